@@ -1,0 +1,1 @@
+#include "shell/AppTitle.h"
