@@ -53,6 +53,8 @@ private slots:
     void con1ReopensAfterClose();
     void connectionSettings();
     void con2OnSendDb();
+    void unusualFolderNames_data();
+    void unusualFolderNames();
 
     // Report.db
     void attachReportDb();
@@ -179,6 +181,40 @@ void TestDatabase::con2OnSendDb()
     QVERIFY2(Database::openCon2(&error), qPrintable(error));
     QCOMPARE(countRows(Database::con2(), QStringLiteral("tSendList")), 0);
     QCOMPARE(countRows(Database::con1(), QStringLiteral("tSendList")), -1);   // not in SalesDB
+}
+
+void TestDatabase::unusualFolderNames_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("chinese and blank") << "送货 数据";
+    QTest::newRow("uri characters") << "a#b?c%20d&e";
+}
+
+void TestDatabase::unusualFolderNames()
+{
+    QFETCH(QString, folder);
+    TestFixture fx;
+    QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
+    const QString dir = fx.tempDir() + folder + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::copy(TestFixture::templateDir() + Database::kSalesDbFile, dir + Database::kSalesDbFile));
+    QVERIFY(QFile::copy(TestFixture::templateDir() + Database::kReportDbFile, dir + Database::kReportDbFile));
+    for (const QString &f : {Database::kSalesDbFile, Database::kReportDbFile})
+        QFile::setPermissions(dir + f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QString error;
+    QVERIFY2(Database::open(kOther, dir + Database::kSalesDbFile, &error), qPrintable(error));
+    QSqlDatabase db = QSqlDatabase::database(kOther, false);
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO SysLog (A_Act) VALUES ('x')")));
+    AppPaths::setSystemDir(dir);
+    QVERIFY2(Database::attachReportDb(db, &error), qPrintable(error));
+    QCOMPARE(countRows(db, QStringLiteral("report.Modules")), 3);
+    QVERIFY(Database::detachReportDb(db));
+    db.close();
+    // The files named were used; nothing was made beside them.
+    QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 2);
+    QCOMPARE(countRows(fx.db(), QStringLiteral("SysLog")), 0);
 }
 
 void TestDatabase::attachReportDb()
