@@ -1,0 +1,143 @@
+#include "shell/BackupOnExit.h"
+
+#include "platform/widgets/MessageService.h"
+#include "shell/WaitWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace BackupOnExit {
+
+namespace {
+QString joined(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+} // namespace
+
+QString backupFileName(const QString &folder, const QDateTime &when)
+{
+    return joined(folder, QStringLiteral("Sys_") + when.toString(QStringLiteral("yyyyMMddHmmss"))
+                              + QStringLiteral(".dat"));
+}
+
+bool isBackupFileName(const QString &fileName)
+{
+    static const QRegularExpression re(QStringLiteral("^Sys_\\d{13,14}\\.dat$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(fileName).hasMatch();
+}
+
+int ageInDays(const QDateTime &fileTime, const QDate &today)
+{
+    const QDateTime startOfToday(today, QTime(0, 0));
+    return int(fileTime.secsTo(startOfToday) / 86400); // truncated toward zero
+}
+
+QStringList deleteOldBackups(const QString &folder, const QString &daysText, const QDate &today)
+{
+    QStringList deleted;
+    bool ok = false;
+    const int days = daysText.trimmed().toInt(&ok);
+    if (!ok)
+        return deleted;
+    QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &fi : entries) {
+        if (fi.isSymLink() || !isBackupFileName(fi.fileName()))
+            continue;
+        if (ageInDays(fi.lastModified(), today) >= days && QFile::remove(fi.absoluteFilePath()))
+            deleted << fi.fileName();
+    }
+    return deleted;
+}
+
+bool snapshotDatabase(const QSqlDatabase &db, const QString &target, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!db.isValid() || !db.isOpen())
+        return fail(QStringLiteral("数据库未连接"));
+    const QFileInfo targetInfo(target);
+    // The copy is written next to the target under a unique name, then put in place in one step, so a
+    // failed backup never leaves a half-written file under the backup's name.
+    QTemporaryFile temp(targetInfo.absolutePath() + QStringLiteral("/.backup-XXXXXX.tmp"));
+    if (!temp.open())
+        return fail(temp.errorString());
+    temp.close(); // SQLite writes into the empty file itself
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+        return fail(q.lastError().text());
+    q.addBindValue(temp.fileName());
+    if (!q.exec())
+        return fail(q.lastError().text());
+    q.finish();
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    temp.setAutoRemove(false);
+    return true;
+}
+
+QString resolveFolder(const QString &row1030, const QString &programDir, const QSqlDatabase &db, QString *error)
+{
+    const QString configured = row1030.trimmed();
+    if (!configured.isEmpty() && QFileInfo(row1030).isDir())
+        return row1030;
+    const QString folder = joined(programDir, kDefaultFolderName);
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("无法创建备份文件夹：") + folder;
+        return QString();
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = 1030"));
+    q.addBindValue(QDir::toNativeSeparators(folder));
+    q.exec(); // the backup goes on even when the setting cannot be written back
+    return folder;
+}
+
+Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, const QString &programDir,
+            const QDateTime &now)
+{
+    Outcome out;
+    if (settings.deleteOld == QLatin1String("Y"))
+        out.deleted = deleteOldBackups(joined(programDir, kDefaultFolderName), settings.days, now.date());
+    if (settings.backupOnExit != QLatin1String("Y"))
+        return out;
+
+    QString error;
+    const QString folder = resolveFolder(settings.folder, programDir, db, &error);
+    if (!folder.isEmpty()) {
+        const QString file = backupFileName(folder, now);
+        WaitBox wait(owner, QStringLiteral("备份数据中，请稍后..."));
+        if (snapshotDatabase(db, file, &error))
+            out.backupFile = file;
+    }
+    if (out.backupFile.isEmpty()) {
+        out.error = error;
+        MessageService::instance().show(owner, MessageService::Icon::Error, QStringLiteral("错误"),
+                                        QStringLiteral("备份数据失败，原因：\r") + error,
+                                        MessageService::Buttons::Ok);
+        return out;
+    }
+    MessageService::instance().show(owner, MessageService::Icon::Information, QStringLiteral("提示"),
+                                    QStringLiteral("备份数据成功！备份文件路径为：\r\n\r\n")
+                                        + QDir::toNativeSeparators(out.backupFile),
+                                    MessageService::Buttons::Ok);
+    return out;
+}
+
+} // namespace BackupOnExit

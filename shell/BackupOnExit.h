@@ -1,0 +1,59 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The work the main window does when it closes: removing old backups and backing up the database.
+// Backups are consistent snapshots taken through SQLite (never a byte copy of a file that is open), named
+// "Sys_" + yyyyMMdd + the hour without a leading zero + mmss + ".dat".
+namespace BackupOnExit {
+
+inline const QString kDefaultFolderName = QStringLiteral("Backup");
+
+// `folder` joined with the backup name for `when`: 13 digits before ten o'clock, 14 from ten on.
+QString backupFileName(const QString &folder, const QDateTime &when);
+// True for names the backups are given ("Sys_" + 13 or 14 digits + ".dat"); only these are ever pruned.
+bool isBackupFileName(const QString &fileName);
+// Whole days from `fileTime` to the start of `today`, truncated (a file of yesterday afternoon is 0 days old).
+int ageInDays(const QDateTime &fileTime, const QDate &today);
+// Deletes the backup files of `folder` that are at least `daysText` days old, measured by their
+// modification time (a backup is written once, and unlike the creation time the modification time survives
+// copying backups between folders). Other files and folders are never touched. A days text that is not a
+// whole number deletes nothing. Returns the names deleted.
+QStringList deleteOldBackups(const QString &folder, const QString &daysText, const QDate &today);
+
+// Writes a consistent copy of `db` to `target`, replacing an existing file only once the copy is complete.
+bool snapshotDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
+
+// The cached settings rows the close reads.
+struct Settings
+{
+    QString backupOnExit; // 1027: "Y" backs up
+    QString deleteOld;    // 1028: "Y" removes old backups
+    QString days;         // 1029: age in days
+    QString folder;       // 1030: backup folder, blank for the program's "Backup" folder
+};
+
+// The folder the exit backup goes to: row 1030 when it names an existing folder, else the program's
+// "Backup" folder, created when missing and written back to row 1030. Empty (with `error`) when the folder
+// cannot be created.
+QString resolveFolder(const QString &row1030, const QString &programDir, const QSqlDatabase &db,
+                      QString *error = nullptr);
+
+struct Outcome
+{
+    QStringList deleted;
+    QString backupFile;  // set when a backup was made
+    QString error;       // set when the backup failed
+};
+
+// The close's backup steps, in order: prune the program's "Backup" folder when row 1028 is on, then, when
+// row 1027 is on, back up `db` with the wait box and tell the user where the file went (or why it failed).
+Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, const QString &programDir,
+            const QDateTime &now);
+
+} // namespace BackupOnExit
