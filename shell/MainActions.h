@@ -1,0 +1,71 @@
+#pragma once
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The main window's actions as data: names (objectName), captions with accelerators, short cuts, the menu
+// and tool bar they sit in, their place in the rights strings, whether opening logs "进入" and whether the
+// window opened takes the action's caption as its title. The rights rules (which actions a user sees and
+// which menus and separators are then left empty) are pure functions over this table.
+namespace MainActions {
+
+enum class Menu { System, BaseData, Sales, Reports, Tools, Help };
+enum class RightsTree { None, XTWH, JCSJ, XSGL };
+// How the action opens its window: modally (created, run, freed), as a single non-modal instance brought
+// to the front when open, or by its own handler.
+enum class Opening { Modal, Single, Handler };
+
+struct ActionInfo
+{
+    QString name;        // objectName, e.g. "Act_Sales"
+    QString caption;     // the action's caption without accelerator ("送货开单")
+    QString menuText;    // the menu item's text with accelerator ("送货开单(&Z)")
+    QString shortcut;    // portable key text ("Esc", "Ctrl+Alt+Q"), empty for none
+    RightsTree tree = RightsTree::None;
+    int pos = 0;         // 1-based position in the rights string, 0 for none
+    bool log = false;    // writes "进入" + caption before the window opens
+    bool title = false;  // the window's caption is set to the action's caption
+    Opening opening = Opening::Handler;
+    int featureRow = 0;  // settings row that switches the action on and off for ordinary users, 0 for none
+    bool checkable = false;
+};
+
+// Every action, menu by menu in menu order, then the tool bar's own buttons.
+const QList<ActionInfo> &table();
+const ActionInfo *find(const QString &name);
+
+struct MenuInfo
+{
+    Menu id;
+    QString objectName;
+    QString title;       // with accelerator
+    QStringList items;   // action names; names beginning with "Sep" are separators
+};
+const QList<MenuInfo> &menus();
+// The tool bar left to right: action names and separator names ("ToolButton4" ...).
+const QStringList &toolBar();
+// The tool bar caption of an action when it differs from the action's caption.
+QString toolBarCaption(const QString &actionName);
+
+bool isSeparator(const QString &name);
+
+// True when the character at `pos` (1-based) of `rights` is "1".
+bool granted(const QString &rights, int pos);
+
+struct UserRights
+{
+    QString xtwh, jcsj, xsgl;
+    bool superUser = false;
+};
+
+// The actions the user's rights hide. A super user sees everything.
+QSet<QString> hiddenActions(const UserRights &rights);
+// The separators and menus left without purpose by `hidden`, in the order they are tidied.
+QStringList tidiedGroups(const QSet<QString> &hidden);
+
+// Feature switches: the action is usable for an ordinary user exactly when its row is "Y"; a super user
+// keeps it whatever the row says.
+bool featureOn(const ActionInfo &info, const QString &rowValue, bool superUser);
+
+} // namespace MainActions
