@@ -2,6 +2,7 @@
 
 #include "shell/LoginContext.h"
 
+#include <algorithm>
 
 namespace Rights {
 namespace {
@@ -147,6 +148,42 @@ const QList<ActionRight> &actionRights()
         {"Act_SaleReport", Tree::XSGL, XSGL::SaleReportRun},
     };
     return list;
+}
+
+QHash<QString, bool> actionVisibility(const LoginContext &ctx)
+{
+    QHash<QString, bool> out;
+    for (const ActionRight &a : actionRights())
+        out.insert(QString::fromLatin1(a.action), allowed(ctx.IsSuperUser, rightsOf(ctx, a.tree), a.pos));
+    return out;
+}
+
+const QList<GroupRule> &groupRules()
+{
+    static const QList<GroupRule> rules = {
+        {Group::SeparatorAfterUserRight, {"Act_ChangePWD", "Act_User", "Act_UserRight"}},
+        {Group::ToolButton4, {"Act_CoInfo", "Act_ChangePWD", "Act_User"}},
+        {Group::SeparatorAfterCompression, {"Act_DataBackup", "Act_DataRecovery", "Act_SysInit", "Act_Compression"}},
+        {Group::ToolButton13, {"Act_DataBackup", "Act_Compression"}},
+        {Group::MenuBaseData, {"Act_Class", "Act_Product", "Act_Client", "Act_Options", "Act_BaseSMS"}},
+        {Group::ToolButton7, {"Act_Client", "Act_Product"}},
+        {Group::MenuDelivery, {"Act_Sales", "Act_SalesParam", "Act_SMSSend", "Act_SMSInfo", "Act_SMSSendQuery"}},
+        {Group::ToolButton10, {"Act_Sales", "Act_SaleReport"}},
+        {Group::MenuReports, {"Act_SaleReport"}},
+    };
+    return rules;
+}
+
+QList<Group> groupsToHide(const QHash<QString, bool> &visibility)
+{
+    QList<Group> out;
+    for (const GroupRule &rule : groupRules()) {
+        const bool allHidden = std::all_of(rule.actions.cbegin(), rule.actions.cend(),
+                                           [&](const QString &a) { return !visibility.value(a, true); });
+        if (allHidden)
+            out.append(rule.group);
+    }
+    return out;
 }
 
 } // namespace Rights
