@@ -7,14 +7,14 @@
 namespace Rights {
 namespace {
 
-struct Spec
+struct Entry
 {
     int level;
     const char *name;
 };
 
 // Display order of each tree: the root, then each module followed by its operations.
-const Spec kXtwh[] = {
+const Entry kXtwh[] = {
     {0, "系统维护"},
     {1, "公司信息"}, {2, "只读"}, {2, "编辑"},
     {1, "系统参数设置"}, {2, "执行"},
@@ -29,7 +29,7 @@ const Spec kXtwh[] = {
     {1, "压缩整理数据库"}, {2, "执行"},
 };
 
-const Spec kJcsj[] = {
+const Entry kJcsj[] = {
     {0, "基础资料"},
     {1, "产品类别"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"},
     {1, "产品资料"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "设计"},
@@ -38,7 +38,7 @@ const Spec kJcsj[] = {
     {1, "短信常用短语"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "设计"},
 };
 
-const Spec kXsgl[] = {
+const Entry kXsgl[] = {
     {0, "送货管理"},
     {1, "送货开单"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "签回"},
     {2, "收款"}, {2, "作废"}, {2, "批处理"},
@@ -50,14 +50,14 @@ const Spec kXsgl[] = {
 };
 
 template <size_t N>
-QList<Node> build(const Spec (&specs)[N])
+QList<Node> build(const Entry (&entries)[N])
 {
     QList<Node> out;
     int lastAtLevel[3] = {0, 0, 0};
     for (size_t i = 0; i < N; ++i) {
         const int pos = int(i) + 1;
-        const int level = specs[i].level;
-        out.append(Node{pos, level, level == 0 ? 0 : lastAtLevel[level - 1], QString::fromUtf8(specs[i].name)});
+        const int level = entries[i].level;
+        out.append(Node{pos, level, level == 0 ? 0 : lastAtLevel[level - 1], QString::fromUtf8(entries[i].name)});
         lastAtLevel[level] = pos;
     }
     return out;
