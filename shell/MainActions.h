@@ -4,14 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+struct LoginContext;
+
 // The main window's actions as data: names (objectName), captions with accelerators, short cuts, the menu
-// and tool bar they sit in, their place in the rights strings, whether opening logs "进入" and whether the
-// window opened takes the action's caption as its title. The rights rules (which actions a user sees and
-// which menus and separators are then left empty) are pure functions over this table.
+// and tool bar they sit in, whether opening logs "进入" and whether the window opened takes the action's
+// caption as its title. Which actions a user's rights show is kept with the rights trees (Rights::
+// actionRights); this file turns that into the objects of the menu bar and tool bar to hide.
 namespace MainActions {
 
 enum class Menu { System, BaseData, Sales, Reports, Tools, Help };
-enum class RightsTree { None, XTWH, JCSJ, XSGL };
 // How the action opens its window: modally (created, run, freed), as a single non-modal instance brought
 // to the front when open, or by its own handler.
 enum class Opening { Modal, Single, Handler };
@@ -22,8 +23,6 @@ struct ActionInfo
     QString caption;     // the action's caption without accelerator ("送货开单")
     QString menuText;    // the menu item's text with accelerator ("送货开单(&Z)")
     QString shortcut;    // portable key text ("Esc", "Ctrl+Alt+Q"), empty for none
-    RightsTree tree = RightsTree::None;
-    int pos = 0;         // 1-based position in the rights string, 0 for none
     bool log = false;    // writes "进入" + caption before the window opens
     bool title = false;  // the window's caption is set to the action's caption
     Opening opening = Opening::Handler;
@@ -50,19 +49,14 @@ QString toolBarCaption(const QString &actionName);
 
 bool isSeparator(const QString &name);
 
-// True when the character at `pos` (1-based) of `rights` is "1".
-bool granted(const QString &rights, int pos);
-
-struct UserRights
+// What the user's rights hide: the actions (a super user sees every one), then the separators and menus
+// those leave without purpose, by objectName in the order they are tidied.
+struct Hidden
 {
-    QString xtwh, jcsj, xsgl;
-    bool superUser = false;
+    QSet<QString> actions;
+    QStringList groups;
 };
-
-// The actions the user's rights hide. A super user sees everything.
-QSet<QString> hiddenActions(const UserRights &rights);
-// The separators and menus left without purpose by `hidden`, in the order they are tidied.
-QStringList tidiedGroups(const QSet<QString> &hidden);
+Hidden hiddenByRights(const LoginContext &ctx);
 
 // Feature switches: the action is usable for an ordinary user exactly when its row is "Y"; a super user
 // keeps it whatever the row says.

@@ -1,4 +1,6 @@
+#include "shell/LoginContext.h"
 #include "shell/MainActions.h"
+#include "shell/RightsTree.h"
 
 #include <QKeySequence>
 #include <QtTest>
@@ -34,39 +36,34 @@ void TestMainActions::tableRows_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("menuText");
-    QTest::addColumn<int>("tree");
-    QTest::addColumn<int>("pos");
     QTest::addColumn<bool>("log");
     QTest::addColumn<bool>("title");
     QTest::addColumn<int>("opening");
     QTest::addColumn<QString>("shortcut");
     const int M = int(Opening::Modal), S = int(Opening::Single), H = int(Opening::Handler);
-    const int X = int(RightsTree::XTWH), J = int(RightsTree::JCSJ), G = int(RightsTree::XSGL), N = 0;
-    QTest::newRow("CoInfo") << "Act_CoInfo" << "公司信息(&Z)" << X << 3 << true << false << M << "";
-    QTest::newRow("SysLog single") << "Act_SysLog" << "系统日志查询(&P)" << X << 13 << true << false << S << "";
-    QTest::newRow("ChangePWD not logged") << "Act_ChangePWD" << "更改密码(&Y)" << X << 17 << false << false << M << "";
-    QTest::newRow("UserRight") << "Act_UserRight" << "用户授权(&W)" << X << 24 << true << false << S << "";
-    QTest::newRow("Compression") << "Act_Compression" << "压缩整理数据库(&T)" << X << 32 << false << false << H << "";
-    QTest::newRow("Exit on Esc") << "Act_Exit" << "退出系统(&R)" << N << 0 << false << false << H << "Esc";
-    QTest::newRow("Class titled") << "Act_Class" << "产品类别(&Z)" << J << 3 << true << true << M << "";
-    QTest::newRow("Client titled") << "Act_Client" << "客户资料(&X)" << J << 15 << true << true << M << "";
-    QTest::newRow("BaseSMS") << "Act_BaseSMS" << "短信常用短语(&V)" << J << 27 << true << false << M << "";
-    QTest::newRow("Sales titled") << "Act_Sales" << "送货开单(&Z)" << G << 3 << true << true << M << "";
-    QTest::newRow("BatchBack no rights") << "Act_BatchBack" << "批量签回(&U)" << N << 0 << true << false << M << "";
-    QTest::newRow("SalesParam titled") << "Act_SalesParam" << "送货单参数设置(&Y)" << G << 13 << true << true << M << "";
-    QTest::newRow("SMSSendQuery") << "Act_SMSSendQuery" << "短信发送查询(&V)" << G << 19 << true << false << H << "";
-    QTest::newRow("SaleReport titled") << "Act_SaleReport" << "送货报表(&Z)" << G << 24 << true << true << M << "";
-    QTest::newRow("Screencap") << "Act_Screencap" << "快速截图(&W)" << N << 0 << false << false << H << "Ctrl+Alt+Q";
-    QTest::newRow("Lock") << "Act_Lock" << "系统锁屏(&P)" << N << 0 << false << false << H << "Ctrl+Alt+L";
-    QTest::newRow("Excel") << "Act_Excel" << "O&ffice Excel" << N << 0 << false << false << H << "";
+    QTest::newRow("CoInfo") << "Act_CoInfo" << "公司信息(&Z)" << true << false << M << "";
+    QTest::newRow("SysLog single") << "Act_SysLog" << "系统日志查询(&P)" << true << false << S << "";
+    QTest::newRow("ChangePWD not logged") << "Act_ChangePWD" << "更改密码(&Y)" << false << false << M << "";
+    QTest::newRow("UserRight") << "Act_UserRight" << "用户授权(&W)" << true << false << S << "";
+    QTest::newRow("Compression") << "Act_Compression" << "压缩整理数据库(&T)" << false << false << H << "";
+    QTest::newRow("Exit on Esc") << "Act_Exit" << "退出系统(&R)" << false << false << H << "Esc";
+    QTest::newRow("Class titled") << "Act_Class" << "产品类别(&Z)" << true << true << M << "";
+    QTest::newRow("Client titled") << "Act_Client" << "客户资料(&X)" << true << true << M << "";
+    QTest::newRow("BaseSMS") << "Act_BaseSMS" << "短信常用短语(&V)" << true << false << M << "";
+    QTest::newRow("Sales titled") << "Act_Sales" << "送货开单(&Z)" << true << true << M << "";
+    QTest::newRow("BatchBack no rights") << "Act_BatchBack" << "批量签回(&U)" << true << false << M << "";
+    QTest::newRow("SalesParam titled") << "Act_SalesParam" << "送货单参数设置(&Y)" << true << true << M << "";
+    QTest::newRow("SMSSendQuery") << "Act_SMSSendQuery" << "短信发送查询(&V)" << true << false << H << "";
+    QTest::newRow("SaleReport titled") << "Act_SaleReport" << "送货报表(&Z)" << true << true << M << "";
+    QTest::newRow("Screencap") << "Act_Screencap" << "快速截图(&W)" << false << false << H << "Ctrl+Alt+Q";
+    QTest::newRow("Lock") << "Act_Lock" << "系统锁屏(&P)" << false << false << H << "Ctrl+Alt+L";
+    QTest::newRow("Excel") << "Act_Excel" << "O&ffice Excel" << false << false << H << "";
 }
 
 void TestMainActions::tableRows()
 {
     QFETCH(QString, name);
     QFETCH(QString, menuText);
-    QFETCH(int, tree);
-    QFETCH(int, pos);
     QFETCH(bool, log);
     QFETCH(bool, title);
     QFETCH(int, opening);
@@ -74,8 +71,6 @@ void TestMainActions::tableRows()
     const ActionInfo *a = find(name);
     QVERIFY(a);
     QCOMPARE(a->menuText, menuText);
-    QCOMPARE(int(a->tree), tree);
-    QCOMPARE(a->pos, pos);
     QCOMPARE(a->log, log);
     QCOMPARE(a->title, title);
     QCOMPARE(int(a->opening), opening);
@@ -86,13 +81,12 @@ void TestMainActions::tableRows()
 void TestMainActions::layoutNamesExist()
 {
     QSet<QString> names;
-    int withRights = 0;
     for (const ActionInfo &a : table()) {
         QVERIFY2(!names.contains(a.name), qPrintable(a.name));
         names.insert(a.name);
-        withRights += a.pos > 0;
     }
-    QCOMPARE(withRights, 22);
+    for (const Rights::ActionRight &r : Rights::actionRights())
+        QVERIFY2(find(QString::fromLatin1(r.action)), r.action);
     for (const MenuInfo &m : menus())
         for (const QString &item : m.items)
             QVERIFY2(isSeparator(item) || find(item), qPrintable(item));
@@ -113,9 +107,8 @@ void TestMainActions::rights_data()
     QTest::addColumn<QStringList>("tidied");
 
     QStringList all;
-    for (const ActionInfo &a : table())
-        if (a.pos > 0)
-            all << a.name;
+    for (const Rights::ActionRight &r : Rights::actionRights())
+        all << QString::fromLatin1(r.action);
 
     QTest::newRow("super user, empty strings") << "" << "" << "" << true << all << QStringList{};
     QTest::newRow("empty strings") << "" << "" << "" << false << QStringList{} << kAllGroups;
@@ -166,12 +159,18 @@ void TestMainActions::rights()
     QFETCH(QStringList, visible);
     QFETCH(QStringList, tidied);
 
-    const QSet<QString> hidden = hiddenActions({xtwh, jcsj, xsgl, superUser});
+    LoginContext ctx;
+    ctx.CurRightXTWH = xtwh;
+    ctx.CurRightJCSJ = jcsj;
+    ctx.CurRightXSGL = xsgl;
+    ctx.IsSuperUser = superUser;
+    const Hidden hidden = hiddenByRights(ctx);
     for (const ActionInfo &a : table()) {
-        const bool shouldShow = a.pos == 0 || visible.contains(a.name);
-        QVERIFY2(hidden.contains(a.name) != shouldShow, qPrintable(a.name));
+        const bool governed = Rights::actionVisibility(ctx).contains(a.name);
+        const bool shouldShow = !governed || visible.contains(a.name);
+        QVERIFY2(hidden.actions.contains(a.name) != shouldShow, qPrintable(a.name));
     }
-    QCOMPARE(tidiedGroups(hidden), tidied);
+    QCOMPARE(hidden.groups, tidied);
 }
 
 void TestMainActions::featureSwitches_data()
