@@ -1,0 +1,54 @@
+#include "shell/WindowOpener.h"
+
+#include "platform/widgets/MessageService.h"
+
+#include <QDialog>
+#include <QRegularExpression>
+
+QString WindowOpener::plainCaption(const QString &text)
+{
+    static const QRegularExpression accel(QStringLiteral("\\(&.\\)$"));
+    QString s = text;
+    s.remove(accel);
+    s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    s.remove(QLatin1Char('&'));
+    s.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return s;
+}
+
+int WindowOpener::open(const MainActions::ActionInfo &info, const QString &caption, const Factory &factory)
+{
+    const QString plain = plainCaption(caption);
+    if (info.opening == MainActions::Opening::Single) {
+        if (QWidget *w = m_single.value(info.name)) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+            return 1;
+        }
+    }
+    QWidget *w = factory ? factory(m_owner) : nullptr;
+    if (!w)
+        return -1;
+    if (info.title)
+        w->setWindowTitle(plain);
+    if (info.log && m_log)
+        m_log(QStringLiteral("进入"), plain);
+
+    auto *dialog = qobject_cast<QDialog *>(w);
+    if (info.opening == MainActions::Opening::Modal && dialog) {
+        const int result = MessageService::modal(dialog);
+        delete dialog;
+        return result;
+    }
+    // Non-modal windows free themselves when closed.
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (w->parentWidget() && !w->isWindow())
+        w->setWindowFlag(Qt::Window);
+    if (info.opening == MainActions::Opening::Single)
+        m_single.insert(info.name, w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return 1;
+}
