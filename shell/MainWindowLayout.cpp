@@ -1,0 +1,130 @@
+#include "shell/MainWindowLayout.h"
+
+#include "shell/MainActions.h"
+
+#include <QAction>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+TMarqueeLabel::TMarqueeLabel(QWidget *parent) : QLabel(parent)
+{
+    m_timer.setInterval(300);
+    connect(&m_timer, &QTimer::timeout, this, &TMarqueeLabel::step);
+}
+
+void TMarqueeLabel::setMarqueeText(const QString &text)
+{
+    m_text = text;
+    m_offset = 0;
+    setText(text);
+    setToolTip(text);
+    if (!text.isEmpty())
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+void TMarqueeLabel::step()
+{
+    if (m_text.isEmpty())
+        return;
+    const QString padded = m_text + QStringLiteral("        ");
+    m_offset = (m_offset + 1) % padded.size();
+    setText(padded.mid(m_offset) + padded.left(m_offset));
+}
+
+namespace MainWindowLayout {
+
+QString greeting(int hour, const QString &userName)
+{
+    QString head;
+    if (hour <= 6)
+        head = QStringLiteral("淩晨好，尊敬的");
+    else if (hour <= 11)
+        head = QStringLiteral("上午好，尊敬的");
+    else if (hour <= 17)
+        head = QStringLiteral("下午好，尊敬的");
+    else
+        head = QStringLiteral("晚上好，尊敬的");
+    return head + userName + QStringLiteral("！");
+}
+
+QString clockText(const QDateTime &t)
+{
+    return QLocale(QLocale::Chinese, QLocale::China).toString(t, kClockFormat);
+}
+
+Parts build(QMainWindow *window, const std::function<QAction *(const QString &)> &actionByName)
+{
+    Parts p;
+    p.menuBar = new QMenuBar(window);
+    p.menuBar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    window->setMenuBar(p.menuBar);
+    for (const MainActions::MenuInfo &m : MainActions::menus()) {
+        QMenu *menu = p.menuBar->addMenu(m.title);
+        menu->setObjectName(m.objectName);
+        menu->menuAction()->setObjectName(m.objectName + QStringLiteral("Item"));
+        p.menus.insert(m.objectName, menu);
+        for (const QString &item : m.items) {
+            if (MainActions::isSeparator(item)) {
+                QAction *sep = menu->addSeparator();
+                sep->setObjectName(item);
+                p.separators.insert(item, sep);
+            } else if (QAction *a = actionByName(item)) {
+                menu->addAction(a);
+            }
+        }
+    }
+
+    p.toolBar = new QToolBar(window);
+    p.toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    p.toolBar->setWindowTitle(QStringLiteral("CoolBar1"));
+    p.toolBar->setMovable(false);
+    p.toolBar->setIconSize(QSize(32, 32));
+    p.toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    window->addToolBar(Qt::TopToolBarArea, p.toolBar);
+    for (const QString &item : MainActions::toolBar()) {
+        if (MainActions::isSeparator(item)) {
+            QAction *sep = p.toolBar->addSeparator();
+            sep->setObjectName(item);
+            p.separators.insert(item, sep);
+        } else if (QAction *a = actionByName(item)) {
+            p.toolBar->addAction(a);
+            if (QWidget *w = p.toolBar->widgetForAction(a)) {
+                w->setObjectName(QStringLiteral("Btn_") + item);
+                w->setMinimumSize(55, 51);
+            }
+        }
+    }
+
+    p.statusBar = new QStatusBar(window);
+    p.statusBar->setObjectName(QStringLiteral("RzStatusBar1"));
+    window->setStatusBar(p.statusBar);
+    auto pane = [&](const char *name, int width) {
+        auto *l = new QLabel(p.statusBar);
+        l->setObjectName(QLatin1String(name));
+        if (width > 0)
+            l->setFixedWidth(width);
+        p.statusBar->addWidget(l, width > 0 ? 0 : 1);
+        return l;
+    };
+    p.glyph = pane("RzGlyphStatus1", 200);
+    p.clock = pane("RzClockStatus1", 200);
+    p.version = pane("RzStatusPane2", 151);
+    p.capsLock = pane("RzKeyStatus1", 40);
+    p.numLock = pane("RzKeyStatus2", 40);
+    p.capsLock->setText(QStringLiteral("CAPS"));
+    p.numLock->setText(QStringLiteral("NUM"));
+    p.marquee = new TMarqueeLabel(p.statusBar);
+    p.marquee->setObjectName(QStringLiteral("RzMarqueeStatus1"));
+    p.statusBar->addWidget(p.marquee, 1);
+    p.marquee->setMarqueeText(kMarqueeText);
+    return p;
+}
+
+} // namespace MainWindowLayout

@@ -1,0 +1,64 @@
+#pragma once
+#include <QHash>
+#include <QLabel>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+// The blinking, scrolling text at the right end of the main window's status bar.
+class TMarqueeLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TMarqueeLabel(QWidget *parent = nullptr);
+    void setMarqueeText(const QString &text);
+    QString marqueeText() const { return m_text; }
+    // One step of the scroll (the timer's tick; tests call it).
+    void step();
+
+private:
+    QString m_text;
+    int m_offset = 0;
+    QTimer m_timer;
+};
+
+// Menus, tool bar and status bar of the main window, built in code around the window's actions.
+namespace MainWindowLayout {
+
+inline const QString kMarqueeText =
+    QStringLiteral("祝贵单位生意兴隆，财源滚滚。您的支持是我们最大的动力！【技术支持：翎澈软件  服务邮箱：support@example.com】");
+inline const QString kClockFormat = QStringLiteral("yyyy年M月d日 dddd H:mm:ss");
+
+// "淩晨好，尊敬的" (0-6), "上午好，尊敬的" (7-11), "下午好，尊敬的" (12-17), "晚上好，尊敬的" (18-23),
+// then the user's name and "！".
+QString greeting(int hour, const QString &userName);
+// The status bar's clock text for `t`, with Chinese day names.
+QString clockText(const QDateTime &t);
+
+struct Parts
+{
+    QMenuBar *menuBar = nullptr;        // ActionMainMenuBar1
+    QToolBar *toolBar = nullptr;        // ToolBar1 (the band CoolBar1 is the tool bar area it sits in)
+    QStatusBar *statusBar = nullptr;    // RzStatusBar1
+    QLabel *glyph = nullptr;            // RzGlyphStatus1: greeting
+    QLabel *clock = nullptr;            // RzClockStatus1
+    QLabel *version = nullptr;          // RzStatusPane2
+    QLabel *capsLock = nullptr;         // RzKeyStatus1
+    QLabel *numLock = nullptr;          // RzKeyStatus2
+    TMarqueeLabel *marquee = nullptr;   // RzMarqueeStatus1
+    QHash<QString, QMenu *> menus;      // by objectName ("MenuBaseData" ...)
+    QHash<QString, QAction *> separators; // menu and tool-bar separators by name ("SepSystem2", "ToolButton4" ...)
+};
+
+// Creates the menus, tool bar and status bar of `window` from the actions table. `actionByName` gives the
+// window's action for a name (created by the caller beforehand).
+Parts build(QMainWindow *window, const std::function<QAction *(const QString &)> &actionByName);
+
+} // namespace MainWindowLayout
