@@ -59,6 +59,40 @@ QString clockText(const QDateTime &t)
     return QLocale(QLocale::Chinese, QLocale::China).toString(t, kClockFormat);
 }
 
+namespace {
+// The menu shows the action's caption with its accelerator ("客户资料(&X)") while the action itself keeps
+// the plain caption that logs, titles and the tool bar use. The item follows the action in everything
+// (caption renamed by the firm's words, visibility, enabled state, check mark) and triggers it.
+QAction *menuItem(QAction *action, QMenu *menu)
+{
+    const MainActions::ActionInfo *info = MainActions::find(action->objectName());
+    QString suffix;
+    if (info && info->menuText.startsWith(info->caption))
+        suffix = info->menuText.mid(info->caption.size());
+    auto *item = new QAction(menu);
+    item->setObjectName(QStringLiteral("mi_") + action->objectName());
+    auto sync = [item, action, suffix] {
+        item->setText(action->text() + suffix);
+        item->setIcon(action->icon());
+        item->setVisible(action->isVisible());
+        item->setEnabled(action->isEnabled());
+        item->setCheckable(action->isCheckable());
+        item->setChecked(action->isChecked());
+        // Shown in the menu; the key itself belongs to the window's action.
+        item->setShortcut(action->shortcut());
+        item->setShortcutContext(Qt::WidgetShortcut);
+    };
+    sync();
+    QObject::connect(action, &QAction::changed, item, sync);
+    QObject::connect(action, &QAction::toggled, item, sync);
+    QObject::connect(item, &QAction::triggered, action, [action] {
+        if (action->isEnabled())
+            action->trigger();
+    });
+    return item;
+}
+} // namespace
+
 Parts build(QMainWindow *window, const std::function<QAction *(const QString &)> &actionByName)
 {
     Parts p;
@@ -76,7 +110,7 @@ Parts build(QMainWindow *window, const std::function<QAction *(const QString &)>
                 sep->setObjectName(item);
                 p.separators.insert(item, sep);
             } else if (QAction *a = actionByName(item)) {
-                menu->addAction(a);
+                menu->addAction(menuItem(a, menu));
             }
         }
     }
