@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+// The resource lives in a static library: make sure it is registered before it is read.
+static void initResources() { Q_INIT_RESOURCE(salecore_resources); }
+
 namespace ReportDbProvisioning {
 
 Outcome ensure(QString *error, const QString &pathIn, const QString &resource)
@@ -34,6 +37,7 @@ Outcome ensure(QString *error, const QString &pathIn, const QString &resource)
         return Outcome::Kept;
     }
 
+    initResources();
     QFile source(resource);
     if (!source.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法读取“%1”").arg(resource));
