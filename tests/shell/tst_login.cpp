@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -160,6 +161,7 @@ void TestLogin::successfulLogin()
     const QString expectedCode = typed.toLower() == "clerk" ? QStringLiteral("clerk") : typed;
     QCOMPARE(login.LabeledEdit1->text(), expectedCode);
     fx.messages().clear();
+    login.show();
     QTest::keyClick(login.LabeledEdit2, Qt::Key_Return); // Enter acts as "确定"
 
     QVERIFY2(fx.messages().boxes().isEmpty(), qPrintable(fx.messages().texts().join('|')));
