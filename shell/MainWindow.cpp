@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/AboutBox.h"
 #include "shell/Compaction.h"
 #include "shell/LoginWindow.h"
 #include "shell/ReportDbProvisioning.h"
@@ -125,6 +126,13 @@ void TFMain::createActions()
     }
     action(QStringLiteral("Action13"))->setCheckable(true);
     action(QStringLiteral("Action13"))->setChecked(true);
+    connect(action(QStringLiteral("Action20")), &QAction::triggered, this, &TFMain::showAboutBox);
+}
+
+void TFMain::showAboutBox()
+{
+    TFrmAbout about(this);
+    MessageService::modal(&about);
 }
 
 QAction *TFMain::action(const QString &name) const { return findChild<QAction *>(name, Qt::FindDirectChildrenOnly); }

@@ -90,6 +90,9 @@ public:
     // Called by the login window when the check passed (ends the "not logged in" state).
     void markLoggedIn() { m_loginDone = true; }
 
+    // "关于本软件": the about box, modal; a click on its picture closes it.
+    void showAboutBox();
+
     TBackgroundPicture *Image1 = nullptr;
     QTimer *Timer2 = nullptr; // greeting tick, switched on by the login
 

@@ -1,6 +1,9 @@
+#include "platform/widgets/MessageService.h"
 #include "shell/AboutBox.h"
+#include "shell/MainWindow.h"
 #include "shell/WaterEffect.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -24,6 +27,7 @@ private slots:
     void clickClosesOnlyWithMainWindow_data();
     void clickClosesOnlyWithMainWindow();
     void labels();
+    void aboutActionOpensModalBox();
 
 private:
     static QImage noise(int w, int h);
@@ -264,6 +268,28 @@ void TestAboutBox::labels()
     QCOMPARE(box.effect().cell(100, 100), 100);
     box.Image1MouseMove(-5, 7000); // off the picture: nothing
     box.Timer1Timer();
+}
+
+void TestAboutBox::aboutActionOpensModalBox()
+{
+    auto *scripted = new ScriptedMessageService;
+    MessageService::install(std::unique_ptr<MessageService>(scripted));
+    TFMain main;
+    bool closedByClick = false;
+    scripted->setModalHandler([&closedByClick](QDialog *d) {
+        auto *about = qobject_cast<TFrmAbout *>(d);
+        if (!about)
+            return 0;
+        about->show();
+        // The main window exists now: a click on the picture closes the box.
+        QTest::mouseClick(about->Image1, Qt::LeftButton, {}, QPoint(10, 10));
+        closedByClick = !about->isVisible();
+        return about->result();
+    });
+    main.action(QStringLiteral("Action20"))->trigger();
+    QVERIFY(closedByClick);
+    QVERIFY(scripted->boxes().isEmpty());
+    MessageService::install(nullptr);
 }
 
 QTEST_MAIN(TestAboutBox)

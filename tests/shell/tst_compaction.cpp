@@ -1,4 +1,7 @@
+#include "platform/db/Database.h"
 #include "shell/Compaction.h"
+#include "shell/MainWindow.h"
+#include "tests/common/TestFixture.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -16,6 +19,7 @@ private slots:
     void refusals_data();
     void refusals();
     void lockedFileStaysIntact();
+    void mainWindowCompactsBothDatabases();
 
 private:
     static bool makeDb(const QString &path, int rows, int keep);
@@ -133,5 +137,22 @@ void TestCompaction::lockedFileStaysIntact()
     QCOMPARE(countRows(path), 51);
 }
 
-QTEST_GUILESS_MAIN(TestCompaction)
+void TestCompaction::mainWindowCompactsBothDatabases()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QVERIFY(fx.exec("Update Company Set CPName = ?", {QStringLiteral("乙公司")}));
+    QString error;
+    QVERIFY(Database::openCon2(&error));
+    TFMain main;
+    for (const char *file : {"SalesDB.db", "SendDB.db"}) {
+        QVERIFY2(main.CompactDatabase(fx.programFile(QString::fromLatin1(file)), &error), qPrintable(error));
+    }
+    // The connections were closed for the work and come back on the next use.
+    QCOMPARE(fx.scalar("Select CPName From Company").toString(), QStringLiteral("乙公司"));
+    QVERIFY(!main.CompactDatabase(fx.programFile("NoSuch.db"), &error));
+    QVERIFY(!QFile::exists(fx.programFile("NoSuch.db")));
+}
+
+QTEST_MAIN(TestCompaction)
 #include "tst_compaction.moc"
