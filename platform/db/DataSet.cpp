@@ -1114,6 +1114,27 @@ bool DataSet::isFieldHandlerAttached(const QString &field) const
     return it == m_fieldHandlers.constEnd() || it->detached == 0;
 }
 
+namespace {
+std::function<void(const QString &)> &errorReporter()
+{
+    static std::function<void(const QString &)> reporter;
+    return reporter;
+}
+} // namespace
+
+void DataSet::setErrorReporter(std::function<void(const QString &)> reporter)
+{
+    errorReporter() = std::move(reporter);
+}
+
+void DataSet::reportError(const QString &message)
+{
+    if (errorReporter())
+        errorReporter()(message);
+    else
+        qCritical("%s", qPrintable(message));
+}
+
 void DataSet::disableControls() { ++m_controlsDisabled; }
 
 void DataSet::enableControls()

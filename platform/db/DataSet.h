@@ -239,6 +239,12 @@ public:
     void enableControls(); // the last call refreshes every attached grid and editor
     bool controlsDisabled() const { return m_controlsDisabled > 0; }
 
+    // --- errors met inside Qt event handlers (grids, editors) -------------------------------------
+    // Errors cannot be thrown through Qt's event loop; grids and editors report them here. The
+    // program installs a reporter that shows the system's error box; the default writes a critical log.
+    static void setErrorReporter(std::function<void(const QString &)> reporter);
+    static void reportError(const QString &message);
+
     // --- value conventions -------------------------------------------------------------------------
     // What a value becomes when stored: bool -> -1/0, QDate/QDateTime -> 'yyyy-MM-dd HH:mm:ss'.
     static QVariant toStorage(const QVariant &v);

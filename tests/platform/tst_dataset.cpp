@@ -51,6 +51,8 @@ private slots:
         m_ws2 = QSqlDatabase::addDatabase("QSQLITE", "ws2");
         m_ws2.setDatabaseName(file);
         QVERIFY(m_ws2.open());
+        exec(m_ws1, "PRAGMA synchronous=OFF"); // test speed only
+        exec(m_ws2, "PRAGMA synchronous=OFF");
     }
 
     void init()
