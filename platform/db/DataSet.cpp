@@ -24,6 +24,27 @@ struct DataSet::WriteTarget : DataSetWriteTarget
 {
 };
 
+// Grids are told "about to reset" and always "reset" afterwards, also when an exception (a failing
+// statement, a throwing filter) leaves in between; otherwise a model would stay half-reset.
+class DataSet::ResetScope
+{
+public:
+    explicit ResetScope(DataSet *ds) : m_ds(ds), m_active(ds->m_controlsDisabled == 0)
+    {
+        if (m_active)
+            emit m_ds->aboutToResetRows();
+    }
+    ~ResetScope()
+    {
+        if (m_active)
+            emit m_ds->rowsReset();
+    }
+
+private:
+    DataSet *m_ds;
+    bool m_active;
+};
+
 #define EMIT_CONTROLS(sig)          \
     do {                            \
         if (m_controlsDisabled == 0) \
@@ -184,7 +205,7 @@ void DataSet::readRows(const QString &sql)
     if (!q.exec())
         throw DataSetError(q.lastError().text());
 
-    EMIT_CONTROLS(aboutToResetRows());
+    ResetScope reset(this);
     m_editRow = nullptr;
     m_buffer.clear();
     m_modified = false;
@@ -202,10 +223,14 @@ void DataSet::readRows(const QString &sql)
             r->values.append(q.value(i));
         m_rows.push_back(std::move(r));
     }
-    if (q.lastError().isValid())
+    if (q.lastError().isValid()) {
+        // No half-read result: the data set is left empty.
+        m_rows.clear();
+        m_cur = -1;
+        m_eof = m_bof = true;
         throw DataSetError(q.lastError().text());
+    }
     rebuildView();
-    EMIT_CONTROLS(rowsReset());
 }
 
 void DataSet::buildFields(const QSqlRecord &rec)
@@ -475,8 +500,10 @@ bool DataSet::sameValue(const QVariant &a, const QVariant &b)
 
 // --- view, filter and sort ----------------------------------------------------------------------------
 
-int DataSet::viewIndexOf(const Row *r) const
+int DataSet::viewIndexOf(const Row *r, int hint) const
 {
+    if (hint >= 0 && hint < int(m_view.size()) && m_view[hint] == r)
+        return hint;
     if (m_cur >= 0 && m_cur < int(m_view.size()) && m_view[m_cur] == r)
         return m_cur;
     for (int i = 0; i < int(m_view.size()); ++i) {
@@ -567,9 +594,20 @@ void DataSet::setFilter(RowFilter filter)
     m_filter = std::move(filter);
     if (!isActive())
         return;
-    EMIT_CONTROLS(aboutToResetRows());
-    rebuildView();
-    EMIT_CONTROLS(rowsReset());
+    {
+        ResetScope reset(this);
+        try {
+            rebuildView();
+        } catch (...) {
+            // A filter that fails is dropped, so the rows stay usable.
+            m_filter = {};
+            rebuildView();
+            m_cur = m_view.empty() ? -1 : 0;
+            m_bof = true;
+            m_eof = m_view.empty();
+            throw;
+        }
+    }
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
@@ -587,9 +625,10 @@ void DataSet::setSort(const QList<SortKey> &keys)
     if (!isActive())
         return;
     const Bookmark b = bookmark();
-    EMIT_CONTROLS(aboutToResetRows());
-    rebuildView();
-    EMIT_CONTROLS(rowsReset());
+    {
+        ResetScope reset(this);
+        rebuildView();
+    }
     const int pos = rowOfBookmark(b);
     m_cur = pos >= 0 ? pos : (m_view.empty() ? -1 : 0);
     m_bof = m_eof = m_view.empty();
@@ -633,7 +672,7 @@ bool DataSet::setCurrentRow(int row)
     Row *target = m_view[row];
     if (!checkBrowseMode())
         return false;
-    const int pos = viewIndexOf(target);
+    const int pos = viewIndexOf(target, row);
     if (pos < 0)
         return false;
     m_bof = m_eof = false;
@@ -671,7 +710,7 @@ bool DataSet::next()
     Row *target = m_cur + 1 < int(m_view.size()) ? m_view[m_cur + 1] : nullptr;
     if (!checkBrowseMode())
         return false;
-    const int pos = target ? viewIndexOf(target) : -1;
+    const int pos = target ? viewIndexOf(target, m_cur + 1) : -1;
     if (pos < 0) {
         m_eof = true;
         return false;
@@ -687,7 +726,7 @@ bool DataSet::prior()
     Row *target = m_cur > 0 ? m_view[m_cur - 1] : nullptr;
     if (!checkBrowseMode())
         return false;
-    const int pos = target ? viewIndexOf(target) : -1;
+    const int pos = target ? viewIndexOf(target, m_cur - 1) : -1;
     if (pos < 0) {
         m_bof = true;
         return false;
@@ -1069,13 +1108,14 @@ void DataSet::cancelUpdates()
     requireActive();
     cancel();
     const Bookmark b = bookmark();
-    EMIT_CONTROLS(aboutToResetRows());
+    {
+    ResetScope reset(this);
     std::vector<std::unique_ptr<Row>> kept;
     kept.reserve(m_rows.size());
     for (auto &r : m_rows) {
         if (r->status == Row::Inserted)
             continue;
-        if (r->status == Row::Modified)
+        if (!r->original.isEmpty()) // edited, or edited and then deleted
             r->values = r->original;
         r->original.clear();
         r->status = Row::Unchanged;
@@ -1083,7 +1123,7 @@ void DataSet::cancelUpdates()
     }
     m_rows.swap(kept);
     rebuildView();
-    EMIT_CONTROLS(rowsReset());
+    }
     const int pos = rowOfBookmark(b);
     m_cur = pos >= 0 ? pos : (m_view.empty() ? -1 : 0);
     m_bof = m_eof = m_view.empty();

@@ -271,6 +271,7 @@ private:
     friend class DataSetRow;
     friend class DataSetField;
     struct Row;
+    class ResetScope;
     struct Handler
     {
         std::function<void()> fn;
@@ -298,7 +299,7 @@ private:
     QVariant rowValue(const Row *r, int field) const;
     QVariant storedValue(const Row *r, int field) const;
     void purgeRow(Row *r);
-    int viewIndexOf(const Row *r) const;
+    int viewIndexOf(const Row *r, int hint = -1) const;
     void doAfterScroll();
     struct WriteTarget;
     const WriteTarget &target();

@@ -249,6 +249,8 @@ private slots:
         // Still pending after the failure: fix and apply again, or revert.
         QVERIFY(ds.locate("code", badCode));
         QCOMPARE(ds.recordCount(), 4);
+        QVERIFY(ds.locate("code", "c01"));
+        ds.remove(); // edited, then deleted: reverting brings back the stored values
         ds.cancelUpdates();
         QCOMPARE(codes(ds), QStringList({"c01", "C02", "C03", "D10"}));
         QVERIFY(ds.locate("code", "c01"));

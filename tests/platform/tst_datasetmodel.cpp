@@ -96,7 +96,9 @@ private slots:
         QCOMPARE(m.rowCount(), 3);
         ds.setFilter([](const DataSetRow &r) { return r.value("code").toString() != "B"; });
         QCOMPARE(m.rowCount(), 2);
-        ds.clearFilter();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setFilter([](const DataSetRow &) -> bool { throw DataSetError("bad"); }));
+        QCOMPARE(m.rowCount(), 3); // a failing filter is dropped and the model is whole again
+        QVERIFY(!ds.isFiltered());
         m.sort(1, Qt::DescendingOrder);
         QCOMPARE(m.data(m.index(0, 1)).toString(), QString("C"));
         {
