@@ -70,7 +70,7 @@ DataSet::DataSet(QObject *parent) : QObject(parent) {}
 DataSet::DataSet(const QSqlDatabase &db, QObject *parent) : QObject(parent), m_db(db) {}
 
 DataSet::DataSet(const QString &connectionName, QObject *parent)
-    : QObject(parent), m_db(QSqlDatabase::database(connectionName, false))
+    : QObject(parent), m_db(QSqlDatabase::database(connectionName, false)), m_connectionName(connectionName)
 {
 }
 
@@ -79,10 +79,15 @@ DataSet::~DataSet() = default;
 void DataSet::setConnection(const QSqlDatabase &db)
 {
     m_db = db;
+    m_connectionName.clear();
     m_target.reset();
 }
 
-void DataSet::setConnectionName(const QString &name) { setConnection(QSqlDatabase::database(name, false)); }
+void DataSet::setConnectionName(const QString &name)
+{
+    setConnection(QSqlDatabase::database(name, false));
+    m_connectionName = name;
+}
 
 void DataSet::setSql(const QString &sql) { m_sql = sql; }
 
@@ -192,6 +197,8 @@ void DataSet::open()
 
 void DataSet::readRows(const QString &sql)
 {
+    if (!m_connectionName.isEmpty() && !m_db.isOpen())
+        m_db = QSqlDatabase::database(m_connectionName, true); // a closed connection opens again
     if (!m_db.isValid() || !m_db.isOpen())
         throw DataSetError(QStringLiteral("数据库连接未打开。"));
     QSqlQuery q(m_db);
@@ -979,15 +986,17 @@ void DataSet::cancel()
     moveTo(back, true);
 }
 
-void DataSet::remove()
+bool DataSet::remove()
 {
     requireActive();
     if (m_state == State::Insert) {
         cancel();
-        return;
+        return true;
     }
     if (m_cur < 0)
         throw DataSetError(QStringLiteral("数据记录为空，不能删除。"));
+    if (m_beforeDelete && !m_beforeDelete())
+        return false;
     Row *r = m_view[m_cur];
     if (!m_cached) {
         DataSetWriter::deleteRow(m_db, target(), r->values);
@@ -1022,6 +1031,7 @@ void DataSet::remove()
     }
     EMIT_CONTROLS(currentRowChanged(m_cur));
     doAfterScroll();
+    return true;
 }
 
 // --- cached updates -------------------------------------------------------------------------------------

@@ -81,9 +81,12 @@ private:
 //   and the pending changes stay), cancelUpdates() reverts them.
 //
 // Events (std::function, one per event; an empty function removes it):
-//   after scroll (current row changed, also after open/requery/filter), before insert (return false to
-//   refuse), after insert (set defaults of the new row), before post (return false to refuse), after post,
-//   and one change handler per field (runs on every assignment of that field, also by program code).
+//   after scroll (current row changed, also after open/requery/filter/insert/delete), before insert
+//   (return false to refuse), after insert (set defaults of the new row), before post (return false to
+//   refuse), after post, before delete (return false to refuse), and one change handler per field (runs
+//   on every assignment of that field, also by program code; bound editors assign only real changes).
+//   Errors met inside Qt event handlers (grid edits, editor input) go to reportError(); the program
+//   installs a reporter with setErrorReporter() that shows the error box.
 //   FieldHandlerGuard / ScrollHandlerGuard (DataSetGuards.h) detach them for a block.
 //
 // Grids and editors (DataSetModel, DataBinding) follow the Qt signals below; disableControls() /
@@ -202,7 +205,7 @@ public:
     bool append();
     bool post();   // false when refused by the before-post handler; throws on write errors
     void cancel();
-    void remove(); // the current row (cancels an insert in progress)
+    bool remove(); // the current row (cancels an insert in progress); false when before-delete refused
     // Posts a pending edit (true when the data set is in browse state afterwards).
     bool checkBrowseMode();
 
@@ -219,6 +222,7 @@ public:
     void setAfterInsert(std::function<void()> fn) { m_afterInsert = std::move(fn); }
     void setBeforePost(std::function<bool()> fn) { m_beforePost.fn = std::move(fn); }
     void setAfterPost(std::function<void()> fn) { m_afterPost = std::move(fn); }
+    void setBeforeDelete(std::function<bool()> fn) { m_beforeDelete = std::move(fn); }
     void setFieldChangeHandler(const QString &field, std::function<void(DataSetField &)> fn);
     // Runs the after-scroll handler now (when attached).
     void runAfterScroll();
@@ -306,6 +310,7 @@ private:
     QVariantList keyValuesOf(const Row *r) const;
 
     QSqlDatabase m_db;
+    QString m_connectionName; // when given by name: looked up (and reopened) at each open
     QString m_sql;
     QVariantList m_positional;
     QList<QPair<QString, QVariant>> m_named;
@@ -345,6 +350,7 @@ private:
     std::function<void()> m_afterInsert;
     BoolHandler m_beforePost;
     std::function<void()> m_afterPost;
+    std::function<bool()> m_beforeDelete;
     QHash<QString, FieldHandler> m_fieldHandlers; // lower-cased field name
     int m_controlsDisabled = 0;
     bool m_inFieldChange = false;

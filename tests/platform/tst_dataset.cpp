@@ -195,7 +195,11 @@ private slots:
         DataSet ds(m_ws1);
         ds.open("select * from Loose order by code");
         QVERIFY(ds.locate("code", "C02"));
-        ds.remove();
+        ds.setBeforeDelete([] { return false; });
+        QVERIFY(!ds.remove());
+        QCOMPARE(ds.recordCount(), 4);
+        ds.setBeforeDelete({});
+        QVERIFY(ds.remove());
         QCOMPARE(codes(ds), QStringList({"c01", "C03", "D10"}));
         QCOMPARE(ds.asString("code"), QString("C03")); // the next row becomes current
         QCOMPARE(scalar("select count(*) from Loose").toInt(), 3);
@@ -471,6 +475,14 @@ private slots:
         ds.open("select code, name from Client");
         QCOMPARE(ds.fieldByName("name")->displayLabel(), QString("客户名称"));
         QCOMPARE(ds.fieldByName("code")->displayLabel(), QString("code"));
+    }
+
+    void connectionByNameOpensAgain()
+    {
+        DataSet ds("ws1");
+        QSqlDatabase::database("ws1", false).close();
+        ds.open("select count(*) from Client");
+        QCOMPARE(ds.value(0).toInt(), 4);
     }
 };
 
