@@ -3,20 +3,13 @@
 #include "platform/os/IniFile.h"
 #include "shell/DesCipher.h"
 #include "shell/PasswordHash.h"
+#include "shell/TextUtils.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <algorithm>
-
 namespace {
-QString reversed(QString text)
-{
-    std::reverse(text.begin(), text.end());
-    return text;
-}
-
 // Yes/no columns hold -1 and 0; anything non-zero is true.
 bool yes(const QVariant &v) { return v.toInt() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 } // namespace
@@ -26,7 +19,7 @@ namespace RememberedPassword {
 QString encode(const QString &password, const QString &key)
 {
     try {
-        return reversed(Des::encryptTextToHex(password, key));
+        return TextUtils::reverseString(Des::encryptTextToHex(password, key));
     } catch (const Des::Error &) {
         // A password ending in a NUL character cannot be kept; it simply is not remembered.
         return QString();
@@ -35,7 +28,7 @@ QString encode(const QString &password, const QString &key)
 
 QString decode(const QString &stored, const QString &key)
 {
-    return Des::decryptTextFromHex(reversed(stored.trimmed()), key);
+    return Des::decryptTextFromHex(TextUtils::reverseString(stored.trimmed()), key);
 }
 
 } // namespace RememberedPassword

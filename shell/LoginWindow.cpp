@@ -266,8 +266,8 @@ void TFrmLogin::AdvGlowButton1Click()
     ctx.CurRightXSGL = user.rightXSGL;
     if (user.superUser)
         ctx.IsSuperUser = true;
-    else if (m_main && m_main->applyRightsHook)
-        m_main->applyRightsHook();
+    else if (m_main)
+        m_main->ApplyRights();
 
     LogParam param;
     param.userCode = code;

@@ -6,7 +6,9 @@
 #include "shell/AboutBox.h"
 #include "shell/Compaction.h"
 #include "shell/LoginWindow.h"
+#include "shell/OperationLog.h"
 #include "shell/ReportDbProvisioning.h"
+#include "shell/RightsTree.h"
 #include "shell/SettingsEncoding.h"
 
 #include <QAction>
@@ -100,6 +102,9 @@ TFMain::TFMain(QWidget *parent)
 
     createActions();
 
+    writeLogHook = [](const QString &act, const QString &text) { OperationLog::write(act, text); };
+    // The log's trimming limits come from this window's settings cache.
+    OperationLog::setSettingLookup([this](int row) { return m_sysParams.value(row); });
     setReportVariableHook = [this](const QString &name, const QString &value) { m_reportVariables.insert(name, value); };
     runLoginHook = [](TFMain *main) {
         TFrmLogin login(main);
@@ -111,8 +116,10 @@ TFMain::TFMain(QWidget *parent)
 
 TFMain::~TFMain()
 {
-    if (g_fmain == this)
+    if (g_fmain == this) {
         g_fmain = nullptr;
+        OperationLog::setSettingLookup({});
+    }
 }
 
 TFMain *TFMain::instance() { return g_fmain; }
@@ -170,6 +177,17 @@ void TFMain::FormShow()
     QString error;
     if (ReportDbProvisioning::ensure(&error) == ReportDbProvisioning::Outcome::Failed)
         MessageService::error(this, error);
+}
+
+void TFMain::ApplyRights()
+{
+    const QHash<QString, bool> visible = Rights::actionVisibility(context());
+    for (auto it = visible.cbegin(); it != visible.cend(); ++it) {
+        if (QAction *a = action(it.key()))
+            a->setVisible(it.value());
+    }
+    if (tidyMenusHook)
+        tidyMenusHook();
 }
 
 void TFMain::WriteLog(const QString &action, const QString &text)

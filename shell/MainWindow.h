@@ -76,13 +76,18 @@ public:
     // a harmless default so the window works on its own.
     std::function<void(const QString &action, const QString &text)> writeLogHook;
     std::function<void(const QString &name, const QString &value)> setReportVariableHook; // default: kept here
-    std::function<void()> applyRightsHook;
+    std::function<void()> tidyMenusHook; // hides menu and tool-bar groups emptied by ApplyRights
     std::function<void()> openCalendarHook;
     std::function<void()> startClockSyncHook;
     // Runs the login window; returns true when the login succeeded. Default: TFrmLogin through the
     // message service's modal runner.
     std::function<bool(TFMain *)> runLoginHook;
 
+    // Shows each rights-governed action exactly when the user holds its position (the login calls it for
+    // a user who is not a super user), then lets the menus tidy their emptied groups.
+    void ApplyRights();
+
+    // The operation log (default: OperationLog on con1; a failure to log never stops the caller).
     void WriteLog(const QString &action, const QString &text);
     void setReportVariable(const QString &name, const QString &value);
     QString reportVariable(const QString &name) const { return m_reportVariables.value(name); }

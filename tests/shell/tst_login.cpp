@@ -153,7 +153,7 @@ void TestLogin::successfulLogin()
     QList<QPair<QString, QString>> logs;
     int rightsApplied = 0;
     main.writeLogHook = [&logs](const QString &a, const QString &t) { logs << qMakePair(a, t); };
-    main.applyRightsHook = [&rightsApplied] { ++rightsApplied; };
+    main.tidyMenusHook = [&rightsApplied] { ++rightsApplied; };
     TFrmLogin login(&main);
     login.LabeledEdit1->setText(typed);
     login.LabeledEdit2->setText(password);
@@ -177,6 +177,10 @@ void TestLogin::successfulLogin()
         QCOMPARE(ctx.CurRightXSGL, QStringLiteral("1"));
     }
     QCOMPARE(rightsApplied, super ? 0 : 1);
+    // XTWH "101": company information shown, system settings hidden; a super user sees everything.
+    QVERIFY(main.action("Act_CoInfo")->isVisible());
+    QCOMPARE(main.action("Act_SysSet")->isVisible(), super);
+    QCOMPARE(main.action("Act_Sales")->isVisible(), super);
     QVERIFY(!ctx.SkipCloseConfirm);
     QVERIFY(main.Timer2->isActive());
     QCOMPARE(logs.size(), 1);
@@ -328,6 +332,11 @@ void TestLogin::mainWindowShowRunsLoginAndProvisions()
     QCOMPARE(main.windowOpacity(), 1.0);
     QVERIFY(QFile::exists(fx.systemFile("Report.db")));
     QCOMPARE(LoginContext::instance().CurUserCode, TestFixture::kAdminCode);
+    // The login's log entry reaches SysLog through the default log writer.
+    QCOMPARE(fx.scalar("Select Count(*) From SysLog Where A_Code = ? And A_Act = ? And A_ActLog = ?",
+                       {TestFixture::kAdminCode, QStringLiteral("进入"), kAppTitle})
+                 .toInt(),
+             1);
     main.hide();
 }
 
