@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class DataSet;
 class HttpFetcher;
 
 // The data module: the program's two database connections and the queries many windows share. One
@@ -32,10 +33,25 @@ public:
     VersionState IsLatestVersion(const QString &url, HttpFetcher &http, QString *error = nullptr) const;
     static constexpr int kHttpTimeoutMs = 5000;
 
+    // Shared data sets on con1:
+    //   Qry_TempQuery  scratch query of every window: set the statement right before each use;
+    //   Qry_CpInfo     "select * from company", opened at creation; report layouts cite it as
+    //                  DM1.Rmd_CpInfo (Rmd_CpInfo() is the same data set);
+    //   Qry_Report     layouts of Report.db's ReportInfo, statement set by the printing code (the caller
+    //                  attaches Report.db first); labels, widths and visibility of its fields are applied
+    //                  on every open;
+    //   Qry_ReportAll  "Select * From tReportInfo", the list and summary layouts; likewise.
+    DataSet *Qry_TempQuery = nullptr;
+    DataSet *Qry_CpInfo = nullptr;
+    DataSet *Qry_Report = nullptr;
+    DataSet *Qry_ReportAll = nullptr;
+    DataSet *Rmd_CpInfo() const { return Qry_CpInfo; }
+
     // The text of the connection failure, empty when con1 opened.
     const QString &connectError() const { return m_connectError; }
 
 private:
     void DataModuleCreate();
+    void createDataSets();
     QString m_connectError;
 };

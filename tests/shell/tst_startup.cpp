@@ -1,3 +1,5 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetField.h"
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
@@ -97,6 +99,7 @@ class TestStartup : public QObject
 private slots:
     void cleanup();
     void noDatabase();
+    void dataModuleDataSets();
     void decisionPaths_data();
     void decisionPaths();
     void baseAddress_data();
@@ -138,6 +141,41 @@ void TestStartup::noDatabase()
     QVERIFY(!QFile::exists(fx.programFile(QStringLiteral("SalesDB.db")))); // never created
     QCOMPARE(s.statusLines(), QStringList{QStringLiteral("正在尝试连接数据库.....")});
     QVERIFY(probe.asked.isEmpty());
+}
+
+void TestStartup::dataModuleDataSets()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QVERIFY(fx.exec(QStringLiteral("Update Company Set CPName = ?"), {QStringLiteral("丙公司")}));
+    TDM1 dm;
+    QCOMPARE(TDM1::instance(), &dm);
+    QVERIFY(dm.isCon1Connected());
+    QCOMPARE(LoginContext::instance().CurCompanyName, QStringLiteral("丙公司"));
+    QVERIFY(dm.Rmd_CpInfo()->isActive());
+    QCOMPARE(dm.Qry_CpInfo->asString(QStringLiteral("CPName")), QStringLiteral("丙公司"));
+
+    dm.Qry_TempQuery->open(QStringLiteral("Select * From DataBaseInfo Where ID = ?"), {1128});
+    QCOMPARE(dm.Qry_TempQuery->recordCount(), 1);
+
+    for (int round = 0; round < 2; ++round) { // labels survive a second open
+        dm.Qry_ReportAll->open();
+        QCOMPARE(dm.Qry_ReportAll->fieldByName(QStringLiteral("A_Code"))->displayLabel(), QStringLiteral("样式编号"));
+        QCOMPARE(dm.Qry_ReportAll->fieldByName(QStringLiteral("A_ModifyDate"))->displayLabel(),
+                 QStringLiteral("最后修改日期"));
+        QVERIFY(dm.Qry_ReportAll->fieldByName(QStringLiteral("A_ID"))->isReadOnly());
+
+        QVERIFY(Database::attachReportDb(Database::con1()));
+        dm.Qry_Report->open(QStringLiteral("Select * From report.ReportInfo"));
+        DataSetField *name = dm.Qry_Report->fieldByName(QStringLiteral("A_ReportName"));
+        QCOMPARE(name->displayLabel(), QStringLiteral("样式名称"));
+        QVERIFY(name->isVisible());
+        QVERIFY(dm.Qry_Report->fieldByName(QStringLiteral("A_Memo"))->isVisible());
+        QVERIFY(!dm.Qry_Report->fieldByName(QStringLiteral("A_ModifyMaker"))->isVisible());
+        QCOMPARE(dm.Qry_Report->fieldByName(QStringLiteral("A_ReportContent"))->displayLabel(), QStringLiteral("样式文件"));
+        QVERIFY(dm.Qry_Report->fieldByName(QStringLiteral("A_ID"))->isReadOnly());
+        dm.Qry_Report->close();
+    }
 }
 
 void TestStartup::decisionPaths_data()
