@@ -1,3 +1,5 @@
+#include "platform/db/DataSet.h"
+#include "platform/widgets/MessageService.h"
 #include "shell/AppTitle.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -9,6 +11,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kAppTitle);
+    // Errors met by grids and editors inside the event loop are shown like every other error.
+    DataSet::setErrorReporter([](const QString &message) { MessageService::error(nullptr, message); });
 
     TcpReachabilityProbe probe;
     NetworkHttpFetcher http;
