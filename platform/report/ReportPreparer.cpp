@@ -293,6 +293,8 @@ private:
 
     void emitBand(const ReportBand *b, bool stretch = false, double heightPx = -1)
     {
+        if (!b->visible)
+            return; // a hidden band takes no room
         if (heightPx < 0)
             heightPx = b->height;
         const QPointF origin(m_page->marginLeft, m_y);
