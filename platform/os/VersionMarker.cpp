@@ -1,44 +1,76 @@
 #include "platform/os/VersionMarker.h"
 
-#include <QByteArray>
 #include <QFile>
 
-// The marker: a fixed tag, the version, then a NUL. Only Sale links this symbol in (see CMakeLists.txt).
-extern "C" __attribute__((used)) const char sale_file_version_marker[] =
-    "\x01" "LCSaleFileVersion=" SALE_FILE_VERSION "\x01";
+namespace {
+constexpr char kDelimiter = '\x01';
+// A version text is short; a tag followed by a longer run without the closing byte is no marker.
+constexpr qsizetype kMaxVersionLength = 64;
+
+// Built at run time so that the search pattern itself never shows up as a marker inside a file.
+QByteArray tag()
+{
+    QByteArray t(1, kDelimiter);
+    t.append("LCSaleFileVersion");
+    t.append('=');
+    return t;
+}
+
+bool isVersionText(const QByteArray &v)
+{
+    if (v.isEmpty())
+        return false;
+    bool digit = false;
+    for (char c : v) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != '.')
+            return false;
+    }
+    return digit;
+}
+} // namespace
 
 namespace VersionMarker {
 
 QString ownVersion() { return QStringLiteral(SALE_FILE_VERSION); }
 
+QByteArray markerFor(const QString &version)
+{
+    QByteArray m = tag();
+    m.append(version.toLatin1());
+    m.append(kDelimiter);
+    return m;
+}
+
+QString versionInBytes(const QByteArray &data)
+{
+    const QByteArray t = tag();
+    for (qsizetype at = data.indexOf(t); at >= 0; at = data.indexOf(t, at + 1)) {
+        const qsizetype start = at + t.size();
+        const qsizetype end = data.indexOf(kDelimiter, start);
+        if (end < 0 || end - start > kMaxVersionLength)
+            continue;
+        const QByteArray v = data.mid(start, end - start);
+        return isVersionText(v) ? QString::fromLatin1(v) : QString();
+    }
+    return QStringLiteral("0.0.0.0");
+}
+
 QString getFileVersion(const QString &filePath)
 {
-    // Built at run time so that the search pattern itself never looks like a marker inside a file.
-    QByteArray tag("\x01" "LCSaleFileVersion");
-    tag.append('=');
-
     QFile f(filePath);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("0.0.0.0");
-    const QByteArray data = f.readAll();
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = data.indexOf(tag, from);
-        if (at < 0)
-            break;
-        const qsizetype start = at + tag.size();
-        const qsizetype end = data.indexOf('\x01', start);
-        if (end > start && end - start <= 32) {
-            const QByteArray v = data.mid(start, end - start);
-            bool ok = !v.isEmpty();
-            for (char c : v)
-                ok = ok && ((c >= '0' && c <= '9') || c == '.');
-            if (ok)
-                return QString::fromLatin1(v);
+    // Program files run to many megabytes: look at them through a mapping where the system allows it.
+    if (f.size() > 0) {
+        if (uchar *p = f.map(0, f.size())) {
+            const QString v = versionInBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(p), f.size()));
+            f.unmap(p);
+            return v;
         }
-        from = at + 1;
     }
-    return QStringLiteral("0.0.0.0");
+    return versionInBytes(f.readAll());
 }
 
 } // namespace VersionMarker

@@ -48,6 +48,8 @@ public:
 
 // Test double: records every box; questions take the next scripted answer (default: Yes/Ok); modal
 // dialogs are handed to a scripted handler (default: shown, then rejected).
+// A box with the single button Ok takes no scripted answer. An answer that is not a button of the box it
+// meets is read by its sense: Yes and Ok agree, No and Cancel refuse (No on a Yes/No/Cancel box stays No).
 class ScriptedMessageService : public MessageService
 {
 public:
@@ -58,6 +60,14 @@ public:
         QString text;
         Buttons buttons;
         QWidget *owner;
+        Answer answer = Answer::Ok; // what the box returned
+    };
+    struct Modal
+    {
+        QString objectName;
+        QString className;
+        QString title;
+        int result;
     };
 
     Answer show(QWidget *owner, Icon icon, const QString &caption, const QString &text, Buttons buttons) override;
@@ -70,10 +80,18 @@ public:
 
     const QList<Box> &boxes() const { return m_boxes; }
     QStringList texts() const;
-    void clear() { m_boxes.clear(); m_answers.clear(); }
+    // Scripted answers not used yet: a test that expects every question to be asked checks this is 0.
+    qsizetype pendingAnswers() const { return m_answers.size(); }
+    // Every dialog run modally, in order, with the result it gave.
+    const QList<Modal> &modals() const { return m_modals; }
+    void clear() { m_boxes.clear(); m_answers.clear(); m_modals.clear(); }
+
+    // Installs a fresh double as the global service and returns it (owned by the global slot).
+    static ScriptedMessageService &installNew();
 
 private:
     QList<Box> m_boxes;
     QList<Answer> m_answers;
+    QList<Modal> m_modals;
     std::function<int(QDialog *)> m_modalHandler;
 };

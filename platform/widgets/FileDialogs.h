@@ -1,0 +1,84 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+// The open/save/folder dialogs go through one service so that windows can be driven headless: tests
+// install a ScriptedFileDialogs that answers from a queue and records every request.
+// Every call returns the chosen path, or the empty text when the user cancelled.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+
+    // `filter` in Qt's form, filters separated by ";;" ("Excel文件 (*.xls *.xlsx);;所有文件 (*.*)").
+    // `selectedFilter`, when given, receives the filter the user picked.
+    virtual QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir,
+                                    const QString &filter, QString *selectedFilter = nullptr) = 0;
+    virtual QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir,
+                                    const QString &filter, QString *selectedFilter = nullptr) = 0;
+    virtual QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) = 0;
+
+    static FileDialogs &instance();
+    // Takes ownership; nullptr restores the interactive dialogs.
+    static void install(std::unique_ptr<FileDialogs> dialogs);
+};
+
+// Real QFileDialog dialogs.
+class InteractiveFileDialogs : public FileDialogs
+{
+public:
+    QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                            QString *selectedFilter = nullptr) override;
+    QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                            QString *selectedFilter = nullptr) override;
+    QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) override;
+};
+
+// Test double: each request takes the next queued answer (none left: cancelled) and is recorded.
+class ScriptedFileDialogs : public FileDialogs
+{
+public:
+    enum class Kind { Open, Save, Directory };
+    struct Request
+    {
+        Kind kind;
+        QWidget *owner;
+        QString caption;
+        QString dir;
+        QString filter;
+    };
+
+    QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                            QString *selectedFilter = nullptr) override;
+    QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                            QString *selectedFilter = nullptr) override;
+    QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) override;
+
+    // `path` empty stands for a cancelled dialog. `filter` empty: the first filter of the request.
+    void queueAnswer(const QString &path, const QString &filter = QString()) { m_answers.append({path, filter}); }
+    void queueCancel() { queueAnswer(QString()); }
+    const QList<Request> &requests() const { return m_requests; }
+    qsizetype pendingAnswers() const { return m_answers.size(); }
+    void clear()
+    {
+        m_requests.clear();
+        m_answers.clear();
+    }
+
+    // Installs a fresh double as the global service and returns it (owned by the global slot).
+    static ScriptedFileDialogs &installNew();
+
+private:
+    struct Answer
+    {
+        QString path;
+        QString filter;
+    };
+    QString answer(Request request, QString *selectedFilter);
+
+    QList<Request> m_requests;
+    QList<Answer> m_answers;
+};
