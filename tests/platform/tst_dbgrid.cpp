@@ -1,6 +1,13 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridHeader.h"
 #include "platform/widgets/DBGridModel.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/GridSearch.h"
+#include "platform/widgets/LocateDialog.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QPushButton>
+#include <QTableWidget>
 
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -83,6 +90,12 @@ private slots:
     void frozenColumns();
     void ellipsisButton();
     void autoColumnsWithoutDefinitions();
+    void textMatching_data();
+    void textMatching();
+    void locateDialog();
+    void filterCriteria_data();
+    void filterCriteria();
+    void filterDialog();
 
 private:
     std::unique_ptr<QStandardItemModel> m_source;
@@ -351,6 +364,121 @@ void TestDBGrid::autoColumnsWithoutDefinitions()
     QCOMPARE(shownFields(grid), QStringList({"code", "name", "qty", "price", "flag", "memo"}));
     QCOMPARE(grid.footerRowCount(), 0);
     QVERIFY(!grid.findChild<QWidget *>("Footer")->isVisibleTo(&grid));
+}
+
+void TestDBGrid::textMatching_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("match");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("result");
+    const int any = int(TextMatch::AnyPart), start = int(TextMatch::FromStart), whole = int(TextMatch::Whole);
+    QTest::newRow("any part") << "深圳市华强" << "华强" << any << false << true;
+    QTest::newRow("any part, case folded") << "Abc" << "bC" << any << false << true;
+    QTest::newRow("case kept") << "Abc" << "bC" << any << true << false;
+    QTest::newRow("from start") << "深圳市" << "圳" << start << false << false;
+    QTest::newRow("whole") << "C01" << "c01" << whole << false << true;
+    QTest::newRow("whole refuses part") << "C011" << "C01" << whole << false << false;
+    QTest::newRow("wildcard covers the value") << "C2014-05" << "C%05" << any << false << true;
+    QTest::newRow("wildcard anchored") << "XC2014-05" << "C%05" << any << false << false;
+    QTest::newRow("regex characters are plain") << "a.b" << "a%.b" << any << false << true;
+}
+
+void TestDBGrid::textMatching()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(int, match);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, result);
+    QCOMPARE(textMatches(value, pattern, TextMatch(match), caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive),
+             result);
+}
+
+void TestDBGrid::locateDialog()
+{
+    auto &messages = ScriptedMessageService::installNew();
+    m_source->setData(m_source->index(2, 5), "xc");
+    m_grid->sortByColumn(m_grid->logicalColumnAt(1), Qt::AscendingOrder); // C01 C02 C03 C04
+    LocateDialog dialog(m_grid.get());
+    QCOMPARE(dialog.field(), QString("name")); // the first column by default
+    dialog.setField("code");
+    dialog.setText("c0");
+    QVERIFY(dialog.findFirst());
+    QCOMPARE(m_grid->currentSourceRow(), 1); // C01, first in the order shown
+    QVERIFY(dialog.findNext());
+    QCOMPARE(m_grid->currentSourceRow(), 2); // C02
+    dialog.setMatch(TextMatch::Whole);
+    dialog.setText("C01");
+    QVERIFY(!dialog.findNext());
+    QCOMPARE(messages.texts(), QStringList{"找不到下一个符合查找条件的记录！"});
+    QCOMPARE(m_grid->currentSourceRow(), 2); // a failed search leaves the row
+    dialog.setText("C09");
+    QVERIFY(!dialog.findFirst());
+    QCOMPARE(messages.texts().last(), QString("找不到符合查找条件的记录！"));
+    MessageService::install(nullptr);
+}
+
+void TestDBGrid::filterCriteria_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("one field") << "c0" << "" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("both fields must match") << "c0" << "甲" << QList<int>{1};
+    QTest::newRow("or between alternatives") << "C01 or c04" << "" << QList<int>{1, 3};
+    QTest::newRow("null finds empty values") << "" << "null or 丙" << QList<int>{0, 4};
+    QTest::newRow("wildcard") << "C%3" << "" << QList<int>{0};
+}
+
+void TestDBGrid::filterCriteria()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QList<int>, rows);
+    m_source->appendRow({new QStandardItem("X9")});
+    FilterCriteria c;
+    if (!code.isEmpty())
+        c.conditions.append({"code", code});
+    if (!name.isEmpty())
+        c.conditions.append({"name", name});
+    FilterDialog::apply(m_grid.get(), c);
+    QList<int> shown;
+    for (int r = 0; r < m_grid->rowCountShown(); ++r)
+        shown << m_grid->sourceRowAt(r);
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, rows);
+}
+
+void TestDBGrid::filterDialog()
+{
+    auto &messages = ScriptedMessageService::installNew();
+    int round = 0;
+    QString caption;
+    messages.setModalHandler([&](QDialog *d) -> int {
+        auto *dialog = qobject_cast<FilterDialog *>(d);
+        auto *table = dialog->findChild<QTableWidget *>("Conditions");
+        if (round++ == 0) {
+            caption = table->item(0, 0)->text();
+            dialog->findChild<QPushButton *>("OK")->click();     // nothing chosen: told, stays open
+            if (dialog->result() == QDialog::Accepted)
+                return int(QDialog::Accepted);
+            table->item(1, 1)->setText("乙 or 丁");
+            dialog->findChild<QPushButton *>("OK")->click();
+        } else {
+            dialog->findChild<QPushButton *>("Clear")->click();
+        }
+        return dialog->result();
+    });
+    QVERIFY(FilterDialog::run(m_grid.get(), {"code", "name"}));
+    QCOMPARE(caption, QString("编号")); // captions come from the grid
+    QCOMPARE(messages.texts(), QStringList{"您没有选择任何查询条件！"});
+    QCOMPARE(m_grid->rowCountShown(), 2);
+    QCOMPARE(m_grid->footerText(0, 0), QString("2")); // the footer counts what is shown
+    QVERIFY(FilterDialog::run(m_grid.get(), {"code", "name"}));
+    QCOMPARE(m_grid->rowCountShown(), 4);
+    MessageService::install(nullptr);
 }
 
 QTEST_MAIN(TestDBGrid)
