@@ -1,0 +1,179 @@
+#include "platform/db/SqlConventions.h"
+
+#include "platform/os/Clock.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace Sql {
+
+QString dateTimeText(const QDateTime &t)
+{
+    return t.isValid() ? t.toString(kDateTimeFormat) : QString();
+}
+
+QString dateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(kDateFormat) + QStringLiteral(" 00:00:00") : QString();
+}
+
+QString nowText() { return dateTimeText(Clock::instance().now()); }
+QString todayText() { return dateText(Clock::instance().today()); }
+
+QDateTime parseDateTime(const QString &raw)
+{
+    QString text = raw.trimmed();
+    if (text.size() > 10 && text.at(10) == QLatin1Char('T'))
+        text[10] = QLatin1Char(' ');
+    static const QString formats[] = {kDateTimeFormat, QStringLiteral("yyyy-MM-dd HH:mm"),
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")};
+    for (const QString &f : formats) {
+        const QDateTime t = QDateTime::fromString(text, f);
+        if (t.isValid())
+            return t;
+    }
+    const QDate d = QDate::fromString(text, kDateFormat);
+    if (d.isValid())
+        return QDateTime(d, QTime(0, 0));
+    return QDateTime();
+}
+
+QDateTime parseDateTime(const QVariant &value)
+{
+    if (value.isNull())
+        return QDateTime();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    return parseDateTime(value.toString());
+}
+
+QDate parseDate(const QVariant &value)
+{
+    const QDateTime t = parseDateTime(value);
+    return t.isValid() ? t.date() : QDate();
+}
+
+QVariant dateTimeValue(const QDateTime &t)
+{
+    return t.isValid() ? QVariant(dateTimeText(t)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant dateValue(const QDate &d)
+{
+    return d.isValid() ? QVariant(dateText(d)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+bool isYes(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return value.toLongLong() != 0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble() != 0.0;
+    default:
+        break;
+    }
+    const QString t = value.toString().trimmed();
+    if (t.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
+        return false;
+    return parseBoolText(t).value_or(false);
+}
+
+std::optional<bool> parseBoolText(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (ok)
+        return n != 0;
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+bool gbkAvailable()
+{
+    QStringEncoder enc("GBK");
+    return enc.isValid();
+}
+
+QByteArray toGbk(const QString &text)
+{
+    QStringEncoder enc("GBK");
+    if (!enc.isValid())
+        return text.toUtf8();
+    return enc.encode(text);
+}
+
+QString fromGbk(const QByteArray &bytes)
+{
+    QStringDecoder dec("GBK");
+    if (!dec.isValid())
+        return QString::fromUtf8(bytes);
+    return dec.decode(bytes);
+}
+
+namespace {
+qsizetype estimatedBytes(const QString &text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            n += 4; // outside the BMP: four bytes in GB18030, GBK has no such character
+            ++i;
+        } else {
+            n += c.unicode() < 0x80 ? 1 : 2;
+        }
+    }
+    return n;
+}
+} // namespace
+
+qsizetype gbkByteLength(const QString &text)
+{
+    QStringEncoder enc("GBK");
+    if (!enc.isValid())
+        return estimatedBytes(text);
+    const QByteArray bytes = enc.encode(text);
+    return bytes.size();
+}
+
+QString truncateToGbkBytes(const QString &text, qsizetype maxBytes)
+{
+    if (maxBytes <= 0)
+        return QString();
+    if (gbkByteLength(text) <= maxBytes)
+        return text;
+    qsizetype used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype step = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const qsizetype bytes = gbkByteLength(text.mid(i, step));
+        if (used + bytes > maxBytes)
+            break;
+        used += bytes;
+        i += step;
+    }
+    return text.left(i);
+}
+
+} // namespace Sql
