@@ -1,5 +1,8 @@
 #include "platform/widgets/DBGrid.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+
 #include "platform/widgets/DBGridDelegate.h"
 #include "platform/widgets/DBGridHeader.h"
 #include "platform/widgets/DBGridModel.h"
@@ -66,8 +69,10 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows keep their own order until a title is clicked (a header's default indicator would sort at once).
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
-    m_header->setSortIndicatorShown(false); // no arrow until a title is clicked
+    m_header->setSortIndicatorShown(false);
     connect(m_header, &QHeaderView::sectionClicked, this, [this] { m_header->setSortIndicatorShown(true); });
     setWordWrap(false);
     verticalHeader()->setMinimumWidth(12);
@@ -88,6 +93,35 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooter(); });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { updateFooter(); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DBGrid::onSelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { onCurrentRowChanged(current); });
+}
+
+void DBGrid::followDataSetRow()
+{
+    if (!m_dataSet || m_syncingRow || m_dataSet->controlsDisabled() || m_dataSet->currentRow() < 0
+        || m_dataSet->currentRow() == currentSourceRow())
+        return;
+    m_syncingRow = true;
+    setCurrentSourceRow(m_dataSet->currentRow());
+    m_syncingRow = false;
+}
+
+void DBGrid::onCurrentRowChanged(const QModelIndex &current)
+{
+    if (!m_dataSet || m_syncingRow || !current.isValid())
+        return;
+    const int row = m_model->mapToSource(current).row();
+    if (row == m_dataSet->currentRow())
+        return;
+    bool moved = false;
+    try {
+        moved = m_dataSet->setCurrentRow(row);
+    } catch (const DataSetError &e) {
+        DataSet::reportError(e.message());
+    }
+    if (!moved) // a refused or failed post keeps the user on the edited row
+        followDataSetRow();
 }
 
 DBGrid::~DBGrid() = default;
@@ -96,6 +130,12 @@ void DBGrid::setSourceModel(QAbstractItemModel *model)
 {
     if (QAbstractItemModel *old = m_model->sourceModel())
         disconnect(old, nullptr, this, nullptr);
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
+    auto *dsm = qobject_cast<DataSetModel *>(model);
+    m_dataSet = dsm ? dsm->dataSet() : nullptr;
+    if (m_dataSet)
+        connect(m_dataSet, &DataSet::currentRowChanged, this, [this] { followDataSetRow(); });
     m_selectionOrder.clear();
     m_model->setSourceModel(model);
     if (model) {
@@ -330,8 +370,10 @@ void DBGrid::setCurrentSourceRow(int sourceRow)
 {
     if (!sourceModel() || sourceRow < 0 || sourceRow >= sourceModel()->rowCount())
         return;
-    const QModelIndex src = sourceModel()->index(sourceRow, 0);
-    QModelIndex i = m_model->mapFromSource(src);
+    // The model's first column may have no grid column: map through one that has.
+    QModelIndex i;
+    for (int c = 0; c < sourceModel()->columnCount() && !i.isValid(); ++c)
+        i = m_model->mapFromSource(sourceModel()->index(sourceRow, c));
     if (!i.isValid())
         return;
     const int logical = logicalColumnAt(0);
@@ -472,13 +514,25 @@ void DBGrid::modelStructureChanged()
         for (int c = 0; c < sourceModel()->columnCount(); ++c) {
             const QString field = m_model->sourceFieldName(c);
             const int known = columnIndexOfField(field);
-            cols.append(known >= 0 ? m_columns.at(known) : DBGridColumn::make(field, field, 70));
+            if (known >= 0) {
+                cols.append(m_columns.at(known));
+                continue;
+            }
+            DBGridColumn col = DBGridColumn::make(field, sourceModel()->headerData(c, Qt::Horizontal).toString(), 70);
+            const int width = sourceModel()->headerData(c, Qt::Horizontal, DataSetModel::DisplayWidthRole).toInt();
+            if (width > 0)
+                col.width = width;
+            const QVariant visible = sourceModel()->headerData(c, Qt::Horizontal, DataSetModel::FieldVisibleRole);
+            if (visible.typeId() == QMetaType::Bool)
+                col.visible = visible.toBool();
+            cols.append(col);
         }
         m_columns = cols;
     }
     m_selectionOrder.removeAll(QPersistentModelIndex());
     applyColumnsToHeader();
     updateFooter();
+    followDataSetRow();
 }
 
 void DBGrid::applyColumnsToHeader()
@@ -560,6 +614,7 @@ void DBGrid::setFrozenColumnCount(int count)
         m_frozenView->setAlternatingRowColors(alternatingRowColors());
         m_frozenView->verticalHeader()->hide();
         m_frozenView->horizontalHeader()->setSectionsMovable(false);
+        m_frozenView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         m_frozenView->setSortingEnabled(true);
         m_frozenView->setFocusPolicy(Qt::NoFocus);
         m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <functional>
 
+class DataSet;
 class DBGridModel;
 class DBGridHeader;
 class DBGridDelegate;
@@ -30,6 +31,9 @@ public:
     explicit DBGrid(QWidget *parent = nullptr);
     ~DBGrid() override;
 
+    // A DataSetModel brings its data set along: the grid's current row and the data set's stay in step,
+    // title clicks sort the data set, and columns made without definitions take the fields' labels,
+    // widths and visibility.
     void setSourceModel(QAbstractItemModel *model);
     QAbstractItemModel *sourceModel() const;
     DBGridModel *gridModel() const { return m_model; }
@@ -111,6 +115,8 @@ private:
     void syncFrozenView();
     void placeFooter();
     void popupTitleMenu(const QPoint &globalPos);
+    void followDataSetRow();
+    void onCurrentRowChanged(const QModelIndex &current);
     int columnIndexOfField(const QString &field) const;
 
     DBGridModel *m_model = nullptr;
@@ -131,4 +137,6 @@ private:
     std::function<void(int, QColor *, QColor *)> m_rowColors;
     std::function<bool(int, const QString &, bool)> m_checkBoxHandler;
     QList<QPersistentModelIndex> m_selectionOrder;
+    QPointer<DataSet> m_dataSet; // the data set behind a DataSetModel, whose current row the grid follows
+    bool m_syncingRow = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/widgets/DBGridModel.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/widgets/DBGrid.h"
 
 DBGridModel::DBGridModel(DBGrid *grid) : QSortFilterProxyModel(grid), m_grid(grid)
@@ -12,8 +14,25 @@ DBGridModel::DBGridModel(DBGrid *grid) : QSortFilterProxyModel(grid), m_grid(gri
 
 QString DBGridModel::sourceFieldName(int sourceColumn) const
 {
-    return sourceModel() ? sourceModel()->headerData(sourceColumn, Qt::Horizontal, Qt::DisplayRole).toString()
-                         : QString();
+    if (!sourceModel())
+        return {};
+    // A data-set model names its fields in a role of their own (its titles are display labels).
+    const QVariant name = sourceModel()->headerData(sourceColumn, Qt::Horizontal, DataSetModel::FieldNameRole);
+    if (name.typeId() == QMetaType::QString && !name.toString().isEmpty())
+        return name.toString();
+    return sourceModel()->headerData(sourceColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void DBGridModel::sort(int column, Qt::SortOrder order)
+{
+    // A data set sorts itself, so its own order (navigation, printing, export) is the order shown.
+    if (auto *dsm = qobject_cast<DataSetModel *>(sourceModel())) {
+        const int sourceColumn = dsm->columnOfField(fieldName(column));
+        if (sourceColumn >= 0)
+            dsm->sort(sourceColumn, order);
+        return;
+    }
+    QSortFilterProxyModel::sort(column, order);
 }
 
 QString DBGridModel::fieldName(int proxyColumn) const

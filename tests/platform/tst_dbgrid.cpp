@@ -1,3 +1,5 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridHeader.h"
 #include "platform/widgets/DBGridModel.h"
@@ -7,6 +9,8 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 
 #include <QLineEdit>
@@ -96,6 +100,7 @@ private slots:
     void filterCriteria_data();
     void filterCriteria();
     void filterDialog();
+    void overDataSet();
 
 private:
     std::unique_ptr<QStandardItemModel> m_source;
@@ -177,6 +182,8 @@ void TestDBGrid::titleClickSortsLocally()
     m_grid->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
     QHeaderView *h = m_grid->horizontalHeader();
+    QCOMPARE(m_grid->sourceRowAt(0), 0); // a new grid shows the rows in their own order
+    QCOMPARE(m_grid->sourceRowAt(3), 3);
     const int qty = m_grid->logicalColumnAt(2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(qty) + 5, 5));
     QList<int> order;
@@ -479,6 +486,52 @@ void TestDBGrid::filterDialog()
     QVERIFY(FilterDialog::run(m_grid.get(), {"code", "name"}));
     QCOMPARE(m_grid->rowCountShown(), 4);
     MessageService::install(nullptr);
+}
+
+// Over a real data set: fields are bound by name although the titles are labels, title clicks sort the
+// data set itself, the current rows follow each other, and check boxes write -1/0 into the data set.
+void TestDBGrid::overDataSet()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "grid");
+        db.setDatabaseName(":memory:");
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE TABLE xsfh(id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT, Total REAL, dy INTEGER)"));
+        QVERIFY(q.exec("INSERT INTO xsfh(code, Total, dy) VALUES ('B', 10.1, 0), ('A', 0.2, -1), ('C', 5, 0)"));
+        DataSet ds(db);
+        ds.open("select * from xsfh order by id");
+        ds.fieldByName("code")->setDisplayLabel("送货单号");
+        DataSetModel model(&ds);
+        DBGrid grid;
+        QList<DBGridColumn> cols{DBGridColumn::make("code", "单号"), DBGridColumn::make("Total", "金额"),
+                                 DBGridColumn::make("dy", "打印")};
+        cols[1].footers = {DBGridFooter::sum()};
+        cols[2].checkBox = true;
+        grid.setColumns(cols);
+        grid.setSourceModel(&model);
+        QCOMPARE(grid.gridModel()->columnCount(), 3);
+        QCOMPARE(grid.footerText(0, 1), QString("15.3"));
+
+        grid.sortByColumn(grid.logicalColumnAt(0), Qt::AscendingOrder);
+        QCOMPARE(ds.valueAt(0, "code").toString(), QString("A")); // the data set itself is in title order
+        QCOMPARE(grid.gridModel()->index(0, grid.logicalColumnAt(0)).data().toString(), QString("A"));
+
+        QCOMPARE(grid.currentSourceRow(), ds.currentRow()); // in step from the start
+        ds.setCurrentRow(2);
+        QCOMPARE(grid.currentSourceRow(), 2);
+        grid.setCurrentSourceRow(1);
+        QCOMPARE(ds.currentRow(), 1);
+        QCOMPARE(ds.asString("code"), QString("B"));
+
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.gridModel()->index(1, grid.logicalColumnAt(2)));
+        QTest::keyClick(&grid, Qt::Key_Space);
+        QCOMPARE(ds.value("dy").toInt(), -1);
+        ds.cancel();
+    }
+    QSqlDatabase::removeDatabase("grid");
 }
 
 QTEST_MAIN(TestDBGrid)
