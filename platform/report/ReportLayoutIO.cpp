@@ -63,13 +63,6 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
     if (o.fillColor.isValid())
         w.writeAttribute(QStringLiteral("fill"), colorText(o.fillColor));
 
-    w.writeStartElement(QStringLiteral("frame"));
-    w.writeAttribute(QStringLiteral("sides"), QString::number(o.frame.sides));
-    w.writeAttribute(QStringLiteral("width"), num(o.frame.width));
-    w.writeAttribute(QStringLiteral("color"), colorText(o.frame.color));
-    w.writeAttribute(QStringLiteral("style"), QString::number(int(o.frame.style)));
-    w.writeEndElement();
-
     switch (o.type()) {
     case ReportObjectType::Memo: {
         const auto &m = static_cast<const MemoObject &>(o);
@@ -82,29 +75,23 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
             w.writeAttribute(QStringLiteral("format"), m.displayFormat);
         if (m.lineSpacing != 0)
             w.writeAttribute(QStringLiteral("lineSpacing"), num(m.lineSpacing));
-        writeFont(w, m.font);
-        w.writeTextElement(QStringLiteral("text"), m.text());
         break;
     }
     case ReportObjectType::Picture: {
         const auto &p = static_cast<const PictureObject &>(o);
         w.writeAttribute(QStringLiteral("keepAspect"), flag(p.keepAspect));
         w.writeAttribute(QStringLiteral("stretch"), flag(p.stretch));
-        w.writeTextElement(QStringLiteral("image"), QString::fromLatin1(p.imageData().toBase64()));
         break;
     }
     case ReportObjectType::Barcode: {
         const auto &b = static_cast<const BarcodeObject &>(o);
         w.writeAttribute(QStringLiteral("symbology"), b.symbology == BarcodeType::Code39 ? QStringLiteral("Code39") : QStringLiteral("Code128"));
         w.writeAttribute(QStringLiteral("showText"), flag(b.showText));
-        writeFont(w, b.font);
-        w.writeTextElement(QStringLiteral("expression"), b.expression);
         break;
     }
     case ReportObjectType::CheckBox: {
         const auto &c = static_cast<const CheckBoxObject &>(o);
         w.writeAttribute(QStringLiteral("checked"), flag(c.checked));
-        w.writeTextElement(QStringLiteral("expression"), c.expression);
         break;
     }
     case ReportObjectType::MoneyBox: {
@@ -112,8 +99,6 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         w.writeAttribute(QStringLiteral("digits"), QString::number(c.digits));
         w.writeAttribute(QStringLiteral("showCaptions"), flag(c.showCaptions));
         w.writeAttribute(QStringLiteral("showCurrency"), flag(c.showCurrency));
-        writeFont(w, c.font);
-        w.writeTextElement(QStringLiteral("expression"), c.expression);
         break;
     }
     case ReportObjectType::Chart: {
@@ -124,6 +109,50 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         w.writeAttribute(QStringLiteral("categoryField"), c.categoryField);
         w.writeAttribute(QStringLiteral("valueField"), c.valueField);
         w.writeAttribute(QStringLiteral("title"), c.title);
+        break;
+    }
+    case ReportObjectType::Line:
+    case ReportObjectType::Rectangle:
+        break;
+    }
+    w.writeStartElement(QStringLiteral("frame"));
+    w.writeAttribute(QStringLiteral("sides"), QString::number(o.frame.sides));
+    w.writeAttribute(QStringLiteral("width"), num(o.frame.width));
+    w.writeAttribute(QStringLiteral("color"), colorText(o.frame.color));
+    w.writeAttribute(QStringLiteral("style"), QString::number(int(o.frame.style)));
+    w.writeEndElement();
+
+    switch (o.type()) {
+    case ReportObjectType::Memo: {
+        const auto &m = static_cast<const MemoObject &>(o);
+        writeFont(w, m.font);
+        w.writeTextElement(QStringLiteral("text"), m.text());
+        break;
+    }
+    case ReportObjectType::Picture: {
+        const auto &p = static_cast<const PictureObject &>(o);
+        w.writeTextElement(QStringLiteral("image"), QString::fromLatin1(p.imageData().toBase64()));
+        break;
+    }
+    case ReportObjectType::Barcode: {
+        const auto &b = static_cast<const BarcodeObject &>(o);
+        writeFont(w, b.font);
+        w.writeTextElement(QStringLiteral("expression"), b.expression);
+        break;
+    }
+    case ReportObjectType::CheckBox: {
+        const auto &c = static_cast<const CheckBoxObject &>(o);
+        w.writeTextElement(QStringLiteral("expression"), c.expression);
+        break;
+    }
+    case ReportObjectType::MoneyBox: {
+        const auto &c = static_cast<const MoneyBoxObject &>(o);
+        writeFont(w, c.font);
+        w.writeTextElement(QStringLiteral("expression"), c.expression);
+        break;
+    }
+    case ReportObjectType::Chart: {
+        const auto &c = static_cast<const ChartObject &>(o);
         writeFont(w, c.font);
         break;
     }
@@ -368,8 +397,8 @@ QByteArray signature() { return QByteArray(kSignature); }
 
 QByteArray save(const ReportLayout &layout)
 {
-    QByteArray out(kSignature);
-    QXmlStreamWriter w(&out);
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(1);
     w.writeStartDocument();
@@ -408,7 +437,7 @@ QByteArray save(const ReportLayout &layout)
     }
     w.writeEndElement();
     w.writeEndDocument();
-    return out;
+    return QByteArray(kSignature) + xml;
 }
 
 bool load(const QByteArray &bytes, ReportLayout *layout, QString *error)
