@@ -70,6 +70,7 @@ QStringList DesignerScene::selectedNames() const { return m_selection; }
 
 void DesignerScene::selectObjects(const QStringList &names)
 {
+    m_selection = names; // the order given counts (align and same size follow the first)
     m_rebuilding = true;
     for (ObjectItem *i : objectItems())
         i->setSelected(names.contains(i->name(), Qt::CaseInsensitive));
@@ -325,6 +326,7 @@ void DesignerScene::mousePressEvent(QGraphicsSceneMouseEvent *e)
             const ReportObjectType kind = *m_insertKind;
             m_insertKind.reset();
             addObjectAt(kind, pos);
+            e->accept(); // the view must not start a rubber band that clears the new selection
             emit insertFinished();
             --m_mouseDepth;
             rebuild();

@@ -15,10 +15,10 @@ public:
     // The expression an item stands for (empty for the group rows).
     static QString expressionOf(const QTreeWidgetItem *item);
 
-signals:
-    void expressionActivated(const QString &expression);
-
-protected:
+    // What a drag of `items` carries (public so that drops can be checked without a mouse).
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
     QStringList mimeTypes() const override;
+
+signals:
+    void expressionActivated(const QString &expression);
 };
