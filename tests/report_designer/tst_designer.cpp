@@ -20,6 +20,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -155,6 +156,11 @@ private slots:
         QCOMPARE(hits.size(), 1);
         emit d.fieldList()->itemDoubleClicked(hits.front(), 0);
 
+        // Typed into the text box that still has the focus: saving takes the typed text.
+        auto *text = d.findChild<QPlainTextEdit *>("prop_text");
+        QVERIFY(text && d.propertyPanel()->isShown("text"));
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, QStringLiteral(" No"));
         QVERIFY(d.isModified());
         d.action("actSave")->trigger();
         QCOMPARE(saved.size(), 1);
@@ -162,7 +168,7 @@ private slots:
 
         ReportLayout expected = baseLayout(QStringLiteral("送货单A"));
         MemoObject *m = addMemo(expected, expected.findBand("MasterData1"), "Memo1", {59, 0, 96, 20},
-                                QStringLiteral("[FSaleXSD.XSReport.\"BillNo\"]"));
+                                QStringLiteral("[FSaleXSD.XSReport.\"BillNo\"] No"));
         m->font.pointSize = 12;
         QCOMPARE(QString::fromUtf8(saved.front()), QString::fromUtf8(ReportLayoutIO::save(expected)));
 
@@ -553,22 +559,32 @@ private slots:
         QVERIFY(dlg.validate(&error));
     }
 
-    // The preview prepares the current design with the registered rows.
+    // The preview prepares the current design with the registered rows; a caller may put its own
+    // preview (its engine with its print hooks) in place.
     void previewShowsPreparedPages()
     {
         ReportLayout l = sampleLayout();
         l.findBand("MasterData1")->dataSet = QStringLiteral("FSaleXSD.XSReport");
         ReportDesigner d;
-        QVERIFY(d.openBytes(ReportLayoutIO::save(l), "t", nullptr));
-        QStringList pageLabels;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(l), QStringLiteral("送货单A"), nullptr));
+        QStringList seen;
         msg->setModalHandler([&](QDialog *dlg) {
-            pageLabels << dlg->objectName();
-            pageLabels << QString::number(dlg->findChildren<QLabel *>("PreviewPage").size());
+            seen << dlg->objectName() << dlg->findChild<QLabel *>("pageLabel")->text();
             return int(QDialog::Rejected);
         });
         d.action("actPreview")->trigger();
-        QCOMPARE(pageLabels, QStringList({"DesignerPreview", "1"}));
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.front(), QStringLiteral("ReportPreview"));
+        QVERIFY2(seen.back().contains("1"), qPrintable(seen.back()));
         QVERIFY(msg->boxes().isEmpty());
+
+        QStringList handed;
+        ReportDesigner::setPreviewHandler([&](QWidget *, const ReportLayout &layout, const QString &title) {
+            handed << title << layout.findObject("Money")->band()->dataSet;
+        });
+        d.preview();
+        ReportDesigner::setPreviewHandler(nullptr);
+        QCOMPARE(handed, QStringList({QStringLiteral("送货单A"), "FSaleXSD.XSReport"}));
     }
 };
 

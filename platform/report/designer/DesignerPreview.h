@@ -3,7 +3,8 @@
 
 class QWidget;
 
-// Prepares a layout with the registered data sets and variables and shows the pages.
+// Prepares a layout with the registered data sets and variables and shows it in the report preview.
 namespace DesignerPreview {
-void show(QWidget *owner, const ReportLayout &layout, const QString &title);
+// False after telling the user when nothing could be prepared.
+bool show(QWidget *owner, const ReportLayout &layout, const QString &title);
 }

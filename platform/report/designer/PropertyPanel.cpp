@@ -302,6 +302,18 @@ void PropertyPanel::refresh()
     m_updating = false;
 }
 
+void PropertyPanel::commitPending()
+{
+    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
+        if (!m_form->isRowVisible(m_rows.value(it.key())))
+            continue;
+        if (auto *text = dynamic_cast<CommitTextEdit *>(it.value()); text && text->document()->isModified())
+            text->onCommit();
+        else if (auto *line = qobject_cast<QLineEdit *>(it.value()); line && line->isModified())
+            emit line->editingFinished();
+    }
+}
+
 void PropertyPanel::apply(const QString &key, bool band, const QVariant &value)
 {
     if (band)

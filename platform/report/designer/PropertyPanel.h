@@ -21,6 +21,10 @@ public:
     QWidget *editor(const QString &key) const { return m_editors.value(key); }
     bool isShown(const QString &key) const;
 
+    // Hands over what is typed but not yet committed (a text box that still has the focus): called before
+    // saving, previewing or closing, where a toolbar click does not take the focus away.
+    void commitPending();
+
     // What the editors call; false when nothing changed (or the value was refused, with a message).
     bool applyObjectProperty(const QString &key, const QVariant &value);
     bool applyBandProperty(const QString &key, const QVariant &value);

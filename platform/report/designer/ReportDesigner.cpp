@@ -426,7 +426,7 @@ bool ReportDesigner::writeFile(const QString &path)
 
 bool ReportDesigner::save()
 {
-    m_view->setFocus(); // an editor being typed in hands its value over first
+    m_panel->commitPending();
     if (m_save) {
         QString error;
         if (!m_save(m_doc->bytes(), &error)) {
@@ -449,7 +449,7 @@ bool ReportDesigner::save()
 
 bool ReportDesigner::saveAs()
 {
-    m_view->setFocus();
+    m_panel->commitPending();
     const QString proposed = !m_filePath.isEmpty() ? m_filePath
                                                    : (m_title.isEmpty() ? QStringLiteral("新样式") : m_title) + QStringLiteral(".rmf");
     QString path = FileDialogs::instance().getSaveFileName(this, QStringLiteral("另存为"), proposed, kFileFilter);
@@ -497,7 +497,7 @@ bool ReportDesigner::openLayoutFile()
 
 void ReportDesigner::preview()
 {
-    m_view->setFocus();
+    m_panel->commitPending();
     if (previewHandler())
         previewHandler()(this, m_doc->layout(), m_title);
     else
@@ -613,6 +613,7 @@ QStringList ReportDesigner::paste()
 
 void ReportDesigner::insertExpression(const QString &expression)
 {
+    m_panel->commitPending();
     const QStringList names = m_scene->selectedNames();
     if (names.size() == 1)
         if (auto *memo = dynamic_cast<const MemoObject *>(m_doc->layout().findObject(names.front()))) {
@@ -678,8 +679,8 @@ void ReportDesigner::reject()
 
 void ReportDesigner::closeEvent(QCloseEvent *e)
 {
+    m_panel->commitPending();
     if (m_doc->isModified()) {
-        m_view->setFocus();
         const auto answer = MessageService::instance().show(this, MessageService::Icon::Question,
                                                             QStringLiteral("系统信息"),
                                                             QStringLiteral("是否保存当前修改？"),
