@@ -182,6 +182,32 @@ private slots:
         QVERIFY(msg->boxes().isEmpty());
     }
 
+    // The handles resize with the mouse (snapped), the band's bottom edge sets its height; each is one step.
+    void mouseResizeAndBandHeight()
+    {
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.scene()->selectObjects({"Name"});
+        const ReportPage &p = *d.scene()->page();
+        const QPointF master = DesignerOps::bandOrigin(p, 1);
+        QWidget *vp = d.view()->viewport();
+        const QPoint corner = toView(d, master + QPointF(120, 22)); // bottom-right handle of "Name"
+        sendMouse(vp, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseMove, corner + QPoint(30, -3), Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseButtonRelease, corner + QPoint(30, -3), Qt::NoButton);
+        QCOMPARE(d.document()->layout().findObject("Name")->geometry, QRectF(0, 2, 152, 14));
+        QCOMPARE(d.document()->undoStack()->count(), 1);
+
+        const QPoint edge = toView(d, master + QPointF(400, 24)); // bottom edge of the 24 px data band
+        sendMouse(vp, QEvent::MouseButtonPress, edge, Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseMove, edge + QPoint(0, 15), Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseButtonRelease, edge + QPoint(0, 15), Qt::NoButton);
+        QCOMPARE(d.document()->layout().findBand("MasterData1")->height, 40.0);
+        QCOMPARE(d.document()->undoStack()->count(), 2);
+    }
+
     // Every kind of edit undoes to the very bytes before it and redoes to the bytes after it.
     void undoRestoresBytes_data()
     {
