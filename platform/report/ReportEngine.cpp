@@ -66,6 +66,7 @@ template <class F> bool ReportEngine::withObject(const QString &name, F f)
     if (!o)
         return false;
     f(*o);
+    m_prepared.clear(); // what was prepared no longer matches the layout
     return true;
 }
 
@@ -76,6 +77,7 @@ bool ReportEngine::setMemoText(const QString &name, const QString &text)
         return false;
     m->setText(text, true);
     m->dataField.clear();
+    m_prepared.clear();
     return true;
 }
 
@@ -85,6 +87,7 @@ bool ReportEngine::setAlignment(const QString &name, ReportHAlign align)
     if (!m)
         return false;
     m->hAlign = align;
+    m_prepared.clear();
     return true;
 }
 

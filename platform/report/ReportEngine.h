@@ -45,6 +45,7 @@ public:
     QString fileName() const { return m_fileName; }
 
     // ---- program hooks on named objects (false when the layout has no such object) -----------------
+    // Each change drops the prepared report, so the next print or preview prepares again.
     ReportObject *findObject(const QString &name) const { return m_layout.findObject(name); }
     ReportObject *findObject(const QString &pageName, const QString &name) const { return m_layout.findObject(pageName, name); }
     MemoObject *findMemo(const QString &name) const { return m_layout.find<MemoObject>(name); }
@@ -66,6 +67,8 @@ public:
     static ReportFunctions &functions() { return ReportFunctions::global(); }
 
     // ---- preparation ---------------------------------------------------------------------------------
+    // Prepares from the layout and the data as they are now. print() and showPreview() prepare only when
+    // nothing is prepared: after changing the data, call prepare() again.
     bool prepare(QString *error = nullptr);
     const PreparedReport &prepared() const { return m_prepared; }
     PreparedReport &prepared() { return m_prepared; }

@@ -45,7 +45,7 @@ QString formatSection(double absValue, const QString &section)
             if (!seenDigit) prefix = pendingLiteral;
             pendingLiteral.clear();
             seenDigit = true;
-            if (inDecimals) { if (c == u'0') { ++decZeros; decHashes = decHashes; } else ++decHashes; }
+            if (inDecimals) { if (c == u'0') ++decZeros; else ++decHashes; }
             else if (c == u'0') ++intZeros;
             continue;
         }

@@ -250,7 +250,7 @@ private:
         p->marginTop = dbl(QStringLiteral("marginTop"), 10);
         p->marginRight = dbl(QStringLiteral("marginRight"), 10);
         p->marginBottom = dbl(QStringLiteral("marginBottom"), 10);
-        if (p->paper.widthMm <= 0 || p->paper.heightMm <= 0)
+        if (!(p->paper.widthMm > 0 && p->paper.widthMm <= 10000 && p->paper.heightMm > 0 && p->paper.heightMm <= 10000))
             fail(QStringLiteral("纸张尺寸无效"));
         while (m_error.isEmpty() && r.readNextStartElement()) {
             if (r.name() == u"band")

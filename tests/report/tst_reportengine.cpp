@@ -119,6 +119,13 @@ private slots:
         QCOMPARE(p.findText("SumMoneyN")->text, QString("15"));
         for (const auto &i : p.items)
             QVERIFY(!std::holds_alternative<PrimBarcode>(i.data));
+
+        // a later change drops the prepared pages, so printing prepares again with it
+        h.engine.setShowPrintDialog(false);
+        QVERIFY(e.setMemoText("Overlay", "对账单"));
+        QVERIFY(e.prepared().isEmpty());
+        QVERIFY(e.print());
+        QVERIFY(h.printer->jobs[0].firstPageTexts.contains("对账单"));
     }
 
     void refusedLayoutKeepsTheCurrentOne()

@@ -174,6 +174,7 @@ private slots:
         QTest::newRow("no version") << sig + "<report><page name=\"Page1\"/></report>" << "已损坏";
         QTest::newRow("unknown band") << sig + "<report version=\"1\"><page name=\"Page1\"><band type=\"Weird\"/></page></report>" << "区域类型";
         QTest::newRow("unknown object") << sig + "<report version=\"1\"><page name=\"Page1\"><band type=\"MasterData\"><object type=\"Video\" name=\"a\"/></band></page></report>" << "对象类型";
+        QTest::newRow("paper too large") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"1e9\"/></report>" << "纸张尺寸";
         QTest::newRow("bad number") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"abc\"/></report>" << "不是数字";
         QTest::newRow("duplicate names") << sig + "<report version=\"1\"><page name=\"Page1\"><band type=\"MasterData\">"
                                                   "<object type=\"Memo\" name=\"A\"/><object type=\"Line\" name=\"a\"/></band></page></report>" << "重复";
