@@ -1,0 +1,89 @@
+#include "platform/office/XlsReader.h"
+
+#include "platform/office/ExcelValues.h"
+
+#include <QFile>
+
+#include <freexl.h>
+
+std::unique_ptr<WorkbookReader> XlsReader::open(const QString &path, QString *error)
+{
+    std::unique_ptr<XlsReader> reader(new XlsReader);
+    const QByteArray name = QFile::encodeName(path);
+    if (freexl_open(name.constData(), &reader->m_handle) != FREEXL_OK) {
+        if (error)
+            *error = QStringLiteral("无法读取Excel文件“%1”：文件已损坏或不是Excel 97-2003 工作簿。").arg(path);
+        return nullptr;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(reader->m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
+        && info == FREEXL_BIFF_OBFUSCATED) {
+        if (error)
+            *error = QStringLiteral("Excel文件“%1”有密码保护，无法读取！").arg(path);
+        return nullptr;
+    }
+    unsigned int count = 0;
+    freexl_get_info(reader->m_handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        const char *sheet = nullptr;
+        if (freexl_get_worksheet_name(reader->m_handle, static_cast<unsigned short>(i), &sheet) == FREEXL_OK && sheet)
+            reader->m_sheets.append(QString::fromUtf8(sheet));
+        else
+            reader->m_sheets.append(QStringLiteral("Sheet%1").arg(i + 1));
+    }
+    return reader;
+}
+
+XlsReader::~XlsReader()
+{
+    if (m_handle)
+        freexl_close(m_handle);
+}
+
+bool XlsReader::readSheet(int index, QList<QStringList> *rows, QString *error)
+{
+    rows->clear();
+    if (index < 0 || index >= m_sheets.size()
+        || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK) {
+        if (error)
+            *error = QStringLiteral("无法读取工作表！");
+        return false;
+    }
+    unsigned int rowCount = 0;
+    unsigned short colCount = 0;
+    if (freexl_worksheet_dimensions(m_handle, &rowCount, &colCount) != FREEXL_OK) {
+        if (error)
+            *error = QStringLiteral("无法读取工作表“%1”！").arg(m_sheets.at(index));
+        return false;
+    }
+    QList<std::tuple<int, int, QString>> cells;
+    for (unsigned int r = 0; r < rowCount; ++r) {
+        for (unsigned short c = 0; c < colCount; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(m_handle, r, c, &v) != FREEXL_OK)
+                continue;
+            QString text;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                text = QString::number(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = ExcelValues::numberText(v.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                text = QString::fromUtf8(v.value.text_value);
+                break;
+            default:
+                break;
+            }
+            if (!text.isEmpty())
+                cells.append({int(r), int(c), text});
+        }
+    }
+    *rows = WorkbookReaders::usedRange(cells);
+    return true;
+}

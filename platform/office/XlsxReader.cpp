@@ -1,0 +1,366 @@
+#include "platform/office/XlsxReader.h"
+
+#include "platform/office/ExcelValues.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+namespace {
+constexpr zip_uint64_t kMaxPartSize = 1024ull * 1024 * 1024; // refuse parts that unpack past 1 GiB
+
+// The directory of a part name, with a trailing '/' ("xl/workbook.xml" -> "xl/").
+QString partDir(const QString &part)
+{
+    const int slash = int(part.lastIndexOf(QLatin1Char('/')));
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// Resolves a relationship target against the directory of the part that names it.
+QString resolveTarget(const QString &baseDir, const QString &target)
+{
+    QStringList parts;
+    const QString full = target.startsWith(QLatin1Char('/')) ? target.mid(1) : baseDir + target;
+    for (const QString &p : full.split(QLatin1Char('/'))) {
+        if (p.isEmpty() || p == QLatin1String("."))
+            continue;
+        if (p == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(p);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// The relationships of a part: id -> (type, resolved target).
+QHash<QString, QPair<QString, QString>> parseRels(const QByteArray &xml, const QString &baseDir)
+{
+    QHash<QString, QPair<QString, QString>> rels;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("Relationship")) {
+            const auto a = r.attributes();
+            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            rels.insert(a.value(QLatin1String("Id")).toString(),
+                        {a.value(QLatin1String("Type")).toString(),
+                         resolveTarget(baseDir, a.value(QLatin1String("Target")).toString())});
+        }
+    }
+    return rels;
+}
+
+// Text of a string item (<si> or <is>): every <t> except those inside phonetic runs (<rPh>).
+QString readStringItem(QXmlStreamReader &r)
+{
+    const QString end = r.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (r.name() == QLatin1String("t") && phonetic == 0)
+                text += r.readElementText();
+        } else if (r.isEndElement()) {
+            if (r.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (r.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+// "B12" -> column 1, row 11 (0-based); false for a malformed reference.
+bool parseCellRef(QStringView ref, int *row, int *col)
+{
+    int c = 0, i = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    bool ok = false;
+    const int r = ref.mid(i).toInt(&ok);
+    if (!ok || r < 1)
+        return false;
+    *row = r - 1;
+    *col = c - 1;
+    return true;
+}
+} // namespace
+
+std::unique_ptr<WorkbookReader> XlsxReader::open(const QString &path, QString *error)
+{
+    std::unique_ptr<XlsxReader> reader(new XlsxReader);
+    reader->m_path = path;
+    int zerr = 0;
+    reader->m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zerr);
+    if (!reader->m_zip) {
+        if (error)
+            *error = QStringLiteral("无法读取Excel文件“%1”：文件已损坏或不是Excel工作簿。").arg(path);
+        return nullptr;
+    }
+    if (!reader->loadWorkbook(error))
+        return nullptr;
+    return reader;
+}
+
+XlsxReader::~XlsxReader()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+bool XlsxReader::readPart(const QString &name, QByteArray *data) const
+{
+    const zip_int64_t idx = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (idx < 0)
+        return false;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
+        return false;
+    zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(idx), 0);
+    if (!f)
+        return false;
+    data->resize(qsizetype(st.size));
+    zip_int64_t got = 0;
+    while (got < zip_int64_t(st.size)) {
+        const zip_int64_t n = zip_fread(f, data->data() + got, st.size - zip_uint64_t(got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    zip_fclose(f);
+    if (got != zip_int64_t(st.size))
+        return false;
+    return true;
+}
+
+bool XlsxReader::loadWorkbook(QString *error)
+{
+    const QString bad = QStringLiteral("无法读取Excel文件“%1”：文件已损坏或不是Excel工作簿。").arg(m_path);
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    QByteArray xml;
+    if (readPart(QStringLiteral("_rels/.rels"), &xml)) {
+        for (const auto &rel : parseRels(xml, QString())) {
+            if (rel.first.endsWith(QLatin1String("/officeDocument")))
+                workbookPart = rel.second;
+        }
+    }
+    if (!readPart(workbookPart, &xml)) {
+        if (error)
+            *error = bad;
+        return false;
+    }
+    const QString dir = partDir(workbookPart);
+    QByteArray relsXml;
+    readPart(dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels"), &relsXml);
+    const auto rels = parseRels(relsXml, dir);
+
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("workbookPr")) {
+            const auto v = r.attributes().value(QLatin1String("date1904"));
+            m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+        } else if (r.name() == QLatin1String("sheet")) {
+            QString name, rid;
+            for (const QXmlStreamAttribute &a : r.attributes()) {
+                if (a.name() == QLatin1String("name"))
+                    name = a.value().toString();
+                else if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
+                    rid = a.value().toString();
+            }
+            m_sheetNames.append(name);
+            m_sheetParts.append(rels.value(rid).second);
+        }
+    }
+    if (r.hasError()) {
+        if (error)
+            *error = bad;
+        return false;
+    }
+    QString sharedPart = dir + QStringLiteral("sharedStrings.xml");
+    QString stylesPart = dir + QStringLiteral("styles.xml");
+    for (const auto &rel : rels) {
+        if (rel.first.endsWith(QLatin1String("/sharedStrings")))
+            sharedPart = rel.second;
+        else if (rel.first.endsWith(QLatin1String("/styles")))
+            stylesPart = rel.second;
+    }
+    loadSharedStrings(sharedPart);
+    loadStyles(stylesPart);
+    return true;
+}
+
+void XlsxReader::loadSharedStrings(const QString &part)
+{
+    QByteArray xml;
+    if (!readPart(part, &xml))
+        return;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("si"))
+            m_sharedStrings.append(readStringItem(r));
+    }
+}
+
+void XlsxReader::loadStyles(const QString &part)
+{
+    QByteArray xml;
+    if (!readPart(part, &xml))
+        return;
+    QHash<int, QString> customFormats;
+    QXmlStreamReader r(xml);
+    bool inCellXfs = false;
+    int xfIndex = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == QLatin1String("numFmt")) {
+                customFormats.insert(r.attributes().value(QLatin1String("numFmtId")).toInt(),
+                                     r.attributes().value(QLatin1String("formatCode")).toString());
+            } else if (r.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && r.name() == QLatin1String("xf")) {
+                const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
+                if (isDateFormat(id, customFormats.value(id)))
+                    m_dateStyles.insert(xfIndex);
+                ++xfIndex;
+            }
+        } else if (r.isEndElement() && r.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+        }
+    }
+}
+
+bool XlsxReader::isDateFormat(int id, const QString &code)
+{
+    // Built-in date and time formats, with the ones Chinese editions number 27-36 and 50-58.
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return true;
+    if (code.isEmpty())
+        return false;
+    // Only the first section counts; quoted text, escaped characters and colour or locale tags say nothing.
+    QString c = code.section(QLatin1Char(';'), 0, 0);
+    static const QRegularExpression kQuoted(QStringLiteral("\"[^\"]*\"|\\\\.|_.|\\*."));
+    c.remove(kQuoted);
+    static const QRegularExpression kElapsed(QStringLiteral("\\[(h+|m+|s+)\\]"), QRegularExpression::CaseInsensitiveOption);
+    if (kElapsed.match(c).hasMatch())
+        return true;
+    static const QRegularExpression kTags(QStringLiteral("\\[[^\\]]*\\]"));
+    c.remove(kTags);
+    static const QRegularExpression kDateLetters(QStringLiteral("[dmyhs]"), QRegularExpression::CaseInsensitiveOption);
+    return kDateLetters.match(c).hasMatch();
+}
+
+QString XlsxReader::cellText(const QString &type, const QString &value, int style) const
+{
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const int i = value.toInt(&ok);
+        return ok && i >= 0 && i < m_sharedStrings.size() ? m_sharedStrings.at(i) : QString();
+    }
+    if (type == QLatin1String("b"))
+        return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("inlineStr"))
+        return value;
+    if (type == QLatin1String("d")) {
+        QDateTime dt = QDateTime::fromString(value, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
+        if (!dt.isValid())
+            return value;
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    if (value.isEmpty())
+        return {};
+    bool ok = false;
+    const double v = value.trimmed().toDouble(&ok);
+    if (!ok)
+        return value;
+    if (m_dateStyles.contains(style))
+        return ExcelValues::serialDateText(v, m_date1904);
+    return ExcelValues::numberText(v);
+}
+
+bool XlsxReader::readSheet(int index, QList<QStringList> *rows, QString *error)
+{
+    rows->clear();
+    QByteArray xml;
+    if (index < 0 || index >= m_sheetParts.size() || !readPart(m_sheetParts.at(index), &xml)) {
+        if (error)
+            *error = QStringLiteral("无法读取工作表！");
+        return false;
+    }
+    QList<std::tuple<int, int, QString>> cells;
+    QXmlStreamReader r(xml);
+    int row = -1, col = -1;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("row")) {
+            bool ok = false;
+            const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
+            row = ok && n > 0 ? n - 1 : row + 1;
+            col = -1;
+        } else if (r.name() == QLatin1String("c")) {
+            const auto a = r.attributes();
+            int cr = row, cc = col + 1;
+            if (!parseCellRef(a.value(QLatin1String("r")), &cr, &cc)) {
+                cr = row;
+                cc = col + 1;
+            }
+            row = cr;
+            col = cc;
+            const QString type = a.value(QLatin1String("t")).toString();
+            const int style = a.value(QLatin1String("s")).toInt();
+            QString value;
+            bool haveValue = false;
+            while (!r.atEnd()) {
+                r.readNext();
+                if (r.isEndElement() && r.name() == QLatin1String("c"))
+                    break;
+                if (!r.isStartElement())
+                    continue;
+                if (r.name() == QLatin1String("v")) {
+                    value = r.readElementText();
+                    haveValue = true;
+                } else if (r.name() == QLatin1String("is")) {
+                    value = readStringItem(r);
+                    haveValue = true;
+                } else {
+                    r.skipCurrentElement(); // formulas and extensions: the cached value is what counts
+                }
+            }
+            if (haveValue && cr >= 0) {
+                const QString text = cellText(type, value, style);
+                if (!text.isEmpty())
+                    cells.append({cr, cc, text});
+            }
+        }
+    }
+    if (r.hasError()) {
+        if (error)
+            *error = QStringLiteral("工作表“%1”已损坏，无法读取！").arg(m_sheetNames.value(index));
+        return false;
+    }
+    *rows = WorkbookReaders::usedRange(cells);
+    return true;
+}

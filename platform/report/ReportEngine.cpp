@@ -1,0 +1,195 @@
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportLayoutIO.h"
+#include "platform/report/ReportPreparer.h"
+#include "platform/report/ReportPreviewWindow.h"
+#include "platform/os/Clock.h"
+#include "platform/widgets/MessageService.h"
+
+ReportEngine::ReportEngine(QObject *parent)
+    : QObject(parent), m_registry(&ReportDataRegistry::global()), m_printer(std::make_unique<QtPrinterBackend>())
+{
+    m_layout.addPage();
+}
+
+ReportEngine::~ReportEngine() = default;
+
+void ReportEngine::setLayout(const ReportLayout &layout)
+{
+    m_layout = layout;
+    m_prepared.clear();
+}
+
+bool ReportEngine::loadFromBytes(const QByteArray &bytes, QString *error)
+{
+    ReportLayout loaded;
+    if (!ReportLayoutIO::load(bytes, &loaded, error))
+        return false;
+    m_layout = std::move(loaded);
+    m_prepared.clear();
+    if (onLoadReportSetting)
+        onLoadReportSetting(*this);
+    emit layoutLoaded();
+    return true;
+}
+
+bool ReportEngine::loadFromFile(const QString &path, QString *error)
+{
+    ReportLayout loaded;
+    if (!ReportLayoutIO::loadFile(path, &loaded, error))
+        return false;
+    m_layout = std::move(loaded);
+    m_prepared.clear();
+    if (onLoadReportSetting)
+        onLoadReportSetting(*this);
+    emit layoutLoaded();
+    return true;
+}
+
+QByteArray ReportEngine::saveToBytes() const { return ReportLayoutIO::save(m_layout); }
+
+bool ReportEngine::saveToFile(const QString &path, QString *error) const
+{
+    return ReportLayoutIO::saveFile(m_layout, path, error);
+}
+
+void ReportEngine::clear()
+{
+    m_layout.clear();
+    m_layout.addPage();
+    m_prepared.clear();
+    m_warnings.clear();
+}
+
+template <class F> bool ReportEngine::withObject(const QString &name, F f)
+{
+    ReportObject *o = m_layout.findObject(name);
+    if (!o)
+        return false;
+    f(*o);
+    m_prepared.clear(); // what was prepared no longer matches the layout
+    return true;
+}
+
+bool ReportEngine::setMemoText(const QString &name, const QString &text)
+{
+    MemoObject *m = findMemo(name);
+    if (!m)
+        return false;
+    m->setText(text, true);
+    m->dataField.clear();
+    m_prepared.clear();
+    return true;
+}
+
+bool ReportEngine::setAlignment(const QString &name, ReportHAlign align)
+{
+    MemoObject *m = findMemo(name);
+    if (!m)
+        return false;
+    m->hAlign = align;
+    m_prepared.clear();
+    return true;
+}
+
+bool ReportEngine::setGeometry(const QString &name, const QRectF &g)
+{
+    return withObject(name, [&](ReportObject &o) { o.geometry = g; });
+}
+
+bool ReportEngine::setFontSize(const QString &name, double size)
+{
+    return withObject(name, [&](ReportObject &o) {
+        if (auto *m = dynamic_cast<MemoObject *>(&o)) m->font.pointSize = size;
+        else if (auto *b = dynamic_cast<BarcodeObject *>(&o)) b->font.pointSize = size;
+        else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o)) c->font.pointSize = size;
+        else if (auto *c = dynamic_cast<ChartObject *>(&o)) c->font.pointSize = size;
+    });
+}
+
+bool ReportEngine::setFontColor(const QString &name, const QColor &color)
+{
+    return withObject(name, [&](ReportObject &o) {
+        if (auto *m = dynamic_cast<MemoObject *>(&o)) m->font.color = color;
+        else if (auto *b = dynamic_cast<BarcodeObject *>(&o)) b->font.color = color;
+        else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o)) c->font.color = color;
+        else if (auto *c = dynamic_cast<ChartObject *>(&o)) c->font.color = color;
+    });
+}
+
+bool ReportEngine::setVisible(const QString &name, bool visible)
+{
+    return withObject(name, [&](ReportObject &o) { o.visible = visible; });
+}
+
+bool ReportEngine::unbindField(const QString &name)
+{
+    return withObject(name, [&](ReportObject &o) { o.dataField.clear(); });
+}
+
+bool ReportEngine::prepare(QString *error)
+{
+    ReportPreparer p(m_layout, *m_registry, ReportVariables::global(), ReportFunctions::global());
+    p.setNow(Clock::instance().now());
+    p.setName(m_fileName);
+    PreparedReport out;
+    if (!p.prepare(&out, error))
+        return false;
+    m_prepared = std::move(out);
+    m_warnings = p.warnings();
+    return true;
+}
+
+QStringList ReportEngine::printerList() const
+{
+    QStringList list{QStringLiteral("默认打印机"), QStringLiteral("虚拟打印机")};
+    return list + m_printer->installedPrinters();
+}
+
+QString ReportEngine::selectedPrinterName() const
+{
+    const QStringList installed = m_printer->installedPrinters();
+    const int i = m_printerIndex - 2;
+    if (i >= 0 && i < installed.size())
+        return installed[i];
+    return m_printer->defaultPrinter();
+}
+
+void ReportEngine::setPrinterBackend(std::unique_ptr<ReportPrinterBackend> backend)
+{
+    m_printer = backend ? std::move(backend) : std::make_unique<QtPrinterBackend>();
+}
+
+bool ReportEngine::print(QWidget *parent, QString *error)
+{
+    if (m_prepared.isEmpty() && !prepare(error))
+        return false;
+    ReportPrintOptions options;
+    options.printerName = selectedPrinterName();
+    options.jobName = m_fileName.isEmpty() ? QStringLiteral("报表") : m_fileName;
+    if (m_showPrintDialog && !m_printer->askOptions(parent, options, m_prepared.pageCount()))
+        return true; // cancelled: nothing printed, nothing to report
+    if (onPrintReport)
+        onPrintReport(*this);
+    emit printStarted();
+    return m_printer->print(m_prepared, options, error);
+}
+
+bool ReportEngine::showPreview(QWidget *parent, bool modal, QString *error)
+{
+    if (m_prepared.isEmpty() && !prepare(error))
+        return false;
+    if (modal) {
+        std::unique_ptr<ReportPreviewWindow> w(createPreview(parent));
+        MessageService::modal(w.get());
+    } else {
+        ReportPreviewWindow *w = createPreview(parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+    return true;
+}
+
+ReportPreviewWindow *ReportEngine::createPreview(QWidget *parent)
+{
+    return new ReportPreviewWindow(*this, parent);
+}

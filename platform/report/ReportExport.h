@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/report/PreparedReport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Writing a prepared report to files. Every function returns false with `error` in the users' words.
+namespace ReportExport {
+bool toPdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
+// One picture per page ("PNG", "JPG", "BMP", "TIFF"): a one-page report goes to `path`, page n of a longer
+// one to <name>_<n>.<ext>. `written` receives the files.
+bool toImages(const PreparedReport &report, const QString &path, const QByteArray &format, int dpi = 150,
+              QString *error = nullptr, QStringList *written = nullptr);
+// The texts of every page as rows of cells separated by `separator`, UTF-8 with a byte-order mark.
+bool toCsv(const PreparedReport &report, const QString &path, QChar separator = u';', QString *error = nullptr);
+// One worksheet per page ("第1页"...), texts in cells by their position, frames as borders, pictures
+// and bar codes as images.
+bool toXlsx(const PreparedReport &report, const QString &path, QString *error = nullptr);
+// One HTML file per page (page n of a longer report: <name>_<n>.html) with a JPEG picture of the lines,
+// frames and pictures, the texts over it, and the links "第一页", "下一页", "上一页", "最后一页".
+bool toHtml(const PreparedReport &report, const QString &path, QString *error = nullptr, QStringList *written = nullptr);
+
+// The file of page `page` (0-based) for a multi-file export of `pageCount` pages.
+QString pageFileName(const QString &path, int page, int pageCount);
+
+// Texts of a page arranged in rows (top to bottom) and cells (left to right); shared by CSV and xlsx.
+struct TableCell
+{
+    int column = 0;
+    QString text;
+    const PrimText *source = nullptr;
+};
+struct PageTable
+{
+    QList<double> columnLefts;           // mm
+    QList<double> rowTops;               // mm
+    QList<QList<TableCell>> rows;
+};
+PageTable tableOf(const PreparedPage &page);
+} // namespace ReportExport

@@ -1,0 +1,212 @@
+#include "platform/report/ReportFormatter.h"
+#include "platform/report/ReportExpression.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+QStringList splitSections(const QString &pattern)
+{
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') { quote = c; cur += c; continue; }
+        if (c == u';') { out << cur; cur.clear(); continue; }
+        cur += c;
+    }
+    out << cur;
+    return out;
+}
+
+QString formatSection(double absValue, const QString &section)
+{
+    // Scan placeholders, keeping literal text before the first and after the last.
+    QString prefix, suffix;
+    int intZeros = 0, decZeros = 0, decHashes = 0;
+    bool thousands = false, seenDigit = false, inDecimals = false;
+    QChar quote;
+    QString pendingLiteral;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            else pendingLiteral += c;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') { quote = c; continue; }
+        if (c == u'0' || c == u'#') {
+            if (!seenDigit) prefix = pendingLiteral;
+            pendingLiteral.clear();
+            seenDigit = true;
+            if (inDecimals) { if (c == u'0') ++decZeros; else ++decHashes; }
+            else if (c == u'0') ++intZeros;
+            continue;
+        }
+        if (c == u'.' && !inDecimals) {
+            if (!seenDigit) { prefix = pendingLiteral; pendingLiteral.clear(); seenDigit = true; }
+            inDecimals = true;
+            continue;
+        }
+        if (c == u',' && !inDecimals) { thousands = true; if (!seenDigit) { prefix = pendingLiteral; pendingLiteral.clear(); seenDigit = true; } continue; }
+        pendingLiteral += c;
+    }
+    if (!seenDigit)
+        return pendingLiteral; // no placeholder: the section is all literal
+    suffix = pendingLiteral;
+
+    const int decimals = decZeros + decHashes;
+    const double f = std::pow(10.0, decimals);
+    const double scaled = std::floor(absValue * f + 0.5 + 1e-7);
+    QString digits = QString::number(scaled, 'f', 0);
+    while (digits.size() <= decimals)
+        digits.prepend(u'0');
+    QString intPart = digits.left(digits.size() - decimals);
+    QString decPart = digits.right(decimals);
+    // optional decimals: drop trailing zeros beyond the forced ones
+    while (decPart.size() > decZeros && decPart.endsWith(u'0'))
+        decPart.chop(1);
+    // integer digits: at least intZeros; "0" alone suppressed when the pattern has none (".00" -> ".50")
+    while (intPart.size() > 1 && intPart.startsWith(u'0'))
+        intPart.remove(0, 1);
+    if (intPart == u"0" && intZeros == 0)
+        intPart.clear();
+    while (intPart.size() < intZeros)
+        intPart.prepend(u'0');
+    if (thousands && intPart.size() > 3) {
+        QString grouped;
+        int n = 0;
+        for (int i = intPart.size() - 1; i >= 0; --i) {
+            grouped.prepend(intPart[i]);
+            if (++n % 3 == 0 && i > 0)
+                grouped.prepend(u',');
+        }
+        intPart = grouped;
+    }
+    QString out = prefix + intPart;
+    if (!decPart.isEmpty())
+        out += u'.' + decPart;
+    return out + suffix;
+}
+
+double roundAway(double v, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    const double s = std::floor(std::fabs(v) * f + 0.5 + 1e-7) / f;
+    return v < 0 ? -s : s;
+}
+
+} // namespace
+
+namespace ReportFormatter {
+
+QString plainNumber(double value)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return QString();
+    QString s = QString::number(roundAway(value, 10), 'f', 10);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    if (s == u"-0")
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString formatNumber(double value, const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return plainNumber(value);
+    const QStringList sections = splitSections(pattern);
+    // Decide the section on the value as rounded by the positive section (so -0.001 with "0.00" is zero).
+    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty()) {
+        QString probe = formatSection(-value, sections[0]);
+        bool zeroAfterRounding = true;
+        for (QChar c : probe) if (c.isDigit() && c != u'0') zeroAfterRounding = false;
+        if (!zeroAfterRounding)
+            return formatSection(-value, sections[1]);
+        value = 0;
+    }
+    if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
+        return formatSection(0, sections[2]);
+    QString out = formatSection(std::fabs(value), sections[0]);
+    if (value < 0) {
+        bool nonZero = false;
+        for (QChar c : out) if (c.isDigit() && c != u'0') nonZero = true;
+        if (nonZero)
+            out.prepend(u'-');
+    }
+    return out;
+}
+
+QString qtDatePattern(const QString &pattern)
+{
+    if (pattern.contains(u'M'))
+        return pattern; // already Qt's letters
+    QString out;
+    bool afterHour = false;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'h' || c == u'H') { afterHour = true; out += u'H'; continue; }
+        if (c == u'n') { out += u'm'; continue; }
+        if (c == u'm') {
+            int j = i;
+            while (j < pattern.size() && pattern[j] == u'm') ++j;
+            const int len = j - i;
+            out += afterHour ? QString(len, u'm') : QString(len, u'M');
+            afterHour = false;
+            i = j - 1;
+            continue;
+        }
+        if (c.isLetter()) afterHour = false;
+        out += c;
+    }
+    return out;
+}
+
+QString formatDateTime(const QDateTime &value, const QString &pattern)
+{
+    return value.toString(qtDatePattern(pattern));
+}
+
+QString format(const QVariant &value, const QString &pattern)
+{
+    using namespace ReportExpression;
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (pattern.isEmpty())
+        return toText(value);
+    const bool dateLike = pattern.contains(u'y') || pattern.contains(u'd') || pattern.contains(u'M')
+                          || pattern.contains(u'h') || pattern.contains(u'H');
+    const bool numberLike = pattern.contains(u'0') || pattern.contains(u'#');
+    if (value.typeId() == QMetaType::QDate)
+        return formatDateTime(QDateTime(value.toDate(), QTime(0, 0)), pattern);
+    if (value.typeId() == QMetaType::QDateTime)
+        return formatDateTime(value.toDateTime(), pattern);
+    if (isNumeric(value))
+        return numberLike ? formatNumber(value.toDouble(), pattern) : toText(value);
+    const QString s = value.toString();
+    if (numberLike) {
+        bool ok = false;
+        const double d = s.trimmed().toDouble(&ok);
+        if (ok)
+            return formatNumber(d, pattern);
+    }
+    if (dateLike) {
+        for (const char *f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
+            QDateTime dt = QDateTime::fromString(s.trimmed(), QLatin1String(f));
+            if (dt.isValid())
+                return formatDateTime(dt, pattern);
+        }
+    }
+    return s;
+}
+
+} // namespace ReportFormatter

@@ -1,0 +1,366 @@
+#include "platform/report/ReportObjectRenderer.h"
+#include "platform/report/ReportFormatter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QtMath>
+#include <cmath>
+
+using namespace ReportUnits;
+
+namespace {
+
+QRectF toMm(const QRectF &px, QPointF originMm)
+{
+    return QRectF(originMm.x() + pxToMm(px.x()), originMm.y() + pxToMm(px.y()), pxToMm(px.width()),
+                  pxToMm(px.height()));
+}
+
+void frameAndFill(const ReportObject &o, const QRectF &r, std::vector<ReportPrimitive> &out)
+{
+    if (o.frame.sides == 0 && !o.fillColor.isValid())
+        return;
+    PrimRect p;
+    p.rect = r;
+    p.fill = o.fillColor;
+    p.sides = o.frame.sides;
+    p.width = pxToMm(o.frame.width);
+    p.color = o.frame.color;
+    p.style = o.frame.style;
+    out.push_back({o.name, p});
+}
+
+QString fieldBinding(const ReportObject &o, ReportRenderContext &ctx, const QString &format)
+{
+    // "Form.DataSet.Field" or with the field in double quotes
+    QString f = o.dataField.trimmed();
+    QString dataSet, field;
+    if (f.endsWith(u'"')) {
+        const int q = f.lastIndexOf(u'"', f.size() - 2);
+        field = f.mid(q + 1, f.size() - q - 2);
+        dataSet = f.left(q);
+        if (dataSet.endsWith(u'.'))
+            dataSet.chop(1);
+    } else {
+        const int dot = f.lastIndexOf(u'.');
+        field = f.mid(dot + 1);
+        dataSet = dot > 0 ? f.left(dot) : QString();
+    }
+    bool ok = false;
+    const QVariant v = ctx.field(dataSet, field, &ok);
+    if (!ok)
+        ctx.warn(QStringLiteral("对象 %1 绑定的字段 %2 不存在").arg(o.name, o.dataField));
+    return format.isEmpty() ? ReportExpression::toText(v) : ReportFormatter::format(v, format);
+}
+
+QVariant objectValue(const ReportObject &o, ReportRenderContext &ctx)
+{
+    if (!o.dataField.isEmpty())
+        return fieldBinding(o, ctx, QString());
+    const ReportTemplate &t = ctx.objectTemplate(o);
+    if (const ReportExprNode *e = t.singleExpression())
+        return ReportExpression::evaluate(*e, ctx);
+    return t.evaluate(ctx, QString());
+}
+
+QFont qfont(const ReportFont &f)
+{
+    QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
+    q.setPointSizeF(f.pointSize > 0 ? f.pointSize : 9);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    return q;
+}
+
+const QImage &layoutDevice()
+{
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(qRound(96 / 0.0254));
+        i.setDotsPerMeterY(qRound(96 / 0.0254));
+        return i;
+    }();
+    return img;
+}
+
+PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, ReportHAlign h, ReportVAlign v,
+                  bool wrap)
+{
+    PrimText t;
+    t.rect = r;
+    t.text = text;
+    t.font = font;
+    t.hAlign = h;
+    t.vAlign = v;
+    t.wordWrap = wrap;
+    return t;
+}
+
+void renderCheckBox(const CheckBoxObject &c, const QRectF &r, ReportRenderContext &ctx, std::vector<ReportPrimitive> &out)
+{
+    bool checked = c.checked;
+    if (!c.dataField.isEmpty() || !c.expression.trimmed().isEmpty())
+        checked = ReportExpression::toBool(objectValue(c, ctx));
+    const double side = qMin(r.width(), r.height());
+    const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    if (c.frame.sides || c.fillColor.isValid()) {
+        PrimRect p;
+        p.rect = box;
+        p.fill = c.fillColor;
+        p.sides = c.frame.sides;
+        p.width = pxToMm(c.frame.width);
+        p.color = c.frame.color;
+        out.push_back({c.name, p});
+    }
+    if (checked) {
+        const double w = qMax(0.2, side / 10);
+        PrimLine a{QPointF(box.left() + side * 0.2, box.top() + side * 0.5),
+                   QPointF(box.left() + side * 0.42, box.top() + side * 0.75), w, c.frame.color, Qt::SolidLine};
+        PrimLine b{a.to, QPointF(box.left() + side * 0.82, box.top() + side * 0.25), w, c.frame.color, Qt::SolidLine};
+        out.push_back({c.name, a});
+        out.push_back({c.name, b});
+    }
+}
+
+void renderMoneyBox(const MoneyBoxObject &m, const QRectF &r, ReportRenderContext &ctx, std::vector<ReportPrimitive> &out)
+{
+    static const QStringList kUnits = {"分", "角", "元", "拾", "佰", "仟", "万", "拾", "佰", "仟", "亿", "拾", "佰", "仟", "万"};
+    const int n = qBound(3, m.digits, 15);
+    const QVariant v = objectValue(m, ctx);
+    const bool empty = !v.isValid() || ReportExpression::toText(v).trimmed().isEmpty();
+    QStringList cells = empty ? QStringList() : ReportObjectRenderer::moneyCells(ReportExpression::toNumber(v), n, m.showCurrency);
+    if (!empty && cells.isEmpty())
+        cells = QStringList(n, QStringLiteral("#")); // does not fit: print visibly wrong, never a cut amount
+    frameAndFill(m, r, out);
+    const double cw = r.width() / n;
+    const double capH = m.showCaptions ? r.height() / 2 : 0;
+    const double lw = pxToMm(qMax(0.5, m.frame.width));
+    for (int i = 1; i < n; ++i) {
+        const double x = r.left() + i * cw;
+        out.push_back({m.name, PrimLine{QPointF(x, r.top()), QPointF(x, r.bottom()), lw, m.frame.color, Qt::SolidLine}});
+    }
+    if (m.showCaptions) {
+        out.push_back({m.name, PrimLine{QPointF(r.left(), r.top() + capH), QPointF(r.right(), r.top() + capH), lw,
+                                        m.frame.color, Qt::SolidLine}});
+        for (int i = 0; i < n; ++i) {
+            const QRectF cell(r.left() + i * cw, r.top(), cw, capH);
+            out.push_back({m.name, makeText(cell, kUnits[n - 1 - i], m.font, ReportHAlign::Center, ReportVAlign::Center, false)});
+        }
+    }
+    for (int i = 0; i < cells.size() && i < n; ++i) {
+        if (cells[i].isEmpty())
+            continue;
+        const QRectF cell(r.left() + i * cw, r.top() + capH, cw, r.height() - capH);
+        out.push_back({m.name, makeText(cell, cells[i], m.font, ReportHAlign::Center, ReportVAlign::Center, false)});
+    }
+}
+
+const QColor kPalette[] = {QColor(0x4f, 0x81, 0xbd), QColor(0xc0, 0x50, 0x4d), QColor(0x9b, 0xbb, 0x59),
+                           QColor(0x80, 0x64, 0xa2), QColor(0x4b, 0xac, 0xc6), QColor(0xf7, 0x96, 0x46),
+                           QColor(0x2c, 0x4d, 0x75), QColor(0x77, 0x2c, 0x2a)};
+
+void renderChart(const ChartObject &c, const QRectF &r, ReportRenderContext &ctx, std::vector<ReportPrimitive> &out)
+{
+    frameAndFill(c, r, out);
+    QStringList labels;
+    std::vector<double> values;
+    if (auto src = ctx.dataSource(c.dataSet)) {
+        const int fc = src->fieldIndex(c.categoryField), fv = src->fieldIndex(c.valueField);
+        for (int i = 0; i < src->rowCount() && i < 200; ++i) {
+            labels << ReportExpression::toText(src->value(i, fc));
+            values.push_back(ReportExpression::toNumber(src->value(i, fv)));
+        }
+    } else {
+        ctx.warn(QStringLiteral("图表 %1 的数据集 %2 不存在").arg(c.name, c.dataSet));
+    }
+    QRectF area = r.adjusted(2, 2, -2, -2);
+    ReportFont small = c.font;
+    const double lineH = pxToMm(small.pointSize * 96 / 72 * 1.4);
+    if (!c.title.isEmpty()) {
+        ReportFont tf = c.font;
+        tf.bold = true;
+        out.push_back({c.name, makeText(QRectF(area.left(), area.top(), area.width(), lineH), c.title, tf,
+                                        ReportHAlign::Center, ReportVAlign::Center, false)});
+        area.setTop(area.top() + lineH);
+    }
+    if (values.empty())
+        return;
+    if (c.kind == ChartKind::Pie) {
+        double total = 0;
+        for (double v : values) total += qMax(0.0, v);
+        if (total <= 0) return;
+        const double legendW = area.width() * 0.35;
+        const double d = qMin(area.width() - legendW, area.height());
+        const QPointF centre(area.left() + d / 2, area.top() + area.height() / 2);
+        double start = -90;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double sweep = 360.0 * qMax(0.0, values[i]) / total;
+            PrimPolygon p;
+            p.points << centre;
+            const int steps = qMax(2, int(sweep / 3));
+            for (int s = 0; s <= steps; ++s) {
+                const double a = qDegreesToRadians(start + sweep * s / steps);
+                p.points << QPointF(centre.x() + d / 2 * std::cos(a), centre.y() + d / 2 * std::sin(a));
+            }
+            p.fill = kPalette[i % 8];
+            p.color = Qt::white;
+            out.push_back({c.name, p});
+            start += sweep;
+            const QRectF legend(area.right() - legendW, area.top() + i * lineH, legendW, lineH);
+            if (legend.bottom() <= area.bottom()) {
+                PrimRect sw;
+                sw.rect = QRectF(legend.left(), legend.top() + lineH * 0.2, lineH * 0.6, lineH * 0.6);
+                sw.fill = kPalette[i % 8];
+                out.push_back({c.name, sw});
+                out.push_back({c.name, makeText(legend.adjusted(lineH, 0, 0, 0),
+                                                labels[int(i)] + QStringLiteral(" ") + ReportFormatter::plainNumber(values[i]),
+                                                small, ReportHAlign::Left, ReportVAlign::Center, false)});
+            }
+        }
+        return;
+    }
+    double maxV = 0, minV = 0;
+    for (double v : values) { maxV = qMax(maxV, v); minV = qMin(minV, v); }
+    if (maxV == minV) maxV = minV + 1;
+    const QRectF plot(area.left() + 2, area.top() + lineH, area.width() - 4, area.height() - 2 * lineH);
+    auto yOf = [&](double v) { return plot.bottom() - (v - minV) / (maxV - minV) * plot.height(); };
+    out.push_back({c.name, PrimLine{QPointF(plot.left(), yOf(0)), QPointF(plot.right(), yOf(0)), 0.2, Qt::black, Qt::SolidLine}});
+    out.push_back({c.name, PrimLine{plot.topLeft(), plot.bottomLeft(), 0.2, Qt::black, Qt::SolidLine}});
+    const double slot = plot.width() / values.size();
+    QPointF prev;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double x = plot.left() + slot * i;
+        const double y = yOf(values[i]);
+        if (c.kind == ChartKind::Bar) {
+            PrimRect b;
+            b.rect = QRectF(QPointF(x + slot * 0.15, qMin(y, yOf(0))), QPointF(x + slot * 0.85, qMax(y, yOf(0))));
+            b.fill = kPalette[i % 8];
+            out.push_back({c.name, b});
+        } else {
+            const QPointF pt(x + slot / 2, y);
+            if (i > 0)
+                out.push_back({c.name, PrimLine{prev, pt, 0.4, kPalette[0], Qt::SolidLine}});
+            prev = pt;
+        }
+        out.push_back({c.name, makeText(QRectF(x, y - lineH, slot, lineH), ReportFormatter::plainNumber(values[i]),
+                                        small, ReportHAlign::Center, ReportVAlign::Bottom, false)});
+        out.push_back({c.name, makeText(QRectF(x, plot.bottom(), slot, lineH), labels[int(i)], small,
+                                        ReportHAlign::Center, ReportVAlign::Top, false)});
+    }
+}
+
+} // namespace
+
+namespace ReportObjectRenderer {
+
+QStringList moneyCells(double amount, int digits, bool currency)
+{
+    const bool negative = amount < 0;
+    const double fen = std::floor(std::fabs(amount) * 100 + 0.5 + 1e-7);
+    QString s = QString::number(fen, 'f', 0);
+    while (s.size() < 3)
+        s.prepend(u'0'); // at least 0.00 -> "0" "0" "0"
+    QString sign = negative ? QStringLiteral("-") : QString();
+    if (currency)
+        sign += QStringLiteral("￥");
+    const int needed = s.size() + (sign.isEmpty() ? 0 : 1);
+    if (s.size() > digits || (negative && needed > digits))
+        return {};
+    QStringList cells(digits, QString());
+    for (int i = 0; i < s.size(); ++i)
+        cells[digits - s.size() + i] = s[i];
+    if (!sign.isEmpty() && needed <= digits)
+        cells[digits - s.size() - 1] = sign;
+    return cells;
+}
+
+QString memoText(const MemoObject &memo, ReportRenderContext &ctx)
+{
+    if (!memo.dataField.isEmpty())
+        return fieldBinding(memo, ctx, memo.displayFormat);
+    return memo.compiled().evaluate(ctx, memo.displayFormat);
+}
+
+double textHeightPx(const MemoObject &memo, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    QFontMetricsF fm(qfont(memo.font), const_cast<QImage *>(&layoutDevice()));
+    const double w = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
+    const QRectF b = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
+    return b.height() + 2;
+}
+
+void render(const ReportObject &o, QPointF originMm, double heightPx, ReportRenderContext &ctx,
+            std::vector<ReportPrimitive> &out, const QString *memoTextDone)
+{
+    if (!o.visible)
+        return;
+    QRectF px = o.geometry;
+    px.setHeight(heightPx);
+    const QRectF r = toMm(px, originMm);
+    switch (o.type()) {
+    case ReportObjectType::Memo: {
+        const auto &m = static_cast<const MemoObject &>(o);
+        const QString text = memoTextDone ? *memoTextDone : memoText(m, ctx);
+        frameAndFill(o, r, out);
+        if (!text.isEmpty())
+            out.push_back({o.name, makeText(r, text, m.font, m.hAlign, m.vAlign, m.wordWrap)});
+        break;
+    }
+    case ReportObjectType::Line: {
+        PrimLine l;
+        l.from = r.topLeft();
+        l.to = r.bottomRight();
+        l.width = pxToMm(o.frame.width);
+        l.color = o.frame.color;
+        l.style = o.frame.style;
+        out.push_back({o.name, l});
+        break;
+    }
+    case ReportObjectType::Rectangle:
+        frameAndFill(o, r, out);
+        break;
+    case ReportObjectType::Picture: {
+        const auto &p = static_cast<const PictureObject &>(o);
+        frameAndFill(o, r, out);
+        if (!p.image().isNull()) {
+            PrimImage img;
+            img.image = p.image();
+            img.keepAspect = p.keepAspect;
+            img.rect = p.stretch ? r : QRectF(r.topLeft(), QSizeF(pxToMm(p.image().width()), pxToMm(p.image().height())));
+            out.push_back({o.name, img});
+        }
+        break;
+    }
+    case ReportObjectType::Barcode: {
+        const auto &b = static_cast<const BarcodeObject &>(o);
+        frameAndFill(o, r, out);
+        const QString data = ReportExpression::toText(objectValue(b, ctx)).trimmed();
+        if (!data.isEmpty()) {
+            PrimBarcode pb;
+            pb.rect = r;
+            pb.symbology = b.symbology;
+            pb.data = data;
+            pb.showText = b.showText;
+            pb.font = b.font;
+            out.push_back({o.name, pb});
+        }
+        break;
+    }
+    case ReportObjectType::CheckBox:
+        renderCheckBox(static_cast<const CheckBoxObject &>(o), r, ctx, out);
+        break;
+    case ReportObjectType::MoneyBox:
+        renderMoneyBox(static_cast<const MoneyBoxObject &>(o), r, ctx, out);
+        break;
+    case ReportObjectType::Chart:
+        renderChart(static_cast<const ChartObject &>(o), r, ctx, out);
+        break;
+    }
+}
+
+} // namespace ReportObjectRenderer

@@ -1,0 +1,181 @@
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportBarcode.h"
+
+#include <QFont>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextOption>
+
+namespace {
+
+constexpr double kTextInsetMm = 0.4;
+
+class FontCache
+{
+public:
+    FontCache(double scale) : m_scale(scale) {}
+    const QFont &get(const ReportFont &f)
+    {
+        for (const auto &[k, v] : m_fonts)
+            if (k == f)
+                return v;
+        QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
+        q.setPointSizeF(qMax(0.5, (f.pointSize > 0 ? f.pointSize : 9) * m_scale));
+        q.setBold(f.bold);
+        q.setItalic(f.italic);
+        q.setUnderline(f.underline);
+        q.setStrikeOut(f.strikeOut);
+        q.setStyleStrategy(QFont::PreferAntialias);
+        m_fonts.emplace_back(f, q);
+        return m_fonts.back().second;
+    }
+
+private:
+    double m_scale;
+    std::vector<std::pair<ReportFont, QFont>> m_fonts;
+};
+
+QPen pen(const QColor &c, double widthMm, Qt::PenStyle style, double s)
+{
+    QPen p(c.isValid() ? c : QColor(Qt::black));
+    p.setWidthF(qMax(1.0, widthMm * s));
+    p.setStyle(style);
+    p.setCapStyle(Qt::SquareCap);
+    return p;
+}
+
+QRectF scaled(const QRectF &r, double s) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); }
+
+Qt::Alignment align(ReportHAlign h, ReportVAlign v)
+{
+    Qt::Alignment a;
+    switch (h) {
+    case ReportHAlign::Left: a = Qt::AlignLeft; break;
+    case ReportHAlign::Right: a = Qt::AlignRight; break;
+    case ReportHAlign::Center: a = Qt::AlignHCenter; break;
+    case ReportHAlign::Justify: a = Qt::AlignJustify; break;
+    }
+    switch (v) {
+    case ReportVAlign::Top: a |= Qt::AlignTop; break;
+    case ReportVAlign::Center: a |= Qt::AlignVCenter; break;
+    case ReportVAlign::Bottom: a |= Qt::AlignBottom; break;
+    }
+    return a;
+}
+
+void paintBarcode(QPainter &p, const PrimBarcode &b, double s, FontCache &fonts)
+{
+    const std::vector<int> widths = ReportBarcode::encode(b.symbology, b.data);
+    const QRectF r = scaled(b.rect, s);
+    if (widths.empty()) { // not encodable: say so instead of printing a wrong symbol
+        p.setFont(fonts.get(b.font));
+        p.setPen(Qt::red);
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("条码无效：") + b.data);
+        return;
+    }
+    int modules = 0;
+    for (int w : widths) modules += w;
+    double textH = 0;
+    if (b.showText) {
+        const QFont &f = fonts.get(b.font);
+        textH = QFontMetricsF(f, p.device()).height();
+        if (textH > r.height() / 2) textH = r.height() / 2;
+    }
+    const double unit = r.width() / modules;
+    const double barH = r.height() - textH;
+    double x = r.left();
+    bool bar = true;
+    for (int w : widths) {
+        if (bar)
+            p.fillRect(QRectF(x, r.top(), w * unit, barH), Qt::black);
+        x += w * unit;
+        bar = !bar;
+    }
+    if (b.showText) {
+        p.setFont(fonts.get(b.font));
+        p.setPen(b.font.color);
+        p.drawText(QRectF(r.left(), r.top() + barH, r.width(), textH), Qt::AlignCenter,
+                   ReportBarcode::humanText(b.symbology, b.data));
+    }
+}
+
+} // namespace
+
+namespace ReportPainter {
+
+void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, bool skipTexts)
+{
+    const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
+    FontCache fonts(s * 25.4 / dpi);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const ReportPrimitive &item = page.items[i];
+        if (const auto *t = std::get_if<PrimText>(&item.data)) {
+            if (skipTexts)
+                continue;
+            const QRectF r = scaled(t->rect.adjusted(kTextInsetMm, 0, -kTextInsetMm, 0), s);
+            if (int(i) == highlight)
+                p.fillRect(scaled(t->rect, s), QColor(255, 230, 0, 140));
+            p.setFont(fonts.get(t->font));
+            p.setPen(t->font.color.isValid() ? t->font.color : QColor(Qt::black));
+            QTextOption opt(align(t->hAlign, t->vAlign));
+            opt.setWrapMode(t->wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+            p.drawText(r, t->text, opt);
+        } else if (const auto *l = std::get_if<PrimLine>(&item.data)) {
+            p.setPen(pen(l->color, l->width, l->style, s));
+            p.drawLine(l->from * s, l->to * s);
+        } else if (const auto *rc = std::get_if<PrimRect>(&item.data)) {
+            const QRectF r = scaled(rc->rect, s);
+            if (rc->fill.isValid())
+                p.fillRect(r, rc->fill);
+            if (rc->sides) {
+                p.setPen(pen(rc->color, rc->width, rc->style, s));
+                p.setBrush(Qt::NoBrush);
+                if (rc->sides == ReportFrame::All) {
+                    p.drawRect(r);
+                } else {
+                    if (rc->sides & ReportFrame::Left) p.drawLine(r.topLeft(), r.bottomLeft());
+                    if (rc->sides & ReportFrame::Top) p.drawLine(r.topLeft(), r.topRight());
+                    if (rc->sides & ReportFrame::Right) p.drawLine(r.topRight(), r.bottomRight());
+                    if (rc->sides & ReportFrame::Bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+                }
+            }
+        } else if (const auto *im = std::get_if<PrimImage>(&item.data)) {
+            QRectF r = scaled(im->rect, s);
+            if (im->keepAspect && !im->image.isNull()) {
+                QSizeF sz = QSizeF(im->image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                r = QRectF(r.left() + (r.width() - sz.width()) / 2, r.top() + (r.height() - sz.height()) / 2,
+                           sz.width(), sz.height());
+            }
+            p.drawImage(r, im->image);
+        } else if (const auto *b = std::get_if<PrimBarcode>(&item.data)) {
+            paintBarcode(p, *b, s, fonts);
+        } else if (const auto *pg = std::get_if<PrimPolygon>(&item.data)) {
+            QPolygonF poly;
+            for (const QPointF &pt : pg->points) poly << pt * s;
+            p.setBrush(pg->fill.isValid() ? QBrush(pg->fill) : QBrush(Qt::NoBrush));
+            p.setPen(pg->color.isValid() ? pen(pg->color, pg->width, Qt::SolidLine, s) : QPen(Qt::NoPen));
+            p.drawPolygon(poly);
+            p.setBrush(Qt::NoBrush);
+        }
+    }
+    p.restore();
+}
+
+QImage renderPage(const PreparedPage &page, double dpi, bool skipTexts)
+{
+    const double s = dpi / 25.4;
+    QImage img(qMax(1, qRound(page.widthMm * s)), qMax(1, qRound(page.heightMm * s)), QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintPage(p, page, s, -1, skipTexts);
+    p.end();
+    return img;
+}
+
+} // namespace ReportPainter

@@ -1,0 +1,637 @@
+#include "platform/report/ReportPreparer.h"
+#include "platform/report/ReportObjectRenderer.h"
+
+#include <QHash>
+#include <QSet>
+#include <map>
+#include <unordered_map>
+
+using namespace ReportUnits;
+
+namespace {
+
+const QString kTotalPagesToken = QStringLiteral("\x01TOTALPAGES\x01");
+
+struct SourceEntry
+{
+    std::shared_ptr<ReportRowSource> src;
+    int row = 0;
+    QHash<QString, int> fieldIndex;
+};
+
+struct Agg
+{
+    const ReportExprNode *node = nullptr;
+    const ReportBand *host = nullptr;
+    const ReportBand *target = nullptr;
+    double sum = 0, min = 0, max = 0;
+    int count = 0;
+    void reset() { sum = min = max = 0; count = 0; }
+};
+
+// One master band with what belongs to it.
+struct DataGroup
+{
+    const ReportBand *master = nullptr;
+    std::vector<const ReportBand *> headers; // outer first
+    std::vector<const ReportBand *> footers; // in layout order: inner first
+    std::vector<const ReportBand *> details;
+};
+
+class Run : public ReportRenderContext
+{
+public:
+    Run(const ReportLayout &layout, const ReportDataRegistry &data, const ReportVariables &vars,
+        const ReportFunctions &fns, const QDateTime &now, int totalPages)
+        : m_layout(layout), m_data(data), m_vars(vars), m_fns(fns), m_now(now), m_totalPages(totalPages)
+    {
+    }
+
+    QSet<QString> warnings;
+    std::vector<PreparedPage> pages;
+    bool usedToken = false;
+
+    void run()
+    {
+        for (const auto &p : m_layout.pages())
+            runDesignPage(*p);
+    }
+
+    // ---- ReportEvalContext ------------------------------------------------------------------------------
+    QVariant field(const QString &dataSet, const QString &field, bool *ok) override
+    {
+        SourceEntry *e = dataSet.isEmpty() ? m_bandSource : entry(dataSet);
+        if (!e || !e->src) {
+            *ok = false;
+            return {};
+        }
+        auto it = e->fieldIndex.constFind(field);
+        int idx;
+        if (it == e->fieldIndex.constEnd()) {
+            idx = e->src->fieldIndex(field);
+            e->fieldIndex.insert(field, idx);
+        } else {
+            idx = *it;
+        }
+        *ok = idx >= 0;
+        if (idx < 0 || e->row < 0 || e->row >= e->src->rowCount())
+            return {};
+        return e->src->value(e->row, idx);
+    }
+    QVariant variable(const QString &name, bool *found) override { return m_vars.value(name, found); }
+    QVariant special(const QString &n, bool *found) override
+    {
+        *found = true;
+        if (n == u"PAGE#" || n == u"PAGE") return m_pageNo;
+        if (n == u"TOTALPAGES") {
+            if (m_totalPages >= 0) return m_totalPages;
+            usedToken = true;
+            return kTotalPagesToken;
+        }
+        if (n == u"LINE#" || n == u"LINE") return m_lineNo;
+        if (n == u"DATE") return m_now.date();
+        if (n == u"TIME") return m_now.time();
+        if (n == u"NOW") return m_now;
+        *found = false;
+        return {};
+    }
+    QVariant aggregate(const ReportExprNode *node) override
+    {
+        auto it = m_aggIndex.find(node);
+        if (it == m_aggIndex.end())
+            return 0.0;
+        const Agg &a = m_aggs[it->second];
+        if (node->name == u"SUM") return a.sum;
+        if (node->name == u"COUNT") return double(a.count);
+        if (node->name == u"AVG") return a.count ? a.sum / a.count : 0.0;
+        if (node->name == u"MIN") return a.count ? a.min : 0.0;
+        if (node->name == u"MAX") return a.count ? a.max : 0.0;
+        return 0.0;
+    }
+    QVariant callFunction(const QString &name, const QVariantList &args, bool *found) override
+    {
+        const ReportFunctions::Fn *fn = m_fns.find(name);
+        *found = fn != nullptr;
+        return fn ? (*fn)(args) : QVariant();
+    }
+    void warn(const QString &m) override { warnings.insert(m); }
+    std::shared_ptr<ReportRowSource> dataSource(const QString &name) override
+    {
+        SourceEntry *e = entry(name);
+        return e ? e->src : nullptr;
+    }
+    const ReportTemplate &objectTemplate(const ReportObject &o) override
+    {
+        auto it = m_objTemplates.find(&o);
+        if (it != m_objTemplates.end())
+            return it->second;
+        QString text;
+        bool bareExpression = false;
+        if (auto *b = dynamic_cast<const BarcodeObject *>(&o)) text = b->expression;
+        else if (auto *c = dynamic_cast<const CheckBoxObject *>(&o)) { text = c->expression; bareExpression = true; }
+        else if (auto *m = dynamic_cast<const MoneyBoxObject *>(&o)) { text = m->expression; bareExpression = true; }
+        text = text.trimmed();
+        if (bareExpression && !text.isEmpty() && !text.contains(u'['))
+            text = u'[' + text + u']';
+        ReportTemplate t = ReportTemplate::parse(text);
+        for (const QString &e : t.errors())
+            warn(QStringLiteral("%1：%2").arg(o.name, e));
+        return m_objTemplates.emplace(&o, std::move(t)).first->second;
+    }
+
+private:
+    SourceEntry *entry(const QString &name)
+    {
+        auto it = m_byName.constFind(name);
+        if (it != m_byName.constEnd())
+            return *it;
+        SourceEntry *e = nullptr;
+        const QString key = m_data.resolveKey(name).toLower();
+        if (!key.isEmpty()) {
+            auto found = m_entries.find(key);
+            if (found == m_entries.end()) {
+                auto fresh = std::make_unique<SourceEntry>();
+                fresh->src = m_data.source(key);
+                if (fresh->src)
+                    fresh->row = fresh->src->currentRow();
+                found = m_entries.emplace(key, std::move(fresh)).first;
+            }
+            e = found->second->src ? found->second.get() : nullptr;
+        }
+        if (!e)
+            warn(QStringLiteral("数据集 %1 不存在或没有打开").arg(name));
+        m_byName.insert(name, e);
+        return e;
+    }
+
+    // ---- geometry ---------------------------------------------------------------------------------------
+    double pageBottomLimit() const
+    {
+        double limit = m_page->pageHeightMm() - m_page->marginBottom;
+        if (m_pageFooter && m_pageFooter->visible)
+            limit -= pxToMm(m_pageFooter->height);
+        if (m_inData && m_columnFooter && m_columnFooter->visible)
+            limit -= pxToMm(m_columnFooter->height);
+        return limit;
+    }
+
+    // ---- pages ------------------------------------------------------------------------------------------
+    void startPage(bool firstOfDesign)
+    {
+        PreparedPage p;
+        p.widthMm = m_page->pageWidthMm();
+        p.heightMm = m_page->pageHeightMm();
+        pages.push_back(std::move(p));
+        ++m_pageNo;
+        m_firstPageOfDesign = firstOfDesign;
+        m_y = m_page->marginTop;
+        m_pageHasBody = false;
+        m_columnHeaderDone = false;
+        if (firstOfDesign && m_title)
+            emitBand(m_title, false);
+        if (m_pageHeader && (!firstOfDesign || m_pageHeader->printOnFirstPage))
+            emitBand(m_pageHeader, false);
+        if (m_inData)
+            printColumnHeader();
+    }
+
+    void finishPage(bool last)
+    {
+        if (m_pageFooter && (!m_firstPageOfDesign || m_pageFooter->printOnFirstPage)
+            && (!last || m_pageFooter->printOnLastPage)) {
+            m_y = m_page->pageHeightMm() - m_page->marginBottom - pxToMm(m_pageFooter->height);
+            emitBand(m_pageFooter, false);
+        }
+        for (Agg &a : m_aggs) {
+            const BandType t = a.host->type;
+            if (!a.node->running && (t == BandType::PageFooter || t == BandType::PageHeader
+                                     || t == BandType::ColumnFooter || t == BandType::ColumnHeader))
+                a.reset();
+        }
+    }
+
+    void breakPage()
+    {
+        if (m_inData && m_columnHeaderDone)
+            printColumnFooter();
+        finishPage(false);
+        startPage(false);
+    }
+
+    void printColumnHeader()
+    {
+        if (!m_columnHeader || m_columnHeaderDone)
+            return;
+        if (m_pageHasBody && m_y + pxToMm(m_columnHeader->height) > pageBottomLimit() + 1e-6) {
+            // no room for the header and a row: the new page prints it (startPage while data runs)
+            finishPage(false);
+            startPage(false);
+            return;
+        }
+        m_columnHeaderDone = true;
+        if (m_columnHeader->visible)
+            emitBand(m_columnHeader);
+    }
+    void printColumnFooter()
+    {
+        if (m_columnFooter && m_columnHeaderDone)
+            emitBand(m_columnFooter, false);
+        m_columnHeaderDone = false;
+    }
+
+    // ---- bands ------------------------------------------------------------------------------------------
+    bool hasStretch(const ReportBand *b) const
+    {
+        for (const auto &o : b->objects())
+            if (o->visible && o->type() == ReportObjectType::Memo && static_cast<const MemoObject &>(*o).stretch)
+                return true;
+        return false;
+    }
+
+    // Prints `b` at the current position, breaking the page first when it does not fit.
+    void printBand(const ReportBand *b, bool dataRow)
+    {
+        if (m_pendingNewPage) {
+            m_pendingNewPage = false;
+            if (m_pageHasBody)
+                breakPage();
+        }
+        if (!b->visible) {
+            if (dataRow)
+                accumulate(b);
+            return;
+        }
+        double heightPx = b->height;
+        const bool stretch = hasStretch(b);
+        if (stretch)
+            heightPx = stretchedHeight(b);
+        if (m_y + pxToMm(heightPx) > pageBottomLimit() + 1e-6 && m_pageHasBody)
+            breakPage();
+        if (dataRow)
+            accumulate(b);
+        emitBand(b, stretch, heightPx);
+        if (b->type != BandType::ColumnHeader)
+            m_pageHasBody = true;
+        if (b->newPageAfter)
+            m_pendingNewPage = true;
+    }
+
+    double stretchedHeight(const ReportBand *b)
+    {
+        double h = b->height;
+        for (const auto &o : b->objects()) {
+            if (!o->visible || o->type() != ReportObjectType::Memo)
+                continue;
+            const auto &m = static_cast<const MemoObject &>(*o);
+            if (!m.stretch)
+                continue;
+            const double need = ReportObjectRenderer::textHeightPx(m, ReportObjectRenderer::memoText(m, *this));
+            h = qMax(h, m.geometry.y() + qMax(m.geometry.height(), need));
+        }
+        return h;
+    }
+
+    void emitBand(const ReportBand *b, bool stretch = false, double heightPx = -1)
+    {
+        if (!b->visible)
+            return; // a hidden band takes no room
+        if (heightPx < 0)
+            heightPx = b->height;
+        const QPointF origin(m_page->marginLeft, m_y);
+        auto &items = pages.back().items;
+        for (const auto &o : b->objects()) {
+            double h = o->geometry.height();
+            if (stretch && o->type() == ReportObjectType::Memo && static_cast<const MemoObject &>(*o).stretch && o->visible) {
+                const auto &m = static_cast<const MemoObject &>(*o);
+                const QString text = ReportObjectRenderer::memoText(m, *this);
+                h = qMax(h, ReportObjectRenderer::textHeightPx(m, text));
+                ReportObjectRenderer::render(*o, origin, h, *this, items, &text);
+                continue;
+            }
+            ReportObjectRenderer::render(*o, origin, h, *this, items);
+        }
+        m_y += pxToMm(heightPx);
+    }
+
+    // ---- aggregates -------------------------------------------------------------------------------------
+    void registerAggregates(const ReportPage &page, const ReportBand *defaultTarget)
+    {
+        m_aggs.clear();
+        m_aggIndex.clear();
+        m_aggsByTarget.clear();
+        for (const auto &b : page.bands()) {
+            for (const auto &o : b->objects()) {
+                std::vector<const ReportExprNode *> nodes;
+                const ReportTemplate *t = nullptr;
+                if (o->type() == ReportObjectType::Memo)
+                    t = &static_cast<const MemoObject &>(*o).compiled();
+                else if (o->type() == ReportObjectType::Barcode || o->type() == ReportObjectType::CheckBox
+                         || o->type() == ReportObjectType::MoneyBox)
+                    t = &objectTemplate(*o);
+                if (!t)
+                    continue;
+                if (o->type() == ReportObjectType::Memo)
+                    for (const QString &e : t->errors())
+                        warn(QStringLiteral("%1：%2").arg(o->name, e));
+                for (const auto &s : t->segments())
+                    if (s.expr)
+                        s.expr->collectAggregates(nodes);
+                for (const ReportExprNode *n : nodes) {
+                    Agg a;
+                    a.node = n;
+                    a.host = b.get();
+                    a.target = defaultTarget;
+                    if (!n->bandName.isEmpty()) {
+                        a.target = page.band(n->bandName);
+                        if (!a.target) {
+                            warn(QStringLiteral("%1：统计函数引用的区域 %2 不存在").arg(o->name, n->bandName));
+                            a.target = defaultTarget;
+                        }
+                    }
+                    m_aggIndex[n] = m_aggs.size();
+                    m_aggs.push_back(a);
+                }
+            }
+        }
+        for (size_t i = 0; i < m_aggs.size(); ++i)
+            if (m_aggs[i].target)
+                m_aggsByTarget[m_aggs[i].target].push_back(i);
+    }
+
+    void accumulate(const ReportBand *b)
+    {
+        auto it = m_aggsByTarget.find(b);
+        if (it == m_aggsByTarget.end())
+            return;
+        for (size_t i : it->second) {
+            Agg &a = m_aggs[i];
+            if (a.node->name == u"COUNT" && a.node->children.empty()) {
+                ++a.count;
+                continue;
+            }
+            const QVariant v = ReportExpression::evaluateAggregateArgument(*a.node, *this);
+            const double d = ReportExpression::toNumber(v);
+            a.sum += d;
+            a.min = a.count ? qMin(a.min, d) : d;
+            a.max = a.count ? qMax(a.max, d) : d;
+            ++a.count;
+        }
+    }
+
+    void resetHostedBy(const ReportBand *b)
+    {
+        for (Agg &a : m_aggs)
+            if (a.host == b && !a.node->running)
+                a.reset();
+    }
+
+    // ---- data -------------------------------------------------------------------------------------------
+    QString groupValue(const ReportBand *header)
+    {
+        auto it = m_groupTemplates.find(header);
+        if (it == m_groupTemplates.end()) {
+            QString c = header->groupCondition.trimmed();
+            if (!c.isEmpty() && !c.contains(u'['))
+                c = u'[' + c + u']';
+            it = m_groupTemplates.emplace(header, ReportTemplate::parse(c)).first;
+            for (const QString &e : it->second.errors())
+                warn(QStringLiteral("%1：%2").arg(header->name, e));
+        }
+        return it->second.evaluate(*this, QString());
+    }
+
+    void runGroup(const DataGroup &g)
+    {
+        SourceEntry *e = nullptr;
+        int rows = 1;
+        if (!g.master->dataSet.trimmed().isEmpty()) {
+            e = entry(g.master->dataSet.trimmed());
+            rows = e ? e->src->rowCount() : 0;
+        }
+        if (rows <= 0)
+            return;
+        SourceEntry *savedBand = m_bandSource;
+        if (e)
+            m_bandSource = e;
+        const int savedRow = e ? e->row : 0;
+        m_inData = true;
+        printColumnHeader();
+
+        const size_t k = g.headers.size();
+        auto footerFor = [&](size_t level) -> const ReportBand * {
+            const size_t idx = k - 1 - level;
+            return idx < g.footers.size() ? g.footers[idx] : nullptr;
+        };
+        std::vector<QString> prev(k);
+        for (int r = 0; r < rows; ++r) {
+            if (e) e->row = r;
+            m_lineNo = r + 1;
+            std::vector<QString> vals(k);
+            for (size_t j = 0; j < k; ++j)
+                vals[j] = groupValue(g.headers[j]);
+            size_t changed = k;
+            if (r == 0)
+                changed = 0;
+            else
+                for (size_t j = 0; j < k; ++j)
+                    if (vals[j] != prev[j]) { changed = j; break; }
+            if (changed < k) {
+                if (r > 0) {
+                    if (e) e->row = r - 1;
+                    m_lineNo = r;
+                    for (size_t j = k; j-- > changed;)
+                        if (const ReportBand *f = footerFor(j)) {
+                            printBand(f, false);
+                            resetHostedBy(f);
+                        }
+                    if (e) e->row = r;
+                    m_lineNo = r + 1;
+                }
+                for (size_t j = changed; j < k; ++j) {
+                    if (r > 0 && g.headers[j]->startNewPage)
+                        m_pendingNewPage = true;
+                    resetHostedBy(g.headers[j]);
+                    printBand(g.headers[j], false);
+                }
+            }
+            printBand(g.master, true);
+            for (const ReportBand *d : g.details)
+                runDetail(d, e);
+            prev = std::move(vals);
+        }
+        if (e) e->row = rows - 1;
+        m_lineNo = rows;
+        for (size_t j = k; j-- > 0;)
+            if (const ReportBand *f = footerFor(j)) {
+                printBand(f, false);
+                resetHostedBy(f);
+            }
+        printColumnFooter();
+        m_inData = false;
+        if (e) e->row = savedRow;
+        m_bandSource = savedBand;
+    }
+
+    void runDetail(const ReportBand *d, SourceEntry *master)
+    {
+        SourceEntry *e = entry(d->dataSet.trimmed());
+        if (!e)
+            return;
+        std::vector<std::pair<int, int>> links; // detail field, master field
+        if (!d->linkFields.trimmed().isEmpty() && master) {
+            for (const QString &pair : d->linkFields.split(u';', Qt::SkipEmptyParts)) {
+                const QStringList lr = pair.split(u'=');
+                if (lr.size() != 2) continue;
+                links.emplace_back(e->src->fieldIndex(lr[0].trimmed()), master->src->fieldIndex(lr[1].trimmed()));
+            }
+        }
+        SourceEntry *saved = m_bandSource;
+        const int savedLine = m_lineNo, savedRow = e->row;
+        m_bandSource = e;
+        int line = 0;
+        for (int r = 0; r < e->src->rowCount(); ++r) {
+            bool match = true;
+            for (const auto &[df, mf] : links)
+                if (df < 0 || mf < 0
+                    || ReportExpression::toText(e->src->value(r, df)) != ReportExpression::toText(master->src->value(master->row, mf))) {
+                    match = false;
+                    break;
+                }
+            if (!match) continue;
+            e->row = r;
+            m_lineNo = ++line;
+            printBand(d, true);
+        }
+        e->row = savedRow;
+        m_bandSource = saved;
+        m_lineNo = savedLine;
+    }
+
+    void runDesignPage(const ReportPage &page)
+    {
+        m_page = &page;
+        m_title = m_pageHeader = m_pageFooter = m_columnHeader = m_columnFooter = m_summary = nullptr;
+        std::vector<DataGroup> groups;
+        std::vector<const ReportBand *> pendingHeaders;
+        for (const auto &bp : page.bands()) {
+            const ReportBand *b = bp.get();
+            switch (b->type) {
+            case BandType::ReportTitle: if (!m_title) m_title = b; break;
+            case BandType::PageHeader: if (!m_pageHeader) m_pageHeader = b; break;
+            case BandType::PageFooter: if (!m_pageFooter) m_pageFooter = b; break;
+            case BandType::ColumnHeader: if (!m_columnHeader) m_columnHeader = b; break;
+            case BandType::ColumnFooter: if (!m_columnFooter) m_columnFooter = b; break;
+            case BandType::ReportSummary: if (!m_summary) m_summary = b; break;
+            case BandType::GroupHeader: pendingHeaders.push_back(b); break;
+            case BandType::MasterData:
+                groups.push_back(DataGroup{b, std::move(pendingHeaders), {}, {}});
+                pendingHeaders.clear();
+                break;
+            case BandType::DetailData:
+                if (groups.empty()) // a detail band without a master walks its rows on its own
+                    groups.push_back(DataGroup{b, std::move(pendingHeaders), {}, {}}), pendingHeaders.clear();
+                else
+                    groups.back().details.push_back(b);
+                break;
+            case BandType::GroupFooter:
+                if (!groups.empty()) groups.back().footers.push_back(b);
+                break;
+            }
+        }
+        if (!pendingHeaders.empty())
+            warn(QStringLiteral("页面 %1 的分组页眉后没有主数据区域").arg(page.name));
+        registerAggregates(page, groups.empty() ? nullptr : groups.front().master);
+        m_inData = false;
+        m_pendingNewPage = false;
+        startPage(true);
+        for (const DataGroup &g : groups)
+            runGroup(g);
+        if (m_summary)
+            printBand(m_summary, false);
+        finishPage(true);
+    }
+
+    const ReportLayout &m_layout;
+    const ReportDataRegistry &m_data;
+    const ReportVariables &m_vars;
+    const ReportFunctions &m_fns;
+    QDateTime m_now;
+    int m_totalPages;
+
+    std::map<QString, std::unique_ptr<SourceEntry>> m_entries;
+    QHash<QString, SourceEntry *> m_byName;
+    SourceEntry *m_bandSource = nullptr;
+    std::unordered_map<const ReportObject *, ReportTemplate> m_objTemplates;
+    std::unordered_map<const ReportBand *, ReportTemplate> m_groupTemplates;
+    std::vector<Agg> m_aggs;
+    std::unordered_map<const ReportExprNode *, size_t> m_aggIndex;
+    std::unordered_map<const ReportBand *, std::vector<size_t>> m_aggsByTarget;
+
+    const ReportPage *m_page = nullptr;
+    const ReportBand *m_title = nullptr, *m_pageHeader = nullptr, *m_pageFooter = nullptr;
+    const ReportBand *m_columnHeader = nullptr, *m_columnFooter = nullptr, *m_summary = nullptr;
+    double m_y = 0;
+    int m_pageNo = 0;
+    int m_lineNo = 0;
+    bool m_inData = false;
+    bool m_pageHasBody = false;
+    bool m_columnHeaderDone = false;
+    bool m_pendingNewPage = false;
+    bool m_firstPageOfDesign = true;
+};
+
+// TOTALPAGES used inside arithmetic needs the page count before the texts are made.
+bool needsSecondPass(const ReportLayout &layout)
+{
+    for (ReportObject *o : layout.allObjects()) {
+        if (o->type() != ReportObjectType::Memo)
+            continue;
+        for (const auto &s : static_cast<MemoObject *>(o)->compiled().segments()) {
+            if (!s.expr || !s.expr->usesTotalPages())
+                continue;
+            const bool plain = s.expr->kind == ReportExprNode::Kind::Identifier;
+            if (!plain)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+ReportPreparer::ReportPreparer(const ReportLayout &layout, const ReportDataRegistry &data,
+                               const ReportVariables &variables, const ReportFunctions &functions)
+    : m_layout(layout), m_data(data), m_vars(variables), m_fns(functions), m_now(QDateTime::currentDateTime())
+{
+}
+
+bool ReportPreparer::prepare(PreparedReport *out, QString *error)
+{
+    m_warnings.clear();
+    if (m_layout.pages().empty()) {
+        if (error)
+            *error = QStringLiteral("报表样式中没有页面，无法生成报表。");
+        return false;
+    }
+    int total = -1;
+    if (needsSecondPass(m_layout)) {
+        Run first(m_layout, m_data, m_vars, m_fns, m_now, -1);
+        first.run();
+        total = int(first.pages.size());
+    }
+    Run run(m_layout, m_data, m_vars, m_fns, m_now, total);
+    run.run();
+    if (run.usedToken) {
+        const QString count = QString::number(run.pages.size());
+        for (auto &p : run.pages)
+            for (auto &i : p.items)
+                if (auto *t = std::get_if<PrimText>(&i.data))
+                    if (t->text.contains(QChar(1)))
+                        t->text.replace(kTotalPagesToken, count);
+    }
+    m_warnings = QStringList(run.warnings.begin(), run.warnings.end());
+    m_warnings.sort();
+    out->name = m_name;
+    out->pages = std::move(run.pages);
+    return true;
+}

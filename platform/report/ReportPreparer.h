@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportModel.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+// Layout + data -> pages of primitives.
+//
+// Each layout page starts on a new output page. On every output page: the page header at the top (after
+// the report title on the first page), the page footer at the bottom; data bands flow in between and break
+// to a new page when the next band does not fit above the page footer (and the column footer while data
+// runs). The column header repeats above the data on every page, the column footer closes the data on every
+// page. A master data band prints once per row of its data set (once when it has none); group headers
+// before it and group footers after it break on their condition; detail bands after it print their rows
+// for each master row. The report summary follows the data.
+class ReportPreparer
+{
+public:
+    ReportPreparer(const ReportLayout &layout, const ReportDataRegistry &data, const ReportVariables &variables,
+                   const ReportFunctions &functions);
+
+    void setNow(const QDateTime &now) { m_now = now; }
+    void setName(const QString &name) { m_name = name; }
+    // False with `error` set when nothing could be prepared (no pages in the layout).
+    bool prepare(PreparedReport *out, QString *error = nullptr);
+    // Names that did not resolve, expressions that did not parse (each once).
+    const QStringList &warnings() const { return m_warnings; }
+
+private:
+    const ReportLayout &m_layout;
+    const ReportDataRegistry &m_data;
+    const ReportVariables &m_vars;
+    const ReportFunctions &m_fns;
+    QDateTime m_now;
+    QString m_name;
+    QStringList m_warnings;
+};

@@ -1,0 +1,347 @@
+#include "platform/report/ReportPreviewWindow.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportPageSetupDialog.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/os/Launcher.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// Paints one page at the window's zoom on a grey desk.
+class ReportPageView : public QWidget
+{
+public:
+    explicit ReportPageView(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("pageView")); }
+    const PreparedPage *page = nullptr;
+    double zoom = 1.0;
+    int highlight = -1;
+
+    double pxPerMm() const { return zoom * logicalDpiX() / 25.4; }
+    QSize sizeHint() const override
+    {
+        if (!page)
+            return QSize(200, 200);
+        return QSize(qRound(page->widthMm * pxPerMm()) + 2 * kDesk, qRound(page->heightMm * pxPerMm()) + 2 * kDesk);
+    }
+    void updateSize() { resize(sizeHint()); update(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        if (!page)
+            return;
+        const QRectF paper(kDesk, kDesk, page->widthMm * pxPerMm(), page->heightMm * pxPerMm());
+        p.fillRect(paper.translated(3, 3), QColor(0x40, 0x40, 0x40));
+        p.fillRect(paper, Qt::white);
+        p.translate(paper.topLeft());
+        ReportPainter::paintPage(p, *page, pxPerMm(), highlight);
+    }
+
+private:
+    static constexpr int kDesk = 12;
+};
+
+namespace {
+struct FormatInfo
+{
+    ReportPreviewWindow::Format format;
+    const char *objectName;
+    const char *caption;
+    const char *filter;
+    const char *suffix;
+};
+const FormatInfo kFormats[] = {
+    {ReportPreviewWindow::Format::Pdf, "exportPdf", "PDF文件", "PDF文件 (*.pdf)", "pdf"},
+    {ReportPreviewWindow::Format::Xlsx, "exportXlsx", "Excel文件", "Excel文件 (*.xlsx)", "xlsx"},
+    {ReportPreviewWindow::Format::Csv, "exportCsv", "CSV文件", "CSV文件 (*.csv)", "csv"},
+    {ReportPreviewWindow::Format::Png, "exportPng", "PNG图片", "PNG图片 (*.png)", "png"},
+    {ReportPreviewWindow::Format::Jpeg, "exportJpeg", "JPEG图片", "JPEG图片 (*.jpg)", "jpg"},
+    {ReportPreviewWindow::Format::Bmp, "exportBmp", "BMP图片", "BMP图片 (*.bmp)", "bmp"},
+    {ReportPreviewWindow::Format::Tiff, "exportTiff", "TIFF图片", "TIFF图片 (*.tif)", "tif"},
+    {ReportPreviewWindow::Format::Html, "exportHtml", "网页文件", "网页文件 (*.html)", "html"},
+};
+const FormatInfo &infoOf(ReportPreviewWindow::Format f)
+{
+    for (const auto &i : kFormats)
+        if (i.format == f)
+            return i;
+    return kFormats[0];
+}
+const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+} // namespace
+
+ReportPreviewWindow::ReportPreviewWindow(ReportEngine &engine, QWidget *parent) : QDialog(parent), m_engine(engine)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(engine.fileName().isEmpty() ? QStringLiteral("打印预览")
+                                               : QStringLiteral("打印预览 - %1").arg(engine.fileName()));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    resize(900, 700);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    auto button = [&](const char *name, const QString &text, auto slot) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(b, &QToolButton::clicked, this, slot);
+        bar->addWidget(b);
+        return b;
+    };
+
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
+    m_zoomBox->addItems({"50%", "75%", "100%", "150%", "200%", QStringLiteral("页宽"), QStringLiteral("整页")});
+    m_zoomBox->setCurrentIndex(2);
+    connect(m_zoomBox, &QComboBox::activated, this, &ReportPreviewWindow::onZoomChosen);
+    bar->addWidget(m_zoomBox);
+    bar->addSeparator();
+    button("btnFirst", QStringLiteral("首页"), &ReportPreviewWindow::firstPage);
+    button("btnPrior", QStringLiteral("上页"), &ReportPreviewWindow::priorPage);
+    m_pageSpin = new QSpinBox(bar);
+    m_pageSpin->setObjectName(QStringLiteral("pageSpin"));
+    m_pageSpin->setMinimum(1);
+    connect(m_pageSpin, &QSpinBox::editingFinished, this, [this] { setCurrentPage(m_pageSpin->value() - 1); });
+    bar->addWidget(m_pageSpin);
+    button("btnNext", QStringLiteral("下页"), &ReportPreviewWindow::nextPage);
+    button("btnLast", QStringLiteral("末页"), &ReportPreviewWindow::lastPage);
+    bar->addSeparator();
+    m_findEdit = new QLineEdit(bar);
+    m_findEdit->setObjectName(QStringLiteral("findEdit"));
+    m_findEdit->setPlaceholderText(QStringLiteral("查找内容"));
+    m_findEdit->setMaximumWidth(140);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findText(m_findEdit->text()); });
+    bar->addWidget(m_findEdit);
+    button("btnFind", QStringLiteral("查找"), [this] { findText(m_findEdit->text()); });
+    bar->addSeparator();
+    button("btnPageSetup", QStringLiteral("页面设置"), &ReportPreviewWindow::pageSetup);
+    button("btnPrint", QStringLiteral("打印"), &ReportPreviewWindow::printReport);
+    button("btnOpen", QStringLiteral("打开"), [this] {
+        const QString path = FileDialogs::instance().getOpenFileName(this, QStringLiteral("打开报表"), QString(),
+                                                                     QStringLiteral("报表文件 (*.rpf)"));
+        if (!path.isEmpty())
+            loadPrepared(path);
+    });
+    button("btnSave", QStringLiteral("保存"), [this] {
+        QString path = FileDialogs::instance().getSaveFileName(this, QStringLiteral("保存报表"), m_engine.fileName(),
+                                                               QStringLiteral("报表文件 (*.rpf)"));
+        if (path.isEmpty())
+            return;
+        if (!path.contains(u'.'))
+            path += QStringLiteral(".rpf");
+        savePrepared(path);
+    });
+    auto *exportButton = new QToolButton(bar);
+    exportButton->setObjectName(QStringLiteral("btnExport"));
+    exportButton->setText(QStringLiteral("导出"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(exportButton);
+    for (const auto &f : kFormats) {
+        QAction *a = menu->addAction(QString::fromUtf8(f.caption));
+        a->setObjectName(QLatin1String(f.objectName));
+        const Format fmt = f.format;
+        connect(a, &QAction::triggered, this, [this, fmt] { askExport(fmt); });
+    }
+    exportButton->setMenu(menu);
+    bar->addWidget(exportButton);
+    QToolButton *excel = button("btnSaveToExcel", QStringLiteral("保存为Excel"), [this] { askExport(Format::Xlsx); });
+    excel->setVisible(engine.saveToExcelButton());
+    bar->actions().last()->setVisible(engine.saveToExcelButton());
+    bar->addSeparator();
+    button("btnClose", QStringLiteral("退出"), &QDialog::close);
+
+    m_view = new ReportPageView(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(bar);
+    lay->addWidget(m_scroll, 1);
+    lay->addWidget(m_pageLabel);
+    refresh();
+}
+
+void ReportPreviewWindow::refresh()
+{
+    const PreparedReport &r = m_engine.prepared();
+    m_page = qBound(0, m_page, qMax(0, r.pageCount() - 1));
+    m_pageSpin->setMaximum(qMax(1, r.pageCount()));
+    m_pageSpin->setValue(m_page + 1);
+    m_view->page = r.isEmpty() ? nullptr : &r.pages[size_t(m_page)];
+    m_view->zoom = m_zoom;
+    m_view->highlight = (m_findPage == m_page) ? m_findItem : -1;
+    m_view->updateSize();
+    m_pageLabel->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(r.isEmpty() ? 0 : m_page + 1).arg(r.pageCount()));
+}
+
+void ReportPreviewWindow::setCurrentPage(int page)
+{
+    m_page = page;
+    refresh();
+}
+
+void ReportPreviewWindow::lastPage() { setCurrentPage(m_engine.prepared().pageCount() - 1); }
+
+void ReportPreviewWindow::setZoom(double factor)
+{
+    m_zoom = qBound(0.1, factor, 8.0);
+    refresh();
+}
+
+void ReportPreviewWindow::onZoomChosen(int index)
+{
+    if (index < 5) {
+        setZoom(kZooms[index]);
+        return;
+    }
+    const PreparedReport &r = m_engine.prepared();
+    if (r.isEmpty())
+        return;
+    const PreparedPage &p = r.pages[size_t(m_page)];
+    const double mm = logicalDpiX() / 25.4;
+    const QSize avail = m_scroll->viewport()->size() - QSize(30, 30);
+    const double byWidth = avail.width() / (p.widthMm * mm);
+    const double byHeight = avail.height() / (p.heightMm * mm);
+    setZoom(index == 5 ? byWidth : qMin(byWidth, byHeight));
+}
+
+bool ReportPreviewWindow::findText(const QString &text, bool fromStart)
+{
+    const PreparedReport &r = m_engine.prepared();
+    if (text.isEmpty() || r.isEmpty())
+        return false;
+    int page = fromStart ? 0 : (m_findItem >= 0 ? m_findPage : m_page);
+    int item = fromStart ? 0 : (m_findItem >= 0 ? m_findItem + 1 : 0);
+    for (; page < r.pageCount(); ++page, item = 0) {
+        const auto &items = r.pages[size_t(page)].items;
+        for (; item < int(items.size()); ++item)
+            if (const PrimText *t = items[size_t(item)].text())
+                if (t->text.contains(text, Qt::CaseInsensitive)) {
+                    m_findPage = page;
+                    m_findItem = item;
+                    setCurrentPage(page);
+                    const PrimText *hit = items[size_t(item)].text();
+                    m_scroll->ensureVisible(int(hit->rect.center().x() * m_view->pxPerMm()),
+                                            int(hit->rect.center().y() * m_view->pxPerMm()), 50, 50);
+                    return true;
+                }
+    }
+    m_findItem = -1;
+    refresh();
+    MessageService::information(this, QStringLiteral("没有找到“%1”。").arg(text));
+    return false;
+}
+
+void ReportPreviewWindow::printReport()
+{
+    QString error;
+    if (!m_engine.print(this, &error) && !error.isEmpty())
+        fail(error);
+}
+
+void ReportPreviewWindow::pageSetup()
+{
+    ReportLayout &layout = m_engine.layout();
+    if (layout.pages().empty())
+        return;
+    ReportPageSetupDialog dlg(*layout.pages().front(), this);
+    if (MessageService::modal(&dlg) != QDialog::Accepted)
+        return;
+    for (const auto &p : layout.pages())
+        dlg.applyTo(*p);
+    QString error;
+    if (!m_engine.prepare(&error)) {
+        fail(error);
+        return;
+    }
+    m_findItem = -1;
+    refresh();
+}
+
+void ReportPreviewWindow::askExport(Format format)
+{
+    const FormatInfo &info = infoOf(format);
+    QString path = FileDialogs::instance().getSaveFileName(this, QStringLiteral("导出"), m_engine.fileName(),
+                                                           QString::fromUtf8(info.filter));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + QLatin1String(info.suffix);
+    if (exportTo(format, path) && format == Format::Xlsx)
+        Launcher::instance().openFile(path); // the workbook opens after the export, as users expect
+}
+
+bool ReportPreviewWindow::exportTo(Format format, const QString &path)
+{
+    const PreparedReport &r = m_engine.prepared();
+    QString error;
+    bool ok = false;
+    switch (format) {
+    case Format::Pdf: ok = ReportExport::toPdf(r, path, &error); break;
+    case Format::Xlsx: ok = ReportExport::toXlsx(r, path, &error); break;
+    case Format::Csv: ok = ReportExport::toCsv(r, path, u';', &error); break;
+    case Format::Png: ok = ReportExport::toImages(r, path, "PNG", 150, &error); break;
+    case Format::Jpeg: ok = ReportExport::toImages(r, path, "JPG", 150, &error); break;
+    case Format::Bmp: ok = ReportExport::toImages(r, path, "BMP", 150, &error); break;
+    case Format::Tiff: ok = ReportExport::toImages(r, path, "TIFF", 150, &error); break;
+    case Format::Html: ok = ReportExport::toHtml(r, path, &error); break;
+    }
+    if (!ok)
+        fail(error);
+    return ok;
+}
+
+bool ReportPreviewWindow::savePrepared(const QString &path)
+{
+    QString error;
+    if (!m_engine.prepared().saveFile(path, &error)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
+bool ReportPreviewWindow::loadPrepared(const QString &path)
+{
+    PreparedReport r;
+    QString error;
+    if (!PreparedReport::loadFile(path, &r, &error)) {
+        fail(error);
+        return false;
+    }
+    m_engine.setPrepared(std::move(r));
+    m_page = 0;
+    m_findItem = -1;
+    refresh();
+    return true;
+}
+
+void ReportPreviewWindow::fail(const QString &text)
+{
+    MessageService::warning(this, text, QStringLiteral("提示"));
+}

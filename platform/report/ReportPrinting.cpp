@@ -1,0 +1,83 @@
+#include "platform/report/ReportPrinting.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+QPageLayout layoutFor(const PreparedPage &p)
+{
+    const bool wide = p.widthMm > p.heightMm;
+    const QSizeF portrait = wide ? QSizeF(p.heightMm, p.widthMm) : QSizeF(p.widthMm, p.heightMm);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+} // namespace
+
+QStringList QtPrinterBackend::installedPrinters() const { return QPrinterInfo::availablePrinterNames(); }
+
+QString QtPrinterBackend::defaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
+
+bool QtPrinterBackend::askOptions(QWidget *parent, ReportPrintOptions &options, int pageCount)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!options.printerName.isEmpty())
+        printer.setPrinterName(options.printerName);
+    printer.setCopyCount(options.copies);
+    printer.setFromTo(1, qMax(1, pageCount));
+    QPrintDialog dlg(&printer, parent);
+    dlg.setWindowTitle(QStringLiteral("打印"));
+    dlg.setMinMax(1, qMax(1, pageCount));
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    options.printerName = printer.printerName();
+    options.copies = printer.copyCount();
+    if (printer.printRange() == QPrinter::PageRange) {
+        options.fromPage = printer.fromPage();
+        options.toPage = printer.toPage();
+    } else {
+        options.fromPage = options.toPage = 0;
+    }
+    return true;
+}
+
+bool QtPrinterBackend::print(const PreparedReport &report, const ReportPrintOptions &options, QString *error)
+{
+    if (report.isEmpty()) {
+        if (error) *error = QStringLiteral("报表没有页面，无法打印。");
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!options.printerName.isEmpty())
+        printer.setPrinterName(options.printerName);
+    if (!printer.isValid() || (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())) {
+        if (error) *error = QStringLiteral("没有可用的打印机，请先安装打印机。");
+        return false;
+    }
+    printer.setDocName(options.jobName);
+    printer.setCopyCount(qMax(1, options.copies));
+    printer.setFullPage(true);
+    const int first = options.fromPage > 0 ? options.fromPage - 1 : 0;
+    const int last = options.toPage > 0 ? qMin(options.toPage, report.pageCount()) - 1 : report.pageCount() - 1;
+    printer.setPageLayout(layoutFor(report.pages[size_t(first)]));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error) *error = QStringLiteral("无法开始打印，请检查打印机“%1”。").arg(printer.printerName());
+        return false;
+    }
+    const double s = printer.resolution() / 25.4;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            printer.setPageLayout(layoutFor(report.pages[size_t(i)]));
+            printer.newPage();
+        }
+        ReportPainter::paintPage(painter, report.pages[size_t(i)], s);
+    }
+    painter.end();
+    return true;
+}

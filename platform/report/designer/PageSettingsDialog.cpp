@@ -1,0 +1,157 @@
+#include "platform/report/designer/PageSettingsDialog.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCustom = QStringLiteral("自定义");
+
+QDoubleSpinBox *mmBox(const QString &name, double min, double max)
+{
+    auto *b = new QDoubleSpinBox;
+    b->setObjectName(name);
+    b->setRange(min, max);
+    b->setDecimals(2);
+    b->setSuffix(QStringLiteral(" mm"));
+    return b;
+}
+} // namespace
+
+PageSettingsDialog::PageSettingsDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PageSettingsDialog"));
+    setWindowTitle(QStringLiteral("页面设置"));
+    auto *v = new QVBoxLayout(this);
+
+    auto *paperBox = new QGroupBox(QStringLiteral("纸张"));
+    auto *pf = new QFormLayout(paperBox);
+    m_name = new QLineEdit;
+    m_name->setObjectName(QStringLiteral("edPageName"));
+    m_name->setMaxLength(50);
+    m_paper = new QComboBox;
+    m_paper->setObjectName(QStringLiteral("cbPaper"));
+    m_paper->addItems(PaperSize::standardNames());
+    m_paper->addItem(kCustom);
+    m_width = mmBox(QStringLiteral("sbWidth"), 10, 2000);
+    m_height = mmBox(QStringLiteral("sbHeight"), 10, 5000);
+    pf->addRow(QStringLiteral("页面名称："), m_name);
+    pf->addRow(QStringLiteral("纸张大小："), m_paper);
+    pf->addRow(QStringLiteral("宽度："), m_width);
+    pf->addRow(QStringLiteral("高度："), m_height);
+    v->addWidget(paperBox);
+
+    auto *orient = new QGroupBox(QStringLiteral("方向"));
+    auto *oh = new QHBoxLayout(orient);
+    m_portrait = new QRadioButton(QStringLiteral("纵向"));
+    m_portrait->setObjectName(QStringLiteral("rbPortrait"));
+    m_landscape = new QRadioButton(QStringLiteral("横向"));
+    m_landscape->setObjectName(QStringLiteral("rbLandscape"));
+    oh->addWidget(m_portrait);
+    oh->addWidget(m_landscape);
+    v->addWidget(orient);
+
+    auto *margins = new QGroupBox(QStringLiteral("页边距"));
+    auto *mf = new QFormLayout(margins);
+    m_left = mmBox(QStringLiteral("sbMarginLeft"), 0, 500);
+    m_top = mmBox(QStringLiteral("sbMarginTop"), 0, 500);
+    m_right = mmBox(QStringLiteral("sbMarginRight"), 0, 500);
+    m_bottom = mmBox(QStringLiteral("sbMarginBottom"), 0, 500);
+    mf->addRow(QStringLiteral("左："), m_left);
+    mf->addRow(QStringLiteral("上："), m_top);
+    mf->addRow(QStringLiteral("右："), m_right);
+    mf->addRow(QStringLiteral("下："), m_bottom);
+    v->addWidget(margins);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&O)"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    v->addWidget(buttons);
+
+    connect(m_paper, &QComboBox::currentIndexChanged, this, &PageSettingsDialog::onPaperChanged);
+}
+
+void PageSettingsDialog::onPaperChanged()
+{
+    PaperSize size;
+    const bool standard = PaperSize::standard(m_paper->currentText(), &size);
+    m_width->setEnabled(!standard);
+    m_height->setEnabled(!standard);
+    if (standard) {
+        m_width->setValue(size.widthMm);
+        m_height->setValue(size.heightMm);
+    }
+}
+
+void PageSettingsDialog::load(const ReportPage &page)
+{
+    m_name->setText(page.name);
+    PaperSize std;
+    const int i = PaperSize::standard(page.paper.name, &std) ? m_paper->findText(std.name) : -1;
+    m_paper->setCurrentIndex(i >= 0 ? i : m_paper->findText(kCustom));
+    onPaperChanged();
+    // A stored size wins over the name's usual size (the paper may have been cut to fit).
+    m_width->setValue(page.paper.widthMm);
+    m_height->setValue(page.paper.heightMm);
+    (page.landscape ? m_landscape : m_portrait)->setChecked(true);
+    m_left->setValue(page.marginLeft);
+    m_top->setValue(page.marginTop);
+    m_right->setValue(page.marginRight);
+    m_bottom->setValue(page.marginBottom);
+}
+
+bool PageSettingsDialog::validate(QString *error) const
+{
+    const bool land = m_landscape->isChecked();
+    const double w = land ? m_height->value() : m_width->value();
+    const double h = land ? m_width->value() : m_height->value();
+    if (m_name->text().trimmed().isEmpty()) {
+        *error = QStringLiteral("页面名称不能为空！");
+        return false;
+    }
+    if (m_left->value() + m_right->value() >= w || m_top->value() + m_bottom->value() >= h) {
+        *error = QStringLiteral("页边距超出了纸张大小，请重新输入！");
+        return false;
+    }
+    return true;
+}
+
+void PageSettingsDialog::accept()
+{
+    QString error;
+    if (!validate(&error)) {
+        MessageService::warning(this, error, QStringLiteral("提示"));
+        return;
+    }
+    QDialog::accept();
+}
+
+bool PageSettingsDialog::store(ReportPage &page) const
+{
+    ReportPage before(page);
+    page.name = m_name->text().trimmed();
+    const QString paper = m_paper->currentText();
+    page.paper.name = paper == kCustom ? QStringLiteral("Custom") : paper;
+    page.paper.widthMm = m_width->value();
+    page.paper.heightMm = m_height->value();
+    page.landscape = m_landscape->isChecked();
+    page.marginLeft = m_left->value();
+    page.marginTop = m_top->value();
+    page.marginRight = m_right->value();
+    page.marginBottom = m_bottom->value();
+    return before.name != page.name || before.paper.name != page.paper.name ||
+           before.paper.widthMm != page.paper.widthMm || before.paper.heightMm != page.paper.heightMm ||
+           before.landscape != page.landscape || before.marginLeft != page.marginLeft ||
+           before.marginTop != page.marginTop || before.marginRight != page.marginRight ||
+           before.marginBottom != page.marginBottom;
+}

@@ -1,0 +1,676 @@
+#include "platform/widgets/DBGrid.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+
+#include "platform/widgets/DBGridDelegate.h"
+#include "platform/widgets/DBGridHeader.h"
+#include "platform/widgets/DBGridModel.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+// The footer rows under the grid's viewport, drawn in the columns' places.
+class DBGridFooterBar : public QWidget
+{
+public:
+    explicit DBGridFooterBar(DBGrid *grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("Footer")); }
+
+    int rowHeight() const { return fontMetrics().height() + 8; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const int rows = m_grid->footerRowCount();
+        const int h = rowHeight();
+        QHeaderView *header = m_grid->horizontalHeader();
+        p.setPen(palette().color(QPalette::Mid));
+        for (int pos = 0; pos < m_grid->columnCount(); ++pos) {
+            const int logical = m_grid->logicalColumnAt(pos);
+            if (logical < 0 || header->isSectionHidden(logical))
+                continue;
+            const int x = header->sectionViewportPosition(logical);
+            const int w = header->sectionSize(logical);
+            for (int r = 0; r < rows; ++r) {
+                const QRect cell(x, r * h, w, h);
+                p.setPen(palette().color(QPalette::Mid));
+                p.drawRect(cell.adjusted(0, 0, -1, -1));
+                p.setPen(palette().color(QPalette::ButtonText));
+                const DBGridColumn &c = m_grid->columnAt(pos);
+                Qt::Alignment align = c.alignment;
+                if (r < c.footers.size() && c.footers.at(r).kind == DBGridFooter::Kind::Sum)
+                    align = Qt::AlignRight | Qt::AlignVCenter;
+                p.drawText(cell.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter),
+                           m_grid->footerText(r, pos));
+            }
+        }
+    }
+
+private:
+    DBGrid *m_grid;
+};
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
+{
+    m_footer = new DBGridFooterBar(this);
+    m_footer->hide();
+    m_model = new DBGridModel(this);
+    m_header = new DBGridHeader(this);
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    m_delegate = new DBGridDelegate(this);
+    setItemDelegate(m_delegate);
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows keep their own order until a title is clicked (a header's default indicator would sort at once).
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+    m_header->setSortIndicatorShown(false);
+    connect(m_header, &QHeaderView::sectionClicked, this, [this] { m_header->setSortIndicatorShown(true); });
+    setWordWrap(false);
+    verticalHeader()->setMinimumWidth(12);
+    applyRowHeight();
+
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] { onSectionMoved(); });
+    connect(m_header, &QHeaderView::sectionResized, this, &DBGrid::onSectionResized);
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { popupTitleMenu(m_header->mapToGlobal(p)); });
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::modelStructureChanged);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &DBGrid::modelStructureChanged);
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, &DBGrid::modelStructureChanged);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { m_header->viewport()->update(); });
+    for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, sig, this, [this] { updateFooter(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooter(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { updateFooter(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DBGrid::onSelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { onCurrentRowChanged(current); });
+}
+
+void DBGrid::followDataSetRow()
+{
+    if (!m_dataSet || m_syncingRow || m_dataSet->controlsDisabled() || m_dataSet->currentRow() < 0
+        || m_dataSet->currentRow() == currentSourceRow())
+        return;
+    m_syncingRow = true;
+    setCurrentSourceRow(m_dataSet->currentRow());
+    m_syncingRow = false;
+}
+
+void DBGrid::onCurrentRowChanged(const QModelIndex &current)
+{
+    if (!m_dataSet || m_syncingRow || !current.isValid())
+        return;
+    const int row = m_model->mapToSource(current).row();
+    if (row == m_dataSet->currentRow())
+        return;
+    bool moved = false;
+    try {
+        moved = m_dataSet->setCurrentRow(row);
+    } catch (const DataSetError &e) {
+        DataSet::reportError(e.message());
+    }
+    if (!moved) // a refused or failed post keeps the user on the edited row
+        followDataSetRow();
+}
+
+DBGrid::~DBGrid() = default;
+
+void DBGrid::setSourceModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = m_model->sourceModel())
+        disconnect(old, nullptr, this, nullptr);
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
+    auto *dsm = qobject_cast<DataSetModel *>(model);
+    m_dataSet = dsm ? dsm->dataSet() : nullptr;
+    if (m_dataSet)
+        connect(m_dataSet, &DataSet::currentRowChanged, this, [this] { followDataSetRow(); });
+    m_selectionOrder.clear();
+    m_model->setSourceModel(model);
+    if (model) {
+        // Columns are bound by their titles: when a title arrives or changes, bind again.
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+            if (o != Qt::Horizontal)
+                return;
+            m_model->refilterColumns();
+            modelStructureChanged();
+        });
+    }
+    modelStructureChanged();
+}
+
+QAbstractItemModel *DBGrid::sourceModel() const
+{
+    return m_model->sourceModel();
+}
+
+void DBGrid::setColumns(const QList<DBGridColumn> &columns)
+{
+    m_columns = columns;
+    m_autoColumns = false;
+    m_model->refilterColumns();
+    modelStructureChanged();
+}
+
+int DBGrid::findColumn(const QString &field) const
+{
+    return columnIndexOfField(field);
+}
+
+int DBGrid::columnIndexOfField(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).fieldName.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const DBGridColumn *DBGrid::columnForField(const QString &field) const
+{
+    const int i = columnIndexOfField(field);
+    return i < 0 ? nullptr : &m_columns.at(i);
+}
+
+int DBGrid::logicalColumnAt(int pos) const
+{
+    if (pos < 0 || pos >= m_columns.size())
+        return -1;
+    return m_model->proxyColumnOfField(m_columns.at(pos).fieldName);
+}
+
+void DBGrid::moveColumn(int fromPos, int toPos)
+{
+    if (fromPos < 0 || fromPos >= m_columns.size() || toPos < 0 || toPos >= m_columns.size() || fromPos == toPos)
+        return;
+    m_columns.move(fromPos, toPos);
+    applyColumnsToHeader();
+}
+
+void DBGrid::setColumnVisibleAt(int pos, bool visible)
+{
+    if (pos < 0 || pos >= m_columns.size())
+        return;
+    m_columns[pos].visible = visible;
+    applyColumnsToHeader();
+}
+
+void DBGrid::setColumnWidthAt(int pos, int width)
+{
+    if (pos < 0 || pos >= m_columns.size() || width <= 0)
+        return;
+    m_columns[pos].width = width;
+    applyColumnsToHeader();
+}
+
+void DBGrid::setColumnTitleAt(int pos, const QString &title)
+{
+    if (pos < 0 || pos >= m_columns.size())
+        return;
+    m_columns[pos].title = title;
+    m_header->updateGeometry();
+    m_header->viewport()->update();
+    updateGeometries();
+}
+
+void DBGrid::setColumnPickListAt(int pos, const QStringList &items)
+{
+    if (pos >= 0 && pos < m_columns.size())
+        m_columns[pos].pickList = items;
+}
+
+void DBGrid::setColumnDropDownRowsAt(int pos, int rows)
+{
+    if (pos >= 0 && pos < m_columns.size())
+        m_columns[pos].dropDownRows = rows;
+}
+
+void DBGrid::setColumnReadOnlyAt(int pos, bool readOnly)
+{
+    if (pos >= 0 && pos < m_columns.size())
+        m_columns[pos].readOnly = readOnly;
+}
+
+void DBGrid::fitColumnWidthAt(int pos)
+{
+    const int logical = logicalColumnAt(pos);
+    if (logical < 0)
+        return;
+    const bool hidden = m_header->isSectionHidden(logical);
+    if (hidden)
+        m_header->showSection(logical);
+    resizeColumnToContents(logical);
+    const QFontMetrics fm(m_header->font());
+    const QString title = m_columns.at(pos).title.section(QLatin1Char('|'), -1);
+    const int width = qMax(columnWidth(logical), fm.horizontalAdvance(title) + 16);
+    if (hidden)
+        m_header->hideSection(logical);
+    m_columns[pos].width = width;
+    applyColumnsToHeader();
+}
+
+// --- footer -----------------------------------------------------------------------------------------------
+
+int DBGrid::footerRowCount() const
+{
+    int rows = 0;
+    for (const DBGridColumn &c : m_columns)
+        rows = qMax(rows, int(c.footers.size()));
+    return rows;
+}
+
+double DBGrid::footerSum(int footerRow, int pos) const
+{
+    Q_UNUSED(footerRow);
+    const int logical = logicalColumnAt(pos);
+    if (logical < 0)
+        return 0.0;
+    // Sums are kept in fixed point (1/10000) so that adding many prices does not drift.
+    qint64 sum = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QVariant v = m_model->index(r, logical).data(Qt::EditRole);
+        if (v.isValid() && !v.isNull())
+            sum += std::llround(v.toDouble() * 10000.0);
+    }
+    return double(sum) / 10000.0;
+}
+
+QString DBGrid::footerText(int footerRow, int pos) const
+{
+    if (pos < 0 || pos >= m_columns.size() || footerRow < 0 || footerRow >= m_columns.at(pos).footers.size())
+        return {};
+    const DBGridFooter &f = m_columns.at(pos).footers.at(footerRow);
+    switch (f.kind) {
+    case DBGridFooter::Kind::None:
+        return {};
+    case DBGridFooter::Kind::Text:
+        return f.text;
+    case DBGridFooter::Kind::Count:
+        return QString::number(m_model->rowCount());
+    case DBGridFooter::Kind::Sum: {
+        const double s = footerSum(footerRow, pos);
+        return f.format ? f.format(s) : QString::number(s, 'g', 15);
+    }
+    case DBGridFooter::Kind::Custom:
+        return f.compute ? f.compute(*this) : QString();
+    }
+    return {};
+}
+
+void DBGrid::updateFooter()
+{
+    placeFooter();
+    m_footer->update();
+}
+
+void DBGrid::placeFooter()
+{
+    const int rows = footerRowCount();
+    const int h = rows * m_footer->rowHeight();
+    if (viewportMargins().bottom() != h)
+        setViewportMargins(0, 0, 0, h);
+    m_footer->setVisible(rows > 0);
+    if (rows > 0) {
+        const QRect vp = viewport()->geometry();
+        m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
+    }
+}
+
+void DBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFooter();
+    syncFrozenView();
+}
+
+void DBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFooter();
+    syncFrozenView();
+}
+
+void DBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0)
+        m_footer->update();
+}
+
+// --- rows and selection -------------------------------------------------------------------------------------
+
+int DBGrid::rowCountShown() const
+{
+    return m_model->rowCount();
+}
+
+int DBGrid::sourceRowAt(int shownRow) const
+{
+    return m_model->mapToSource(m_model->index(shownRow, 0)).row();
+}
+
+int DBGrid::currentSourceRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? m_model->mapToSource(i).row() : -1;
+}
+
+void DBGrid::setCurrentSourceRow(int sourceRow)
+{
+    if (!sourceModel() || sourceRow < 0 || sourceRow >= sourceModel()->rowCount())
+        return;
+    // The model's first column may have no grid column: map through one that has.
+    QModelIndex i;
+    for (int c = 0; c < sourceModel()->columnCount() && !i.isValid(); ++c)
+        i = m_model->mapFromSource(sourceModel()->index(sourceRow, c));
+    if (!i.isValid())
+        return;
+    const int logical = logicalColumnAt(0);
+    if (logical >= 0)
+        i = i.siblingAtColumn(logical);
+    setCurrentIndex(i);
+    scrollTo(i);
+}
+
+QList<int> DBGrid::selectedSourceRows() const
+{
+    QList<int> rows;
+    for (const QPersistentModelIndex &i : m_selectionOrder) {
+        if (i.isValid() && !rows.contains(i.row()))
+            rows.append(i.row());
+    }
+    return rows;
+}
+
+void DBGrid::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    for (const QModelIndex &i : deselected.indexes()) {
+        if (selectionModel()->isRowSelected(i.row(), QModelIndex()))
+            continue;
+        const QPersistentModelIndex src(m_model->mapToSource(i).siblingAtColumn(0));
+        m_selectionOrder.removeAll(src);
+    }
+    for (const QModelIndex &i : selected.indexes()) {
+        const QPersistentModelIndex src(m_model->mapToSource(i).siblingAtColumn(0));
+        if (src.isValid() && !m_selectionOrder.contains(src))
+            m_selectionOrder.append(src);
+    }
+    m_selectionOrder.removeAll(QPersistentModelIndex()); // rows removed from the model
+}
+
+void DBGrid::setMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool DBGrid::multiSelect() const
+{
+    return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+void DBGrid::setRowFilter(std::function<bool(int)> filter)
+{
+    m_model->setRowFilter(std::move(filter));
+    updateFooter();
+}
+
+bool DBGrid::hasRowFilter() const
+{
+    return m_model->hasRowFilter();
+}
+
+// --- looks ----------------------------------------------------------------------------------------------------
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed);
+    if (m_frozenView)
+        m_frozenView->setEditTriggers(editTriggers());
+}
+
+void DBGrid::setRowColorCallback(std::function<void(int, QColor *, QColor *)> cb)
+{
+    m_rowColors = std::move(cb);
+    viewport()->update();
+}
+
+void DBGrid::setCheckBoxHandler(std::function<bool(int, const QString &, bool)> handler)
+{
+    m_checkBoxHandler = std::move(handler);
+}
+
+void DBGrid::setDefaultRowHeight(int pixels)
+{
+    m_rowHeight = qMax(0, pixels);
+    applyRowHeight();
+}
+
+void DBGrid::setRowLines(int lines)
+{
+    m_rowLines = qMax(1, lines);
+    setWordWrap(m_rowLines > 1);
+    applyRowHeight();
+}
+
+void DBGrid::applyRowHeight()
+{
+    const QFontMetrics fm(font());
+    const int fitted = fm.height() + 6;
+    const int h = qMax(m_rowHeight > 0 ? m_rowHeight : fitted, (m_rowLines - 1) * fm.lineSpacing() + fitted);
+    verticalHeader()->setMinimumSectionSize(qMin(h, fitted));
+    verticalHeader()->setDefaultSectionSize(h);
+    if (m_frozenView) {
+        m_frozenView->verticalHeader()->setMinimumSectionSize(qMin(h, fitted));
+        m_frozenView->verticalHeader()->setDefaultSectionSize(h);
+    }
+}
+
+void DBGrid::setShowRowNumbers(bool on)
+{
+    m_showRowNumbers = on;
+    emit m_model->headerDataChanged(Qt::Vertical, 0, qMax(0, m_model->rowCount() - 1));
+}
+
+void DBGrid::setTitleMenu(QMenu *menu)
+{
+    m_titleMenu = menu;
+    // The button in the top-left corner opens the title menu instead of selecting every cell.
+    for (QAbstractButton *b : findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qstrcmp(b->metaObject()->className(), "QTableCornerButton") != 0)
+            continue;
+        disconnect(b, nullptr, this, nullptr);
+        connect(b, &QAbstractButton::clicked, this,
+                [this, b] { popupTitleMenu(b->mapToGlobal(QPoint(0, b->height()))); });
+    }
+}
+
+void DBGrid::popupTitleMenu(const QPoint &globalPos)
+{
+    if (m_titleMenu)
+        m_titleMenu->popup(globalPos);
+}
+
+// --- keeping the header in step with the columns ---------------------------------------------------------------
+
+void DBGrid::modelStructureChanged()
+{
+    if (m_autoColumns && sourceModel()) {
+        // Every field of the model, keeping what is known of fields seen before.
+        QList<DBGridColumn> cols;
+        for (int c = 0; c < sourceModel()->columnCount(); ++c) {
+            const QString field = m_model->sourceFieldName(c);
+            const int known = columnIndexOfField(field);
+            if (known >= 0) {
+                cols.append(m_columns.at(known));
+                continue;
+            }
+            DBGridColumn col = DBGridColumn::make(field, sourceModel()->headerData(c, Qt::Horizontal).toString(), 70);
+            const int width = sourceModel()->headerData(c, Qt::Horizontal, DataSetModel::DisplayWidthRole).toInt();
+            if (width > 0)
+                col.width = width;
+            const QVariant visible = sourceModel()->headerData(c, Qt::Horizontal, DataSetModel::FieldVisibleRole);
+            if (visible.typeId() == QMetaType::Bool)
+                col.visible = visible.toBool();
+            cols.append(col);
+        }
+        m_columns = cols;
+    }
+    m_selectionOrder.removeAll(QPersistentModelIndex());
+    applyColumnsToHeader();
+    updateFooter();
+    followDataSetRow();
+}
+
+void DBGrid::applyColumnsToHeader()
+{
+    m_applying = true;
+    int visual = 0;
+    for (int pos = 0; pos < m_columns.size(); ++pos) {
+        const int logical = logicalColumnAt(pos);
+        if (logical < 0)
+            continue;
+        const int from = m_header->visualIndex(logical);
+        if (from != visual)
+            m_header->moveSection(from, visual);
+        ++visual;
+        const DBGridColumn &c = m_columns.at(pos);
+        m_header->setSectionHidden(logical, !c.visible);
+        if (c.visible)
+            m_header->resizeSection(logical, c.width);
+    }
+    m_applying = false;
+    m_header->updateGeometry();
+    updateGeometries();
+    syncFrozenView();
+    m_footer->update();
+}
+
+void DBGrid::onSectionMoved()
+{
+    if (m_applying)
+        return;
+    // The user dragged a title: the columns take the header's order; columns the model lacks stay last.
+    QList<QPair<int, DBGridColumn>> present;
+    QList<DBGridColumn> absent;
+    for (int pos = 0; pos < m_columns.size(); ++pos) {
+        const int logical = logicalColumnAt(pos);
+        if (logical < 0)
+            absent.append(m_columns.at(pos));
+        else
+            present.append({m_header->visualIndex(logical), m_columns.at(pos)});
+    }
+    std::stable_sort(present.begin(), present.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    m_columns.clear();
+    for (const auto &p : present)
+        m_columns.append(p.second);
+    m_columns.append(absent);
+    syncFrozenView();
+    m_footer->update();
+    emit layoutChangedByUser();
+}
+
+void DBGrid::onSectionResized(int logical, int, int newSize)
+{
+    if (!m_applying && newSize > 0 && !m_header->isSectionHidden(logical)) {
+        const int pos = columnIndexOfField(m_model->fieldName(logical));
+        if (pos >= 0)
+            m_columns[pos].width = newSize;
+        emit layoutChangedByUser();
+    }
+    m_footer->update();
+    syncFrozenView();
+}
+
+// --- frozen columns ----------------------------------------------------------------------------------------------
+
+void DBGrid::setFrozenColumnCount(int count)
+{
+    m_frozenCount = qMax(0, count);
+    if (m_frozenCount > 0 && !m_frozenView) {
+        m_frozenView = new QTableView(this);
+        m_frozenView->setObjectName(QStringLiteral("FrozenColumns"));
+        m_frozenView->setHorizontalHeader(new DBGridHeader(m_frozenView));
+        m_frozenView->setModel(m_model);
+        m_frozenView->setSelectionModel(selectionModel());
+        m_frozenView->setItemDelegate(m_delegate);
+        m_frozenView->setSelectionBehavior(selectionBehavior());
+        m_frozenView->setSelectionMode(selectionMode());
+        m_frozenView->setEditTriggers(editTriggers());
+        m_frozenView->setWordWrap(wordWrap());
+        m_frozenView->setAlternatingRowColors(alternatingRowColors());
+        m_frozenView->verticalHeader()->hide();
+        m_frozenView->horizontalHeader()->setSectionsMovable(false);
+        m_frozenView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        m_frozenView->setSortingEnabled(true);
+        m_frozenView->setFocusPolicy(Qt::NoFocus);
+        m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozenView->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+        connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozenView->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(m_frozenView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                [this](int logical, Qt::SortOrder order) {
+                    m_header->setSortIndicatorShown(true);
+                    m_header->setSortIndicator(logical, order);
+                });
+        connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int logical, int, int newSize) {
+                    if (m_applying || newSize <= 0)
+                        return;
+                    const int pos = columnIndexOfField(m_model->fieldName(logical));
+                    if (pos >= 0)
+                        setColumnWidthAt(pos, newSize);
+                });
+        applyRowHeight();
+    }
+    syncFrozenView();
+}
+
+void DBGrid::syncFrozenView()
+{
+    if (!m_frozenView)
+        return;
+    if (m_frozenCount <= 0) {
+        m_frozenView->hide();
+        return;
+    }
+    // The first `m_frozenCount` shown columns stay in place over the left of the grid.
+    QHeaderView *fh = m_frozenView->horizontalHeader();
+    const bool wasApplying = m_applying;
+    m_applying = true;
+    for (int l = 0; l < m_model->columnCount(); ++l)
+        fh->setSectionHidden(l, true);
+    int width = 0, frozen = 0, visual = 0;
+    for (int pos = 0; pos < m_columns.size() && frozen < m_frozenCount; ++pos) {
+        const int logical = logicalColumnAt(pos);
+        if (logical < 0 || !m_columns.at(pos).visible)
+            continue;
+        fh->moveSection(fh->visualIndex(logical), visual++);
+        fh->setSectionHidden(logical, false);
+        fh->resizeSection(logical, m_header->sectionSize(logical));
+        width += m_header->sectionSize(logical);
+        ++frozen;
+    }
+    m_applying = wasApplying;
+    fh->setFixedHeight(m_header->height());
+    const int x = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    m_frozenView->setGeometry(x, frameWidth(), width, viewport()->height() + m_header->height());
+    m_frozenView->setVisible(width > 0);
+    m_frozenView->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}

@@ -1,0 +1,142 @@
+#pragma once
+#include "platform/widgets/DBGridColumn.h"
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QMenu>
+#include <QTableView>
+#include <functional>
+
+class DataSet;
+class DBGridModel;
+class DBGridHeader;
+class DBGridDelegate;
+class DBGridFooterBar;
+
+// The list grid of every window: a table over any item model with
+//  - columns bound to fields by name (title, width, visibility, order; "A|B" two-level titles),
+//  - a footer row (fixed text, sum or count per column, or a text the window computes),
+//  - local sorting by title click, local row filter,
+//  - whole-row selection of one or several rows, remembering the order in which rows were selected,
+//  - alternate row colours and row colours from a callback, frozen columns on the left,
+//  - check-box columns whose clicks the window sees (and may refuse) before the value changes,
+//  - read-only or editable cells, pick-list and "..." editors,
+//  - a title menu behind the top-left corner button and on the titles.
+// Positions ("pos") count the grid's columns in display order; rows are rows of the source model unless
+// a name says otherwise.
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    // A DataSetModel brings its data set along: the grid's current row and the data set's stay in step,
+    // title clicks sort the data set, and columns made without definitions take the fields' labels,
+    // widths and visibility.
+    void setSourceModel(QAbstractItemModel *model);
+    QAbstractItemModel *sourceModel() const;
+    DBGridModel *gridModel() const { return m_model; }
+
+    // Columns. Without setColumns the grid shows every field of the model under its own name.
+    void setColumns(const QList<DBGridColumn> &columns);
+    const QList<DBGridColumn> &columns() const { return m_columns; }
+    int columnCount() const { return int(m_columns.size()); }
+    const DBGridColumn &columnAt(int pos) const { return m_columns.at(pos); }
+    int findColumn(const QString &field) const; // position, -1 when the grid has no such column
+    const DBGridColumn *columnForField(const QString &field) const;
+    void moveColumn(int fromPos, int toPos);
+    void setColumnVisibleAt(int pos, bool visible);
+    void setColumnWidthAt(int pos, int width);
+    void setColumnTitleAt(int pos, const QString &title);
+    void setColumnPickListAt(int pos, const QStringList &items);
+    void setColumnDropDownRowsAt(int pos, int rows);
+    void setColumnReadOnlyAt(int pos, bool readOnly);
+    // The model column of the column at `pos`, -1 when the model has no such field.
+    int logicalColumnAt(int pos) const;
+    // Fits the width of the column at `pos` to its title and widest value.
+    void fitColumnWidthAt(int pos);
+
+    // Footer.
+    int footerRowCount() const;
+    QString footerText(int footerRow, int pos) const;
+    double footerSum(int footerRow, int pos) const;
+    void updateFooter();
+
+    // Rows.
+    int rowCountShown() const;
+    int sourceRowAt(int shownRow) const;
+    int currentSourceRow() const;
+    void setCurrentSourceRow(int sourceRow);
+    QList<int> selectedSourceRows() const; // in the order the rows were selected
+    void setMultiSelect(bool on);
+    bool multiSelect() const;
+    void setRowFilter(std::function<bool(int sourceRow)> filter);
+    bool hasRowFilter() const;
+    void clearRowFilter() { setRowFilter({}); }
+
+    // Looks and behaviour.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+    void setRowColorCallback(std::function<void(int sourceRow, QColor *font, QColor *background)> cb);
+    // Called when a check-box cell is clicked, before the value changes; false keeps the old value.
+    void setCheckBoxHandler(std::function<bool(int sourceRow, const QString &field, bool newValue)> handler);
+    void setFrozenColumnCount(int count);
+    int frozenColumnCount() const { return m_frozenCount; }
+    void setDefaultRowHeight(int pixels); // 0: fitted to the font
+    int defaultRowHeight() const { return m_rowHeight; }
+    void setRowLines(int lines);   // lines of text a row shows
+    int rowLines() const { return m_rowLines; }
+    void setShowRowNumbers(bool on);
+    bool showRowNumbers() const { return m_showRowNumbers; }
+    void setTitleMenu(QMenu *menu);
+    QMenu *titleMenu() const { return m_titleMenu; }
+    QTableView *frozenView() const { return m_frozenView; }
+
+signals:
+    void ellipsisClicked(int sourceRow, const QString &field);
+    void layoutChangedByUser();
+
+protected:
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class DBGridModel;
+    friend class DBGridFooterBar;
+
+    void modelStructureChanged();
+    void applyColumnsToHeader();
+    void onSectionMoved();
+    void onSectionResized(int logical, int oldSize, int newSize);
+    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void applyRowHeight();
+    void syncFrozenView();
+    void placeFooter();
+    void popupTitleMenu(const QPoint &globalPos);
+    void followDataSetRow();
+    void onCurrentRowChanged(const QModelIndex &current);
+    int columnIndexOfField(const QString &field) const;
+
+    DBGridModel *m_model = nullptr;
+    DBGridHeader *m_header = nullptr;
+    DBGridDelegate *m_delegate = nullptr;
+    DBGridFooterBar *m_footer = nullptr;
+    QTableView *m_frozenView = nullptr;
+    QPointer<QMenu> m_titleMenu;
+
+    QList<DBGridColumn> m_columns;
+    bool m_autoColumns = true;
+    bool m_applying = false;
+    bool m_readOnly = false;
+    bool m_showRowNumbers = true;
+    int m_frozenCount = 0;
+    int m_rowHeight = 0;
+    int m_rowLines = 1;
+    std::function<void(int, QColor *, QColor *)> m_rowColors;
+    std::function<bool(int, const QString &, bool)> m_checkBoxHandler;
+    QList<QPersistentModelIndex> m_selectionOrder;
+    QPointer<DataSet> m_dataSet; // the data set behind a DataSetModel, whose current row the grid follows
+    bool m_syncingRow = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DBGrid;
+
+// One cell of a grid's footer row.
+struct DBGridFooter
+{
+    enum class Kind { None, Text, Sum, Count, Custom };
+    Kind kind = Kind::None;
+    QString text;                             // Text: shown as it is
+    std::function<QString(double)> format;    // Sum: how the sum is shown (default: general, 15 digits)
+    std::function<QString(const DBGrid &)> compute; // Custom: the text, asked each time the footer is drawn
+
+    static DBGridFooter fixedText(const QString &t) { return {Kind::Text, t, {}, {}}; }
+    static DBGridFooter sum(std::function<QString(double)> f = {}) { return {Kind::Sum, {}, std::move(f), {}}; }
+    static DBGridFooter count() { return {Kind::Count, {}, {}, {}}; }
+    static DBGridFooter custom(std::function<QString(const DBGrid &)> c) { return {Kind::Custom, {}, {}, std::move(c)}; }
+};
+
+// A column of a grid, bound to a field (a column of the model, found by its header text).
+struct DBGridColumn
+{
+    QString fieldName;
+    QString title;          // "A|B" puts the column under the group caption "A" shared with its neighbours
+    int width = 64;
+    bool visible = true;
+    bool readOnly = false;
+    bool checkBox = false;  // shown as a check box: non-zero numbers, true, "Y", "1" are ticked
+    bool ellipsis = false;  // the editor carries a "..." button (DBGrid::ellipsisClicked)
+    QStringList pickList;   // the editor is a drop-down of these values (still editable)
+    int dropDownRows = 7;   // rows the drop-down shows at once
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QList<DBGridFooter> footers; // one per footer row
+
+    static DBGridColumn make(const QString &field, const QString &title, int width = 64, bool visible = true)
+    {
+        DBGridColumn c;
+        c.fieldName = field;
+        c.title = title;
+        c.width = width;
+        c.visible = visible;
+        return c;
+    }
+};

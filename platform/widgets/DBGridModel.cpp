@@ -1,0 +1,198 @@
+#include "platform/widgets/DBGridModel.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/widgets/DBGrid.h"
+
+DBGridModel::DBGridModel(DBGrid *grid) : QSortFilterProxyModel(grid), m_grid(grid)
+{
+    setSortRole(Qt::EditRole);
+    setSortLocaleAware(true);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setDynamicSortFilter(false); // a sort is done on title click, not re-run on every edit
+}
+
+QString DBGridModel::sourceFieldName(int sourceColumn) const
+{
+    if (!sourceModel())
+        return {};
+    // A data-set model names its fields in a role of their own (its titles are display labels).
+    const QVariant name = sourceModel()->headerData(sourceColumn, Qt::Horizontal, DataSetModel::FieldNameRole);
+    if (name.typeId() == QMetaType::QString && !name.toString().isEmpty())
+        return name.toString();
+    return sourceModel()->headerData(sourceColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void DBGridModel::sort(int column, Qt::SortOrder order)
+{
+    // A data set sorts itself, so its own order (navigation, printing, export) is the order shown.
+    if (auto *dsm = qobject_cast<DataSetModel *>(sourceModel())) {
+        const int sourceColumn = dsm->columnOfField(fieldName(column));
+        if (sourceColumn >= 0)
+            dsm->sort(sourceColumn, order);
+        return;
+    }
+    QSortFilterProxyModel::sort(column, order);
+}
+
+QString DBGridModel::fieldName(int proxyColumn) const
+{
+    const QModelIndex src = mapToSource(index(0, proxyColumn));
+    if (src.isValid())
+        return sourceFieldName(src.column());
+    // No rows: map through a header lookup instead.
+    if (!sourceModel())
+        return {};
+    int seen = -1;
+    for (int c = 0; c < sourceModel()->columnCount(); ++c) {
+        if (filterAcceptsColumn(c, QModelIndex()) && ++seen == proxyColumn)
+            return sourceFieldName(c);
+    }
+    return {};
+}
+
+int DBGridModel::proxyColumnOfField(const QString &field) const
+{
+    if (!sourceModel())
+        return -1;
+    int proxy = -1;
+    for (int c = 0; c < sourceModel()->columnCount(); ++c) {
+        if (!filterAcceptsColumn(c, QModelIndex()))
+            continue;
+        ++proxy;
+        if (sourceFieldName(c).compare(field, Qt::CaseInsensitive) == 0)
+            return proxy;
+    }
+    return -1;
+}
+
+void DBGridModel::setRowFilter(std::function<bool(int)> filter)
+{
+    m_rowFilter = std::move(filter);
+    invalidateRowsFilter();
+}
+
+bool DBGridModel::isTicked(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        return s.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0
+               || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1")
+               || s == QLatin1String("-1");
+    }
+    default:
+        return v.toDouble() != 0.0;
+    }
+}
+
+const DBGridColumn *DBGridModel::columnOf(int proxyColumn) const
+{
+    return m_grid->columnForField(fieldName(proxyColumn));
+}
+
+QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (const DBGridColumn *c = columnOf(section))
+            return c->title.isEmpty() ? c->fieldName : c->title;
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return m_grid->m_showRowNumbers ? QVariant(section + 1) : QVariant(QString());
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+QVariant DBGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const DBGridColumn *c = nullptr;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::CheckStateRole:
+        c = columnOf(index.column());
+        if (c && c->checkBox) {
+            if (role == Qt::DisplayRole)
+                return {};
+            return isTicked(QSortFilterProxyModel::data(index, Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
+        }
+        break;
+    case Qt::TextAlignmentRole:
+        c = columnOf(index.column());
+        if (c && !QSortFilterProxyModel::data(index, role).isValid())
+            return QVariant::fromValue(c->alignment);
+        break;
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        if (m_grid->m_rowColors) {
+            QColor fg, bg;
+            m_grid->m_rowColors(mapToSource(index).row(), &fg, &bg);
+            const QColor &pick = role == Qt::BackgroundRole ? bg : fg;
+            if (pick.isValid())
+                return pick;
+        }
+        break;
+    default:
+        break;
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role == Qt::CheckStateRole) {
+        const DBGridColumn *c = columnOf(index.column());
+        if (!c || !c->checkBox)
+            return false;
+        const QVariant old = QSortFilterProxyModel::data(index, Qt::EditRole);
+        const bool newValue = !isTicked(old);
+        const int sourceRow = mapToSource(index).row();
+        // The window hears of the click before anything changes, and may refuse it.
+        if (m_grid->m_checkBoxHandler && !m_grid->m_checkBoxHandler(sourceRow, c->fieldName, newValue))
+            return false;
+        QVariant stored;
+        if (old.typeId() == QMetaType::Bool)
+            stored = newValue;
+        else if (old.typeId() == QMetaType::QString
+                 && (old.toString().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0
+                     || old.toString().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0))
+            stored = newValue ? QStringLiteral("Y") : QStringLiteral("N");
+        else
+            stored = newValue ? -1 : 0; // yes/no columns hold -1 and 0
+        return QSortFilterProxyModel::setData(index, stored, Qt::EditRole);
+    }
+    return QSortFilterProxyModel::setData(index, value, role);
+}
+
+Qt::ItemFlags DBGridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QSortFilterProxyModel::flags(index);
+    const DBGridColumn *c = columnOf(index.column());
+    const bool editable = !m_grid->isReadOnly() && !(c && c->readOnly);
+    if (c && c->checkBox) {
+        f &= ~Qt::ItemIsEditable;
+        if (editable)
+            f |= Qt::ItemIsUserCheckable;
+        else
+            f &= ~Qt::ItemIsUserCheckable;
+    } else if (!editable) {
+        f &= ~Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool DBGridModel::filterAcceptsColumn(int sourceColumn, const QModelIndex &) const
+{
+    if (m_grid->m_autoColumns)
+        return true;
+    return m_grid->columnForField(sourceFieldName(sourceColumn)) != nullptr;
+}
+
+bool DBGridModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    return !m_rowFilter || m_rowFilter(sourceRow);
+}

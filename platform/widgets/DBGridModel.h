@@ -1,0 +1,42 @@
+#pragma once
+#include <QSortFilterProxyModel>
+#include <functional>
+
+class DBGrid;
+struct DBGridColumn;
+
+// The grid's view of its data: sorts and filters locally, shows only the fields the grid has columns for,
+// gives titles, check boxes and row colours. Rows and values stay those of the source model.
+class DBGridModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit DBGridModel(DBGrid *grid);
+
+    // Field name of a source column: its horizontal header text.
+    QString sourceFieldName(int sourceColumn) const;
+    QString fieldName(int proxyColumn) const;
+    int proxyColumnOfField(const QString &field) const;
+
+    void setRowFilter(std::function<bool(int sourceRow)> filter);
+    bool hasRowFilter() const { return bool(m_rowFilter); }
+    void refilterColumns() { invalidateColumnsFilter(); }
+
+    static bool isTicked(const QVariant &v);
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+protected:
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex &sourceParent) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    const DBGridColumn *columnOf(int proxyColumn) const;
+
+    DBGrid *m_grid;
+    std::function<bool(int)> m_rowFilter;
+};

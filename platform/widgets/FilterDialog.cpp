@@ -1,0 +1,136 @@
+#include "platform/widgets/FilterDialog.h"
+
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridModel.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+FilterDialog::FilterDialog(DBGrid *grid, const QStringList &fields, QWidget *parent)
+    : QDialog(parent ? parent : grid), m_grid(grid), m_fields(fields)
+{
+    setObjectName(QStringLiteral("FilterDialog"));
+    setWindowTitle(QStringLiteral("查询"));
+    m_table = new QTableWidget(int(fields.size()), 2, this);
+    m_table->setObjectName(QStringLiteral("Conditions"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("字段"), QStringLiteral("查询条件")});
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    for (int i = 0; i < fields.size(); ++i) {
+        const DBGridColumn *c = grid->columnForField(fields.at(i));
+        auto *name = new QTableWidgetItem(c ? c->title.section(QLatin1Char('|'), -1) : fields.at(i));
+        name->setFlags(Qt::ItemIsEnabled);
+        m_table->setItem(i, 0, name);
+        m_table->setItem(i, 1, new QTableWidgetItem);
+    }
+
+    auto *matchBox = new QGroupBox(QStringLiteral("匹配方式"), this);
+    auto *matchLayout = new QHBoxLayout(matchBox);
+    m_anyPart = new QRadioButton(QStringLiteral("任意部分"), matchBox);
+    m_fromStart = new QRadioButton(QStringLiteral("从开头匹配"), matchBox);
+    m_whole = new QRadioButton(QStringLiteral("完全匹配"), matchBox);
+    m_anyPart->setChecked(true);
+    matchLayout->addWidget(m_anyPart);
+    matchLayout->addWidget(m_fromStart);
+    matchLayout->addWidget(m_whole);
+
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto *clear = new QPushButton(QStringLiteral("清除"), this);
+    clear->setObjectName(QStringLiteral("Clear"));
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    connect(ok, &QPushButton::clicked, this, &FilterDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < m_table->rowCount(); ++i)
+            m_table->item(i, 1)->setText(QString());
+        apply(m_grid, {});
+        QDialog::accept();
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(clear);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_table);
+    layout->addWidget(matchBox);
+    layout->addLayout(buttons);
+    resize(420, 320);
+}
+
+void FilterDialog::setValue(const QString &field, const QString &text)
+{
+    const int i = int(m_fields.indexOf(field));
+    if (i >= 0)
+        m_table->item(i, 1)->setText(text);
+}
+
+void FilterDialog::setMatch(TextMatch match)
+{
+    (match == TextMatch::Whole ? m_whole : match == TextMatch::FromStart ? m_fromStart : m_anyPart)->setChecked(true);
+}
+
+FilterCriteria FilterDialog::criteria() const
+{
+    FilterCriteria c;
+    c.match = m_whole->isChecked() ? TextMatch::Whole : m_fromStart->isChecked() ? TextMatch::FromStart : TextMatch::AnyPart;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QString text = m_table->item(i, 1)->text().trimmed();
+        if (!text.isEmpty())
+            c.conditions.append({m_fields.at(i), text});
+    }
+    return c;
+}
+
+void FilterDialog::accept()
+{
+    m_table->setCurrentIndex(QModelIndex()); // commits a value still being typed
+    const FilterCriteria c = criteria();
+    if (c.isEmpty()) {
+        MessageService::information(this, QStringLiteral("您没有选择任何查询条件！"));
+        return;
+    }
+    apply(m_grid, c);
+    QDialog::accept();
+}
+
+void FilterDialog::apply(DBGrid *grid, const FilterCriteria &criteria)
+{
+    if (!grid)
+        return;
+    if (criteria.isEmpty()) {
+        grid->clearRowFilter();
+        return;
+    }
+    QPointer<DBGrid> g(grid);
+    grid->setRowFilter([g, criteria](int sourceRow) {
+        QAbstractItemModel *m = g ? g->sourceModel() : nullptr;
+        if (!m)
+            return true;
+        return criteria.matches([&](const QString &field) {
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (m->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+                    return m->index(sourceRow, c).data(Qt::DisplayRole).toString();
+            }
+            return QString();
+        });
+    });
+}
+
+bool FilterDialog::run(DBGrid *grid, const QStringList &fields, const QString &caption)
+{
+    if (!grid)
+        return false;
+    FilterDialog dialog(grid, fields, grid->window());
+    dialog.setWindowTitle(caption);
+    return MessageService::modal(&dialog) == QDialog::Accepted;
+}

@@ -1,0 +1,538 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridHeader.h"
+#include "platform/widgets/DBGridModel.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/GridSearch.h"
+#include "platform/widgets/LocateDialog.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// Fields: code, name, qty, price, flag, memo (memo never gets a grid column).
+std::unique_ptr<QStandardItemModel> makeModel()
+{
+    auto m = std::make_unique<QStandardItemModel>(0, 6);
+    m->setHorizontalHeaderLabels({"code", "name", "qty", "price", "flag", "memo"});
+    const QList<QList<QVariant>> rows{
+        {"C03", "丙", 3, 0.1, -1, "x"},
+        {"C01", "甲", 10, 0.1, 0, "y"},
+        {"C02", "乙", 2, 0.1, 0, "z"},
+        {"C04", "丁", 1, 12.35, -1, "w"},
+    };
+    for (const auto &r : rows) {
+        QList<QStandardItem *> items;
+        for (const QVariant &v : r) {
+            auto *it = new QStandardItem;
+            it->setData(v, Qt::EditRole);
+            items.append(it);
+        }
+        m->appendRow(items);
+    }
+    return m;
+}
+
+QList<DBGridColumn> makeColumns()
+{
+    QList<DBGridColumn> cols{
+        DBGridColumn::make("name", "名称", 90),
+        DBGridColumn::make("code", "编号", 60),
+        DBGridColumn::make("qty", "数量|件数", 50),
+        DBGridColumn::make("price", "数量|单价", 50),
+        DBGridColumn::make("flag", "状态", 40),
+        DBGridColumn::make("missing", "不存在", 40),
+    };
+    cols[0].footers = {DBGridFooter::count()};
+    cols[1].footers = {DBGridFooter::fixedText("合计：")};
+    cols[2].footers = {DBGridFooter::sum()};
+    cols[3].footers = {DBGridFooter::sum([](double v) { return QString::number(v, 'f', 2); })};
+    cols[4].checkBox = true;
+    return cols;
+}
+
+QStringList shownFields(const DBGrid &g)
+{
+    QStringList f;
+    QHeaderView *h = g.horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        if (!h->isSectionHidden(l))
+            f << g.gridModel()->fieldName(l);
+    }
+    return f;
+}
+} // namespace
+
+class TestDBGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void columnsBindByField();
+    void footers_data();
+    void footers();
+    void footersFollowRowsAndFilter();
+    void titleClickSortsLocally();
+    void selectionKeepsOrder();
+    void checkBoxClick_data();
+    void checkBoxClick();
+    void rowColoursAndReadOnly();
+    void layoutSurvivesModelReset();
+    void twoLevelTitles();
+    void frozenColumns();
+    void ellipsisButton();
+    void autoColumnsWithoutDefinitions();
+    void textMatching_data();
+    void textMatching();
+    void locateDialog();
+    void filterCriteria_data();
+    void filterCriteria();
+    void filterDialog();
+    void overDataSet();
+
+private:
+    std::unique_ptr<QStandardItemModel> m_source;
+    std::unique_ptr<DBGrid> m_grid;
+};
+
+void TestDBGrid::init()
+{
+    m_source = makeModel();
+    m_grid = std::make_unique<DBGrid>();
+    m_grid->resize(600, 300);
+    m_grid->setColumns(makeColumns());
+    m_grid->setSourceModel(m_source.get());
+}
+
+void TestDBGrid::cleanup()
+{
+    m_grid.reset();
+    m_source.reset();
+}
+
+void TestDBGrid::columnsBindByField()
+{
+    QCOMPARE(shownFields(*m_grid), QStringList({"name", "code", "qty", "price", "flag"}));
+    QCOMPARE(m_grid->gridModel()->columnCount(), 5); // memo has no column, "missing" no field
+    QCOMPARE(m_grid->logicalColumnAt(m_grid->findColumn("missing")), -1);
+    const int name = m_grid->logicalColumnAt(0);
+    QCOMPARE(m_grid->gridModel()->headerData(name, Qt::Horizontal).toString(), QString("名称"));
+    QCOMPARE(m_grid->columnWidth(name), 90);
+    m_grid->setColumnVisibleAt(1, false);
+    QCOMPARE(shownFields(*m_grid), QStringList({"name", "qty", "price", "flag"}));
+    m_grid->moveColumn(4, 0);
+    QCOMPARE(m_grid->columnAt(0).fieldName, QString("flag"));
+    QCOMPARE(shownFields(*m_grid), QStringList({"flag", "name", "qty", "price"}));
+    // A title dragged by the user reorders the columns too.
+    QHeaderView *h = m_grid->horizontalHeader();
+    h->moveSection(h->visualIndex(m_grid->logicalColumnAt(m_grid->findColumn("price"))), 0);
+    QCOMPARE(m_grid->columnAt(0).fieldName, QString("price"));
+    QCOMPARE(shownFields(*m_grid), QStringList({"price", "flag", "name", "qty"}));
+}
+
+void TestDBGrid::footers_data()
+{
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("count") << 0 << "4";
+    QTest::newRow("fixed text") << 1 << "合计：";
+    QTest::newRow("integer sum") << 2 << "16";
+    QTest::newRow("sum without drift") << 3 << "12.65"; // 0.1 three times and 12.35
+    QTest::newRow("no footer") << 4 << "";
+}
+
+void TestDBGrid::footers()
+{
+    QFETCH(int, pos);
+    QFETCH(QString, text);
+    QCOMPARE(m_grid->footerRowCount(), 1);
+    QCOMPARE(m_grid->footerText(0, pos), text);
+}
+
+void TestDBGrid::footersFollowRowsAndFilter()
+{
+    QCOMPARE(m_grid->footerSum(0, 3), 12.65);
+    m_source->appendRow({new QStandardItem("C05"), new QStandardItem("戊"), new QStandardItem("4")});
+    QCOMPARE(m_grid->footerText(0, 0), QString("5"));
+    QCOMPARE(m_grid->footerText(0, 2), QString("20"));
+    m_source->setData(m_source->index(0, 2), 30);
+    QCOMPARE(m_grid->footerText(0, 2), QString("47"));
+    m_grid->setRowFilter([this](int row) { return m_source->index(row, 0).data().toString() != "C05"; });
+    QCOMPARE(m_grid->footerText(0, 0), QString("4"));
+    QCOMPARE(m_grid->rowCountShown(), 4);
+    m_grid->clearRowFilter();
+    QCOMPARE(m_grid->rowCountShown(), 5);
+    QVERIFY(m_grid->findChild<QWidget *>("Footer")->isVisibleTo(m_grid.get()));
+}
+
+void TestDBGrid::titleClickSortsLocally()
+{
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QHeaderView *h = m_grid->horizontalHeader();
+    QCOMPARE(m_grid->sourceRowAt(0), 0); // a new grid shows the rows in their own order
+    QCOMPARE(m_grid->sourceRowAt(3), 3);
+    const int qty = m_grid->logicalColumnAt(2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(qty) + 5, 5));
+    QList<int> order;
+    for (int r = 0; r < m_grid->rowCountShown(); ++r)
+        order << m_grid->sourceRowAt(r);
+    const bool ascending = h->sortIndicatorOrder() == Qt::AscendingOrder;
+    // Numbers sort as numbers (10 is the largest, not the smallest text).
+    QCOMPARE(order, ascending ? QList<int>({3, 2, 0, 1}) : QList<int>({1, 0, 2, 3}));
+    QCOMPARE(m_source->index(0, 0).data().toString(), QString("C03")); // the data itself stays
+}
+
+void TestDBGrid::selectionKeepsOrder()
+{
+    m_grid->setMultiSelect(true);
+    QItemSelectionModel *sel = m_grid->selectionModel();
+    auto pick = [&](int sourceRow, QItemSelectionModel::SelectionFlags f) {
+        const QModelIndex i = m_grid->gridModel()->mapFromSource(m_source->index(sourceRow, 0));
+        sel->select(i, f | QItemSelectionModel::Rows);
+    };
+    pick(3, QItemSelectionModel::Select);
+    pick(0, QItemSelectionModel::Select);
+    pick(2, QItemSelectionModel::Select);
+    QCOMPARE(m_grid->selectedSourceRows(), QList<int>({3, 0, 2}));
+    pick(0, QItemSelectionModel::Deselect);
+    QCOMPARE(m_grid->selectedSourceRows(), QList<int>({3, 2}));
+    m_grid->sortByColumn(m_grid->logicalColumnAt(1), Qt::DescendingOrder); // order survives sorting
+    QCOMPARE(m_grid->selectedSourceRows(), QList<int>({3, 2}));
+    m_source->removeRow(3);
+    QCOMPARE(m_grid->selectedSourceRows(), QList<int>({2}));
+}
+
+void TestDBGrid::checkBoxClick_data()
+{
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QVariant>("after");
+    QTest::newRow("allowed -1 to 0") << true << QVariant(-1) << QVariant(0);
+    QTest::newRow("refused keeps the value") << false << QVariant(-1) << QVariant(-1);
+    QTest::newRow("allowed 0 to -1") << true << QVariant(0) << QVariant(-1);
+    QTest::newRow("Y/N text stays text") << true << QVariant("N") << QVariant("Y");
+    QTest::newRow("bool stays bool") << true << QVariant(true) << QVariant(false);
+}
+
+void TestDBGrid::checkBoxClick()
+{
+    QFETCH(bool, allow);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, after);
+    m_source->setData(m_source->index(0, 4), before, Qt::EditRole);
+    QList<std::tuple<int, QString, bool, QVariant>> seen;
+    m_grid->setCheckBoxHandler([&](int row, const QString &field, bool newValue) {
+        seen.append({row, field, newValue, m_source->index(row, 4).data(Qt::EditRole)});
+        return allow;
+    });
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    const QModelIndex cell =
+        m_grid->gridModel()->mapFromSource(m_source->index(0, 4)).siblingAtColumn(m_grid->logicalColumnAt(4));
+    QCOMPARE(cell.data(Qt::DisplayRole), QVariant());
+    m_grid->setCurrentIndex(cell);
+    QTest::keyClick(m_grid.get(), Qt::Key_Space);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(std::get<0>(seen.first()), 0);
+    QCOMPARE(std::get<1>(seen.first()), QString("flag"));
+    QCOMPARE(std::get<2>(seen.first()), !DBGridModel::isTicked(before));
+    QCOMPARE(std::get<3>(seen.first()), before); // heard before the value changed
+    QCOMPARE(m_source->index(0, 4).data(Qt::EditRole), after);
+
+    // A read-only grid shows the box but does not let it change.
+    m_grid->setReadOnly(true);
+    QTest::keyClick(m_grid.get(), Qt::Key_Space);
+    QCOMPARE(seen.size(), 1);
+    QVERIFY(!(cell.flags() & Qt::ItemIsUserCheckable));
+}
+
+void TestDBGrid::rowColoursAndReadOnly()
+{
+    m_grid->setRowColorCallback([](int row, QColor *fg, QColor *bg) {
+        if (row == 1) {
+            *fg = Qt::red;
+            *bg = Qt::yellow;
+        }
+    });
+    const QModelIndex row1 = m_grid->gridModel()->mapFromSource(m_source->index(1, 0));
+    const QModelIndex row0 = m_grid->gridModel()->mapFromSource(m_source->index(0, 0));
+    QCOMPARE(row1.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    QCOMPARE(row1.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!row0.data(Qt::BackgroundRole).isValid());
+
+    QVERIFY(row0.flags() & Qt::ItemIsEditable);
+    m_grid->setColumnReadOnlyAt(1, true); // code
+    const QModelIndex code = row0.siblingAtColumn(m_grid->logicalColumnAt(1));
+    QVERIFY(!(code.flags() & Qt::ItemIsEditable));
+    QVERIFY(row0.siblingAtColumn(m_grid->logicalColumnAt(0)).flags() & Qt::ItemIsEditable);
+    m_grid->setReadOnly(true);
+    QVERIFY(!(row0.siblingAtColumn(m_grid->logicalColumnAt(0)).flags() & Qt::ItemIsEditable));
+}
+
+void TestDBGrid::layoutSurvivesModelReset()
+{
+    m_grid->setColumnWidthAt(0, 133);
+    m_grid->setColumnVisibleAt(2, false);
+    m_grid->moveColumn(1, 0);
+    // A requery resets the model; the grid's columns must come back as they were.
+    auto fresh = makeModel();
+    m_grid->setSourceModel(fresh.get());
+    m_source.swap(fresh);
+    m_source->clear();
+    m_source->setHorizontalHeaderLabels({"memo", "flag", "price", "qty", "name", "code"});
+    QCOMPARE(shownFields(*m_grid), QStringList({"code", "name", "price", "flag"}));
+    QCOMPARE(m_grid->columnWidth(m_grid->logicalColumnAt(m_grid->findColumn("name"))), 133);
+}
+
+void TestDBGrid::twoLevelTitles()
+{
+    auto *header = qobject_cast<DBGridHeader *>(m_grid->horizontalHeader());
+    QVERIFY(header);
+    QVERIFY(header->twoLevel());
+    const int qty = m_grid->logicalColumnAt(2), price = m_grid->logicalColumnAt(3), name = m_grid->logicalColumnAt(0);
+    QCOMPARE(header->groupSpan(qty), qMakePair(2, 3));
+    QCOMPARE(header->groupSpan(price), qMakePair(2, 3));
+    QCOMPARE(header->groupSpan(name), qMakePair(0, 0));
+    // A plain column between two columns of the same group splits it.
+    m_grid->moveColumn(0, 2);
+    QCOMPARE(header->groupSpan(qty), qMakePair(1, 1));
+    QCOMPARE(header->groupSpan(price), qMakePair(3, 3));
+    // Hidden columns take no room and so do not split a group.
+    m_grid->setColumnVisibleAt(2, false);
+    QCOMPARE(header->groupSpan(qty), qMakePair(1, 3));
+    const int twoLevelHeight = header->sizeHint().height();
+    m_grid->setColumnTitleAt(1, "件数");
+    m_grid->setColumnTitleAt(3, "单价");
+    QVERIFY(!header->twoLevel());
+    QVERIFY(header->sizeHint().height() < twoLevelHeight);
+}
+
+void TestDBGrid::frozenColumns()
+{
+    m_grid->setColumnVisibleAt(0, false);
+    m_grid->setFrozenColumnCount(2);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QTableView *frozen = m_grid->frozenView();
+    QVERIFY(frozen && frozen->isVisible());
+    QStringList fields;
+    QHeaderView *h = frozen->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            fields << m_grid->gridModel()->fieldName(h->logicalIndex(v));
+    }
+    QCOMPARE(fields, QStringList({"code", "qty"}));
+    QCOMPARE(frozen->width(), m_grid->columnWidth(m_grid->logicalColumnAt(1))
+                                  + m_grid->columnWidth(m_grid->logicalColumnAt(2)));
+    m_grid->setFrozenColumnCount(0);
+    QVERIFY(!frozen->isVisible());
+}
+
+void TestDBGrid::ellipsisButton()
+{
+    QList<DBGridColumn> cols = makeColumns();
+    cols[1].ellipsis = true;
+    m_grid->setColumns(cols);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QSignalSpy spy(m_grid.get(), &DBGrid::ellipsisClicked);
+    const QModelIndex cell =
+        m_grid->gridModel()->mapFromSource(m_source->index(2, 0)).siblingAtColumn(m_grid->logicalColumnAt(1));
+    m_grid->setCurrentIndex(cell);
+    m_grid->edit(cell);
+    auto *button = m_grid->viewport()->findChild<QToolButton *>("EllipsisButton");
+    QVERIFY(button);
+    auto *edit = m_grid->viewport()->findChild<QLineEdit *>();
+    QCOMPARE(edit->text(), QString("C02"));
+    button->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), 2);
+    QCOMPARE(spy.first().at(1).toString(), QString("code"));
+}
+
+void TestDBGrid::autoColumnsWithoutDefinitions()
+{
+    DBGrid grid;
+    grid.setSourceModel(m_source.get());
+    QCOMPARE(grid.columnCount(), 6);
+    QCOMPARE(shownFields(grid), QStringList({"code", "name", "qty", "price", "flag", "memo"}));
+    QCOMPARE(grid.footerRowCount(), 0);
+    QVERIFY(!grid.findChild<QWidget *>("Footer")->isVisibleTo(&grid));
+}
+
+void TestDBGrid::textMatching_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("match");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("result");
+    const int any = int(TextMatch::AnyPart), start = int(TextMatch::FromStart), whole = int(TextMatch::Whole);
+    QTest::newRow("any part") << "深圳市华强" << "华强" << any << false << true;
+    QTest::newRow("any part, case folded") << "Abc" << "bC" << any << false << true;
+    QTest::newRow("case kept") << "Abc" << "bC" << any << true << false;
+    QTest::newRow("from start") << "深圳市" << "圳" << start << false << false;
+    QTest::newRow("whole") << "C01" << "c01" << whole << false << true;
+    QTest::newRow("whole refuses part") << "C011" << "C01" << whole << false << false;
+    QTest::newRow("wildcard covers the value") << "C2014-05" << "C%05" << any << false << true;
+    QTest::newRow("wildcard anchored") << "XC2014-05" << "C%05" << any << false << false;
+    QTest::newRow("regex characters are plain") << "a.b" << "a%.b" << any << false << true;
+}
+
+void TestDBGrid::textMatching()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(int, match);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, result);
+    QCOMPARE(textMatches(value, pattern, TextMatch(match), caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive),
+             result);
+}
+
+void TestDBGrid::locateDialog()
+{
+    auto &messages = ScriptedMessageService::installNew();
+    m_source->setData(m_source->index(2, 5), "xc");
+    m_grid->sortByColumn(m_grid->logicalColumnAt(1), Qt::AscendingOrder); // C01 C02 C03 C04
+    LocateDialog dialog(m_grid.get());
+    QCOMPARE(dialog.field(), QString("name")); // the first column by default
+    dialog.setField("code");
+    dialog.setText("c0");
+    QVERIFY(dialog.findFirst());
+    QCOMPARE(m_grid->currentSourceRow(), 1); // C01, first in the order shown
+    QVERIFY(dialog.findNext());
+    QCOMPARE(m_grid->currentSourceRow(), 2); // C02
+    dialog.setMatch(TextMatch::Whole);
+    dialog.setText("C01");
+    QVERIFY(!dialog.findNext());
+    QCOMPARE(messages.texts(), QStringList{"找不到下一个符合查找条件的记录！"});
+    QCOMPARE(m_grid->currentSourceRow(), 2); // a failed search leaves the row
+    dialog.setText("C09");
+    QVERIFY(!dialog.findFirst());
+    QCOMPARE(messages.texts().last(), QString("找不到符合查找条件的记录！"));
+    MessageService::install(nullptr);
+}
+
+void TestDBGrid::filterCriteria_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("one field") << "c0" << "" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("both fields must match") << "c0" << "甲" << QList<int>{1};
+    QTest::newRow("or between alternatives") << "C01 or c04" << "" << QList<int>{1, 3};
+    QTest::newRow("null finds empty values") << "" << "null or 丙" << QList<int>{0, 4};
+    QTest::newRow("wildcard") << "C%3" << "" << QList<int>{0};
+}
+
+void TestDBGrid::filterCriteria()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QList<int>, rows);
+    m_source->appendRow({new QStandardItem("X9")});
+    FilterCriteria c;
+    if (!code.isEmpty())
+        c.conditions.append({"code", code});
+    if (!name.isEmpty())
+        c.conditions.append({"name", name});
+    FilterDialog::apply(m_grid.get(), c);
+    QList<int> shown;
+    for (int r = 0; r < m_grid->rowCountShown(); ++r)
+        shown << m_grid->sourceRowAt(r);
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, rows);
+}
+
+void TestDBGrid::filterDialog()
+{
+    auto &messages = ScriptedMessageService::installNew();
+    int round = 0;
+    QString caption;
+    messages.setModalHandler([&](QDialog *d) -> int {
+        auto *dialog = qobject_cast<FilterDialog *>(d);
+        auto *table = dialog->findChild<QTableWidget *>("Conditions");
+        if (round++ == 0) {
+            caption = table->item(0, 0)->text();
+            dialog->findChild<QPushButton *>("OK")->click();     // nothing chosen: told, stays open
+            if (dialog->result() == QDialog::Accepted)
+                return int(QDialog::Accepted);
+            table->item(1, 1)->setText("乙 or 丁");
+            dialog->findChild<QPushButton *>("OK")->click();
+        } else {
+            dialog->findChild<QPushButton *>("Clear")->click();
+        }
+        return dialog->result();
+    });
+    QVERIFY(FilterDialog::run(m_grid.get(), {"code", "name"}));
+    QCOMPARE(caption, QString("编号")); // captions come from the grid
+    QCOMPARE(messages.texts(), QStringList{"您没有选择任何查询条件！"});
+    QCOMPARE(m_grid->rowCountShown(), 2);
+    QCOMPARE(m_grid->footerText(0, 0), QString("2")); // the footer counts what is shown
+    QVERIFY(FilterDialog::run(m_grid.get(), {"code", "name"}));
+    QCOMPARE(m_grid->rowCountShown(), 4);
+    MessageService::install(nullptr);
+}
+
+// Over a real data set: fields are bound by name although the titles are labels, title clicks sort the
+// data set itself, the current rows follow each other, and check boxes write -1/0 into the data set.
+void TestDBGrid::overDataSet()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "grid");
+        db.setDatabaseName(":memory:");
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE TABLE xsfh(id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT, Total REAL, dy INTEGER)"));
+        QVERIFY(q.exec("INSERT INTO xsfh(code, Total, dy) VALUES ('B', 10.1, 0), ('A', 0.2, -1), ('C', 5, 0)"));
+        DataSet ds(db);
+        ds.open("select * from xsfh order by id");
+        ds.fieldByName("code")->setDisplayLabel("送货单号");
+        DataSetModel model(&ds);
+        DBGrid grid;
+        QList<DBGridColumn> cols{DBGridColumn::make("code", "单号"), DBGridColumn::make("Total", "金额"),
+                                 DBGridColumn::make("dy", "打印")};
+        cols[1].footers = {DBGridFooter::sum()};
+        cols[2].checkBox = true;
+        grid.setColumns(cols);
+        grid.setSourceModel(&model);
+        QCOMPARE(grid.gridModel()->columnCount(), 3);
+        QCOMPARE(grid.footerText(0, 1), QString("15.3"));
+
+        grid.sortByColumn(grid.logicalColumnAt(0), Qt::AscendingOrder);
+        QCOMPARE(ds.valueAt(0, "code").toString(), QString("A")); // the data set itself is in title order
+        QCOMPARE(grid.gridModel()->index(0, grid.logicalColumnAt(0)).data().toString(), QString("A"));
+
+        QCOMPARE(grid.currentSourceRow(), ds.currentRow()); // in step from the start
+        ds.setCurrentRow(2);
+        QCOMPARE(grid.currentSourceRow(), 2);
+        grid.setCurrentSourceRow(1);
+        QCOMPARE(ds.currentRow(), 1);
+        QCOMPARE(ds.asString("code"), QString("B"));
+
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(grid.gridModel()->index(1, grid.logicalColumnAt(2)));
+        QTest::keyClick(&grid, Qt::Key_Space);
+        QCOMPARE(ds.value("dy").toInt(), -1);
+        ds.cancel();
+    }
+    QSqlDatabase::removeDatabase("grid");
+}
+
+QTEST_MAIN(TestDBGrid)
+#include "tst_dbgrid.moc"

@@ -1,0 +1,293 @@
+#include "platform/office/ExcelValues.h"
+#include "platform/office/WorkbookReader.h"
+#include "platform/office/XlsxReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace {
+// A hand-made .xlsx: the parts given, zipped. Lets a test hold constructs our own writer never makes.
+bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    for (const auto &[name, data] : parts) {
+        void *copy = malloc(size_t(data.size()));
+        memcpy(copy, data.constData(), size_t(data.size()));
+        zip_source_t *src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
+        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE) < 0) {
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+QByteArray sheetXml(const QByteArray &sheetData)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+           + sheetData + "</sheetData></worksheet>";
+}
+
+QList<QPair<QString, QByteArray>> handMadeWorkbook(const QByteArray &sheetData, const QByteArray &sharedStrings,
+                                                   bool date1904)
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    return {
+        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"book/wb.xml\"/>"
+                        "</Relationships>"},
+        {"book/wb.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel + "\">"
+                        + (date1904 ? QByteArray("<workbookPr date1904=\"1\"/>") : QByteArray())
+                        + "<sheets><sheet name=\"客户\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+        {"book/_rels/wb.xml.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                   "<Relationship Id=\"rId7\" Type=\"" + rel + "/worksheet\" Target=\"/book/s/one.xml\"/>"
+                                   "<Relationship Id=\"rId8\" Type=\"" + rel + "/sharedStrings\" Target=\"strings.xml\"/>"
+                                   "<Relationship Id=\"rId9\" Type=\"" + rel + "/styles\" Target=\"../book/st.xml\"/>"
+                                   "</Relationships>"},
+        {"book/strings.xml", "<sst xmlns=\"" + main + "\">" + sharedStrings + "</sst>"},
+        {"book/st.xml", "<styleSheet xmlns=\"" + main + "\"><numFmts><numFmt numFmtId=\"170\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/>"
+                        "<numFmt numFmtId=\"171\" formatCode=\"0.00&quot;元&quot;\"/></numFmts>"
+                        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/><xf numFmtId=\"171\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
+        {"book/s/one.xml", sheetXml(sheetData)},
+    };
+}
+} // namespace
+
+class TestWorkbookReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberText_data();
+    void numberText();
+    void serialDates_data();
+    void serialDates();
+    void dateFormats_data();
+    void dateFormats();
+    void writtenWorkbook();
+    void handMadeWorkbook_data();
+    void handMadeWorkbook();
+    void refusesOtherFiles_data();
+    void refusesOtherFiles();
+    void sheetTableNames();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestWorkbookReader::numberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 12.0 << "12";
+    QTest::newRow("phone number") << 13800138000.0 << "13800138000";
+    QTest::newRow("negative whole") << -5.0 << "-5";
+    QTest::newRow("shortest decimal") << 0.1 + 0.2 << "0.30000000000000004";
+    QTest::newRow("price") << 12.5 << "12.5";
+    QTest::newRow("tenth") << 0.1 << "0.1";
+    QTest::newRow("huge") << 1e20 << "1e+20";
+}
+
+void TestWorkbookReader::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(ExcelValues::numberText(value), text);
+}
+
+void TestWorkbookReader::serialDates_data()
+{
+    QTest::addColumn<double>("serial");
+    QTest::addColumn<bool>("date1904");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("day") << 41640.0 << false << "2014-01-01";
+    QTest::newRow("day and time") << 41640.5 << false << "2014-01-01 12:00:00";
+    QTest::newRow("time rounds to the second") << 41640.0 + 1.0 / 3.0 << false << "2014-01-01 08:00:00";
+    QTest::newRow("time alone") << 0.75 << false << "18:00:00";
+    QTest::newRow("1904 system") << 40178.0 << true << "2014-01-01";
+    QTest::newRow("first of March 1900") << 61.0 << false << "1900-03-01";
+}
+
+void TestWorkbookReader::serialDates()
+{
+    QFETCH(double, serial);
+    QFETCH(bool, date1904);
+    QFETCH(QString, text);
+    QCOMPARE(ExcelValues::serialDateText(serial, date1904), text);
+}
+
+void TestWorkbookReader::dateFormats_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("isDate");
+    QTest::newRow("general") << 0 << "" << false;
+    QTest::newRow("built-in date") << 14 << "" << true;
+    QTest::newRow("built-in time") << 21 << "" << true;
+    QTest::newRow("built-in Chinese date") << 31 << "" << true;
+    QTest::newRow("two decimals") << 2 << "" << false;
+    QTest::newRow("custom date") << 170 << "yyyy/mm/dd" << true;
+    QTest::newRow("quoted letters only") << 171 << "0.00\"d元\"" << false;
+    QTest::newRow("colour tag") << 172 << "[Red]0.00" << false;
+    QTest::newRow("locale tag with date") << 173 << "[$-804]yyyy\"年\"m\"月\"d\"日\"" << true;
+    QTest::newRow("elapsed hours") << 174 << "[h]:mm" << true;
+    QTest::newRow("escaped letter") << 175 << "0\\d" << false;
+}
+
+void TestWorkbookReader::dateFormats()
+{
+    QFETCH(int, id);
+    QFETCH(QString, code);
+    QFETCH(bool, isDate);
+    QCOMPARE(XlsxReader::isDateFormat(id, code), isDate);
+}
+
+// A workbook written by libxlsxwriter, as Excel writes them: shared strings, numbers, booleans, date
+// formats, formulas with cached results, and a second sheet in constant-memory style inline strings.
+void TestWorkbookReader::writtenWorkbook()
+{
+    const QString path = m_dir.filePath(QStringLiteral("written.xlsx"));
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "产品");
+    lxw_worksheet *empty = workbook_add_worksheet(wb, "空表");
+    Q_UNUSED(empty);
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *dateTime = workbook_add_format(wb);
+    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm");
+    lxw_format *money = workbook_add_format(wb);
+    format_set_num_format(money, "#,##0.00");
+    // Used range starts at B2: the reader must trim the empty first row and column.
+    worksheet_write_string(ws, 1, 1, "产品编号", nullptr);
+    worksheet_write_string(ws, 1, 2, "单价", nullptr);
+    worksheet_write_string(ws, 1, 3, "日期", nullptr);
+    worksheet_write_string(ws, 1, 4, "启用", nullptr);
+    worksheet_write_string(ws, 1, 5, "金额", nullptr);
+    worksheet_write_string(ws, 2, 1, "0012", nullptr);
+    worksheet_write_number(ws, 2, 2, 12.5, money);
+    lxw_datetime d{2014, 5, 3, 0, 0, 0};
+    worksheet_write_datetime(ws, 2, 3, &d, date);
+    worksheet_write_boolean(ws, 2, 4, 1, nullptr);
+    worksheet_write_formula_num(ws, 2, 5, "=C3*2", nullptr, 25);
+    worksheet_write_number(ws, 3, 1, 13800138000.0, nullptr);
+    lxw_datetime dt{2014, 5, 3, 14, 30, 0};
+    worksheet_write_datetime(ws, 3, 3, &dt, dateTime);
+    worksheet_write_boolean(ws, 3, 4, 0, nullptr);
+    worksheet_write_string(ws, 4, 1, "0012", nullptr); // repeated shared string
+    QCOMPARE(int(workbook_close(wb)), int(LXW_NO_ERROR));
+
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    QVERIFY2(reader, qPrintable(error));
+    QCOMPARE(reader->sheetNames(), QStringList({"产品", "空表"}));
+    QList<QStringList> rows;
+    QVERIFY(reader->readSheet(0, &rows, &error));
+    const QList<QStringList> expected{
+        {"产品编号", "单价", "日期", "启用", "金额"},
+        {"0012", "12.5", "2014-05-03", "TRUE", "25"},
+        {"13800138000", "", "2014-05-03 14:30:00", "FALSE", ""},
+        {"0012", "", "", "", ""},
+    };
+    QCOMPARE(rows, expected);
+    QVERIFY(reader->readSheet(1, &rows, &error));
+    QVERIFY(rows.isEmpty());
+    QVERIFY(!reader->readSheet(2, &rows, &error));
+}
+
+void TestWorkbookReader::handMadeWorkbook_data()
+{
+    QTest::addColumn<QByteArray>("sheetData");
+    QTest::addColumn<QByteArray>("shared");
+    QTest::addColumn<bool>("date1904");
+    QTest::addColumn<QList<QStringList>>("rows");
+
+    QTest::newRow("rich text joined, phonetic left out")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")
+        << QByteArray("<si><r><t>深圳</t></r><r><rPr/><t xml:space=\"preserve\">市 </t></r><rPh sb=\"0\" eb=\"2\"><t>しんせん</t></rPh></si>")
+        << false << QList<QStringList>{{"深圳市 "}};
+    QTest::newRow("inline strings and cells without references")
+        << QByteArray("<row><c t=\"inlineStr\"><is><t>甲</t></is></c><c><v>7</v></c></row>"
+                      "<row><c t=\"inlineStr\"><is><r><t>乙</t></r></is></c></row>")
+        << QByteArray() << false << QList<QStringList>{{"甲", "7"}, {"乙", ""}};
+    QTest::newRow("gaps stay as empty cells")
+        << QByteArray("<row r=\"2\"><c r=\"B2\"><v>1</v></c><c r=\"D2\"><v>2</v></c></row>"
+                      "<row r=\"4\"><c r=\"C4\" t=\"str\"><f>X</f><v>公式</v></c></row>")
+        << QByteArray() << false << QList<QStringList>{{"1", "", "2"}, {"", "", ""}, {"", "公式", ""}};
+    QTest::newRow("custom date style, plain custom number, 1904 dates")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>40178</v></c><c r=\"B1\" s=\"2\"><v>3.5</v></c>"
+                      "<c r=\"C1\" s=\"3\"><v>40178.25</v></c></row>")
+        << QByteArray() << true << QList<QStringList>{{"2014-01-01", "3.5", "2014-01-01 06:00:00"}};
+    QTest::newRow("ISO date cells, errors, out-of-range shared string")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2014-05-03T00:00:00</v></c><c r=\"B1\" t=\"e\"><v>#N/A</v></c>"
+                      "<c r=\"C1\" t=\"s\"><v>9</v></c><c r=\"D1\" t=\"s\"><v>0</v></c></row>")
+        << QByteArray("<si><t>x</t></si>") << false << QList<QStringList>{{"2014-05-03", "#N/A", "", "x"}};
+}
+
+void TestWorkbookReader::handMadeWorkbook()
+{
+    QFETCH(QByteArray, sheetData);
+    QFETCH(QByteArray, shared);
+    QFETCH(bool, date1904);
+    QFETCH(QList<QStringList>, rows);
+    const QString path = m_dir.filePath(QStringLiteral("hand.xlsx"));
+    QVERIFY(writeZip(path, ::handMadeWorkbook(sheetData, shared, date1904)));
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    QVERIFY2(reader, qPrintable(error));
+    QCOMPARE(reader->sheetNames(), QStringList{"客户"});
+    QList<QStringList> got;
+    QVERIFY2(reader->readSheet(0, &got, &error), qPrintable(error));
+    QCOMPARE(got, rows);
+}
+
+// Files that are not workbooks fail cleanly with a message, whatever their name says. There is no
+// writer for .xls here, so the .xls path is held to failing cleanly on a file that only looks like one.
+void TestWorkbookReader::refusesOtherFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text named .xls") << "text.xls" << QByteArray("编号,名称\n1,甲\n");
+    QTest::newRow("damaged compound file") << "broken.xls"
+                                           << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0');
+    QTest::newRow("zip without workbook") << "other.xlsx" << QByteArray();
+    QTest::newRow("empty file") << "empty.xlsx" << QByteArray("");
+    QTest::newRow("missing file") << "missing.xlsx" << QByteArray();
+}
+
+void TestWorkbookReader::refusesOtherFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(name);
+    if (name == QLatin1String("other.xlsx")) {
+        QVERIFY(writeZip(path, {{"readme.txt", "hello"}}));
+    } else if (name != QLatin1String("missing.xlsx")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QString error;
+    QVERIFY(!WorkbookReader::open(path, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestWorkbookReader::sheetTableNames()
+{
+    const SheetTable t = sheetTable({{"编号", "", "名称", "编号"}, {"1", "2", "3", "4"}});
+    QCOMPARE(t.columns, QStringList({"编号", "F2", "名称", "编号1"}));
+    QCOMPARE(t.rows, (QList<QStringList>{{"1", "2", "3", "4"}}));
+    QVERIFY(sheetTable({}).columns.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestWorkbookReader)
+#include "tst_workbookreader.moc"

@@ -1,0 +1,239 @@
+// Expressions in memo texts, display formats and bar code encoding.
+#include "platform/report/ReportBarcode.h"
+#include "platform/report/ReportExpression.h"
+#include "platform/report/ReportFormatter.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QDate>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+// A small context: one data set "FSaleXSD.XSReport" row, variables, PAGE# = 3 and a registered function.
+class Ctx : public ReportEvalContext
+{
+public:
+    QVariant field(const QString &ds, const QString &f, bool *ok) override
+    {
+        *ok = (ds.isEmpty() || ds == u"FSaleXSD.XSReport" || ds == u"XSReport");
+        if (!*ok) return {};
+        if (f.compare(u"Money", Qt::CaseInsensitive) == 0) return 1234.5;
+        if (f == u"ItemName") return QStringLiteral("螺丝");
+        if (f == u"OrderDate") return QStringLiteral("2014-05-01 00:00:00");
+        *ok = false;
+        return {};
+    }
+    QVariant variable(const QString &n, bool *found) override
+    {
+        *found = n == u"公司名称";
+        return *found ? QVariant(QStringLiteral("翎澈商贸")) : QVariant();
+    }
+    QVariant special(const QString &n, bool *found) override
+    {
+        *found = n == u"PAGE#";
+        return *found ? QVariant(3) : QVariant();
+    }
+    QVariant aggregate(const ReportExprNode *) override { return 99.0; }
+    QVariant callFunction(const QString &n, const QVariantList &a, bool *found) override
+    {
+        *found = n == u"大写金额";
+        return *found ? QVariant(QStringLiteral("金额%1").arg(ReportExpression::toText(a.value(0)))) : QVariant();
+    }
+    void warn(const QString &m) override { warnings << m; }
+    QStringList warnings;
+};
+} // namespace
+
+class TestReportExpr : public QObject
+{
+    Q_OBJECT
+private slots:
+    void templates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("literal") << "送货单" << "" << "送货单";
+        QTest::newRow("field quoted") << "[FSaleXSD.XSReport.\"ItemName\"]" << "" << "螺丝";
+        QTest::newRow("field short data set") << "[XSReport.\"ItemName\"]" << "" << "螺丝";
+        QTest::newRow("field bare") << "[ItemName]" << "" << "螺丝";
+        QTest::newRow("variable") << "公司：[\"公司名称\"]" << "" << "公司：翎澈商贸";
+        QTest::newRow("curly quotes variable") << "[“公司名称”]" << "" << "翎澈商贸";
+        QTest::newRow("page") << "第[PAGE#]页" << "" << "第3页";
+        QTest::newRow("arith") << "[FSaleXSD.XSReport.\"Money\" * 2 + 1]" << "" << "2470";
+        QTest::newRow("precedence") << "[(1 + 2) * 3 - 4 / 2]" << "" << "7";
+        QTest::newRow("concat") << "['A' + 'B']" << "" << "AB";
+        QTest::newRow("if") << "[IF(Money > 1000, '大', '小')]" << "" << "大";
+        QTest::newRow("aggregate") << "[SUM([FSaleXSD.XSReport.\"Money\"], MasterData1)]" << "0.00" << "99.00";
+        QTest::newRow("format money") << "[Money]" << "￥,0.00;-￥,0.00" << "￥1,234.50";
+        QTest::newRow("format date text") << "[OrderDate]" << "yyyy年mm月dd日" << "2014年05月01日";
+        QTest::newRow("registered function") << "[大写金额(Money)]" << "" << "金额1234.5";
+        QTest::newRow("formatfloat") << "[FORMATFLOAT('0.0', 2.25)]" << "" << "2.3";
+        QTest::newRow("unclosed bracket stays text") << "a[b" << "" << "a[b";
+        QTest::newRow("bad expression prints as written") << "x[1 +]y" << "" << "x[1 +]y";
+    }
+    void templates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        Ctx ctx;
+        QCOMPARE(ReportTemplate::parse(text).evaluate(ctx, format), expected);
+    }
+
+    void unknownNamesWarnAndPrintEmpty()
+    {
+        Ctx ctx;
+        QCOMPARE(ReportTemplate::parse("[Other.\"X\"]|[NoSuchName]|[NOFUNC(1)]").evaluate(ctx, {}), QString("||"));
+        QCOMPARE(ctx.warnings.size(), 3);
+    }
+
+    void parseErrors_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::newRow("dangling operator") << "1 +";
+        QTest::newRow("open paren") << "(1 + 2";
+        QTest::newRow("unterminated string") << "'abc";
+        QTest::newRow("stray char") << "1 ? 2";
+        QTest::newRow("dot at end") << "A.B.";
+    }
+    void parseErrors()
+    {
+        QFETCH(QString, expr);
+        QString err;
+        QVERIFY(!ReportExpression::parse(expr, &err));
+        QVERIFY(!err.isEmpty());
+    }
+
+    void aggregateArguments()
+    {
+        QString err;
+        auto n = ReportExpression::parse("SUM(Money, 'Band2', 1)", &err);
+        QVERIFY(n);
+        QCOMPARE(n->kind, ReportExprNode::Kind::Aggregate);
+        QCOMPARE(n->bandName, QString("Band2"));
+        QVERIFY(n->running);
+        auto c = ReportExpression::parse("COUNT(MasterData1)", &err);
+        QVERIFY(c);
+        QCOMPARE(c->bandName, QString("MasterData1"));
+        QVERIFY(c->children.empty());
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two decimals") << 2.675 << "0.00" << "2.68";
+        QTest::newRow("half away from zero negative") << -2.5 << "0" << "-3";
+        QTest::newRow("thousands") << 1234567.891 << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("currency sections negative") << -1234.5 << "￥,0.00;-￥,0.00" << "-￥1,234.50";
+        QTest::newRow("percent no scaling") << 5.0 << "0%" << "5%";
+        QTest::newRow("optional decimals") << 3.1 << "0.##" << "3.1";
+        QTest::newRow("optional decimals whole") << 3.0 << "0.##" << "3";
+        QTest::newRow("zero section") << 0.0 << "0.00;-0.00;'—'" << "—";
+        QTest::newRow("negative rounds to zero") << -0.001 << "0.00" << "0.00";
+        QTest::newRow("leading zeros") << 7.0 << "000" << "007";
+    }
+    void numbers()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(ReportFormatter::formatNumber(value, pattern), expected);
+    }
+
+    void datePatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("qt letters") << "yyyy-MM-dd HH:mm" << "2014-05-01 09:07";
+        QTest::newRow("old month letters") << "yyyymmdd" << "20140501";
+        QTest::newRow("old minutes after hour") << "hh:mm" << "09:07";
+        QTest::newRow("old nn minutes") << "yyyy-mm-dd hh:nn" << "2014-05-01 09:07";
+    }
+    void datePatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(ReportFormatter::format(QDateTime(QDate(2014, 5, 1), QTime(9, 7)), pattern), expected);
+    }
+
+    void code128Table()
+    {
+        QSet<QString> seen;
+        for (int v = 0; v < 107; ++v) {
+            const QString p = QString::fromLatin1(ReportBarcode::code128Pattern(v));
+            int sum = 0;
+            for (QChar c : p) sum += c.digitValue();
+            QCOMPARE(sum, v == 106 ? 13 : 11);
+            QVERIFY(!seen.contains(p));
+            seen.insert(p);
+        }
+    }
+
+    void code128Values_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QList<int>>("expected"); // without check and stop
+        QTest::newRow("text in B") << "Ab" << QList<int>{104, 33, 66};
+        QTest::newRow("even digits in C") << "1234" << QList<int>{105, 12, 34};
+        QTest::newRow("prefix then digits switch to C") << "XS-20140501-0001"
+                                                        << QList<int>{104, 56, 51, 13, 99, 20, 14, 5, 1, 100, 13, 99, 0, 1};
+        QTest::newRow("odd digit run keeps one digit in B") << "A12345"
+                                                            << QList<int>{104, 33, 17, 99, 23, 45};
+        QTest::newRow("control char in A") << QString("A\tB") << QList<int>{104, 33, 101, 73, 34};
+    }
+    void code128Values()
+    {
+        QFETCH(QString, data);
+        QFETCH(QList<int>, expected);
+        const std::vector<int> v = ReportBarcode::code128Values(data);
+        QVERIFY(v.size() == size_t(expected.size()) + 2);
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(v[size_t(i)], expected[i]);
+        int sum = v[0];
+        for (int i = 1; i < expected.size(); ++i)
+            sum += i * v[size_t(i)];
+        QCOMPARE(v[v.size() - 2], sum % 103);
+        QCOMPARE(v.back(), 106);
+    }
+
+    void code39()
+    {
+        // each character: 9 elements, 3 of them wide; the pattern set has no duplicates
+        const QString all = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*";
+        QSet<QString> seen;
+        for (QChar c : all) {
+            const QString p = QString::fromLatin1(ReportBarcode::code39Pattern(c));
+            QCOMPARE(p.size(), 9);
+            QCOMPARE(p.count(u'w'), 3);
+            QVERIFY(!seen.contains(p));
+            seen.insert(p);
+        }
+        const std::vector<int> w = ReportBarcode::encode(BarcodeType::Code39, "ab1");
+        QCOMPARE(int(w.size()), 5 * 9 + 4); // *AB1* and four gaps
+        QCOMPARE(ReportBarcode::humanText(BarcodeType::Code39, "ab1"), QString("*AB1*"));
+    }
+
+    void unencodable_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("128 chinese") << int(BarcodeType::Code128) << "单号1";
+        QTest::newRow("39 lower special") << int(BarcodeType::Code39) << "A_B";
+        QTest::newRow("39 inner star") << int(BarcodeType::Code39) << "A*B";
+        QTest::newRow("empty") << int(BarcodeType::Code128) << "";
+    }
+    void unencodable()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, data);
+        QString err;
+        QVERIFY(ReportBarcode::encode(BarcodeType(type), data, &err).empty());
+        QVERIFY(!err.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportExpr)
+#include "tst_reportexpr.moc"

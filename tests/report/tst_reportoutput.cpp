@@ -1,0 +1,246 @@
+// Painting prepared reports to files: PDF (checked with pdftotext), CSV, xlsx, HTML, pictures, and our own
+// file of a prepared report.
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <zip.h>
+
+namespace {
+
+PrimText text(QRectF r, const QString &s, ReportHAlign h = ReportHAlign::Left)
+{
+    PrimText t;
+    t.rect = r;
+    t.text = s;
+    t.hAlign = h;
+    t.font.pointSize = 12;
+    return t;
+}
+
+// Two pages: a small table with a frame, a line and a bar code.
+PreparedReport sample()
+{
+    PreparedReport r;
+    r.name = "送货单";
+    for (int p = 0; p < 2; ++p) {
+        PreparedPage page;
+        page.widthMm = 241;
+        page.heightMm = 93;
+        page.items.push_back({"Title", text({10, 5, 120, 8}, QStringLiteral("翎澈商贸送货单 第%1页").arg(p + 1))});
+        PrimRect frame;
+        frame.rect = QRectF(10, 20, 40, 6);
+        frame.sides = ReportFrame::All;
+        page.items.push_back({"Name", frame});
+        page.items.push_back({"Name", text({10, 20, 40, 6}, QStringLiteral("螺丝;M6"))});
+        page.items.push_back({"Qty", text({60, 20, 20, 6}, QStringLiteral("%1").arg(12 + p), ReportHAlign::Right)});
+        page.items.push_back({"Note", text({90, 20, 40, 6}, QStringLiteral("说\"明\""))});
+        page.items.push_back({"Line", PrimLine{QPointF(10, 30), QPointF(200, 30)}});
+        PrimBarcode bc;
+        bc.rect = QRectF(150, 40, 60, 15);
+        bc.data = QStringLiteral("XS-0001");
+        page.items.push_back({"BarCode", bc});
+        r.pages.push_back(page);
+    }
+    return r;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray zipEntry(const QString &path, const char *name)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        zip_file_t *f = zip_fopen(z, name, 0);
+        out.resize(qsizetype(st.size));
+        zip_fread(f, out.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return out;
+}
+
+} // namespace
+
+class TestReportOutput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pdfHoldsChineseTextAndPages()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("报表.pdf");
+        QString error;
+        QVERIFY2(ReportExport::toPdf(sample(), path, &error), qPrintable(error));
+        const QString t = pdfText(path);
+        QVERIFY2(t.contains("翎澈商贸送货单 第1页") && t.contains("翎澈商贸送货单 第2页"), qPrintable(t));
+        QVERIFY(t.contains("螺丝;M6"));
+        QProcess info;
+        info.start("pdfinfo", {path});
+        QVERIFY(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY(out.contains(QRegularExpression("Pages:\\s+2")));
+        // 241 x 93 mm = 683 x 264 pt, kept wide
+        QVERIFY2(out.contains(QRegularExpression("Page size:\\s+683(\\.\\d+)? x 263|Page size:\\s+683(\\.\\d+)? x 264")), qPrintable(out));
+    }
+
+    void unwritablePathFailsWithMessage()
+    {
+        QString error;
+        QVERIFY(!ReportExport::toPdf(sample(), "/nonexistent-dir/x.pdf", &error));
+        QVERIFY(error.contains("无法写入"));
+        QVERIFY(!ReportExport::toCsv(sample(), "/nonexistent-dir/x.csv", u';', &error));
+        QVERIFY(!ReportExport::toXlsx(sample(), "/nonexistent-dir/x.xlsx", &error));
+        QVERIFY(!ReportExport::toPdf(PreparedReport(), "/tmp/x.pdf", &error));
+    }
+
+    void csvRowsWithSemicolons()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.csv");
+        QVERIFY(ReportExport::toCsv(sample(), path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        QVERIFY(all.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(all.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines, (QStringList{"翎澈商贸送货单 第1页", "\"螺丝;M6\";12;\"说\"\"明\"\"\"",
+                                     "翎澈商贸送货单 第2页", "\"螺丝;M6\";13;\"说\"\"明\"\"\""}));
+    }
+
+    void xlsxOneSheetPerPage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.xlsx");
+        QString error;
+        QVERIFY2(ReportExport::toXlsx(sample(), path, &error), qPrintable(error));
+        QVERIFY(!QFile::exists(path + ".part"));
+        const QString book = QString::fromUtf8(zipEntry(path, "xl/workbook.xml"));
+        QVERIFY(book.contains("name=\"第1页\""));
+        QVERIFY(book.contains("name=\"第2页\""));
+        const QString strings = QString::fromUtf8(zipEntry(path, "xl/sharedStrings.xml"));
+        QVERIFY(strings.contains("翎澈商贸送货单 第2页"));
+        QVERIFY(strings.contains("螺丝;M6"));
+        const QString sheet1 = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
+        QVERIFY2(sheet1.contains("<v>12</v>"), qPrintable(sheet1)); // numbers stay numbers
+        QVERIFY(!zipEntry(path, "xl/media/image1.png").isEmpty()); // the bar code as a picture
+    }
+
+    void tableOfGroupsRowsAndColumns()
+    {
+        const ReportExport::PageTable t = ReportExport::tableOf(sample().pages[0]);
+        QCOMPARE(t.rows.size(), 2);
+        QCOMPARE(t.rows[1].size(), 3);
+        QCOMPARE(t.rows[1][1].text, QString("12"));
+        QCOMPARE(t.rows[1][1].column, 1);
+    }
+
+    void htmlPagesLinkEachOther()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.html");
+        QStringList written;
+        QVERIFY(ReportExport::toHtml(sample(), path, nullptr, &written));
+        QCOMPARE(written, (QStringList{path, dir.filePath("r_2.html")}));
+        QVERIFY(QFile::exists(dir.filePath("r.jpg")) && QFile::exists(dir.filePath("r_2.jpg")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        QVERIFY(html.contains("<a href=\"r_2.html\">下一页</a>"));
+        QVERIFY(html.contains("<a href=\"r_2.html\">最后一页</a>"));
+        QVERIFY(html.contains("<span>第一页</span>"));
+        QVERIFY(html.contains("<span>上一页</span>"));
+        QVERIFY(html.contains("说&quot;明&quot;"));
+        QFile f2(dir.filePath("r_2.html"));
+        QVERIFY(f2.open(QIODevice::ReadOnly));
+        const QString html2 = QString::fromUtf8(f2.readAll());
+        QVERIFY(html2.contains("<a href=\"r.html\">第一页</a>"));
+        QVERIFY(html2.contains("<a href=\"r.html\">上一页</a>"));
+    }
+
+    void picturesPerPage_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("png") << QByteArray("PNG") << "png";
+        QTest::newRow("jpeg") << QByteArray("JPG") << "jpg";
+        QTest::newRow("bmp") << QByteArray("BMP") << "bmp";
+        QTest::newRow("tiff") << QByteArray("TIFF") << "tif";
+    }
+    void picturesPerPage()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        QStringList written;
+        QString error;
+        QVERIFY2(ReportExport::toImages(sample(), dir.filePath("p." + suffix), format, 96, &error, &written), qPrintable(error));
+        QCOMPARE(written.size(), 2);
+        QImageReader reader(written[1]);
+        const QSize size = reader.size();
+        QVERIFY(qAbs(size.width() - qRound(241 / 25.4 * 96)) <= 1);
+        QVERIFY(qAbs(size.height() - qRound(93 / 25.4 * 96)) <= 1);
+    }
+
+    void renderedPageShowsBarsAndText()
+    {
+        const QImage img = ReportPainter::renderPage(sample().pages[0], 150);
+        // bar code area holds black bars; an empty corner stays white
+        const double s = 150 / 25.4;
+        int dark = 0;
+        for (int x = int(150 * s); x < int(210 * s); ++x)
+            if (qGray(img.pixel(x, int(45 * s))) < 64) ++dark;
+        QVERIFY(dark > 50);
+        QCOMPARE(img.pixel(int(230 * s), int(85 * s)), qRgb(255, 255, 255));
+        // the title's glyphs darken its box
+        int ink = 0;
+        for (int x = int(10 * s); x < int(60 * s); ++x)
+            for (int y = int(5 * s); y < int(13 * s); ++y)
+                if (qGray(img.pixel(x, y)) < 128) ++ink;
+        QVERIFY(ink > 100);
+    }
+
+    void preparedReportFileRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.rpf");
+        const PreparedReport r = sample();
+        QString error;
+        QVERIFY(r.saveFile(path, &error));
+        PreparedReport back;
+        QVERIFY2(PreparedReport::loadFile(path, &back, &error), qPrintable(error));
+        QCOMPARE(back.name, r.name);
+        QCOMPARE(back.pageCount(), 2);
+        QCOMPARE(back.pages[1].texts(), r.pages[1].texts());
+        QCOMPARE(back.save(), r.save());
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        for (const QByteArray &bad : {QByteArray("junk"), bytes.left(bytes.size() - 20), bytes.left(30)}) {
+            PreparedReport keep = r;
+            QVERIFY(!PreparedReport::load(bad, &keep, &error));
+            QVERIFY(!error.isEmpty());
+            QCOMPARE(keep.pageCount(), 2);
+        }
+    }
+};
+
+QTEST_MAIN(TestReportOutput)
+#include "tst_reportoutput.moc"

@@ -1,0 +1,618 @@
+// The report designer driven headless: a scripted session through mouse, keys, actions and the property
+// panel must produce exactly the expected stored bytes; every edit undoes to the bytes before it; saving,
+// closing and files behave as a clerk expects.
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportLayoutIO.h"
+#include "platform/report/designer/DesignerDocument.h"
+#include "platform/report/designer/DesignerItems.h"
+#include "platform/report/designer/DesignerOps.h"
+#include "platform/report/designer/DesignerScene.h"
+#include "platform/report/designer/FieldList.h"
+#include "platform/report/designer/PageSettingsDialog.h"
+#include "platform/report/designer/PropertyPanel.h"
+#include "platform/report/designer/ReportDesigner.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+using ReportUnits::mmToPx;
+
+namespace {
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+QPoint toView(ReportDesigner &d, QPointF paper) { return d.view()->mapFromScene(paper); }
+
+// Page1 with an A4 sheet, 10 mm margins and a master data band, as a new design starts.
+ReportLayout baseLayout(const QString &title = QString())
+{
+    ReportLayout l;
+    l.title = title;
+    ReportPage *p = l.addPage();
+    p->addBand(BandType::MasterData, QStringLiteral("MasterData1"), 24);
+    return l;
+}
+
+MemoObject *addMemo(ReportLayout &l, ReportBand *b, const QString &name, QRectF geo, const QString &text = QString())
+{
+    auto m = std::make_unique<MemoObject>();
+    m->name = name;
+    m->geometry = geo;
+    m->setText(text);
+    return static_cast<MemoObject *>(l.addObject(b, std::move(m)));
+}
+
+// Two bands with three memos: the ground most edit cases start from.
+ReportLayout sampleLayout()
+{
+    ReportLayout l;
+    ReportPage *p = l.addPage();
+    ReportBand *title = p->addBand(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 40);
+    addMemo(l, title, QStringLiteral("Title"), {100, 8, 200, 24}, QStringLiteral("送货单"));
+    ReportBand *master = p->addBand(BandType::MasterData, QStringLiteral("MasterData1"), 24);
+    addMemo(l, master, QStringLiteral("Name"), {0, 2, 120, 20}, QStringLiteral("[FSaleXSD.XSReport.\"CpName\"]"));
+    addMemo(l, master, QStringLiteral("Money"), {200, 4, 80, 16}, QStringLiteral("[FSaleXSD.XSReport.\"Money\"]"));
+    return l;
+}
+
+} // namespace
+
+class TstDesigner : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScriptedMessageService *msg = nullptr;
+    ScriptedFileDialogs *files = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        auto rows = std::make_shared<ReportMemoryRows>(QStringList{"BillNo", "CpName", "Money"});
+        rows->addRow({"XS0001", QStringLiteral("螺丝"), 12.5});
+        ReportDataRegistry::global().registerSource(QStringLiteral("FSaleXSD.XSReport"), rows);
+        ReportDataRegistry::global().registerProvider(QStringLiteral("FClient.Client"), [] { return nullptr; },
+                                                      {"Code", "Name", "MobilPhone"});
+        ReportVariables::global().set(QStringLiteral("公司名称"), QStringLiteral("翎澈商贸"));
+    }
+
+    void init()
+    {
+        msg = &ScriptedMessageService::installNew();
+        files = &ScriptedFileDialogs::installNew();
+    }
+
+    // Add a band and a memo with the mouse, drag it, nudge it with the arrows, undo and redo, change its
+    // font and fill it from the field list, save: the callback receives exactly the expected layout.
+    void scriptedSession()
+    {
+        QList<QByteArray> saved;
+        ReportDesigner d;
+        QVERIFY(d.openBytes({}, QStringLiteral("送货单A"), [&](const QByteArray &b, QString *) {
+            saved << b;
+            return true;
+        }));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.pageTabs()->count(), 1);
+        QCOMPARE(d.pageTabs()->tabText(0), QStringLiteral("Page1"));
+
+        d.action("actBandMasterData")->trigger();
+        const QPointF origin(mmToPx(10), mmToPx(10)); // the band starts at the margins
+
+        // Insert tool, then a click in the band: the memo lands on the grid point next to the click.
+        d.action("actInsertMemo")->trigger();
+        QVERIFY(d.scene()->insertKind().has_value());
+        const QPoint click = toView(d, origin + QPointF(17, 3));
+        sendMouse(d.view()->viewport(), QEvent::MouseButtonPress, click, Qt::LeftButton);
+        sendMouse(d.view()->viewport(), QEvent::MouseButtonRelease, click, Qt::NoButton);
+        QVERIFY(!d.action("actInsertMemo")->isChecked());
+        auto *memo = d.document()->layout().find<MemoObject>(QStringLiteral("Memo1"));
+        QVERIFY(memo);
+        QCOMPARE(memo->geometry, QRectF(16, 0, 96, 20));
+        QCOMPARE(d.scene()->selectedNames(), QStringList{"Memo1"});
+
+        // Drag it 41 px right: it snaps to 56.
+        const QPoint from = toView(d, origin + QPointF(60, 10));
+        sendMouse(d.view()->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendMouse(d.view()->viewport(), QEvent::MouseMove, from + QPoint(41, 1), Qt::LeftButton);
+        sendMouse(d.view()->viewport(), QEvent::MouseButtonRelease, from + QPoint(41, 1), Qt::NoButton);
+        memo = d.document()->layout().find<MemoObject>(QStringLiteral("Memo1"));
+        QCOMPARE(memo->geometry, QRectF(56, 0, 96, 20));
+
+        // Three nudges make one undo step.
+        const int steps = d.document()->undoStack()->count();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(d.view(), Qt::Key_Right);
+        QCOMPARE(d.document()->undoStack()->count(), steps + 1);
+        QCOMPARE(d.document()->layout().findObject("Memo1")->geometry.x(), 59.0);
+        d.action("actUndo")->trigger();
+        QCOMPARE(d.document()->layout().findObject("Memo1")->geometry.x(), 56.0);
+        d.action("actRedo")->trigger();
+        QCOMPARE(d.document()->layout().findObject("Memo1")->geometry.x(), 59.0);
+
+        // Property panel and field list.
+        QCOMPARE(d.scene()->selectedNames(), QStringList{"Memo1"});
+        auto *size = d.findChild<QDoubleSpinBox *>("prop_font.size");
+        QVERIFY(size && d.propertyPanel()->isShown("font.size"));
+        size->setValue(12);
+        const QList<QTreeWidgetItem *> hits = d.fieldList()->findItems("BillNo", Qt::MatchRecursive);
+        QCOMPARE(hits.size(), 1);
+        emit d.fieldList()->itemDoubleClicked(hits.front(), 0);
+
+        // Typed into the text box that still has the focus: saving takes the typed text.
+        auto *text = d.findChild<QPlainTextEdit *>("prop_text");
+        QVERIFY(text && d.propertyPanel()->isShown("text"));
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, QStringLiteral(" No"));
+        QVERIFY(d.isModified());
+        d.action("actSave")->trigger();
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(!d.isModified());
+
+        ReportLayout expected = baseLayout(QStringLiteral("送货单A"));
+        MemoObject *m = addMemo(expected, expected.findBand("MasterData1"), "Memo1", {59, 0, 96, 20},
+                                QStringLiteral("[FSaleXSD.XSReport.\"BillNo\"] No"));
+        m->font.pointSize = 12;
+        QCOMPARE(QString::fromUtf8(saved.front()), QString::fromUtf8(ReportLayoutIO::save(expected)));
+
+        // Undo all the way back: the empty design again.
+        while (d.document()->undoStack()->canUndo())
+            d.action("actUndo")->trigger();
+        ReportLayout empty;
+        empty.title = QStringLiteral("送货单A");
+        empty.addPage();
+        QCOMPARE(d.layoutBytes(), ReportLayoutIO::save(empty));
+        QVERIFY(msg->boxes().isEmpty());
+    }
+
+    // The handles resize with the mouse (snapped), the band's bottom edge sets its height; each is one step.
+    void mouseResizeAndBandHeight()
+    {
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.scene()->selectObjects({"Name"});
+        const ReportPage &p = *d.scene()->page();
+        const QPointF master = DesignerOps::bandOrigin(p, 1);
+        QWidget *vp = d.view()->viewport();
+        const QPoint corner = toView(d, master + QPointF(120, 22)); // bottom-right handle of "Name"
+        sendMouse(vp, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseMove, corner + QPoint(30, -3), Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseButtonRelease, corner + QPoint(30, -3), Qt::NoButton);
+        QCOMPARE(d.document()->layout().findObject("Name")->geometry, QRectF(0, 2, 152, 14));
+        QCOMPARE(d.document()->undoStack()->count(), 1);
+
+        const QPoint edge = toView(d, master + QPointF(400, 24)); // bottom edge of the 24 px data band
+        sendMouse(vp, QEvent::MouseButtonPress, edge, Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseMove, edge + QPoint(0, 15), Qt::LeftButton);
+        sendMouse(vp, QEvent::MouseButtonRelease, edge + QPoint(0, 15), Qt::NoButton);
+        QCOMPARE(d.document()->layout().findBand("MasterData1")->height, 40.0);
+        QCOMPARE(d.document()->undoStack()->count(), 2);
+    }
+
+    // Every kind of edit undoes to the very bytes before it and redoes to the bytes after it.
+    void undoRestoresBytes_data()
+    {
+        QTest::addColumn<QString>("edit");
+        for (const char *e : {"addBand", "deleteObjects", "deleteBand", "alignLeft", "alignBottom", "sameWidth",
+                              "toFront", "toBack", "paste", "cut", "rename", "frameAndColor", "bandDataSet",
+                              "pageSettings", "addPage", "moveAcrossBands", "resizeKeys", "loadFile"})
+            QTest::newRow(e) << QString::fromLatin1(e);
+    }
+    void undoRestoresBytes()
+    {
+        QFETCH(QString, edit);
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", [](const QByteArray &, QString *) { return true; }));
+        const QByteArray before = d.layoutBytes();
+        DesignerScene *s = d.scene();
+        auto titleBand = [&] { return DesignerOps::bandIndexOf(*s->page(), d.document()->layout().findBand("ReportTitle1")); };
+        QTemporaryDir dir;
+
+        if (edit == "addBand") {
+            QCOMPARE(d.addBand(BandType::PageFooter), 2);
+            QCOMPARE(d.addBand(BandType::PageHeader), 1); // between the title and the data
+        } else if (edit == "deleteObjects") {
+            s->selectObjects({"Name", "Money"});
+            QVERIFY(d.deleteSelection());
+            QVERIFY(!d.document()->layout().findObject("Money"));
+        } else if (edit == "deleteBand") {
+            s->selectBand(titleBand());
+            msg->queueAnswer(MessageService::Answer::Yes);
+            QVERIFY(d.deleteSelection());
+            QVERIFY(!d.document()->layout().findObject("Title"));
+        } else if (edit == "alignLeft" || edit == "alignBottom") {
+            s->selectObjects({"Money", "Name"});
+            d.action(edit == "alignLeft" ? "actAlignLeft" : "actAlignBottom")->trigger();
+            const QRectF n = d.document()->layout().findObject("Name")->geometry;
+            QCOMPARE(edit == "alignLeft" ? n.left() : n.bottom(), edit == "alignLeft" ? 200.0 : 20.0);
+        } else if (edit == "sameWidth") {
+            s->selectObjects({"Name", "Money"});
+            d.action("actSameWidth")->trigger();
+            QCOMPARE(d.document()->layout().findObject("Money")->geometry.width(), 120.0);
+        } else if (edit == "toFront" || edit == "toBack") {
+            s->selectObjects({edit == "toFront" ? "Name" : "Money"});
+            d.action(edit == "toFront" ? "actBringToFront" : "actSendToBack")->trigger();
+            const auto &objs = d.document()->layout().findBand("MasterData1")->objects();
+            QCOMPARE(objs.front()->name, QStringLiteral("Money"));
+        } else if (edit == "paste" || edit == "cut") {
+            s->selectObjects({"Name", "Money"});
+            if (edit == "cut")
+                QVERIFY(d.cutSelection());
+            else
+                d.copySelection();
+            s->selectBand(titleBand());
+            const QStringList pasted = d.paste();
+            QCOMPARE(pasted, edit == "cut" ? QStringList({"Name", "Money"}) : QStringList({"Name1", "Money1"}));
+            QCOMPARE(d.document()->layout().findObject(pasted.front())->geometry, QRectF(8, 10, 120, 20));
+            QCOMPARE(s->selectedNames(), pasted);
+        } else if (edit == "rename") {
+            s->selectObjects({"Name"});
+            QVERIFY(d.propertyPanel()->applyObjectProperty("name", "CpName"));
+            QCOMPARE(s->selectedNames(), QStringList{"CpName"});
+        } else if (edit == "frameAndColor") {
+            s->selectObjects({"Name", "Money"});
+            QVERIFY(d.propertyPanel()->applyObjectProperty("frame.bottom", true));
+            QVERIFY(d.propertyPanel()->applyObjectProperty("font.color", QColor(Qt::red)));
+            QCOMPARE(d.document()->undoStack()->count(), 2);
+            for (const char *n : {"Name", "Money"}) {
+                auto *m = d.document()->layout().find<MemoObject>(n);
+                QCOMPARE(m->frame.sides, int(ReportFrame::Bottom));
+                QCOMPARE(m->font.color, QColor(Qt::red));
+            }
+        } else if (edit == "bandDataSet") {
+            s->selectBand(DesignerOps::bandIndexOf(*s->page(), d.document()->layout().findBand("MasterData1")));
+            auto *box = d.findChild<QComboBox *>("prop_band.dataSet");
+            QVERIFY(box && d.propertyPanel()->isShown("band.dataSet"));
+            QVERIFY(box->findText("FSaleXSD.XSReport") >= 0);
+            QVERIFY(d.propertyPanel()->applyBandProperty("band.dataSet", "FSaleXSD.XSReport"));
+            QCOMPARE(d.document()->layout().findBand("MasterData1")->dataSet, QStringLiteral("FSaleXSD.XSReport"));
+        } else if (edit == "pageSettings") {
+            msg->setModalHandler([](QDialog *dlg) {
+                auto *paper = dlg->findChild<QComboBox *>("cbPaper");
+                paper->setCurrentText(QStringLiteral("自定义"));
+                dlg->findChild<QDoubleSpinBox *>("sbWidth")->setValue(241);
+                dlg->findChild<QDoubleSpinBox *>("sbHeight")->setValue(93);
+                dlg->findChild<QRadioButton *>("rbLandscape")->setChecked(true);
+                dlg->findChild<QDoubleSpinBox *>("sbMarginLeft")->setValue(5);
+                return int(QDialog::Accepted);
+            });
+            d.pageSettings();
+            const ReportPage *p = d.document()->layout().pages().front().get();
+            QCOMPARE(p->paper.name, QStringLiteral("Custom"));
+            QCOMPARE(p->pageWidthMm(), 93.0);
+            QCOMPARE(p->marginLeft, 5.0);
+        } else if (edit == "addPage") {
+            QCOMPARE(d.addPage(), 1);
+            QCOMPARE(d.pageTabs()->count(), 2);
+            QCOMPARE(d.pageTabs()->tabText(1), QStringLiteral("Page2"));
+        } else if (edit == "moveAcrossBands") {
+            // Dragged 48 px down from the 40 px title band, "Title" now belongs to the data band below,
+            // at the same place on the paper.
+            s->selectObjects({"Title"});
+            ObjectItem *item = nullptr;
+            for (QGraphicsItem *i : s->items())
+                if (i->type() == ObjectItem::Type && static_cast<ObjectItem *>(i)->name() == "Title")
+                    item = static_cast<ObjectItem *>(i);
+            QVERIFY(item);
+            item->setPos(item->pos() + QPointF(3, 47)); // snaps to the grid: (104, 56) in the title band
+            s->commitMoves();
+            QCOMPARE(d.document()->undoStack()->count(), 1);
+            const ReportObject *t = d.document()->layout().findObject("Title");
+            QCOMPARE(t->band()->name, QStringLiteral("MasterData1"));
+            QCOMPARE(t->geometry, QRectF(104, 16, 200, 24));
+            QCOMPARE(s->selectedNames(), QStringList{"Title"});
+        } else if (edit == "resizeKeys") {
+            s->selectObjects({"Name"});
+            QTest::keyClick(d.view(), Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(d.view(), Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+            QCOMPARE(d.document()->layout().findObject("Name")->geometry.size(), QSizeF(121, 28));
+        } else if (edit == "loadFile") {
+            ReportLayout other = baseLayout("other");
+            const QString path = dir.filePath("other.rmf");
+            QString error;
+            QVERIFY(ReportLayoutIO::saveFile(other, path, &error));
+            files->queueAnswer(path);
+            QVERIFY(d.openLayoutFile());
+            QCOMPARE(d.layoutBytes(), ReportLayoutIO::save(other));
+        }
+
+        const QByteArray after = d.layoutBytes();
+        QVERIFY(after != before);
+        QVERIFY(d.isModified());
+        while (d.document()->undoStack()->canUndo())
+            d.document()->undoStack()->undo();
+        QCOMPARE(d.layoutBytes(), before);
+        QVERIFY(!d.isModified());
+        while (d.document()->undoStack()->canRedo())
+            d.document()->undoStack()->redo();
+        QCOMPARE(d.layoutBytes(), after);
+        QCOMPARE(msg->pendingAnswers(), 0);
+    }
+
+    // Align against the first picked object by position on the paper, even across bands.
+    void alignAcrossBands_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QRectF>("expected"); // "Name" afterwards, in its own band
+        // Title: paper x 100+m, band 0 at y m; Name: band 1 at y m+40.
+        QTest::newRow("left") << int(DesignerOps::Align::Left) << QRectF(100, 2, 120, 20);
+        QTest::newRow("right") << int(DesignerOps::Align::Right) << QRectF(180, 2, 120, 20);
+        QTest::newRow("top") << int(DesignerOps::Align::Top) << QRectF(0, -32, 120, 20);
+        QTest::newRow("bottom") << int(DesignerOps::Align::Bottom) << QRectF(0, -28, 120, 20);
+        QTest::newRow("hcenter") << int(DesignerOps::Align::HCenter) << QRectF(140, 2, 120, 20);
+        QTest::newRow("vcenter") << int(DesignerOps::Align::VCenter) << QRectF(0, -30, 120, 20);
+    }
+    void alignAcrossBands()
+    {
+        QFETCH(int, how);
+        QFETCH(QRectF, expected);
+        ReportLayout l = sampleLayout();
+        QVERIFY(DesignerOps::align(l, {"Title", "Name"}, DesignerOps::Align(how)));
+        QCOMPARE(l.findObject("Name")->geometry, expected);
+        QCOMPARE(l.findObject("Title")->geometry, QRectF(100, 8, 200, 24));
+        QVERIFY(!DesignerOps::align(l, {"Title"}, DesignerOps::Align(how))); // one object: nothing to do
+    }
+
+    void bandPlacementAndHitTest()
+    {
+        ReportLayout l = baseLayout();
+        QCOMPARE(DesignerOps::addBand(l, 0, BandType::PageFooter), 1);
+        QCOMPARE(DesignerOps::addBand(l, 0, BandType::ReportTitle), 0);
+        QCOMPARE(DesignerOps::addBand(l, 0, BandType::GroupHeader), 1);
+        QCOMPARE(DesignerOps::addBand(l, 0, BandType::ReportSummary), 3);
+        QStringList names;
+        for (const auto &b : l.pages().front()->bands())
+            names << b->name;
+        QCOMPARE(names, QStringList({"ReportTitle1", "GroupHeader1", "MasterData1", "ReportSummary1", "PageFooter1"}));
+        const ReportPage &p = *l.pages().front();
+        const double top = mmToPx(10);
+        QCOMPARE(DesignerOps::bandOrigin(p, 2), QPointF(mmToPx(10), top + 80));
+        QCOMPARE(DesignerOps::bandAt(p, top + 39.9), 0);
+        QCOMPARE(DesignerOps::bandAt(p, top + 40), 1);
+        QCOMPARE(DesignerOps::bandAt(p, top + 1000), 4);
+        QCOMPARE(DesignerOps::bandAt(p, 0), 0);
+    }
+
+    // The field list offers every registered data set's fields and the variables; a double click with no
+    // memo selected makes a new memo; a drop on a memo adds to its text, elsewhere makes a memo there.
+    void fieldList()
+    {
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        FieldList *fl = d.fieldList();
+        QStringList tops;
+        for (int i = 0; i < fl->topLevelItemCount(); ++i)
+            tops << fl->topLevelItem(i)->text(0);
+        QVERIFY(tops.contains("FSaleXSD.XSReport"));
+        QVERIFY(tops.contains("FClient.Client")); // listed even while its window has no rows
+        QVERIFY(tops.contains(QStringLiteral("变量")));
+        QTreeWidgetItem *client = fl->findItems("FClient.Client", Qt::MatchExactly).front();
+        QStringList fields;
+        for (int i = 0; i < client->childCount(); ++i)
+            fields << client->child(i)->text(0);
+        QCOMPARE(fields, QStringList({"Code", "Name", "MobilPhone"}));
+        QCOMPARE(FieldList::expressionOf(client->child(2)), QStringLiteral("[FClient.Client.\"MobilPhone\"]"));
+        QTreeWidgetItem *var = fl->findItems(QStringLiteral("公司名称"), Qt::MatchRecursive).front();
+        QCOMPARE(FieldList::expressionOf(var), QStringLiteral("[\"公司名称\"]"));
+        QScopedPointer<QMimeData> mime(fl->mimeData({var}));
+        QCOMPARE(QString::fromUtf8(mime->data(kExpressionMime)), QStringLiteral("[\"公司名称\"]"));
+
+        // Nothing selected: a new memo in the current band.
+        d.scene()->selectBand(1);
+        emit fl->itemDoubleClicked(var, 0);
+        QCOMPARE(d.scene()->selectedNames(), QStringList{"Memo1"});
+        QCOMPARE(d.document()->layout().find<MemoObject>("Memo1")->text(), QStringLiteral("[\"公司名称\"]"));
+        QCOMPARE(d.document()->layout().findObject("Memo1")->band()->name, QStringLiteral("MasterData1"));
+
+        // Dropped on "Money": appended to its text; on free paper: a memo there.
+        const ReportPage &p = *d.scene()->page();
+        const QPointF master = DesignerOps::bandOrigin(p, 1);
+        d.scene()->dropExpression(QStringLiteral("[\"公司名称\"]"), master + QPointF(210, 10));
+        QCOMPARE(d.document()->layout().find<MemoObject>("Money")->text(),
+                 QStringLiteral("[FSaleXSD.XSReport.\"Money\"][\"公司名称\"]"));
+        d.scene()->dropExpression(QStringLiteral("[FClient.Client.\"Code\"]"), master + QPointF(400, 3));
+        auto *dropped = d.document()->layout().find<MemoObject>("Memo2");
+        QVERIFY(dropped);
+        QCOMPARE(dropped->geometry.topLeft(), QPointF(400, 0));
+    }
+
+    // Closing with unsaved changes asks "是否保存当前修改？": Cancel stays, No discards, Yes saves (and a
+    // refused save keeps the window open). Esc takes the same way.
+    void closeAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveWorks");
+        QTest::addColumn<bool>("viaEsc");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("cancel") << int(MessageService::Answer::Cancel) << true << false << false << 0;
+        QTest::newRow("no") << int(MessageService::Answer::No) << true << false << true << 0;
+        QTest::newRow("yes") << int(MessageService::Answer::Yes) << true << false << true << 1;
+        QTest::newRow("yes, save refused") << int(MessageService::Answer::Yes) << false << false << false << 1;
+        QTest::newRow("esc, cancel") << int(MessageService::Answer::Cancel) << true << true << false << 0;
+        QTest::newRow("esc, yes") << int(MessageService::Answer::Yes) << true << true << true << 1;
+    }
+    void closeAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveWorks);
+        QFETCH(bool, viaEsc);
+        QFETCH(bool, closed);
+        QFETCH(int, saves);
+        int calls = 0;
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", [&](const QByteArray &, QString *error) {
+            ++calls;
+            *error = QStringLiteral("数据库只读");
+            return saveWorks;
+        }));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.scene()->selectObjects({"Name"});
+        QVERIFY(d.deleteSelection());
+        msg->queueAnswer(MessageService::Answer(answer));
+        if (viaEsc)
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+        QCOMPARE(msg->boxes().front().text, QStringLiteral("是否保存当前修改？"));
+        QCOMPARE(msg->boxes().front().caption, QStringLiteral("系统信息"));
+        QCOMPARE(msg->boxes().front().buttons, MessageService::Buttons::YesNoCancel);
+        QCOMPARE(d.isVisible(), !closed);
+        QCOMPARE(calls, saves);
+        if (!saveWorks) {
+            QCOMPARE(msg->boxes().size(), 2);
+            QVERIFY(msg->boxes().at(1).text.contains(QStringLiteral("数据库只读")));
+            QVERIFY(d.isModified());
+        }
+
+        // Unchanged: closes without asking.
+        ReportDesigner clean;
+        QVERIFY(clean.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        clean.show();
+        msg->clear();
+        clean.close();
+        QVERIFY(!clean.isVisible());
+        QVERIFY(msg->boxes().isEmpty());
+    }
+
+    // Damaged or foreign bytes are refused with a message; nothing is opened.
+    void refusesBadBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("foreign") << QByteArray("ReportMachine Report File 3.0\x1a\x01\x02", 32);
+        QTest::newRow("damaged") << (ReportLayoutIO::signature() + "<layout version=\"1\"><page");
+    }
+    void refusesBadBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        bool called = false;
+        const int rc = ReportDesigner::design(nullptr, bytes, "x", [&](const QByteArray &, QString *) {
+            called = true;
+            return true;
+        });
+        QCOMPARE(rc, int(QDialog::Rejected));
+        QVERIFY(msg->modals().isEmpty());
+        QCOMPARE(msg->boxes().size(), 1);
+        QCOMPARE(msg->boxes().front().icon, MessageService::Icon::Error);
+        QVERIFY(!called);
+    }
+
+    // "另存为" writes the chosen .rmf (extension added when missing); the caller's layout stays unsaved.
+    // A layout opened from a file saves back to it.
+    void saveAsAndFiles()
+    {
+        QTemporaryDir dir;
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), QStringLiteral("送货单A"),
+                            [](const QByteArray &, QString *) { return true; }));
+        d.scene()->selectObjects({"Money"});
+        QVERIFY(d.deleteSelection());
+        files->queueAnswer(dir.filePath("copy"));
+        QVERIFY(d.saveAs());
+        QCOMPARE(files->requests().front().kind, ScriptedFileDialogs::Kind::Save);
+        QVERIFY(files->requests().front().filter.contains("*.rmf"));
+        QCOMPARE(files->requests().front().dir, QStringLiteral("送货单A.rmf"));
+        QFile f(dir.filePath("copy.rmf"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), d.layoutBytes());
+        QVERIFY(d.isModified());
+
+        // Opened from that file, without a callback: "保存" writes the file.
+        ReportDesigner e;
+        QVERIFY(e.openFile(dir.filePath("copy.rmf")));
+        e.scene()->selectObjects({"Name"});
+        QVERIFY(e.propertyPanel()->applyObjectProperty("wordWrap", false));
+        QVERIFY(e.save());
+        QVERIFY(!e.isModified());
+        ReportLayout back;
+        QString error;
+        QVERIFY(ReportLayoutIO::loadFile(dir.filePath("copy.rmf"), &back, &error));
+        QVERIFY(!back.find<MemoObject>("Name")->wordWrap);
+
+        // A damaged file offered to "打开" changes nothing.
+        QFile bad(dir.filePath("bad.rmf"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a layout");
+        bad.close();
+        const QByteArray before = e.layoutBytes();
+        files->queueAnswer(bad.fileName());
+        QVERIFY(!e.openLayoutFile());
+        QCOMPARE(e.layoutBytes(), before);
+        QVERIFY(msg->texts().last().startsWith(QStringLiteral("打印样式导入失败！")));
+    }
+
+    // Refused property values change nothing: a taken name, an unknown choice, margins wider than the paper.
+    void refusedValues()
+    {
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        d.scene()->selectObjects({"Name"});
+        QVERIFY(!d.propertyPanel()->applyObjectProperty("name", "money")); // names ignore case
+        QCOMPARE(msg->boxes().size(), 1);
+        QVERIFY(!d.propertyPanel()->applyObjectProperty("hAlign", 7));
+        QVERIFY(!d.propertyPanel()->applyObjectProperty("barcode.type", 1)); // a memo has none
+        QVERIFY(!d.isModified());
+        QVERIFY(!d.propertyPanel()->isShown("barcode.type"));
+        QVERIFY(d.propertyPanel()->isShown("text"));
+
+        PageSettingsDialog dlg;
+        dlg.load(*d.document()->layout().pages().front());
+        dlg.findChild<QDoubleSpinBox *>("sbMarginLeft")->setValue(150);
+        dlg.findChild<QDoubleSpinBox *>("sbMarginRight")->setValue(60);
+        QString error;
+        QVERIFY(!dlg.validate(&error));
+        dlg.findChild<QRadioButton *>("rbLandscape")->setChecked(true); // 297 mm wide now
+        QVERIFY(dlg.validate(&error));
+    }
+
+    // The preview prepares the current design with the registered rows; a caller may put its own
+    // preview (its engine with its print hooks) in place.
+    void previewShowsPreparedPages()
+    {
+        ReportLayout l = sampleLayout();
+        l.findBand("MasterData1")->dataSet = QStringLiteral("FSaleXSD.XSReport");
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(l), QStringLiteral("送货单A"), nullptr));
+        QStringList seen;
+        msg->setModalHandler([&](QDialog *dlg) {
+            seen << dlg->objectName() << dlg->findChild<QLabel *>("pageLabel")->text();
+            return int(QDialog::Rejected);
+        });
+        d.action("actPreview")->trigger();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.front(), QStringLiteral("ReportPreview"));
+        QVERIFY2(seen.back().contains("1"), qPrintable(seen.back()));
+        QVERIFY(msg->boxes().isEmpty());
+
+        QStringList handed;
+        ReportDesigner::setPreviewHandler([&](QWidget *, const ReportLayout &layout, const QString &title) {
+            handed << title << layout.findObject("Money")->band()->dataSet;
+        });
+        d.preview();
+        ReportDesigner::setPreviewHandler(nullptr);
+        QCOMPARE(handed, QStringList({QStringLiteral("送货单A"), "FSaleXSD.XSReport"}));
+    }
+};
+
+QTEST_MAIN(TstDesigner)
+#include "tst_designer.moc"
