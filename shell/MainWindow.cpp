@@ -6,12 +6,14 @@
 #include "shell/AboutBox.h"
 #include "shell/Compaction.h"
 #include "shell/LoginWindow.h"
+#include "shell/MainWindowShell.h"
 #include "shell/OperationLog.h"
 #include "shell/ReportDbProvisioning.h"
 #include "shell/RightsTree.h"
 #include "shell/SettingsEncoding.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QFileInfo>
 #include <QImageReader>
@@ -112,6 +114,7 @@ TFMain::TFMain(QWidget *parent)
         return login.loginSucceeded();
     };
     FormCreate();
+    m_shell = new TMainWindowShell(this);
 }
 
 TFMain::~TFMain()
@@ -172,11 +175,35 @@ void TFMain::FormShow()
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
+    m_shell->afterLogin();
     if (SysParam(1124) == QLatin1String("Y") && startClockSyncHook)
         startClockSyncHook();
     QString error;
     if (ReportDbProvisioning::ensure(&error) == ReportDbProvisioning::Outcome::Failed)
         MessageService::error(this, error);
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_shell->FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_shell->FormClose();
+    event->accept();
+}
+
+bool TFMain::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && m_loginDone)
+        m_shell->FormActivate();
+    return handled;
+}
+
+void TFMain::registerWindow(const QString &actionName, std::function<QWidget *(QWidget *owner)> factory)
+{
+    m_shell->registerWindow(actionName, std::move(factory));
 }
 
 void TFMain::ApplyRights()

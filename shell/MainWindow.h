@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QTimer;
+class TMainWindowShell;
 
 // The background picture of the main window: centred, either stretched to fill or shown in its own
 // proportions (scaled down only to fit).
@@ -36,8 +37,9 @@ private:
 // The main window: holder of the login context, the settings cache and the shared services for the life
 // of the program. Its first show runs the login; cancelling the login ends the program quietly.
 //
-// Menus, tool bar and status bar are added by the main window's own work; until then the actions exist
-// (with their names and captions) so that the login can rename, enable and hide them.
+// The menus, tool bar, status bar, tray icon, the actions' handlers and the work done on closing live in
+// its TMainWindowShell (shell()). Windows of other parts of the program join through registerWindow:
+// until then their action is present with caption, short cut and rights, but disabled.
 class TFMain : public QMainWindow
 {
     Q_OBJECT
@@ -98,11 +100,18 @@ public:
     // "关于本软件": the about box, modal; a click on its picture closes it.
     void showAboutBox();
 
+    // Wires an action to the window `factory` makes (owner: this window) and enables it; the actions table
+    // says whether it opens modally or as a single instance, logs "进入" and takes the caption as title.
+    void registerWindow(const QString &actionName, std::function<QWidget *(QWidget *owner)> factory);
+    TMainWindowShell *shell() const { return m_shell; }
+
     TBackgroundPicture *Image1 = nullptr;
     QTimer *Timer2 = nullptr; // greeting tick, switched on by the login
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void FormCreate();
@@ -114,4 +123,5 @@ private:
     QHash<QString, QString> m_reportVariables;
     bool m_loginDone = false;
     bool m_shownOnce = false;
+    TMainWindowShell *m_shell = nullptr;
 };

@@ -1,0 +1,98 @@
+#pragma once
+#include "shell/MainWindowLayout.h"
+#include "shell/WindowOpener.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class TFMain;
+
+// What the main window does beyond holding the session: its menus, tool bar and status bar, the actions'
+// handlers, the tray icon while the screen is locked, the first activation, the close question and the
+// work done on closing. Owned by the main window.
+//
+// Windows of other parts of the program join through registerWindow (or registerHandler): until then their
+// action is present with its caption, short cut and rights, but disabled.
+class TMainWindowShell : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TMainWindowShell(TFMain *main);
+
+    // Wires the action `actionName` to open the window `factory` makes, in the way the actions table says
+    // (modal or single instance, log, title), and enables it (feature switches still apply).
+    void registerWindow(const QString &actionName, WindowOpener::Factory factory);
+    // Wires the action to a handler of its own and enables it.
+    void registerHandler(const QString &actionName, std::function<void()> handler);
+    bool isWired(const QString &actionName) const { return m_wired.contains(actionName); }
+
+    // The note window's "new note" at the first activation (settings row 1071 = "1"); set by the
+    // delivery-note window's registration together with Act_Sales.
+    std::function<void(QWidget *noteWindow)> startNewNoteHook;
+    // The screen-lock window; set by its registration (Act_Lock is enabled from then on). The window shows
+    // the picture again and hides the tray icon through setScreenLocked(false) when it is unlocked.
+    void registerLockWindow(std::function<QDialog *(QWidget *owner)> factory);
+    void setScreenLocked(bool locked);
+    bool screenLocked() const { return m_locked; }
+    QDialog *lockWindow() const { return m_lockWindow; }
+
+    // Hides the menu and tool-bar groups left empty by the rights (the login's ApplyRights calls it).
+    void tidyMenus();
+    // After the login: actions without their window stay disabled whatever the feature switches said.
+    void afterLogin();
+
+    // Main-window events.
+    bool FormCloseQuery();  // false keeps the window open
+    void FormClose();       // the work done on every allowed close
+    void FormActivate();    // row 1071: the note window once after the login
+    void Timer2Timer();     // the greeting
+    void updateClock();
+
+    // Action handlers.
+    void compaction();
+    void logOut();
+    void onlineUpgrade();
+    void createDesktopShortcut();
+    void screenCapture();
+    void lockScreen();
+    void showOnlineHelp();
+    void setNavigationVisible(bool visible);
+
+    const MainWindowLayout::Parts &parts() const { return m_parts; }
+    WindowOpener &opener() { return m_opener; }
+    QSystemTrayIcon *tray() const { return m_tray; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+
+    // The desk tools: AppParm.ini, section [DeskTools], each a program with its arguments (split like a
+    // command line, never run through a shell), with these defaults.
+    static QString deskToolCommand(const QString &key);
+
+private:
+    QAction *action(const QString &name) const;
+    void wire(const QString &name, std::function<void()> handler);
+    void refreshEnabled(const QString &name);
+    bool startTool(const QString &key, const QStringList &extraArgs = {});
+    void closeForRestart(const QString &program);
+
+    TFMain *m_main;
+    MainWindowLayout::Parts m_parts;
+    WindowOpener m_opener;
+    QSet<QString> m_wired;
+    QHash<QString, std::function<void()>> m_handlers;
+    QHash<QString, WindowOpener::Factory> m_factories;
+    std::function<QDialog *(QWidget *)> m_lockFactory;
+    QPointer<QDialog> m_lockWindow;
+    bool m_locked = false;
+    bool m_closing = false;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QTimer *m_trayAnimation = nullptr;
+    QTimer *m_clockTimer = nullptr;
+};
