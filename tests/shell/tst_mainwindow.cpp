@@ -1,12 +1,29 @@
+#include "platform/os/AppPaths.h"
+#include "platform/os/Clock.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/Launcher.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/AppTitle.h"
 #include "shell/DesktopShortcut.h"
+#include "shell/LoginContext.h"
 #include "shell/MainActions.h"
+#include "shell/MainWindow.h"
 #include "shell/MainWindowLayout.h"
+#include "shell/MainWindowShell.h"
 #include "shell/WindowOpener.h"
+#include "tests/common/TestFixture.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -14,6 +31,48 @@ struct LogEntry
 {
     QString action, text;
 };
+
+using Answer = MessageService::Answer;
+
+// The main window after a login of the delivered administrator, with the given cached settings.
+// `beforeShow` runs before the first show (registrations are made there, as the program makes them).
+std::unique_ptr<TFMain> openMain(TestFixture &fx, QHash<int, QString> params = {},
+                                 const std::function<void(TFMain &)> &beforeShow = {})
+{
+    auto main = std::make_unique<TFMain>();
+    main->runLoginHook = [&fx, params](TFMain *w) {
+        if (!fx.loginAdmin())
+            return false;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            w->SysParams().set(it.key(), it.value());
+        w->markLoggedIn();
+        w->Timer2->start();
+        LoginContext::instance().SkipCloseConfirm = false;
+        return true;
+    };
+    if (beforeShow)
+        beforeShow(*main);
+    main->show();
+    return main;
+}
+
+QStringList itemTexts(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+int logRows(TestFixture &fx, const QString &act, const QString &text)
+{
+    return fx.scalar("Select Count(*) From SysLog Where A_Act = ? And A_ActLog = ?", {act, text}).toInt();
+}
+
+QStringList backups(TestFixture &fx)
+{
+    return QDir(fx.programFile("Backup")).entryList({"Sys_*.dat"}, QDir::Files);
+}
 } // namespace
 
 class TestMainWindow : public QObject
@@ -31,6 +90,23 @@ private slots:
     void desktopShortcut();
     void execQuoting_data();
     void execQuoting();
+
+    void windowLayout();
+    void rightsOnTheWindow_data();
+    void rightsOnTheWindow();
+    void laterWindowsJoinDisabled();
+    void closeQuestion_data();
+    void closeQuestion();
+    void restartPaths_data();
+    void restartPaths();
+    void firstActivation_data();
+    void firstActivation();
+    void compaction_data();
+    void compaction();
+    void deskTools_data();
+    void deskTools();
+    void navigationBand();
+    void screenLock();
 };
 
 void TestMainWindow::greeting_data()
@@ -193,6 +269,367 @@ void TestMainWindow::execQuoting()
     QFETCH(QString, arg);
     QFETCH(QString, exec);
     QCOMPARE(DesktopShortcut::execArgument(arg), exec);
+}
+
+void TestMainWindow::windowLayout()
+{
+    TestFixture fx;
+    QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
+    auto main = openMain(fx);
+    TMainWindowShell *shell = main->shell();
+    const auto &parts = shell->parts();
+
+    QStringList titles;
+    for (QAction *a : main->menuBar()->actions())
+        titles << a->text();
+    QCOMPARE(titles, (QStringList{"系统管理(&Z)", "基础数据(&Y)", "送货管理(&X)", "报表中心(&W)", "辅助(&V)", "帮助(&U)"}));
+    QCOMPARE(itemTexts(parts.menus.value("MenuSystem")),
+             (QStringList{"公司信息(&Z)", "系统参数设置(&V)", "打印样式设计(&Q)", "系统日志查询(&P)", "-", "更改密码(&Y)",
+                          "用户管理(&X)", "用户授权(&W)", "-", "数据备份(&N)", "数据恢复(&U)", "系统初始化(&O)",
+                          "压缩整理数据库(&T)", "-", "重新登录(&S)", "退出系统(&R)"}));
+    QCOMPARE(itemTexts(parts.menus.value("MenuTools")).mid(0, 3),
+             (QStringList{"常用导航(&Z)", "&Office Word", "O&ffice Excel"}));
+    QCOMPARE(main->action("Act_Exit")->shortcut(), QKeySequence(Qt::Key_Escape));
+    QCOMPARE(main->action("Act_Screencap")->shortcut(), QKeySequence("Ctrl+Alt+Q"));
+    QCOMPARE(main->action("Act_Screencap")->shortcutContext(), Qt::ApplicationShortcut);
+    QCOMPARE(main->action("Act_Lock")->shortcut(), QKeySequence("Ctrl+Alt+L"));
+
+    QStringList tools;
+    for (QAction *a : parts.toolBar->actions())
+        tools << (a->isSeparator() ? a->objectName() : a->objectName() + ":" + a->iconText());
+    QCOMPARE(tools, (QStringList{"Act_CoInfo:公司信息", "Act_ChangePWD:更改密码", "Act_User:用户管理", "ToolButton4",
+                                 "Act_Product:产品资料", "Act_Client:客户资料", "ToolButton7", "Act_SMSSend:短信发送",
+                                 "Act_Sales:送货开单", "Act_SaleReport:送货报表", "ToolButton10",
+                                 "Act_DataBackup:数据备份", "Act_Compression:压缩整理", "ToolButton13",
+                                 "ToolButton14:在线咨询", "Act_Lock:系统锁屏", "Act_LogOut:重新登录",
+                                 "ToolButton16:隐藏导航", "Act_Exit:退出系统"}));
+
+    QVERIFY(parts.version->text().startsWith(QStringLiteral("系统版本号 ")));
+    QCOMPARE(parts.clock->text(), MainWindowLayout::clockText(fx.clock().now()));
+    QCOMPARE(parts.glyph->text(), QStringLiteral("上午好，尊敬的") + TestFixture::kAdminName + QStringLiteral("！"));
+    QVERIFY(parts.marquee->marqueeText().startsWith(QStringLiteral("祝贵单位生意兴隆，财源滚滚。")));
+    QCOMPARE(main->findChild<QStatusBar *>("RzStatusBar1"), parts.statusBar);
+    QVERIFY(!shell->tray()->isVisible());
+}
+
+void TestMainWindow::rightsOnTheWindow_data()
+{
+    QTest::addColumn<QString>("xtwh");
+    QTest::addColumn<QString>("jcsj");
+    QTest::addColumn<QString>("xsgl");
+    QTest::addColumn<QStringList>("hiddenGroups");
+    const QStringList all = {"SepSystem2", "ToolButton4", "SepSystem3", "ToolButton13", "MenuBaseData",
+                             "ToolButton7", "MenuSales", "ToolButton10", "MenuReports"};
+    QTest::newRow("empty strings hide every group") << "" << "" << "" << all;
+    QTest::newRow("report only") << "" << "" << "000000000000000000000001"
+                                 << QStringList{"SepSystem2", "ToolButton4", "SepSystem3", "ToolButton13",
+                                                "MenuBaseData", "ToolButton7", "MenuSales"};
+    QTest::newRow("client only") << "" << "000000000000001" << ""
+                                 << QStringList{"SepSystem2", "ToolButton4", "SepSystem3", "ToolButton13",
+                                                "MenuSales", "ToolButton10", "MenuReports"};
+}
+
+void TestMainWindow::rightsOnTheWindow()
+{
+    QFETCH(QString, xtwh);
+    QFETCH(QString, jcsj);
+    QFETCH(QString, xsgl);
+    QFETCH(QStringList, hiddenGroups);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx);
+    LoginContext &ctx = LoginContext::instance();
+    ctx.IsSuperUser = false;
+    ctx.CurRightXTWH = xtwh;
+    ctx.CurRightJCSJ = jcsj;
+    ctx.CurRightXSGL = xsgl;
+    main->ApplyRights();
+
+    const auto &parts = main->shell()->parts();
+    for (const QString &name : parts.separators.keys())
+        QVERIFY2(parts.separators.value(name)->isVisible() != hiddenGroups.contains(name), qPrintable(name));
+    for (const QString &name : parts.menus.keys())
+        QVERIFY2(parts.menus.value(name)->menuAction()->isVisible() != hiddenGroups.contains(name), qPrintable(name));
+    // Menu items follow their actions; the tool bar shows the actions themselves.
+    for (QMenu *menu : parts.menus) {
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            QAction *a = main->action(item->objectName().mid(3));
+            QVERIFY2(a, qPrintable(item->objectName()));
+            QCOMPARE(item->isVisible(), a->isVisible());
+        }
+    }
+    QCOMPARE(main->action("Act_Client")->isVisible(), jcsj.size() >= 15);
+    QVERIFY(main->action("Act_LogOut")->isVisible());
+}
+
+void TestMainWindow::laterWindowsJoinDisabled()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QPointer<QDialog> made;
+    auto main = openMain(fx, {}, [&](TFMain &m) {
+        m.registerWindow("Act_Client", [&](QWidget *owner) {
+            made = new QDialog(owner);
+            return made.data();
+        });
+    });
+    // Not joined yet: present, with caption and rights, but disabled.
+    QAction *options = main->action("Act_Options");
+    QVERIFY(options && !options->isEnabled() && options->isVisible());
+    QVERIFY(main->action("Act_Client")->isEnabled());
+    QVERIFY(main->action("Act_LogOut")->isEnabled());
+    QVERIFY(main->action("Action20")->isEnabled());
+
+    main->action("Act_Client")->setText(QStringLiteral("会员资料")); // the firm's own word
+    QWidget *owner = nullptr;
+    fx.messages().setModalHandler([&](QDialog *d) {
+        owner = d->parentWidget();
+        return 0;
+    });
+    main->action("Act_Client")->trigger();
+    QCOMPARE(fx.messages().modals().size(), 1);
+    QCOMPARE(fx.messages().modals().first().title, QStringLiteral("会员资料"));
+    QCOMPARE(owner, main.get());
+    QVERIFY(made.isNull());
+    QCOMPARE(logRows(fx, "进入", "会员资料"), 1);
+}
+
+void TestMainWindow::closeQuestion_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("backupOnExit");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("No keeps the window") << Answer::No << "Y" << false;
+    QTest::newRow("Yes closes, no backup") << Answer::Yes << "N" << true;
+    QTest::newRow("Yes closes and backs up") << Answer::Yes << "Y" << true;
+}
+
+void TestMainWindow::closeQuestion()
+{
+    QFETCH(Answer, answer);
+    QFETCH(QString, backupOnExit);
+    QFETCH(bool, closed);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx, {{1027, backupOnExit}, {1028, "N"}, {1029, "30"}, {1030, ""}});
+    fx.messages().clear();
+    fx.messages().queueAnswer(answer);
+    main->action("Act_Exit")->trigger();
+
+    const auto &boxes = fx.messages().boxes();
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes.first().text, QStringLiteral("您确定要退出系统吗？"));
+    QCOMPARE(boxes.first().caption, QStringLiteral("提示"));
+    QCOMPARE(boxes.first().buttons, MessageService::Buttons::YesNo);
+    QCOMPARE(main->isVisible(), !closed);
+    QCOMPARE(logRows(fx, "退出", kAppTitle), closed ? 1 : 0);
+    const bool backedUp = closed && backupOnExit == "Y";
+    QCOMPARE(backups(fx).size(), backedUp ? 1 : 0);
+    QCOMPARE(boxes.size(), backedUp ? 2 : 1);
+    if (backedUp)
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("备份数据成功！备份文件路径为：")));
+}
+
+void TestMainWindow::restartPaths_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("program");
+    const QString upgrade = QStringLiteral("为了确保数据安全，系统即将自动退出。\r\n\r\n请确定数据是否保存，继续请点“是”，取消请点“否“");
+    QTest::newRow("log-out") << "Act_LogOut" << "您真的要注销系统吗？" << "提示" << Answer::Yes << "self";
+    QTest::newRow("log-out declined") << "Act_LogOut" << "您真的要注销系统吗？" << "提示" << Answer::No << "";
+    QTest::newRow("online upgrade") << "Action17" << upgrade << "注意" << Answer::Yes << "Update";
+    QTest::newRow("online upgrade declined") << "Action17" << upgrade << "注意" << Answer::No << "";
+}
+
+void TestMainWindow::restartPaths()
+{
+    QFETCH(QString, actionName);
+    QFETCH(QString, question);
+    QFETCH(QString, caption);
+    QFETCH(Answer, answer);
+    QFETCH(QString, program);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    RecordingLauncher &launcher = RecordingLauncher::installNew();
+    auto main = openMain(fx, {{1027, "Y"}, {1028, "N"}, {1029, "30"}, {1030, ""}});
+    fx.messages().clear();
+    fx.messages().queueAnswer(answer);
+    main->action(actionName)->trigger();
+
+    const bool leaves = answer == Answer::Yes;
+    const auto &boxes = fx.messages().boxes();
+    QCOMPARE(boxes.first().text, question);
+    QCOMPARE(boxes.first().caption, caption);
+    QCOMPARE(main->isVisible(), !leaves);
+    // Leaving asks no exit question, writes no exit log, but the backup on exit still runs.
+    QCOMPARE(boxes.size(), leaves ? 2 : 1);
+    QCOMPARE(logRows(fx, "退出", kAppTitle), 0);
+    QCOMPARE(backups(fx).size(), leaves ? 1 : 0);
+    QCOMPARE(launcher.calls().size(), leaves ? 1 : 0);
+    if (leaves) {
+        const QString expected = program == "self" ? QCoreApplication::applicationFilePath()
+                                                   : fx.programFile(program);
+        QCOMPARE(launcher.calls().first().target, expected);
+        QVERIFY(launcher.calls().first().arguments.isEmpty());
+    }
+    Launcher::install(nullptr);
+}
+
+void TestMainWindow::firstActivation_data()
+{
+    QTest::addColumn<QString>("row1071");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<int>("newNotes");
+    QTest::newRow("1: note window with a new note") << "1" << 1 << 1;
+    QTest::newRow("2: note window only") << "2" << 1 << 0;
+    QTest::newRow("0: nothing") << "0" << 0 << 0;
+}
+
+void TestMainWindow::firstActivation()
+{
+    QFETCH(QString, row1071);
+    QFETCH(int, opened);
+    QFETCH(int, newNotes);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    int made = 0, started = 0;
+    auto main = openMain(fx, {{1071, row1071}}, [&](TFMain &m) {
+        m.registerWindow("Act_Sales", [&](QWidget *owner) {
+            ++made;
+            return new QDialog(owner);
+        });
+        m.shell()->startNewNoteHook = [&](QWidget *) { ++started; };
+    });
+    main->shell()->FormActivate();
+    main->shell()->FormActivate(); // activating again does not reopen it
+    QCOMPARE(made, opened);
+    QCOMPARE(started, newNotes);
+    QCOMPARE(logRows(fx, "进入", "送货开单"), opened);
+    if (opened) {
+        QCOMPARE(main->SysParam(1071), QString());
+        QCOMPARE(fx.messages().modals().last().title, QStringLiteral("送货开单"));
+    }
+}
+
+void TestMainWindow::compaction_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("texts");
+    const QString ask = QStringLiteral("您确定要压缩数据库吗？清理事务日志将大大减少数据库大小和提高效率！");
+    QTest::newRow("cancelled") << Answer::Cancel << QStringList{ask};
+    QTest::newRow("done") << Answer::Ok << QStringList{ask, QStringLiteral("压缩数据库成功！")};
+}
+
+void TestMainWindow::compaction()
+{
+    QFETCH(Answer, answer);
+    QFETCH(QStringList, texts);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx);
+    fx.messages().clear();
+    fx.messages().queueAnswer(answer);
+    main->action("Act_Compression")->trigger();
+    QCOMPARE(fx.messages().texts(), texts);
+    QCOMPARE(fx.messages().boxes().first().icon, MessageService::Icon::Information);
+    QVERIFY(fx.scalar("Select Count(*) From DataBaseInfo").toInt() > 0); // con1 usable again
+}
+
+void TestMainWindow::deskTools_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QString>("iniValue");  // [DeskTools] entry written first, empty for the default
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("word") << "Act_Word" << "" << true << "libreoffice" << QStringList{"--writer"} << "";
+    QTest::newRow("word missing") << "Act_Word" << "" << false << "libreoffice" << QStringList{"--writer"}
+                                  << "您的计算机没有安装“Microsoft Office Word”";
+    QTest::newRow("excel starts the spreadsheet") << "Act_Excel" << "" << true << "libreoffice"
+                                                  << QStringList{"--calc"} << "";
+    QTest::newRow("calculator of this workstation") << "Act_Calc" << "kcalc --title \"计 算\"" << true << "kcalc"
+                                                    << QStringList{"--title", "计 算"} << "";
+    QTest::newRow("screen capture missing") << "Act_Screencap" << "" << false << "gnome-screenshot"
+                                            << QStringList{"--area", "--interactive"} << "缺少截图所需的库文件！";
+}
+
+void TestMainWindow::deskTools()
+{
+    QFETCH(QString, actionName);
+    QFETCH(QString, iniValue);
+    QFETCH(bool, starts);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    RecordingLauncher &launcher = RecordingLauncher::installNew();
+    launcher.queueResult(starts);
+    auto main = openMain(fx);
+    if (!iniValue.isEmpty()) {
+        const QString key = actionName == "Act_Calc" ? "Calculator" : "WordProcessor";
+        QVERIFY(IniFile(LoginContext::instance().AppParmFile).writeString("DeskTools", key, iniValue));
+    }
+    fx.messages().clear();
+    main->action(actionName)->trigger();
+    QCOMPARE(launcher.calls().size(), 1);
+    QCOMPARE(launcher.calls().first().kind, RecordingLauncher::Kind::Program);
+    QCOMPARE(launcher.calls().first().target, program);
+    QCOMPARE(launcher.calls().first().arguments, arguments);
+    QCOMPARE(fx.messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    Launcher::install(nullptr);
+}
+
+void TestMainWindow::navigationBand()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx);
+    QToolBar *bar = main->shell()->parts().toolBar;
+    QAction *nav = main->action("Action13");
+    QVERIFY(nav->isChecked() && bar->isVisible());
+    main->action("ToolButton16")->trigger();
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!nav->isChecked());
+    nav->trigger(); // the checked item brings it back
+    QVERIFY(nav->isChecked());
+    QVERIFY(bar->isVisible());
+}
+
+void TestMainWindow::screenLock()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx);
+    QVERIFY(!main->action("Act_Lock")->isEnabled()); // until the lock window joins
+    main->shell()->registerLockWindow([](QWidget *owner) {
+        auto *d = new QDialog(owner);
+        auto *l = new QLabel(QStringLiteral("当前用户："), d);
+        l->setObjectName("Label2");
+        return d;
+    });
+    QVERIFY(main->action("Act_Lock")->isEnabled());
+    QString label;
+    bool pictureShown = true;
+    fx.messages().setModalHandler([&](QDialog *d) {
+        label = d->findChild<QLabel *>("Label2")->text();
+        pictureShown = main->Image1->isVisible();
+        return 1;
+    });
+    fx.messages().clear();
+    fx.messages().queueAnswer(Answer::Ok);
+    main->action("Act_Lock")->trigger();
+    QCOMPARE(fx.messages().texts(), QStringList{"您确定将系统进入锁屏状态吗？"});
+    QCOMPARE(label, QStringLiteral("当前用户： admin(") + TestFixture::kAdminName + ")");
+    QVERIFY(!pictureShown);
+    QVERIFY(main->Image1->isVisible());
+    QVERIFY(!main->shell()->screenLocked());
 }
 
 QTEST_MAIN(TestMainWindow)
