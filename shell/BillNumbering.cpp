@@ -1,0 +1,227 @@
+#include "shell/BillNumbering.h"
+
+#include "platform/db/Database.h"
+#include "platform/os/Clock.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace BillNumbering {
+namespace {
+
+// Numbers beyond this are not sequence numbers (a long digit run typed by hand); ignoring them keeps
+// the next number from overflowing.
+constexpr qint64 kLargestNumber = 999'999'999'999'999LL;
+
+enum class DateKind { None, Ymd, YmdDashed, Md, MdDashed };
+
+DateKind dateKind(const QString &rule)
+{
+    const QString r = rule.trimmed();
+    if (r == QStringLiteral("年月日"))
+        return DateKind::Ymd;
+    if (r == QStringLiteral("年-月-日"))
+        return DateKind::YmdDashed;
+    if (r == QStringLiteral("月日"))
+        return DateKind::Md;
+    if (r == QStringLiteral("月-日"))
+        return DateKind::MdDashed;
+    return DateKind::None;
+}
+
+// The date as the rule writes it, at the end of the text before the number's "-".
+const QRegularExpression &dateShape(DateKind kind)
+{
+    static const QRegularExpression ymd(QStringLiteral("(?<!\\d)\\d{8}$"));
+    static const QRegularExpression ymdDashed(QStringLiteral("(?<!\\d)\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression md(QStringLiteral("(?<!\\d)\\d{4}$"));
+    static const QRegularExpression mdDashed(QStringLiteral("(?<!\\d)\\d{2}-\\d{2}$"));
+    switch (kind) {
+    case DateKind::Ymd: return ymd;
+    case DateKind::YmdDashed: return ymdDashed;
+    case DateKind::Md: return md;
+    default: break;
+    }
+    return mdDashed;
+}
+
+bool allDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+std::optional<qint64> toNumber(QStringView digits)
+{
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    if (!ok || n < 0 || n > kLargestNumber)
+        return std::nullopt;
+    return n;
+}
+
+qsizetype trailingDigits(const QString &s)
+{
+    qsizetype k = 0;
+    while (k < s.size() && s.at(s.size() - 1 - k).isDigit() && s.at(s.size() - 1 - k).unicode() < 128)
+        ++k;
+    return k;
+}
+
+int width(const Rule &rule) { return std::max<int>(1, int(rule.mask.size())); }
+
+QString dayStart(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+} // namespace
+
+QString datePart(const Rule &rule, const QDate &today)
+{
+    const QString sep = rule.prefix.trimmed().isEmpty() ? QString() : QStringLiteral("-");
+    switch (dateKind(rule.dateRule)) {
+    case DateKind::Ymd: return sep + today.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-');
+    case DateKind::YmdDashed: return sep + today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-');
+    case DateKind::Md: return sep + today.toString(QStringLiteral("MMdd")) + QLatin1Char('-');
+    case DateKind::MdDashed: return sep + today.toString(QStringLiteral("MM-dd")) + QLatin1Char('-');
+    case DateKind::None: break;
+    }
+    return {};
+}
+
+QString formatNumber(qint64 number, const QString &mask)
+{
+    // The mask acts as a numeric format whose last place is always a digit: its digits from the first
+    // "0" on are required, so "001" pads to three places.
+    const QString format = mask.isEmpty() ? QStringLiteral("0") : mask.left(mask.size() - 1) + QLatin1Char('0');
+    int required = int(format.size());
+    bool placeholdersOnly = true;
+    for (QChar c : format)
+        if (c != QLatin1Char('0') && c != QLatin1Char('#'))
+            placeholdersOnly = false;
+    if (placeholdersOnly)
+        required = int(format.size() - format.indexOf(QLatin1Char('0')));
+    return QStringLiteral("%1").arg(number, required, 10, QLatin1Char('0'));
+}
+
+QString composeCode(const Rule &rule, const QDate &today, qint64 number)
+{
+    return rule.prefix + datePart(rule, today) + formatNumber(number, rule.mask);
+}
+
+std::optional<qint64> numberIn(const QString &code, const Rule &rule, bool strictNotes)
+{
+    const int n = width(rule);
+    const DateKind kind = dateKind(rule.dateRule);
+
+    if (kind != DateKind::None) {
+        const qsizetype run = trailingDigits(code);
+        const QString before = code.left(code.size() - run);
+        if (run >= n && before.endsWith(QLatin1Char('-')) && dateShape(kind).match(before.chopped(1)).hasMatch())
+            return toNumber(QStringView(code).right(run));
+    } else if (code.startsWith(rule.prefix, Qt::CaseInsensitive)) {
+        const QStringView rest = QStringView(code).mid(rule.prefix.size());
+        if (rest.size() >= n && allDigits(rest))
+            return toNumber(rest);
+    }
+    if (strictNotes)
+        return std::nullopt;
+    const qsizetype run = trailingDigits(code);
+    if (run < n)
+        return std::nullopt;
+    return toNumber(QStringView(code).right(n));
+}
+
+std::optional<int> parseMode(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, const QString &tableName,
+            const QDate &today)
+{
+    Result result;
+    if (!isPlainIdentifier(tableName)) {
+        result.error = QStringLiteral("无效的数据表名称：%1").arg(tableName);
+        return result;
+    }
+    const bool notes = className.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
+
+    QSqlQuery q(db);
+    int mode = int(Restart::Never);
+    if (notes) {
+        q.prepare(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"));
+        q.addBindValue(dbiId.trimmed().toLongLong());
+        if (!q.exec()) {
+            result.error = q.lastError().text();
+            return result;
+        }
+        const QString value = q.next() ? q.value(0).toString() : QString();
+        const auto parsed = parseMode(value);
+        if (!parsed) {
+            result.error = QStringLiteral("“%1”不是有效的整数值").arg(value);
+            return result;
+        }
+        mode = *parsed;
+    }
+
+    Rule rule;
+    q.prepare(QStringLiteral("Select A_CodePre, A_CodeRule, A_CodeMax From BillInfo Where A_ClassName = ?"));
+    q.addBindValue(className);
+    if (!q.exec()) {
+        result.error = q.lastError().text();
+        return result;
+    }
+    if (q.next())
+        rule = Rule{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+
+    // Notes restart by the day or month they were made in; products and customers never restart.
+    QString sql = QStringLiteral("Select Code From \"%1\" Where Code Is Not Null").arg(tableName);
+    QDate from, to;
+    if (notes && mode == int(Restart::Monthly)) {
+        from = QDate(today.year(), today.month(), 1);
+        to = from.addMonths(1);
+    } else if (notes && mode == int(Restart::Daily)) {
+        from = today;
+        to = today.addDays(1);
+    }
+    if (from.isValid())
+        sql += QStringLiteral(" And makedate >= ? And makedate < ?");
+    q.prepare(sql);
+    if (from.isValid()) {
+        q.addBindValue(dayStart(from));
+        q.addBindValue(dayStart(to));
+    }
+    q.setForwardOnly(true);
+    if (!q.exec()) {
+        result.error = q.lastError().text();
+        return result;
+    }
+    qint64 highest = 0;
+    while (q.next()) {
+        if (const auto n = numberIn(q.value(0).toString(), rule, notes); n && *n > highest)
+            highest = *n;
+    }
+
+    result.ok = true;
+    result.code = composeCode(rule, today, highest + 1);
+    return result;
+}
+
+Result newBillCode(const QString &dbiId, const QString &className, const QString &tableName)
+{
+    return draw(Database::con1(), dbiId, className, tableName, Clock::instance().today());
+}
+
+} // namespace BillNumbering

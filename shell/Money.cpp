@@ -1,0 +1,53 @@
+#include "shell/Money.h"
+
+#include <cmath>
+
+std::optional<Money> Money::fromDouble(double yuan)
+{
+    if (!std::isfinite(yuan) || std::fabs(yuan) > kMaxYuan)
+        return std::nullopt;
+    // llround rounds half away from zero; scaling first keeps values such as 1.005 (stored as
+    // 1.00499999...) on the intended 1/10000 before the display rounding to fen.
+    return fromUnits(std::llround(yuan * double(kScale)));
+}
+
+qint64 Money::roundedFen() const
+{
+    const qint64 mag = m_units < 0 ? -m_units : m_units;
+    const qint64 fen = (mag + kUnitsPerFen / 2) / kUnitsPerFen;
+    return m_units < 0 ? -fen : fen;
+}
+
+namespace {
+QString groupThousands(const QString &digits)
+{
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return out;
+}
+
+QString fixed2(qint64 fen, bool grouped)
+{
+    const bool negative = fen < 0;
+    const qint64 mag = negative ? -fen : fen;
+    QString whole = QString::number(mag / 100);
+    if (grouped)
+        whole = groupThousands(whole);
+    const QString cents = QStringLiteral("%1").arg(mag % 100, 2, 10, QLatin1Char('0'));
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + cents;
+}
+} // namespace
+
+QString Money::toPlainText() const { return fixed2(roundedFen(), false); }
+
+QString Money::toCurrencyText() const
+{
+    const qint64 fen = roundedFen();
+    const QString body = fixed2(fen < 0 ? -fen : fen, true);
+    return (fen < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + body;
+}
