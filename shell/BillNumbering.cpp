@@ -30,20 +30,13 @@ DateKind dateKind(const QString &rule)
     return DateKind::None;
 }
 
-// The date as the rule writes it, at the end of the text before the number's "-".
-const QRegularExpression &dateShape(DateKind kind)
+// A date as one of the rules writes it, at the end of the text before the number's "-". Any of the
+// shapes is accepted, so codes made before the rule was changed keep their numbers.
+bool endsWithDate(const QString &text)
 {
-    static const QRegularExpression ymd(QStringLiteral("(?<!\\d)\\d{8}$"));
-    static const QRegularExpression ymdDashed(QStringLiteral("(?<!\\d)\\d{4}-\\d{2}-\\d{2}$"));
-    static const QRegularExpression md(QStringLiteral("(?<!\\d)\\d{4}$"));
-    static const QRegularExpression mdDashed(QStringLiteral("(?<!\\d)\\d{2}-\\d{2}$"));
-    switch (kind) {
-    case DateKind::Ymd: return ymd;
-    case DateKind::YmdDashed: return ymdDashed;
-    case DateKind::Md: return md;
-    default: break;
-    }
-    return mdDashed;
+    static const QRegularExpression re(
+        QStringLiteral("(?<!\\d)(\\d{8}|\\d{4}-\\d{2}-\\d{2}|\\d{4}|\\d{2}-\\d{2})$"));
+    return re.match(text).hasMatch();
 }
 
 bool allDigits(QStringView s)
@@ -126,7 +119,7 @@ std::optional<qint64> numberIn(const QString &code, const Rule &rule, bool stric
     if (kind != DateKind::None) {
         const qsizetype run = trailingDigits(code);
         const QString before = code.left(code.size() - run);
-        if (run >= n && before.endsWith(QLatin1Char('-')) && dateShape(kind).match(before.chopped(1)).hasMatch())
+        if (run >= n && before.endsWith(QLatin1Char('-')) && endsWithDate(before.chopped(1)))
             return toNumber(QStringView(code).right(run));
     } else if (code.startsWith(rule.prefix, Qt::CaseInsensitive)) {
         const QStringView rest = QStringView(code).mid(rule.prefix.size());

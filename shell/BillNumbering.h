@@ -31,9 +31,10 @@ QString composeCode(const Rule &rule, const QDate &today, qint64 number);
 
 // The sequence number an existing code carries under the rule, or nothing when the code was not made
 // by the rule (typed by hand in another form). Under a date rule the number is the whole digit run
-// after the "-" that ends the date part, so a number that has outgrown its mask keeps counting;
-// without one it is what follows the prefix. Products and customers (strictNotes false) also count
-// hand-made codes that end in at least mask-width digits, by their last mask-width digits.
+// after the "-" that follows a date (written by any of the rules), so a number that has outgrown its
+// mask keeps counting; without one it is the digits that follow the prefix. Products and customers
+// (strictNotes false) also count other codes ending in at least mask-width digits, by their last
+// mask-width digits; codes whose tail is not all digits never count.
 std::optional<qint64> numberIn(const QString &code, const Rule &rule, bool strictNotes);
 
 // The restart mode from the row's text; nothing when the text is not an integer.

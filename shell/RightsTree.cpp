@@ -2,18 +2,19 @@
 
 #include "shell/LoginContext.h"
 
+#include <algorithm>
 
 namespace Rights {
 namespace {
 
-struct Spec
+struct Entry
 {
     int level;
     const char *name;
 };
 
 // Display order of each tree: the root, then each module followed by its operations.
-const Spec kXtwh[] = {
+const Entry kXtwh[] = {
     {0, "系统维护"},
     {1, "公司信息"}, {2, "只读"}, {2, "编辑"},
     {1, "系统参数设置"}, {2, "执行"},
@@ -28,7 +29,7 @@ const Spec kXtwh[] = {
     {1, "压缩整理数据库"}, {2, "执行"},
 };
 
-const Spec kJcsj[] = {
+const Entry kJcsj[] = {
     {0, "基础资料"},
     {1, "产品类别"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"},
     {1, "产品资料"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "设计"},
@@ -37,7 +38,7 @@ const Spec kJcsj[] = {
     {1, "短信常用短语"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "设计"},
 };
 
-const Spec kXsgl[] = {
+const Entry kXsgl[] = {
     {0, "送货管理"},
     {1, "送货开单"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "签回"},
     {2, "收款"}, {2, "作废"}, {2, "批处理"},
@@ -49,14 +50,14 @@ const Spec kXsgl[] = {
 };
 
 template <size_t N>
-QList<Node> build(const Spec (&specs)[N])
+QList<Node> build(const Entry (&entries)[N])
 {
     QList<Node> out;
     int lastAtLevel[3] = {0, 0, 0};
     for (size_t i = 0; i < N; ++i) {
         const int pos = int(i) + 1;
-        const int level = specs[i].level;
-        out.append(Node{pos, level, level == 0 ? 0 : lastAtLevel[level - 1], QString::fromUtf8(specs[i].name)});
+        const int level = entries[i].level;
+        out.append(Node{pos, level, level == 0 ? 0 : lastAtLevel[level - 1], QString::fromUtf8(entries[i].name)});
         lastAtLevel[level] = pos;
     }
     return out;
@@ -147,6 +148,42 @@ const QList<ActionRight> &actionRights()
         {"Act_SaleReport", Tree::XSGL, XSGL::SaleReportRun},
     };
     return list;
+}
+
+QHash<QString, bool> actionVisibility(const LoginContext &ctx)
+{
+    QHash<QString, bool> out;
+    for (const ActionRight &a : actionRights())
+        out.insert(QString::fromLatin1(a.action), allowed(ctx.IsSuperUser, rightsOf(ctx, a.tree), a.pos));
+    return out;
+}
+
+const QList<GroupRule> &groupRules()
+{
+    static const QList<GroupRule> rules = {
+        {Group::SeparatorAfterUserRight, {"Act_ChangePWD", "Act_User", "Act_UserRight"}},
+        {Group::ToolButton4, {"Act_CoInfo", "Act_ChangePWD", "Act_User"}},
+        {Group::SeparatorAfterCompression, {"Act_DataBackup", "Act_DataRecovery", "Act_SysInit", "Act_Compression"}},
+        {Group::ToolButton13, {"Act_DataBackup", "Act_Compression"}},
+        {Group::MenuBaseData, {"Act_Class", "Act_Product", "Act_Client", "Act_Options", "Act_BaseSMS"}},
+        {Group::ToolButton7, {"Act_Client", "Act_Product"}},
+        {Group::MenuDelivery, {"Act_Sales", "Act_SalesParam", "Act_SMSSend", "Act_SMSInfo", "Act_SMSSendQuery"}},
+        {Group::ToolButton10, {"Act_Sales", "Act_SaleReport"}},
+        {Group::MenuReports, {"Act_SaleReport"}},
+    };
+    return rules;
+}
+
+QList<Group> groupsToHide(const QHash<QString, bool> &visibility)
+{
+    QList<Group> out;
+    for (const GroupRule &rule : groupRules()) {
+        const bool allHidden = std::all_of(rule.actions.cbegin(), rule.actions.cend(),
+                                           [&](const QString &a) { return !visibility.value(a, true); });
+        if (allHidden)
+            out.append(rule.group);
+    }
+    return out;
 }
 
 } // namespace Rights

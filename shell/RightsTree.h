@@ -1,6 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct LoginContext;
 
@@ -94,5 +96,31 @@ struct ActionRight
     int pos;
 };
 const QList<ActionRight> &actionRights();
+
+// Whether each rights-governed action is shown to the user: its position granted, or a super user.
+// Keys are the actions' objectNames.
+QHash<QString, bool> actionVisibility(const LoginContext &ctx);
+
+// Menu-bar and tool-bar groups that are hidden once all of their actions are hidden, in the order the
+// main window tidies them.
+enum class Group {
+    SeparatorAfterUserRight,   // menu "系统管理(&Z)", after "用户授权(&W)"
+    ToolButton4,
+    SeparatorAfterCompression, // menu "系统管理(&Z)", after "压缩整理数据库(&T)"
+    ToolButton13,
+    MenuBaseData,              // "基础数据(&Y)"
+    ToolButton7,
+    MenuDelivery,              // "送货管理(&X)"
+    ToolButton10,
+    MenuReports,               // "报表中心(&W)"
+};
+struct GroupRule
+{
+    Group group;
+    QStringList actions; // hidden together, they hide the group
+};
+const QList<GroupRule> &groupRules();
+// The groups to hide for the given visibility of the actions (a missing action counts as shown).
+QList<Group> groupsToHide(const QHash<QString, bool> &visibility);
 
 } // namespace Rights

@@ -24,6 +24,8 @@ private slots:
     void checkRight_data();
     void checkRight();
     void checkRightReadsTheUsersString();
+    void actionVisibility_data();
+    void actionVisibility();
 
 private:
     ScriptedMessageService *m_messages = nullptr;
@@ -191,6 +193,59 @@ void TestRights::checkRightReadsTheUsersString()
     QVERIFY(!RightsCheck::check(Tree::XSGL, Rights::XSGL::SalesRead, false));
     QVERIFY(!RightsCheck::check(Tree::XTWH, Rights::XTWH::CoInfoRead));
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您没有该操作权限！")});
+}
+
+using GroupList = QList<Rights::Group>;
+Q_DECLARE_METATYPE(GroupList)
+
+void TestRights::actionVisibility_data()
+{
+    using G = Rights::Group;
+    QTest::addColumn<bool>("super");
+    QTest::addColumn<QString>("xtwh");
+    QTest::addColumn<QString>("jcsj");
+    QTest::addColumn<QString>("xsgl");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<GroupList>("hiddenGroups");
+    const GroupList all = {G::SeparatorAfterUserRight, G::ToolButton4, G::SeparatorAfterCompression, G::ToolButton13,
+                           G::MenuBaseData, G::ToolButton7, G::MenuDelivery, G::ToolButton10, G::MenuReports};
+    QTest::newRow("empty strings hide everything") << false << "" << "" << "" << QStringList{} << all;
+    QTest::newRow("super user with empty strings") << true << "" << "" << "" << QStringList{"Act_CoInfo", "Act_SaleReport"}
+                                                   << GroupList{};
+    // Only 产品资料 (JCSJ 8) and 送货报表 (XSGL 24): base-data menu stays, the report button group too.
+    QTest::newRow("products and report") << false << "" << "00000001" << "000000000000000000000001"
+                                         << QStringList{"Act_Product", "Act_SaleReport"}
+                                         << GroupList{G::SeparatorAfterUserRight, G::ToolButton4,
+                                                      G::SeparatorAfterCompression, G::ToolButton13, G::MenuDelivery};
+    // Only 数据恢复 (XTWH 28) and 短信发送 (XSGL 15).
+    QTest::newRow("recovery and sms") << false << "0000000000000000000000000001" << "" << "000000000000001"
+                                      << QStringList{"Act_DataRecovery", "Act_SMSSend"}
+                                      << GroupList{G::SeparatorAfterUserRight, G::ToolButton4, G::ToolButton13,
+                                                   G::MenuBaseData, G::ToolButton7, G::ToolButton10, G::MenuReports};
+}
+
+void TestRights::actionVisibility()
+{
+    QFETCH(bool, super);
+    QFETCH(QString, xtwh);
+    QFETCH(QString, jcsj);
+    QFETCH(QString, xsgl);
+    QFETCH(QStringList, shown);
+    QFETCH(GroupList, hiddenGroups);
+    LoginContext ctx;
+    ctx.IsSuperUser = super;
+    ctx.CurRightXTWH = xtwh;
+    ctx.CurRightJCSJ = jcsj;
+    ctx.CurRightXSGL = xsgl;
+    const QHash<QString, bool> vis = Rights::actionVisibility(ctx);
+    QCOMPARE(vis.size(), 22);
+    for (auto it = vis.cbegin(); it != vis.cend(); ++it) {
+        if (!super)
+            QVERIFY2(it.value() == shown.contains(it.key()), qPrintable(it.key()));
+        else
+            QVERIFY(it.value());
+    }
+    QCOMPARE(Rights::groupsToHide(vis), hiddenGroups);
 }
 
 QTEST_MAIN(TestRights)

@@ -1,0 +1,127 @@
+#include "platform/db/DataSetField.h"
+#include "platform/db/DataSet.h"
+
+#include <cmath>
+
+bool DataSetField::isNumeric() const
+{
+    switch (m_type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant DataSetField::value() const { return m_ds->value(m_index); }
+
+QString DataSetField::asString() const
+{
+    const QVariant v = value();
+    return v.isNull() ? QString() : formatDefault(v);
+}
+
+qint64 DataSetField::asInt() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return qint64(std::llround(v.toDouble()));
+    bool ok = false;
+    const qint64 i = v.toLongLong(&ok);
+    if (ok)
+        return i;
+    return qint64(std::llround(v.toString().trimmed().toDouble()));
+}
+
+double DataSetField::asDouble() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : v.toString().trimmed().toDouble();
+}
+
+bool DataSetField::asBool() const { return toBool(value()); }
+
+QDateTime DataSetField::asDateTime() const { return toDateTime(value()); }
+
+void DataSetField::setValue(const QVariant &v) { m_ds->setValue(m_index, v); }
+
+bool DataSetField::toBool(const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    default:
+        return v.toDouble() != 0.0;
+    }
+}
+
+QDateTime DataSetField::toDateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    return dt;
+}
+
+QString DataSetField::formatDefault(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // Plain decimal text, as many digits as the value needs (no exponent for ordinary amounts).
+        const double d = v.toDouble();
+        QString s = QString::number(d, 'f', 10);
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+        if (s == QLatin1String("-0"))
+            s = QStringLiteral("0");
+        return s;
+    }
+    return v.toString();
+}
+
+QString DataSetField::displayText(const QVariant &v) const
+{
+    if (m_formatter)
+        return m_formatter(v);
+    return formatDefault(v);
+}

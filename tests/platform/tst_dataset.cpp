@@ -1,0 +1,490 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Two connections on one file stand for two workstations sharing the database.
+class TstDataSet : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QSqlDatabase m_ws1, m_ws2;
+
+    void exec(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
+    {
+        QSqlQuery q(db);
+        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text() + " / " + sql));
+    }
+    QVariant scalar(const QString &sql, const QVariantList &binds = {})
+    {
+        QSqlQuery q(m_ws2);
+        q.prepare(sql);
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
+        if (!q.exec() || !q.next() || q.value(0).isNull())
+            return QVariant();
+        return q.value(0);
+    }
+    QStringList codes(const DataSet &ds)
+    {
+        QStringList out;
+        for (int i = 0; i < ds.recordCount(); ++i)
+            out << ds.valueAt(i, "code").toString();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString file = m_dir.filePath("t.db");
+        m_ws1 = QSqlDatabase::addDatabase("QSQLITE", "ws1");
+        m_ws1.setDatabaseName(file);
+        QVERIFY(m_ws1.open());
+        m_ws2 = QSqlDatabase::addDatabase("QSQLITE", "ws2");
+        m_ws2.setDatabaseName(file);
+        QVERIFY(m_ws2.open());
+        exec(m_ws1, "PRAGMA synchronous=OFF"); // test speed only
+        exec(m_ws2, "PRAGMA synchronous=OFF");
+    }
+
+    void init()
+    {
+        exec(m_ws1, "DROP TABLE IF EXISTS Client");
+        exec(m_ws1, "DROP TABLE IF EXISTS Loose");
+        exec(m_ws1, "CREATE TABLE Client(id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE NOT NULL "
+                    "UNIQUE, name TEXT COLLATE NOCASE, credit REAL, flags INTEGER DEFAULT -1, made TEXT)");
+        exec(m_ws1, "CREATE TABLE Loose(code TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, credit REAL)");
+        const QList<QVariantList> rows = {{"C03", "甲公司", 100.0}, {"c01", "Alpha", 0.5}, {"C02", "alphabet", QVariant()},
+                                          {"D10", "Beta", 7.0}};
+        for (const auto &r : rows) {
+            exec(m_ws1, "INSERT INTO Client(code, name, credit) VALUES (?, ?, ?)", r);
+            exec(m_ws1, "INSERT INTO Loose(code, name, credit) VALUES (?, ?, ?)", r);
+        }
+    }
+
+    // Posting writes only the changed columns, after checking they still hold what was read; whatever
+    // another workstation changed meanwhile is either kept (other columns) or reported (same column,
+    // deleted row), never overwritten.
+    void postDetectsConflicts_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("otherSql");
+        QTest::addColumn<QString>("myField");
+        QTest::addColumn<QVariant>("myValue");
+        QTest::addColumn<bool>("conflict");
+        QTest::addColumn<QString>("nameAfter");
+        QTest::addColumn<QVariant>("creditAfter");
+        // Client is written by its key; Loose has none, so a row is found by all the values read and a
+        // change of any column by someone else is a conflict.
+        for (const QString t : {"Client", "Loose"}) {
+            const QByteArray tag = t.toUtf8() + ": ";
+            const bool keyless = t == "Loose";
+            QTest::newRow(tag + "other column changed") << t << "UPDATE %1 SET name='Other' WHERE code='C02'"
+                                                        << "credit" << QVariant(9.5) << keyless << "Other"
+                                                        << (keyless ? QVariant() : QVariant(9.5));
+            QTest::newRow(tag + "same column changed") << t << "UPDATE %1 SET credit=1 WHERE code='C02'" << "credit"
+                                                       << QVariant(9.5) << true << "alphabet" << QVariant(1.0);
+            QTest::newRow(tag + "row deleted") << t << "DELETE FROM %1 WHERE code='C02'" << "name" << QVariant("X")
+                                               << true << QString() << QVariant();
+            QTest::newRow(tag + "nothing else happened") << t << "" << "name" << QVariant("New") << false << "New"
+                                                         << QVariant();
+        }
+        QTest::newRow("key column changed by me") << "Client" << "" << "code" << QVariant("C22") << false
+                                                  << "alphabet" << QVariant();
+    }
+    void postDetectsConflicts()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, otherSql);
+        QFETCH(QString, myField);
+        QFETCH(QVariant, myValue);
+        QFETCH(bool, conflict);
+        QFETCH(QString, nameAfter);
+        QFETCH(QVariant, creditAfter);
+
+        DataSet ds(m_ws1);
+        ds.open(QString("select %1 code, name, credit from %2 order by code").arg(table == "Client" ? "id," : "", table));
+        QVERIFY(ds.locate("code", "C02"));
+        if (!otherSql.isEmpty())
+            exec(m_ws2, otherSql.arg(table));
+        QVERIFY(ds.edit());
+        ds.setValue(myField, myValue);
+        bool threw = false;
+        try {
+            ds.post();
+        } catch (const DataSetError &e) {
+            threw = true;
+            QCOMPARE(e.message(), DataSet::kConflictMessage);
+        }
+        QCOMPARE(threw, conflict);
+        QCOMPARE(ds.state(), conflict ? DataSet::State::Edit : DataSet::State::Browse);
+        const QString code = myField == "code" && !conflict ? myValue.toString() : QString("C02");
+        QCOMPARE(scalar(QString("select name from %1 where code=?").arg(table), {code}).toString(), nameAfter);
+        QCOMPARE(scalar(QString("select credit from %1 where code=?").arg(table), {code}), creditAfter);
+        if (conflict) {
+            ds.cancel();
+            QCOMPARE(ds.state(), DataSet::State::Browse);
+        }
+    }
+
+    void insertReturnsAutonumberAndDefaults()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client where 1=2");
+        QVERIFY(ds.isEmpty());
+        QVERIFY(ds.append());
+        QCOMPARE(ds.recordCount(), 1);
+        ds.setValue("CODE", "N01"); // names are case-insensitive
+        ds.fieldByName("made")->setValue(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)));
+        QVERIFY(ds.post());
+        const qint64 id = ds.asInt("id");
+        QVERIFY(id > 4);
+        QCOMPARE(ds.value("flags").toInt(), -1); // the column default came back
+        QVERIFY(ds.asBool("flags"));
+        QCOMPARE(scalar("select made from Client where id=?", {id}).toString(), QString("2024-03-05 08:09:10"));
+        QCOMPARE(ds.fieldByName("made")->asDate(), QDate(2024, 3, 5));
+
+        // Yes/no values are stored as -1/0, dates as midnight text.
+        QVERIFY(ds.edit());
+        ds.setBool("flags", false);
+        ds.setValue("made", QDate(2024, 1, 2));
+        ds.setValue("credit", "12.5"); // text typed into a numeric column stays a number
+        QVERIFY(ds.post());
+        QCOMPARE(scalar("select flags from Client where id=?", {id}).toInt(), 0);
+        QCOMPARE(scalar("select made from Client where id=?", {id}).toString(), QString("2024-01-02 00:00:00"));
+        QCOMPARE(scalar("select typeof(credit) from Client where id=?", {id}).toString(), QString("real"));
+        QVERIFY(ds.edit());
+        ds.setBool("flags", true);
+        QVERIFY(ds.post());
+        QCOMPARE(scalar("select flags from Client where id=?", {id}).toInt(), -1);
+    }
+
+    void writeErrorsKeepTheEdit()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by code");
+        QVERIFY(ds.append());
+        ds.setValue("code", "C03"); // unique
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.post());
+        QCOMPARE(ds.state(), DataSet::State::Insert);
+        ds.setValue("code", "C99");
+        QVERIFY(ds.post());
+        QCOMPARE(scalar("select count(*) from Client").toInt(), 5);
+
+        DataSet join(m_ws1);
+        join.open("select a.code, b.name from Client a join Loose b on a.code = b.code");
+        QVERIFY(join.updateTable().isEmpty());
+        QVERIFY(join.edit());
+        join.setValue("name", "x");
+        QVERIFY_THROWS_EXCEPTION(DataSetError, join.post());
+        join.setUpdateTable("Client");
+        QVERIFY(join.post()); // the column of the other table is not written
+        QCOMPARE(scalar("select count(*) from Client where name='x'").toInt(), 0);
+    }
+
+    void removeDeletesByKey()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Loose order by code");
+        QVERIFY(ds.locate("code", "C02"));
+        ds.setBeforeDelete([] { return false; });
+        QVERIFY(!ds.remove());
+        QCOMPARE(ds.recordCount(), 4);
+        ds.setBeforeDelete({});
+        QVERIFY(ds.remove());
+        QCOMPARE(codes(ds), QStringList({"c01", "C03", "D10"}));
+        QCOMPARE(ds.asString("code"), QString("C03")); // the next row becomes current
+        QCOMPARE(scalar("select count(*) from Loose").toInt(), 3);
+        exec(m_ws2, "DELETE FROM Loose WHERE code='C03'");
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.remove());
+        QCOMPARE(ds.recordCount(), 3); // nothing pretended
+    }
+
+    // Pending changes reach the table together or not at all.
+    void cachedUpdatesApplyAtomically_data()
+    {
+        QTest::addColumn<QString>("badCode"); // code of the appended row; "C03" breaks the unique index
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("all valid") << "N01" << true;
+        QTest::newRow("one insert fails") << "C03" << false;
+    }
+    void cachedUpdatesApplyAtomically()
+    {
+        QFETCH(QString, badCode);
+        QFETCH(bool, ok);
+        DataSet ds(m_ws1);
+        ds.setCachedUpdates(true);
+        ds.open("select * from Client order by code");
+        QVERIFY(ds.locate("code", "D10"));
+        ds.remove();
+        QVERIFY(ds.locate("code", "c01"));
+        ds.edit();
+        ds.setValue("name", "Changed");
+        QVERIFY(ds.append());
+        ds.setValue("code", badCode);
+        QVERIFY(ds.post());
+        QVERIFY(ds.updatesPending());
+        QCOMPARE(scalar("select count(*) from Client").toInt(), 4); // nothing written yet
+
+        bool threw = false;
+        try {
+            QVERIFY(ds.applyUpdates());
+        } catch (const DataSetError &) {
+            threw = true;
+        }
+        QCOMPARE(threw, !ok);
+        QCOMPARE(scalar("select count(*) from Client where code='D10'").toInt(), ok ? 0 : 1);
+        QCOMPARE(scalar("select name from Client where code='c01'").toString(), QString(ok ? "Changed" : "Alpha"));
+        QCOMPARE(scalar("select count(*) from Client where code=?", {badCode}).toInt(), 1);
+        QCOMPARE(ds.updatesPending(), !ok);
+        if (ok) {
+            QVERIFY(ds.locate("code", "N01"));
+            QVERIFY(ds.asInt("id") > 4); // autonumber written back
+            return;
+        }
+        // Still pending after the failure: fix and apply again, or revert.
+        QVERIFY(ds.locate("code", badCode));
+        QCOMPARE(ds.recordCount(), 4);
+        QVERIFY(ds.locate("code", "c01"));
+        ds.remove(); // edited, then deleted: reverting brings back the stored values
+        ds.cancelUpdates();
+        QCOMPARE(codes(ds), QStringList({"c01", "C02", "C03", "D10"}));
+        QVERIFY(ds.locate("code", "c01"));
+        QCOMPARE(ds.asString("name"), QString("Alpha"));
+        QVERIFY(!ds.updatesPending());
+    }
+
+    void handlerGuardReattachesAfterException()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by code");
+        QStringList calls;
+        ds.setFieldChangeHandler("name", [&](DataSetField &f) { calls << "name:" + f.asString(); });
+        ds.setFieldChangeHandler("credit", [&](DataSetField &) { calls << "credit"; });
+        ds.setBeforePost([&] { calls << "beforePost"; return true; });
+        ds.edit();
+        try {
+            FieldHandlerGuard outer(ds, {"NAME"}, FieldHandlerGuard::DetachBeforePost);
+            {
+                FieldHandlerGuard inner(ds, {"name"});
+            }
+            ds.setValue("name", "quiet"); // still detached by the outer guard
+            ds.setValue("credit", 1);
+            ds.post();
+            throw DataSetError("boom");
+        } catch (const DataSetError &) {
+        }
+        QCOMPARE(calls, QStringList({"credit"}));
+        QVERIFY(ds.isFieldHandlerAttached("name") && ds.isBeforePostAttached());
+        ds.edit();
+        ds.setValue("name", "loud");
+        ds.post();
+        QCOMPARE(calls, QStringList({"credit", "name:loud", "beforePost"}));
+    }
+
+    void scrollGuard()
+    {
+        DataSet ds(m_ws1);
+        int scrolls = 0;
+        ds.setAfterScroll([&] { ++scrolls; });
+        ds.open("select * from Client order by code");
+        QCOMPARE(scrolls, 1);
+        {
+            ScrollHandlerGuard g(ds);
+            ds.requery();
+            for (ds.first(); !ds.eof(); ds.next()) {
+            }
+        }
+        QCOMPARE(scrolls, 2); // run once on leaving
+        try {
+            ScrollHandlerGuard g(ds);
+            ds.first();
+            throw DataSetError("boom");
+        } catch (const DataSetError &) {
+        }
+        QCOMPARE(scrolls, 2); // not run while unwinding ...
+        ds.last();
+        QCOMPARE(scrolls, 3); // ... but attached again
+    }
+
+    void walkAndEvents()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by code");
+        QStringList seen;
+        for (ds.first(); !ds.eof(); ds.next())
+            seen << ds.asString("code");
+        QCOMPARE(seen, QStringList({"c01", "C02", "C03", "D10"}));
+        seen.clear();
+        for (ds.last(); !ds.bof(); ds.prior())
+            seen << ds.asString("code");
+        QCOMPARE(seen, QStringList({"D10", "C03", "C02", "c01"}));
+
+        // Moving off an edited row posts it; a refused post keeps the row and the edit.
+        bool allow = false;
+        ds.setBeforePost([&] { return allow; });
+        ds.first();
+        ds.edit();
+        ds.setValue("name", "moved");
+        QVERIFY(!ds.next());
+        QCOMPARE(ds.currentRow(), 0);
+        QCOMPARE(ds.state(), DataSet::State::Edit);
+        allow = true;
+        QVERIFY(ds.next());
+        QCOMPARE(scalar("select name from Client where code='c01'").toString(), QString("moved"));
+
+        // Before-insert can refuse; a cancelled insert returns to the row current before.
+        ds.setBeforeInsert([] { return false; });
+        QVERIFY(!ds.append());
+        ds.setBeforeInsert({});
+        QCOMPARE(ds.asString("code"), QString("C02"));
+        QVERIFY(ds.insert());
+        QCOMPARE(ds.currentRow(), 1);
+        QCOMPARE(ds.recordCount(), 5);
+        ds.cancel();
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(ds.asString("code"), QString("C02"));
+        // An appended row nobody typed into disappears when the user moves away.
+        QVERIFY(ds.append());
+        QVERIFY(ds.first());
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(scalar("select count(*) from Client").toInt(), 4);
+
+        // Removing rows while walking visits every row once.
+        ds.setCachedUpdates(true);
+        int visited = 0;
+        for (ds.first(); !ds.eof();) {
+            ++visited;
+            if (ds.asString("code").startsWith("C", Qt::CaseInsensitive))
+                ds.remove();
+            else
+                ds.next();
+        }
+        QCOMPARE(visited, 4);
+        QCOMPARE(codes(ds), QStringList({"D10"}));
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("found"); // code, "" = not found
+        const int ci = DataSet::CaseInsensitive, pk = DataSet::PartialKey;
+        QTest::newRow("exact") << "name" << QVariantList{"Alpha"} << 0 << "c01";
+        QTest::newRow("exact, wrong case") << "name" << QVariantList{"alpha"} << 0 << "";
+        QTest::newRow("case-insensitive") << "name" << QVariantList{"ALPHABET"} << ci << "C02";
+        QTest::newRow("partial is a prefix") << "name" << QVariantList{"alph"} << (ci | pk) << "c01";
+        QTest::newRow("partial, case-sensitive") << "name" << QVariantList{"alph"} << pk << "C02";
+        QTest::newRow("not inside") << "name" << QVariantList{"pha"} << (ci | pk) << "";
+        QTest::newRow("number") << "credit" << QVariantList{7} << 0 << "D10";
+        QTest::newRow("null") << "credit" << QVariantList{QVariant()} << 0 << "C02";
+        QTest::newRow("chinese") << "name" << QVariantList{"甲"} << pk << "C03";
+        QTest::newRow("two fields") << "name;credit" << QVariantList{"beta", 7.0} << ci << "D10";
+        QTest::newRow("two fields, one differs") << "name;credit" << QVariantList{"beta", 8} << ci << "";
+    }
+    void locate()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QVariantList, values);
+        QFETCH(int, options);
+        QFETCH(QString, found);
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by code");
+        ds.last();
+        const bool ok = ds.locate(fields, values, DataSet::LocateOptions(options));
+        QCOMPARE(ok, !found.isEmpty());
+        QCOMPARE(ds.asString("code"), found.isEmpty() ? QString("D10") : found);
+    }
+
+    void filterSortAndBookmarks()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client where credit > ? or credit is null order by code", {0.1});
+        QCOMPARE(codes(ds), QStringList({"c01", "C02", "C03", "D10"}));
+        QVERIFY(ds.locate("code", "C03"));
+        const DataSet::Bookmark b = ds.bookmark();
+
+        ds.sort("credit", Qt::DescendingOrder);
+        QCOMPARE(codes(ds), QStringList({"C03", "D10", "c01", "C02"})); // null last when descending
+        QCOMPARE(ds.asString("code"), QString("C03"));                    // sorting keeps the row
+        ds.setSort({{"name", Qt::AscendingOrder}});
+        // Case-insensitive, Latin before Chinese.
+        QCOMPARE(codes(ds), QStringList({"c01", "C02", "D10", "C03"}));
+
+        ds.setFilter([](const DataSetRow &r) { return r.value("name").toString().contains("alpha", Qt::CaseInsensitive); });
+        QCOMPARE(codes(ds), QStringList({"c01", "C02"}));
+        QCOMPARE(ds.currentRow(), 0);
+        QVERIFY(!ds.gotoBookmark(b)); // filtered out
+        QVERIFY(!ds.locate("code", "D10"));
+        ds.clearFilter();
+        ds.clearSort();
+        QCOMPARE(codes(ds), QStringList({"c01", "C02", "C03", "D10"}));
+        QVERIFY(ds.gotoBookmark(b));
+        QCOMPARE(ds.asString("code"), QString("C03"));
+    }
+
+    void requeryKeepsCurrentRow()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by code");
+        QVERIFY(ds.locate("code", "C03"));
+        exec(m_ws2, "INSERT INTO Client(code, name) VALUES ('A00', 'first'), ('B00', 'second')");
+        exec(m_ws2, "UPDATE Client SET name='renamed' WHERE code='C03'");
+        QVERIFY(ds.requery());
+        QCOMPARE(ds.recordCount(), 6);
+        QCOMPARE(ds.currentRow(), 4);
+        QCOMPARE(ds.asString("name"), QString("renamed"));
+        // The current row gone: the same position.
+        exec(m_ws2, "DELETE FROM Client WHERE code='C03'");
+        QVERIFY(ds.requery());
+        QCOMPARE(ds.currentRow(), 4);
+        QCOMPARE(ds.asString("code"), QString("D10"));
+    }
+
+    void calculatedFieldsAndMetadata()
+    {
+        DataSet ds(m_ws1);
+        ds.addCalculatedField("label", [](const DataSetRow &r) {
+            return QVariant(r.value("code").toString() + "/" + r.value("name").toString());
+        });
+        ds.open("select code, name, credit from Client order by code");
+        QCOMPARE(ds.fieldCount(), 4);
+        DataSetField *f = ds.fieldByName("LABEL");
+        QVERIFY(f->isCalculated() && f->isReadOnly());
+        QCOMPARE(ds.value("label").toString(), QString("c01/Alpha"));
+        ds.edit();
+        ds.setValue("name", "Zed");
+        QCOMPARE(ds.value("label").toString(), QString("c01/Zed")); // follows the edit buffer
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setValue("label", "x"));
+        ds.cancel();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.fieldByName("nope"));
+        QVERIFY(!ds.findField("nope"));
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setValue("name", "not editing"));
+
+        // Presentation survives a reopen.
+        ds.fieldByName("name")->setDisplayLabel("客户名称");
+        ds.open("select code, name from Client");
+        QCOMPARE(ds.fieldByName("name")->displayLabel(), QString("客户名称"));
+        QCOMPARE(ds.fieldByName("code")->displayLabel(), QString("code"));
+    }
+
+    void connectionByNameOpensAgain()
+    {
+        DataSet ds("ws1");
+        QSqlDatabase::database("ws1", false).close();
+        ds.open("select count(*) from Client");
+        QCOMPARE(ds.value(0).toInt(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDataSet)
+#include "tst_dataset.moc"
