@@ -1,12 +1,21 @@
+#include "platform/widgets/MessageService.h"
 #include "shell/RightsTree.h"
 #include "shell/RightsTreeState.h"
+#include "shell/UserRight.h"
+#include "shell/UserRules.h"
+#include "tests/common/TestFixture.h"
 
+#include <QAction>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 using Rights::Tree;
 Q_DECLARE_METATYPE(Rights::Tree)
 
-// The rights trees' check rules and their strings, without the window.
+// The rights trees' check rules and their strings, then the window over them.
 class TestUserRight : public QObject
 {
     Q_OBJECT
@@ -19,6 +28,15 @@ private slots:
     void partlyCheckedNodesShowAndSaveAsGranted();
     void everyReadRuleFindsItsModulesReadNode();
     void checkAllAndClearAll();
+
+    // The window.
+    void windowListsUsersAndLoadsTheirStrings();
+    void clickSaveAndSwitchingBlocked();
+    void checkAllSavesOnlyOnes();
+    void discardReloads();
+    void closeWhileModified_data();
+    void closeWhileModified();
+    void modulesChooseThePage();
 };
 
 // A string of the tree's length with "1" at the given positions.
@@ -190,5 +208,200 @@ void TestUserRight::checkAllAndClearAll()
     }
 }
 
-QTEST_GUILESS_MAIN(TestUserRight)
+namespace {
+struct WindowFixture
+{
+    WindowFixture()
+    {
+        ok = fx.isValid() && fx.loginAdmin();
+        const QString sql = QStringLiteral("Insert Into Employee (A_Code, A_Name, A_XTWH, A_JCSJ, A_XSGL) "
+                                           "Values (?, ?, ?, ?, ?)");
+        ok = ok && fx.exec(sql, {"full", "全部", QString(32, '1'), QString(32, '1'), QString(24, '1')});
+        ok = ok && fx.exec(sql, {"short", "短", "1111", "", "11"});
+        ok = ok && fx.exec(sql, {"new", "新", "", "", ""});
+    }
+    ~WindowFixture()
+    {
+        if (window) {
+            fx.messages().queueAnswer(MessageService::Answer::No);
+            delete window;
+        }
+    }
+    QStringList strings(const QString &code) const
+    {
+        QSqlQuery q(fx.db());
+        q.prepare("Select A_XTWH, A_JCSJ, A_XSGL From Employee Where A_Code = ?");
+        q.addBindValue(code);
+        if (!q.exec() || !q.next())
+            return {};
+        return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    }
+    TestFixture fx;
+    bool ok = false;
+    QPointer<TFrmUserRight> window;
+};
+} // namespace
+
+void TestUserRight::windowListsUsersAndLoadsTheirStrings()
+{
+    WindowFixture f;
+    QVERIFY(f.ok);
+    f.window = new TFrmUserRight;
+    TFrmUserRight *w = f.window;
+    auto *users = w->findChild<QTableWidget *>("DBGridEh1");
+    QStringList codes;
+    for (int r = 0; r < users->rowCount(); ++r)
+        codes << users->item(r, 0)->text();
+    QCOMPARE(codes, (QStringList{"full", "short", "new"})); // never the protected administrator
+    QCOMPARE(w->currentUserCode(), QStringLiteral("full"));
+    QCOMPARE(w->item(0, 1)->checkState(0), Qt::Checked);
+    // A short string after a full one: the missing nodes are unchecked, not left from the user before.
+    QVERIFY(w->positionOnUser("SHORT"));
+    QCOMPARE(w->treeState(0).save(), ones(Tree::XTWH, {1, 2, 3, 4}));
+    QCOMPARE(w->item(0, 19)->checkState(0), Qt::Unchecked);
+    QCOMPARE(w->item(0, 2)->checkState(0), Qt::Checked);
+    QCOMPARE(w->treeState(1).save(), ones(Tree::JCSJ, {}));
+    QCOMPARE(w->treeState(2).save(), ones(Tree::XSGL, {}));
+    QVERIFY(w->positionOnUser("new"));
+    for (int m = 0; m < 3; ++m)
+        QVERIFY(!w->treeState(m).save().contains('1'));
+    QVERIFY(!w->isModified());
+    QVERIFY(f.fx.messages().boxes().isEmpty());
+}
+
+void TestUserRight::clickSaveAndSwitchingBlocked()
+{
+    WindowFixture f;
+    QVERIFY(f.ok);
+    f.window = new TFrmUserRight;
+    TFrmUserRight *w = f.window;
+    w->show();
+    QVERIFY(w->positionOnUser("new"));
+    auto *save = w->findChild<QAction *>("Action4");
+    auto *next = w->findChild<QAction *>("Next");
+    auto *refresh = w->findChild<QAction *>("Action6");
+    QVERIFY(!save->isEnabled() && refresh->isEnabled());
+
+    // A click on "删除" under "用户管理" (as the mouse does it: the item's box changes).
+    w->item(0, 22)->setCheckState(0, Qt::Checked);
+    QVERIFY(w->isModified());
+    QCOMPARE(w->item(0, 19)->checkState(0), Qt::Checked);
+    QCOMPARE(w->item(0, 18)->checkState(0), Qt::PartiallyChecked);
+    QVERIFY(save->isEnabled() && !refresh->isEnabled() && !next->isEnabled());
+
+    // Neither the user nor the module can be switched now.
+    auto *users = w->findChild<QTableWidget *>("DBGridEh1");
+    auto *modules = w->findChild<QTableWidget *>("DBGridEh2");
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(0, 0)).center());
+    QTest::mouseClick(modules->viewport(), Qt::LeftButton, {}, modules->visualItemRect(modules->item(1, 0)).center());
+    QVERIFY(!w->positionOnUser("full"));
+    QCOMPARE(f.fx.messages().texts(), (QStringList{TFrmUserRight::kSaveBeforeUser, TFrmUserRight::kSaveBeforeModule,
+                                                   TFrmUserRight::kSaveBeforeUser}));
+    QCOMPARE(w->currentUserCode(), QStringLiteral("new"));
+    QCOMPARE(w->currentModule(), 0);
+
+    QVERIFY(w->save());
+    QCOMPARE(f.strings("new"), (QStringList{ones(Tree::XTWH, {1, 18, 19, 22}), ones(Tree::JCSJ, {}),
+                                            ones(Tree::XSGL, {})}));
+    QCOMPARE(f.strings("full").first(), QString(32, '1')); // nobody else's
+    QVERIFY(!w->isModified() && !save->isEnabled() && refresh->isEnabled());
+    w->findChild<QAction *>("First")->trigger();
+    QCOMPARE(w->currentUserCode(), QStringLiteral("full"));
+}
+
+void TestUserRight::checkAllSavesOnlyOnes()
+{
+    WindowFixture f;
+    QVERIFY(f.ok);
+    f.window = new TFrmUserRight;
+    TFrmUserRight *w = f.window;
+    QVERIFY(w->positionOnUser("short"));
+    for (int m = 0; m < 3; ++m) {
+        QVERIFY(w->selectModule(m)); // a module cannot be switched while modified: save in between
+        w->checkAll(true);
+        QVERIFY(!w->selectModule((m + 1) % 3));
+        QVERIFY(w->save());
+    }
+    QCOMPARE(f.strings("short"), (QStringList{QString(32, '1'), QString(32, '1'), QString(24, '1')}));
+}
+
+void TestUserRight::discardReloads()
+{
+    WindowFixture f;
+    QVERIFY(f.ok);
+    f.window = new TFrmUserRight;
+    TFrmUserRight *w = f.window;
+    w->item(0, 19)->setCheckState(0, Qt::Unchecked); // "full": 用户管理 只读 off takes its operations
+    QCOMPARE(w->treeState(0).save().mid(17, 5), QStringLiteral("00000"));
+    f.fx.messages().queueAnswer(MessageService::Answer::No);
+    QVERIFY(!w->discard());
+    QVERIFY(w->isModified());
+    f.fx.messages().queueAnswer(MessageService::Answer::Yes);
+    QVERIFY(w->discard());
+    QCOMPARE(f.fx.messages().texts(), QStringList(2, TFrmUserRight::kAskDiscard));
+    QCOMPARE(w->treeState(0).save(), QString(32, '1'));
+    QCOMPARE(f.strings("full").first(), QString(32, '1'));
+    QVERIFY(!w->isModified());
+}
+
+void TestUserRight::closeWhileModified_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("storedXsgl");
+    QTest::newRow("cancel") << int(MessageService::Answer::Cancel) << false << "";
+    QTest::newRow("yes") << int(MessageService::Answer::Yes) << true << "111000000000000000000000";
+    QTest::newRow("no") << int(MessageService::Answer::No) << true << "";
+}
+
+void TestUserRight::closeWhileModified()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, storedXsgl);
+    WindowFixture f;
+    QVERIFY(f.ok);
+    QWidget main;
+    f.window = TFrmUserRight::open(&main);
+    QCOMPARE(TFrmUserRight::open(&main), f.window.data());
+    TFrmUserRight *w = f.window;
+    QVERIFY(w->positionOnUser("new"));
+    QVERIFY(w->selectModule(2));
+    w->item(2, 2)->setCheckState(0, Qt::Checked); // 送货开单, the whole module
+    w->item(2, 4)->setCheckState(0, Qt::Unchecked);
+    for (int pos = 5; pos <= 11; ++pos)
+        w->item(2, pos)->setCheckState(0, Qt::Unchecked);
+    f.fx.messages().queueAnswer(MessageService::Answer(answer));
+    QCOMPARE(w->close(), closed);
+    QCOMPARE(f.fx.messages().texts(), QStringList{UserRules::kAskSaveOnClose});
+    QCOMPARE(f.strings("new").at(2), storedXsgl.isEmpty() ? QString() : storedXsgl);
+    if (closed) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(TFrmUserRight::instance(), nullptr);
+        QCOMPARE(f.fx.scalar("Select count(*) From SysLog Where A_Act = '退出' And A_ActLog = '用户授权'").toInt(), 1);
+    }
+}
+
+void TestUserRight::modulesChooseThePage()
+{
+    WindowFixture f;
+    QVERIFY(f.ok);
+    f.window = new TFrmUserRight;
+    TFrmUserRight *w = f.window;
+    auto *modules = w->findChild<QTableWidget *>("DBGridEh2");
+    QCOMPARE(modules->rowCount(), 3);
+    QCOMPARE(modules->item(1, 0)->text(), QStringLiteral("基础资料"));
+    auto *pages = w->findChild<QTabWidget *>("PageControl1");
+    for (int m : {1, 2, 0}) {
+        QVERIFY(w->selectModule(m));
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet%1").arg(m + 1));
+        QVERIFY(pages->currentWidget()->findChild<QTreeWidget *>(QStringLiteral("RzCheckTree%1").arg(m + 1)));
+    }
+    // Without Report.db the three fixed modules still show.
+    QVERIFY(f.fx.removeReportDb());
+    TFrmUserRight other;
+    QCOMPARE(other.findChild<QTableWidget *>("DBGridEh2")->rowCount(), 3);
+}
+
+QTEST_MAIN(TestUserRight)
 #include "tst_userright.moc"
