@@ -1,7 +1,27 @@
+#include "platform/db/DataSet.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/AppTitle.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "shell/UpdateCheck.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(kAppTitle);
+    // Errors met by grids and editors inside the event loop are shown like every other error.
+    DataSet::setErrorReporter([](const QString &message) { MessageService::error(nullptr, message); });
+
+    TcpReachabilityProbe probe;
+    NetworkHttpFetcher http;
+    StartupSequence startup(probe, http);
+    if (startup.run() != StartupSequence::Outcome::MainWindowReady)
+        return 0;
+
+    std::unique_ptr<TFMain> main = startup.takeMainWindow();
+    // The first show runs the login; a cancelled login quits the loop at once.
+    main->showMaximized();
+    return app.exec();
 }

@@ -1,0 +1,57 @@
+#pragma once
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class DataSet;
+class HttpFetcher;
+
+// The data module: the program's two database connections and the queries many windows share. One
+// instance (DM1) lives from start-up to the end of the program.
+//
+// Creating it opens con1 on SalesDB.db and reads the company name into the login context; a failure is
+// shown as "连接数据库失败，原因：" and leaves con1 closed, which start-up takes as the signal to end.
+class TDM1 : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDM1(QObject *parent = nullptr);
+    ~TDM1() override;
+
+    // The one instance, or nullptr before start-up created it / after it was destroyed.
+    static TDM1 *instance();
+
+    QSqlDatabase con1() const;
+    QSqlDatabase con2() const;
+    bool isCon1Connected() const;
+    // Closes, then opens con2 on SendDB.db; false with `error` when it cannot be opened.
+    bool connectCon2(QString *error = nullptr);
+    void disconnectCon2();
+
+    // Whether the text at `url` equals the file version of Sale in the program folder.
+    enum class VersionState { Latest, NewVersion, Failed };
+    VersionState IsLatestVersion(const QString &url, HttpFetcher &http, QString *error = nullptr) const;
+    static constexpr int kHttpTimeoutMs = 5000;
+
+    // Shared data sets on con1:
+    //   Qry_TempQuery  scratch query of every window: set the statement right before each use;
+    //   Qry_CpInfo     "select * from company", opened at creation; report layouts cite it as
+    //                  DM1.Rmd_CpInfo (Rmd_CpInfo() is the same data set);
+    //   Qry_Report     layouts of Report.db's ReportInfo, statement set by the printing code (the caller
+    //                  attaches Report.db first); labels, widths and visibility of its fields are applied
+    //                  on every open;
+    //   Qry_ReportAll  "Select * From tReportInfo", the list and summary layouts; likewise.
+    DataSet *Qry_TempQuery = nullptr;
+    DataSet *Qry_CpInfo = nullptr;
+    DataSet *Qry_Report = nullptr;
+    DataSet *Qry_ReportAll = nullptr;
+    DataSet *Rmd_CpInfo() const { return Qry_CpInfo; }
+
+    // The text of the connection failure, empty when con1 opened.
+    const QString &connectError() const { return m_connectError; }
+
+private:
+    void DataModuleCreate();
+    void createDataSets();
+    QString m_connectError;
+};

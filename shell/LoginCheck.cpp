@@ -1,0 +1,87 @@
+#include "shell/LoginCheck.h"
+
+#include "platform/os/IniFile.h"
+#include "shell/DesCipher.h"
+#include "shell/PasswordHash.h"
+#include "shell/TextUtils.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+// Yes/no columns hold -1 and 0; anything non-zero is true.
+bool yes(const QVariant &v) { return v.toInt() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+} // namespace
+
+namespace RememberedPassword {
+
+QString encode(const QString &password, const QString &key)
+{
+    try {
+        return TextUtils::reverseString(Des::encryptTextToHex(password, key));
+    } catch (const Des::Error &) {
+        // A password ending in a NUL character cannot be kept; it simply is not remembered.
+        return QString();
+    }
+}
+
+QString decode(const QString &stored, const QString &key)
+{
+    return Des::decryptTextFromHex(TextUtils::reverseString(stored.trimmed()), key);
+}
+
+} // namespace RememberedPassword
+
+QString LogParam::key(const IniFile &ini)
+{
+    const QString k = ini.readString(kSection, QStringLiteral("PasswordKey"));
+    return k.isEmpty() ? RememberedPassword::kDefaultKey : k;
+}
+
+LogParam LogParam::read(const IniFile &ini)
+{
+    LogParam p;
+    p.userCode = ini.readString(kSection, QStringLiteral("UserCode"));
+    p.keepPassword = ini.readBool(kSection, QStringLiteral("KeepPassword"), false);
+    p.password = RememberedPassword::decode(ini.readString(kSection, QStringLiteral("UserPassWord")), key(ini));
+    return p;
+}
+
+void LogParam::write(IniFile &ini, const LogParam &param)
+{
+    ini.writeString(kSection, QStringLiteral("UserCode"), param.userCode);
+    ini.writeBool(kSection, QStringLiteral("KeepPassword"), param.keepPassword);
+    ini.writeString(kSection, QStringLiteral("UserPassWord"),
+                    param.keepPassword ? RememberedPassword::encode(param.password, key(ini)) : QString());
+}
+
+LoginCheck::Result LoginCheck::check(const QSqlDatabase &db, const QString &code, const QString &password,
+                                     User *user, QString *error)
+{
+    if (code.isEmpty())
+        return Result::EmptyCode;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("Select A_PassWord, A_XTWH, A_JCSJ, A_XSGL, A_State, A_Name, A_Flag From Employee "
+                             "Where A_Code = ?"));
+    q.addBindValue(code);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return Result::DatabaseError;
+    }
+    if (!q.next())
+        return Result::NoSuchUser;
+    if (yes(q.value(4)))
+        return Result::Disabled;
+    if (!PasswordHash::verify(password, q.value(0).toString()))
+        return Result::WrongPassword;
+    if (user) {
+        user->rightXTWH = q.value(1).toString();
+        user->rightJCSJ = q.value(2).toString();
+        user->rightXSGL = q.value(3).toString();
+        user->name = q.value(5).toString();
+        user->superUser = yes(q.value(6));
+    }
+    return Result::Ok;
+}

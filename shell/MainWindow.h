@@ -1,0 +1,117 @@
+#pragma once
+#include "shell/LoginContext.h"
+#include "shell/Settings.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QTimer;
+
+// The background picture of the main window: centred, either stretched to fill or shown in its own
+// proportions (scaled down only to fit).
+class TBackgroundPicture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TBackgroundPicture(QWidget *parent = nullptr);
+    void setPicture(const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+    void setStretch(bool stretch);
+    bool stretch() const { return m_stretch; }
+    // Where the picture is drawn in a widget of `size`.
+    QRect targetRect(const QSize &size) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
+    bool m_stretch = true;
+};
+
+// The main window: holder of the login context, the settings cache and the shared services for the life
+// of the program. Its first show runs the login; cancelling the login ends the program quietly.
+//
+// Menus, tool bar and status bar are added by the main window's own work; until then the actions exist
+// (with their names and captions) so that the login can rename, enable and hide them.
+class TFMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFMain(QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    // The one main window (FMain), or nullptr when none exists.
+    static TFMain *instance();
+
+    static inline const QString kCaption = QStringLiteral("送货单管理系统 V2014");
+
+    LoginContext &context() const { return LoginContext::instance(); }
+    SysParamsCache &SysParams() { return m_sysParams; }
+    const SysParamsCache &SysParams() const { return m_sysParams; }
+    QString SysParam(int row) const { return m_sysParams.value(row); }
+    SysFieldsList &SysFields() { return m_sysFields; }
+    const SysFieldsList &SysFields() const { return m_sysFields; }
+
+    // Key-field labels: style of row 1126 and colour of row 1127 (cached). A malformed colour gives the
+    // ordinary text colour.
+    void ApplyLabelStyle(QLabel *label) const;
+
+    // Compacts one database file in place; con1 and con2 are closed first and reopen on next use.
+    bool CompactDatabase(const QString &fileName, QString *error = nullptr);
+
+    // The action named `name` (objectName), or nullptr.
+    QAction *action(const QString &name) const;
+
+    // Background: row 1129's picture file, else Background.jpg of the program folder, else none.
+    void loadBackground(const QString &pictureFile, bool proportional);
+
+    bool loginDone() const { return m_loginDone; }
+
+    // Services owned by other parts of the program, reached through hooks the integration sets. Each has
+    // a harmless default so the window works on its own.
+    std::function<void(const QString &action, const QString &text)> writeLogHook;
+    std::function<void(const QString &name, const QString &value)> setReportVariableHook; // default: kept here
+    std::function<void()> tidyMenusHook; // hides menu and tool-bar groups emptied by ApplyRights
+    std::function<void()> openCalendarHook;
+    std::function<void()> startClockSyncHook;
+    // Runs the login window; returns true when the login succeeded. Default: TFrmLogin through the
+    // message service's modal runner.
+    std::function<bool(TFMain *)> runLoginHook;
+
+    // Shows each rights-governed action exactly when the user holds its position (the login calls it for
+    // a user who is not a super user), then lets the menus tidy their emptied groups.
+    void ApplyRights();
+
+    // The operation log (default: OperationLog on con1; a failure to log never stops the caller).
+    void WriteLog(const QString &action, const QString &text);
+    void setReportVariable(const QString &name, const QString &value);
+    QString reportVariable(const QString &name) const { return m_reportVariables.value(name); }
+
+    // Called by the login window when the check passed (ends the "not logged in" state).
+    void markLoggedIn() { m_loginDone = true; }
+
+    // "关于本软件": the about box, modal; a click on its picture closes it.
+    void showAboutBox();
+
+    TBackgroundPicture *Image1 = nullptr;
+    QTimer *Timer2 = nullptr; // greeting tick, switched on by the login
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void createActions();
+
+    SysParamsCache m_sysParams;
+    SysFieldsList m_sysFields;
+    QHash<QString, QString> m_reportVariables;
+    bool m_loginDone = false;
+    bool m_shownOnce = false;
+};

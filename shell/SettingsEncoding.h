@@ -1,0 +1,38 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <optional>
+
+// How the values of the settings table are written as text. Readers never fail on a malformed value:
+// they take a neutral value instead, so one bad row cannot stop a window from opening.
+namespace SettingsEncoding {
+
+// A flag is on exactly when its text is "Y" (upper case, nothing else).
+bool isFlagOn(const QString &text);
+inline QString flagText(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); }
+
+// Booleans kept as "-1"/"0" (also accepts any integer, "true"/"false"); `fallback` for anything else.
+bool textToBool(const QString &text, bool fallback = false);
+inline QString boolText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+// Integer text as the settings windows write it: decimal with an optional sign, or "$"/"0x" followed by
+// hexadecimal digits (32 bits, "$FFFFFFFF" is -1). Leading blanks are allowed. nullopt when malformed.
+std::optional<int> parseInt(const QString &text);
+int toInt(const QString &text, int fallback);
+
+// Key-field label style: three characters "1"/"0" for bold, italic, underline; missing ones are off.
+struct LabelStyle
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+LabelStyle labelStyle(const QString &text);
+QString labelStyleText(const LabelStyle &style);
+
+// Colours are "$" and eight hexadecimal digits of 0x00BBGGRR. nullopt for malformed text and for the
+// system and "default" colours, which the caller replaces by the ordinary text colour.
+std::optional<QColor> colour(const QString &text);
+QString colourText(const QColor &colour);
+
+} // namespace SettingsEncoding

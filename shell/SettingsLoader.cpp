@@ -1,0 +1,90 @@
+#include "shell/SettingsLoader.h"
+
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+#include "shell/SettingsEncoding.h"
+
+#include <QAction>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace SettingsLoader {
+
+bool LoadSysParams(TFMain &main, const QSqlDatabase &db, bool superUser, QString *error)
+{
+    QString readError;
+    const QHash<int, QString> rows = DataBaseInfo::read(db, {}, &readError);
+    if (!readError.isEmpty() && error)
+        *error = readError;
+
+    for (int row : SysParamsCache::cachedRows()) {
+        const auto it = rows.constFind(row);
+        if (it == rows.constEnd())
+            continue; // a missing row leaves its entry as it was
+        if (row == 1024)
+            main.setReportVariable(QStringLiteral("送货备注"), *it);
+        else if (row == 1025)
+            main.setReportVariable(QStringLiteral("联色说明"), *it);
+        else
+            main.SysParams().set(row, *it);
+    }
+
+    main.loadBackground(rows.value(1129), SettingsEncoding::isFlagOn(rows.value(1130)));
+
+    if (SettingsEncoding::isFlagOn(rows.value(1131)) && main.openCalendarHook)
+        main.openCalendarHook();
+
+    static const struct
+    {
+        int row;
+        const char *action;
+    } switches[] = {{1138, "Act_BatchBack"},
+                    {1139, "Act_SysInit"},
+                    {1140, "Act_SysLog"},
+                    {1141, "Act_PrintStyle"},
+                    {1142, "Act_Compression"}};
+    for (const auto &s : switches) {
+        if (QAction *a = main.action(QString::fromLatin1(s.action)))
+            a->setEnabled(superUser || SettingsEncoding::isFlagOn(rows.value(s.row)));
+    }
+    return readError.isEmpty();
+}
+
+bool LoadSysFields(TFMain &main, const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    QStringList words;
+    bool ok = q.exec(QStringLiteral("Select fNameB From tSysField Order By fCode"));
+    if (ok) {
+        while (q.next() && words.size() < SysFieldsList::kCount)
+            words << q.value(0).toString();
+    } else if (error) {
+        *error = q.lastError().text();
+    }
+    main.SysFields().assign(words);
+
+    static const struct
+    {
+        int position;
+        const char *word;
+        const char *actions[2];
+    } rules[] = {{3, "客户", {"Act_Client", nullptr}},
+                 {11, "产品", {"Act_Product", "Act_Class"}},
+                 {1, "送货", {"Act_Sales", "Act_SaleReport"}},
+                 {2, "送货单", {"Act_SalesParam", nullptr}}};
+    for (const auto &rule : rules) {
+        const QString replacement = main.SysFields().at(rule.position);
+        if (replacement.isEmpty())
+            continue;
+        for (const char *name : rule.actions) {
+            if (!name)
+                continue;
+            if (QAction *a = main.action(QString::fromLatin1(name)))
+                a->setText(renameCaption(a->text(), QString::fromUtf8(rule.word), replacement));
+        }
+    }
+    return ok;
+}
+
+} // namespace SettingsLoader

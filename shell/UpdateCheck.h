@@ -1,0 +1,72 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QUrl>
+
+// The start-up's check for a newer build on the firm's update server.
+namespace UpdateCheck {
+
+// Settings rows the check reads.
+constexpr int kRowEnabled = 1128; // "Y": check at start
+constexpr int kRowServer = 1146;  // server address; blank: the maker's server
+constexpr int kRowPort = 1147;    // port; blank: 280
+
+// The maker's update server, used when row 1146 is blank. No public server exists for this build, so the
+// default names a host that never resolves: the check then fails quietly instead of reaching a stranger.
+inline const QString kDefaultServer = QStringLiteral("http://update.lingche.invalid");
+
+// Whether the check runs: row 1128 exactly "Y".
+bool isEnabled(const QHash<int, QString> &rows);
+// server + ":" + port + "/", with the stored texts used as they are when not blank.
+QString baseAddress(const QHash<int, QString> &rows);
+inline QString versionFileUrl(const QString &base) { return base + QStringLiteral("Version.ini"); }
+
+// The two public sites whose reachability stands for "the internet is there".
+inline const QUrl kProbeSite1 = QUrl(QStringLiteral("http://www.baidu.com/"));
+inline const QUrl kProbeSite2 = QUrl(QStringLiteral("http://www.qq.com/"));
+
+// The version text read from the server equals the program's version exactly (no trimming).
+inline bool sameVersion(const QString &serverText, const QString &ownVersion) { return serverText == ownVersion; }
+
+} // namespace UpdateCheck
+
+// Reachability of a web site (a connection attempt is made). Tests install a double.
+class ReachabilityProbe
+{
+public:
+    virtual ~ReachabilityProbe() = default;
+    virtual bool isReachable(const QUrl &site) = 0;
+};
+
+// A TCP connection to the site's host and port within a few seconds.
+class TcpReachabilityProbe : public ReachabilityProbe
+{
+public:
+    explicit TcpReachabilityProbe(int timeoutMs = 3000) : m_timeoutMs(timeoutMs) {}
+    bool isReachable(const QUrl &site) override;
+
+private:
+    int m_timeoutMs;
+};
+
+// A plain HTTP GET: no redirects followed; a time-out, a transport error or an error status is a failure.
+class HttpFetcher
+{
+public:
+    struct Result
+    {
+        bool ok = false;
+        QByteArray body;
+        QString error;
+    };
+    virtual ~HttpFetcher() = default;
+    virtual Result get(const QUrl &url, int timeoutMs) = 0;
+};
+
+// QNetworkAccessManager with a local event loop; redirects are not followed.
+class NetworkHttpFetcher : public HttpFetcher
+{
+public:
+    Result get(const QUrl &url, int timeoutMs) override;
+};

@@ -1,0 +1,408 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetField.h"
+#include "platform/db/Database.h"
+#include "platform/os/AppPaths.h"
+#include "platform/os/Launcher.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/AboutBox.h"
+#include "shell/DataModule.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
+#include "shell/UpdateCheck.h"
+#include "tests/common/TestFixture.h"
+
+#include <QApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+class ScriptedProbe : public ReachabilityProbe
+{
+public:
+    QList<bool> answers; // per call; missing answers are "reachable"
+    QList<QUrl> asked;
+    bool isReachable(const QUrl &site) override
+    {
+        asked << site;
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+};
+
+class ScriptedHttp : public HttpFetcher
+{
+public:
+    Result reply{true, QByteArray("0.0.0.0"), {}};
+    QList<QUrl> asked;
+    QList<int> timeouts;
+    Result get(const QUrl &url, int timeoutMs) override
+    {
+        asked << url;
+        timeouts << timeoutMs;
+        return reply;
+    }
+};
+
+// A one-shot HTTP server on 127.0.0.1: answers every request with the given raw response (or never).
+class LocalHttpServer : public QObject
+{
+public:
+    QByteArray response; // empty: accept and never answer
+    QTcpServer server;
+    QList<QByteArray> requests;
+    LocalHttpServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                    const QByteArray data = s->readAll();
+                    requests << data;
+                    if (!response.isEmpty() && data.contains("\r\n\r\n")) {
+                        s->write(response);
+                        s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(path);
+    }
+    static QByteArray ok(const QByteArray &body)
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    }
+};
+
+const QString kVersion = QStringLiteral("2.0.1.4001");
+
+void writeProgramFile(const TestFixture &fx)
+{
+    // A program file carrying the version marker, as the built Sale does.
+    QFile f(fx.programFile(QStringLiteral("Sale")));
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray("ELF....") + "\x01" "LCSaleFileVersion=" + kVersion.toLatin1() + "\x01" + QByteArray(64, 'z'));
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void noDatabase();
+    void dataModuleDataSets();
+    void decisionPaths_data();
+    void decisionPaths();
+    void baseAddress_data();
+    void baseAddress();
+    void isLatestVersion_data();
+    void isLatestVersion();
+    void httpTimeout();
+    void pauseLetsEventsRun();
+    void splashClosedAfterStart();
+};
+
+void TestStartup::cleanup()
+{
+    delete TDM1::instance();
+    Launcher::install(nullptr);
+}
+
+void TestStartup::noDatabase()
+{
+    TestFixture::Options o;
+    o.openCon1 = false;
+    TestFixture fx(o);
+    QVERIFY(fx.isValid());
+    QVERIFY(QFile::remove(fx.programFile(QStringLiteral("SalesDB.db"))));
+    ScriptedProbe probe;
+    ScriptedHttp http;
+    StartupSequence s(probe, http);
+    s.setShowSplash(false);
+    s.setPause([] {});
+    QCOMPARE(s.run(), StartupSequence::Outcome::NoDatabase);
+    QVERIFY(!s.takeMainWindow());
+    QVERIFY(!TFMain::instance());
+    QCOMPARE(fx.messages().boxes().size(), 1);
+    const auto box = fx.messages().boxes().first();
+    QVERIFY(box.text.startsWith(QStringLiteral("连接数据库失败，原因：\r")));
+    QVERIFY(box.text.size() > QStringLiteral("连接数据库失败，原因：\r").size());
+    QCOMPARE(box.caption, QStringLiteral("错误"));
+    QCOMPARE(box.icon, MessageService::Icon::Error);
+    QVERIFY(!QFile::exists(fx.programFile(QStringLiteral("SalesDB.db")))); // never created
+    QCOMPARE(s.statusLines(), QStringList{QStringLiteral("正在尝试连接数据库.....")});
+    QVERIFY(probe.asked.isEmpty());
+}
+
+void TestStartup::dataModuleDataSets()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QVERIFY(fx.exec(QStringLiteral("Update Company Set CPName = ?"), {QStringLiteral("丙公司")}));
+    TDM1 dm;
+    QCOMPARE(TDM1::instance(), &dm);
+    QVERIFY(dm.isCon1Connected());
+    QCOMPARE(LoginContext::instance().CurCompanyName, QStringLiteral("丙公司"));
+    QVERIFY(dm.Rmd_CpInfo()->isActive());
+    QCOMPARE(dm.Qry_CpInfo->asString(QStringLiteral("CPName")), QStringLiteral("丙公司"));
+
+    dm.Qry_TempQuery->open(QStringLiteral("Select * From DataBaseInfo Where ID = ?"), {1128});
+    QCOMPARE(dm.Qry_TempQuery->recordCount(), 1);
+
+    for (int round = 0; round < 2; ++round) { // labels survive a second open
+        dm.Qry_ReportAll->open();
+        QCOMPARE(dm.Qry_ReportAll->fieldByName(QStringLiteral("A_Code"))->displayLabel(), QStringLiteral("样式编号"));
+        QCOMPARE(dm.Qry_ReportAll->fieldByName(QStringLiteral("A_ModifyDate"))->displayLabel(),
+                 QStringLiteral("最后修改日期"));
+        QVERIFY(dm.Qry_ReportAll->fieldByName(QStringLiteral("A_ID"))->isReadOnly());
+
+        QVERIFY(Database::attachReportDb(Database::con1()));
+        dm.Qry_Report->open(QStringLiteral("Select * From report.ReportInfo"));
+        DataSetField *name = dm.Qry_Report->fieldByName(QStringLiteral("A_ReportName"));
+        QCOMPARE(name->displayLabel(), QStringLiteral("样式名称"));
+        QVERIFY(name->isVisible());
+        QVERIFY(dm.Qry_Report->fieldByName(QStringLiteral("A_Memo"))->isVisible());
+        QVERIFY(!dm.Qry_Report->fieldByName(QStringLiteral("A_ModifyMaker"))->isVisible());
+        QCOMPARE(dm.Qry_Report->fieldByName(QStringLiteral("A_ReportContent"))->displayLabel(), QStringLiteral("样式文件"));
+        QVERIFY(dm.Qry_Report->fieldByName(QStringLiteral("A_ID"))->isReadOnly());
+        dm.Qry_Report->close();
+    }
+}
+
+void TestStartup::decisionPaths_data()
+{
+    QTest::addColumn<QString>("row1128");
+    QTest::addColumn<QList<bool>>("probeAnswers");
+    QTest::addColumn<bool>("httpOk");
+    QTest::addColumn<QByteArray>("serverVersion");
+    QTest::addColumn<int>("answer");  // -1: no question expected, else MessageService::Answer
+    QTest::addColumn<int>("outcome"); // StartupSequence::Outcome
+    QTest::addColumn<int>("probes");
+    QTest::addColumn<int>("fetches");
+
+    const int none = -1, yes = int(MessageService::Answer::Yes), no = int(MessageService::Answer::No);
+    const int ready = int(StartupSequence::Outcome::MainWindowReady);
+    const int update = int(StartupSequence::Outcome::UpdateStarted);
+    const QByteArray same = kVersion.toLatin1();
+    QTest::newRow("check off") << "N" << QList<bool>{} << true << same << none << ready << 0 << 0;
+    QTest::newRow("lower-case y: off") << "y" << QList<bool>{} << true << QByteArray("9") << none << ready << 0 << 0;
+    QTest::newRow("same version") << "Y" << QList<bool>{true} << true << same << none << ready << 1 << 1;
+    QTest::newRow("version with line break is new, declined")
+        << "Y" << QList<bool>{true} << true << same + "\r\n" << no << ready << 1 << 1;
+    QTest::newRow("new version accepted") << "Y" << QList<bool>{true} << true << QByteArray("2.0.2.1") << yes << update
+                                          << 1 << 1;
+    QTest::newRow("first probe fails, second works")
+        << "Y" << QList<bool>{false, true} << true << QByteArray("2.0.2.1") << no << ready << 2 << 1;
+    QTest::newRow("no internet") << "Y" << QList<bool>{false, false} << true << QByteArray("2.0.2.1") << none << ready
+                                 << 2 << 0;
+    QTest::newRow("http fails") << "Y" << QList<bool>{true} << false << QByteArray() << none << ready << 1 << 1;
+}
+
+void TestStartup::decisionPaths()
+{
+    QFETCH(QString, row1128);
+    QFETCH(QList<bool>, probeAnswers);
+    QFETCH(bool, httpOk);
+    QFETCH(QByteArray, serverVersion);
+    QFETCH(int, answer);
+    QFETCH(int, outcome);
+    QFETCH(int, probes);
+    QFETCH(int, fetches);
+
+    TestFixture::Options o;
+    o.openCon1 = false;
+    TestFixture fx(o);
+    QVERIFY(fx.isValid());
+    writeProgramFile(fx);
+    {
+        QString err;
+        QVERIFY(Database::openCon1(&err));
+        QVERIFY(DataBaseInfo::write(Database::con1(), 1128, row1128));
+        QVERIFY(DataBaseInfo::write(Database::con1(), 1146, QStringLiteral("http://127.0.0.1")));
+        QVERIFY(DataBaseInfo::write(Database::con1(), 1147, QStringLiteral("8080")));
+        QVERIFY(fx.exec(QStringLiteral("Update Company Set CPName = ?"), {QStringLiteral("甲公司")}));
+        Database::close(Database::kCon1);
+    }
+    RecordingLauncher &launcher = RecordingLauncher::installNew();
+    ScriptedProbe probe;
+    probe.answers = probeAnswers;
+    ScriptedHttp http;
+    http.reply = HttpFetcher::Result{httpOk, serverVersion, httpOk ? QString() : QStringLiteral("timed out")};
+    if (answer >= 0)
+        fx.messages().queueAnswer(MessageService::Answer(answer));
+
+    StartupSequence s(probe, http);
+    s.setShowSplash(false);
+    s.setPause([] {});
+    QCOMPARE(int(s.run()), outcome);
+    QCOMPARE(probe.asked.size(), probes);
+    if (probes > 0)
+        QCOMPARE(probe.asked.first(), UpdateCheck::kProbeSite1);
+    QCOMPARE(http.asked.size(), fetches);
+    if (fetches) {
+        QCOMPARE(http.asked.first(), QUrl(QStringLiteral("http://127.0.0.1:8080/Version.ini")));
+        QCOMPARE(http.timeouts.first(), 5000);
+    }
+
+    if (answer >= 0) {
+        QCOMPARE(fx.messages().boxes().size(), 1);
+        const auto box = fx.messages().boxes().first();
+        QCOMPARE(box.text, QStringLiteral("发现新版本，是否立即更新？"));
+        QCOMPARE(box.caption, QStringLiteral("提示"));
+        QCOMPARE(box.buttons, MessageService::Buttons::YesNo);
+        QCOMPARE(box.owner, nullptr);
+    } else {
+        QVERIFY(fx.messages().boxes().isEmpty());
+    }
+
+    QStringList lines{QStringLiteral("正在尝试连接数据库....."), QStringLiteral("连接数据库成功，正在登陆.....")};
+    if (row1128 == QLatin1String("Y"))
+        lines << QStringLiteral("正在检测版本更新，请稍后...");
+    if (outcome == int(StartupSequence::Outcome::UpdateStarted)) {
+        QCOMPARE(s.statusLines(), lines);
+        QCOMPARE(launcher.calls().size(), 1);
+        QCOMPARE(launcher.calls().first().kind, RecordingLauncher::Kind::Program);
+        QCOMPARE(launcher.calls().first().target, fx.programFile(QStringLiteral("Update")));
+        QVERIFY(launcher.calls().first().arguments.isEmpty());
+        QVERIFY(!s.takeMainWindow());
+        QVERIFY(!TDM1::instance()); // the data module is gone before the program ends
+    } else {
+        lines << QStringLiteral("系统即将启动.....");
+        QCOMPARE(s.statusLines(), lines);
+        QVERIFY(launcher.calls().isEmpty());
+        std::unique_ptr<TFMain> main = s.takeMainWindow();
+        QVERIFY(main);
+        QCOMPARE(TFMain::instance(), main.get());
+        QCOMPARE(LoginContext::instance().CurCompanyName, QStringLiteral("甲公司"));
+        QCOMPARE(main->windowTitle(), QStringLiteral("甲公司 送货单管理系统 V2014"));
+        QVERIFY(LoginContext::instance().SkipCloseConfirm);
+        QCOMPARE(LoginContext::instance().AppParmFile, fx.programFile(QStringLiteral("AppParm.ini")));
+        QCOMPARE(main->reportVariable(QStringLiteral("公司名称")), QStringLiteral("甲公司"));
+    }
+}
+
+void TestStartup::baseAddress_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("both set") << "http://up.example" << "81" << "http://up.example:81/";
+    QTest::newRow("blanks kept") << "  http://up.example " << " 81" << "  http://up.example : 81/";
+    QTest::newRow("blank port") << "http://up.example" << "  " << "http://up.example:280/";
+    QTest::newRow("blank server") << " " << "" << UpdateCheck::kDefaultServer + ":280/";
+}
+
+void TestStartup::baseAddress()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, port);
+    QFETCH(QString, base);
+    const QHash<int, QString> rows{{1128, "Y"}, {1146, server}, {1147, port}};
+    QCOMPARE(UpdateCheck::baseAddress(rows), base);
+    QCOMPARE(UpdateCheck::versionFileUrl(base), base + "Version.ini");
+    QVERIFY(UpdateCheck::isEnabled(rows));
+    QVERIFY(!UpdateCheck::isEnabled({}));
+}
+
+void TestStartup::isLatestVersion_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<bool>("programFile");
+    QTest::addColumn<int>("state");
+    const int latest = int(TDM1::VersionState::Latest), newer = int(TDM1::VersionState::NewVersion),
+              failed = int(TDM1::VersionState::Failed);
+    QTest::newRow("equal") << LocalHttpServer::ok(kVersion.toLatin1()) << true << latest;
+    QTest::newRow("line break") << LocalHttpServer::ok(kVersion.toLatin1() + "\n") << true << newer;
+    QTest::newRow("newer") << LocalHttpServer::ok("2.0.2.0") << true << newer;
+    QTest::newRow("no program file: 0.0.0.0") << LocalHttpServer::ok(kVersion.toLatin1()) << false << newer;
+    QTest::newRow("0.0.0.0 without program") << LocalHttpServer::ok("0.0.0.0") << false << latest;
+    QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!") << true << failed;
+    QTest::newRow("redirect not followed")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/x\r\nContent-Length: 0\r\n\r\n") << true
+        << failed;
+}
+
+void TestStartup::isLatestVersion()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(bool, programFile);
+    QFETCH(int, state);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    if (programFile)
+        writeProgramFile(fx);
+    fx.messages().clear();
+    TDM1 dm;
+    LocalHttpServer server;
+    server.response = response;
+    NetworkHttpFetcher http;
+    QString error;
+    QCOMPARE(int(dm.IsLatestVersion(server.url(QStringLiteral("Version.ini")), http, &error)), state);
+    QCOMPARE(error.isEmpty(), state != int(TDM1::VersionState::Failed));
+    QVERIFY(!server.requests.isEmpty());
+    QVERIFY(server.requests.first().startsWith("GET /Version.ini "));
+}
+
+void TestStartup::httpTimeout()
+{
+    LocalHttpServer silent; // accepts, never answers
+    NetworkHttpFetcher http;
+    const auto r = http.get(QUrl(silent.url(QStringLiteral("Version.ini"))), 300);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    // Nothing listens on this port any more: refused.
+    quint16 port;
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        port = s.serverPort();
+    }
+    const auto refused = http.get(QUrl(QStringLiteral("http://127.0.0.1:%1/Version.ini").arg(port)), 1000);
+    QVERIFY(!refused.ok);
+    QVERIFY(!http.get(QUrl(QStringLiteral("not a url")), 1000).ok);
+}
+
+void TestStartup::pauseLetsEventsRun()
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    StartupSequence::pauseUntilNextTick();
+    QVERIFY(ran);
+}
+
+void TestStartup::splashClosedAfterStart()
+{
+    TestFixture::Options o;
+    o.openCon1 = false;
+    TestFixture fx(o);
+    QVERIFY(fx.isValid());
+    ScriptedProbe probe;
+    ScriptedHttp http;
+    StartupSequence s(probe, http);
+    int pauses = 0;
+    bool splashSeen = false;
+    s.setPause([&] {
+        ++pauses;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *about = qobject_cast<TFrmAbout *>(w); about && about->isVisible())
+                splashSeen = about->Label7->text() == s.statusLines().last();
+    });
+    QCOMPARE(s.run(), StartupSequence::Outcome::MainWindowReady);
+    QCOMPARE(pauses, 3);
+    QVERIFY(splashSeen);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TFrmAbout *>(w));
+    QVERIFY(s.takeMainWindow());
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
