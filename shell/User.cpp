@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/PasswordHash.h"
 #include "shell/RightsCheck.h"
@@ -186,14 +187,17 @@ void TFrmUser::buildUi()
     const std::pair<const char *, QWidget *> rows[] = {
         {"代    码：", m_code}, {"名    称：", m_name}, {"密    码：", m_password}, {"备    注：", m_memo}};
     int r = 0;
+    QFont keyFont;
     for (const auto &[caption, editor] : rows) {
         auto *label = new QLabel(QString::fromUtf8(caption), this);
         label->setBuddy(editor);
-        if (r < 3) { // the key fields
-            QFont f = label->font();
-            f.setBold(true);
-            label->setFont(f);
-        }
+        // The code takes the key-field label style; name and password take its font.
+        if (r == 0 && TFMain::instance())
+            TFMain::instance()->ApplyLabelStyle(label);
+        else if (r < 3)
+            label->setFont(keyFont);
+        if (r == 0)
+            keyFont = label->font();
         form->addWidget(label, r, 0, Qt::AlignRight | Qt::AlignTop);
         form->addWidget(editor, r, 1);
         ++r;

@@ -2,7 +2,10 @@
 #include "shell/LoginContext.h"
 #include "shell/PasswordHash.h"
 #include "shell/RightsCheck.h"
+#include "shell/ChangePassword.h"
+#include "shell/SysLock.h"
 #include "shell/User.h"
+#include "shell/UserActions.h"
 #include "shell/UserCheckBox.h"
 #include "shell/UserRight.h"
 #include "tests/common/TestFixture.h"
@@ -15,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QMainWindow>
 #include <QtTest>
 
 using namespace UserRules;
@@ -47,6 +51,7 @@ private slots:
     void closeWhileEditing();
     void singleInstanceAndLog();
     void navigationAndFilter();
+    void mainWindowActions();
 
 private:
     TFrmUser *openWindow();
@@ -469,6 +474,41 @@ void TestUserWindow::navigationAndFilter()
     });
     w->find();
     QCOMPARE(w->current().code, QStringLiteral("u2"));
+}
+
+void TestUserWindow::mainWindowActions()
+{
+    QMainWindow main;
+    QWidget background(&main);
+    for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"}) {
+        auto *a = new QAction(QString::fromLatin1(name), &main);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(false);
+        main.addAction(a);
+    }
+    child<QAction>(&main, "Act_User")->setText("操作员管理"); // a renamed caption goes into the log
+    UserActions::wire(&main, &background);
+    for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"})
+        QVERIFY(child<QAction>(&main, name)->isEnabled());
+
+    child<QAction>(&main, "Act_User")->trigger();
+    QVERIFY(TFrmUser::instance());
+    QCOMPARE(TFrmUser::instance()->parentWidget(), &main);
+    child<QAction>(&main, "Act_UserRight")->trigger();
+    QVERIFY(TFrmUserRight::instance());
+    QCOMPARE(TFrmUserRight::instance()->parentWidget(), &main);
+    QCOMPARE(m_fx->scalar("Select group_concat(A_ActLog, '|') From SysLog Where A_Act = '进入'").toString(),
+             QStringLiteral("操作员管理|Act_UserRight"));
+
+    child<QAction>(&main, "Act_ChangePWD")->trigger(); // the scripted runner cancels it
+    m_fx->messages().queueAnswer(Answer::Cancel);
+    child<QAction>(&main, "Act_Lock")->trigger();      // declined
+    QStringList titles;
+    for (const auto &m : m_fx->messages().modals())
+        titles << m.title;
+    QCOMPARE(titles, QStringList{"密码更改"});
+    QCOMPARE(m_fx->messages().texts(), QStringList{TFrmSysLock::kAskLock});
+    delete TFrmUser::instance();
 }
 
 QTEST_MAIN(TestUserWindow)
