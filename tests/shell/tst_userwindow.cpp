@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QMainWindow>
 #include <QtTest>
 
@@ -387,6 +388,16 @@ void TestUserWindow::rightsButton()
     button->click();
     QCOMPARE(TFrmUserRight::instance(), rights);
     QCOMPARE(rights->currentUserCode(), QStringLiteral("u2"));
+    // Unsaved rights hold the user window open until they are settled.
+    m_fx->messages().clear();
+    rights->item(0, 19)->setCheckState(0, Qt::Checked);
+    m_fx->messages().queueAnswer(Answer::Cancel);
+    QVERIFY(!w->close());
+    QVERIFY(TFrmUserRight::instance() && w->isVisible());
+    m_fx->messages().queueAnswer(Answer::No);
+    QVERIFY(w->close());
+    QCOMPARE(m_fx->messages().texts(), QStringList(2, kAskSaveOnClose));
+    QCOMPARE(stored("A_XTWH", "u2"), QString());
 }
 
 void TestUserWindow::closeWhileEditing_data()
