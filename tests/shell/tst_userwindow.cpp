@@ -1,0 +1,526 @@
+#include "platform/widgets/MessageService.h"
+#include "shell/LoginContext.h"
+#include "shell/PasswordHash.h"
+#include "shell/RightsCheck.h"
+#include "shell/ChangePassword.h"
+#include "shell/SysLock.h"
+#include "shell/User.h"
+#include "shell/UserActions.h"
+#include "shell/UserCheckBox.h"
+#include "shell/UserRight.h"
+#include "tests/common/TestFixture.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QSqlQuery>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QMainWindow>
+#include <QtTest>
+
+using namespace UserRules;
+using Answer = MessageService::Answer;
+
+// A delivered database with a few more users:
+//   clerk  — may open, add, edit and delete users and assign rights, not a super user
+//   boss   — a super user (not protected)
+//   u1, u2 — plain users
+class TestUserWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void protectedAdminBoxesStayReadOnly();
+    void controlsFollowTheActor_data();
+    void controlsFollowTheActor();
+    void saveGuardsWhatTheControlsGuard();
+    void newUser_data();
+    void newUser();
+    void editKeepsOrReplacesThePassword();
+    void codeCheckCountsOnlyOtherRows();
+    void renamingOneselfKeepsTheSession();
+    void deleteRules_data();
+    void deleteRules();
+    void missingRightChangesNothing();
+    void rightsButton();
+    void closeWhileEditing_data();
+    void closeWhileEditing();
+    void singleInstanceAndLog();
+    void navigationAndFilter();
+    void mainWindowActions();
+
+private:
+    TFrmUser *openWindow();
+    int rowOf(TFrmUser *w, const QString &code) const;
+    QString stored(const QString &column, const QString &code) const;
+    template <typename T> T *child(QWidget *w, const char *name) const
+    {
+        return w->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<TestFixture> m_fx;
+    QPointer<TFrmUser> m_window;
+};
+
+void TestUserWindow::init()
+{
+    m_fx = std::make_unique<TestFixture>();
+    QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+    const QString rights = QString(32, QLatin1Char('1'));
+    const QString sql = QStringLiteral("Insert Into Employee (A_Code, A_Name, A_PassWord, A_Flag, A_XTWH, A_Memo) "
+                                       "Values (?, ?, ?, ?, ?, ?)");
+    QVERIFY(m_fx->exec(sql, {"clerk", "文员", PasswordHash::hash("c", PasswordHash::kMinIterations), 0, rights, "前台"}));
+    QVERIFY(m_fx->exec(sql, {"boss", "老板", PasswordHash::hash("b", PasswordHash::kMinIterations), -1, "", "总经理"}));
+    QVERIFY(m_fx->exec(sql, {"u1", "张三", PasswordHash::hash("1", PasswordHash::kMinIterations), 0, "", ""}));
+    QVERIFY(m_fx->exec(sql, {"u2", "李四", PasswordHash::hash("2", PasswordHash::kMinIterations), 0, "", ""}));
+    QVERIFY(m_fx->loginAdmin());
+}
+
+void TestUserWindow::cleanup()
+{
+    if (m_window) {
+        m_fx->messages().queueAnswer(Answer::No);
+        delete m_window;
+    }
+    delete TFrmUserRight::instance();
+    m_fx.reset();
+}
+
+TFrmUser *TestUserWindow::openWindow()
+{
+    m_window = new TFrmUser;
+    m_window->show();
+    return m_window;
+}
+
+int TestUserWindow::rowOf(TFrmUser *w, const QString &code) const
+{
+    auto *grid = child<QTableWidget>(w, "DBGridEh1");
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->text() == code)
+            return r;
+    return -1;
+}
+
+QString TestUserWindow::stored(const QString &column, const QString &code) const
+{
+    return m_fx->scalar(QStringLiteral("Select %1 From Employee Where A_Code = ?").arg(column), {code}).toString();
+}
+
+void TestUserWindow::protectedAdminBoxesStayReadOnly()
+{
+    TFrmUser *w = openWindow();
+    auto *disabled = child<UserCheckBox>(w, "DBCheckBox1");
+    auto *super = child<UserCheckBox>(w, "DBCheckBox2");
+    QVERIFY(w->setCurrentIndex(rowOf(w, "admin")));
+    QCOMPARE(w->current().code, QStringLiteral("admin"));
+    // Entering and leaving edit mode again and again never frees the administrator's boxes.
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(disabled->isReadOnly() && super->isReadOnly());
+        QVERIFY(child<QLineEdit>(w, "DBEdit1")->isReadOnly());
+        QVERIFY(w->editCurrent());
+        QVERIFY(disabled->isReadOnly() && super->isReadOnly());
+        QVERIFY(!child<QLineEdit>(w, "DBEdit1")->isReadOnly());
+        m_fx->messages().clear();
+        disabled->click();
+        super->click();
+        QCOMPARE(m_fx->messages().texts(), (QStringList{kAdminNoDisable, kAdminNoUnflag}));
+        QVERIFY(!disabled->isChecked() && super->isChecked());
+        QVERIFY(w->cancelEdit());
+        QCOMPARE(w->mode(), Mode::Browse);
+        m_fx->messages().clear();
+        disabled->click();
+        QVERIFY(m_fx->messages().boxes().isEmpty()); // browsing: silent
+    }
+    QCOMPARE(stored("A_State", "admin").toInt(), 0);
+    QCOMPARE(stored("A_Flag", "admin").toInt(), -1);
+}
+
+void TestUserWindow::controlsFollowTheActor_data()
+{
+    QTest::addColumn<QString>("actor");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("editable"); // code name password disabled super
+    QTest::newRow("admin on admin") << "admin" << "admin" << "11100";
+    QTest::newRow("clerk on admin") << "clerk" << "admin" << "00000";
+    QTest::newRow("clerk on boss") << "clerk" << "boss" << "00010";
+    QTest::newRow("clerk on u1") << "clerk" << "u1" << "11110";
+    QTest::newRow("boss on u1") << "boss" << "u1" << "11111";
+}
+
+void TestUserWindow::controlsFollowTheActor()
+{
+    QFETCH(QString, actor);
+    QFETCH(QString, row);
+    QFETCH(QString, editable);
+    QVERIFY(m_fx->loginAs(actor));
+    TFrmUser *w = openWindow();
+    QVERIFY(w->setCurrentIndex(rowOf(w, row)));
+    QVERIFY(w->editCurrent());
+    QString got;
+    for (const char *name : {"DBEdit1", "DBEdit2", "DBEdit3"})
+        got.append(child<QLineEdit>(w, name)->isReadOnly() ? QLatin1Char('0') : QLatin1Char('1'));
+    for (const char *name : {"DBCheckBox1", "DBCheckBox2"})
+        got.append(child<UserCheckBox>(w, name)->isReadOnly() ? QLatin1Char('0') : QLatin1Char('1'));
+    QCOMPARE(got, editable);
+    QVERIFY(!child<QTableWidget>(w, "DBGridEh1")->isEnabled());
+    QVERIFY(!child<QPushButton>(w, "AdvGlowButton5")->isEnabled());
+}
+
+void TestUserWindow::saveGuardsWhatTheControlsGuard()
+{
+    QVERIFY(m_fx->loginAs("clerk"));
+    TFrmUser *w = openWindow();
+    // The boxes are read-only, but a value put in by other means is still refused at saving.
+    QVERIFY(w->setCurrentIndex(rowOf(w, "boss")));
+    QVERIFY(w->editCurrent());
+    child<QLineEdit>(w, "DBEdit3")->setText("mine");
+    QVERIFY(!w->save());
+    QCOMPARE(m_fx->messages().texts(), QStringList{kNoChangeProtected});
+    QVERIFY(PasswordHash::verify("b", stored("A_PassWord", "boss")));
+    m_fx->messages().queueAnswer(Answer::Ok);
+    QVERIFY(w->cancelEdit());
+    // A clerk cannot make anyone a super user.
+    m_fx->messages().clear();
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    QVERIFY(w->editCurrent());
+    child<UserCheckBox>(w, "DBCheckBox2")->click();
+    QCOMPARE(m_fx->messages().texts(), QStringList{kNoChangeFlag});
+    child<UserCheckBox>(w, "DBCheckBox2")->setChecked(true);
+    QVERIFY(!w->save());
+    QCOMPARE(stored("A_Flag", "u1").toInt(), 0);
+}
+
+void TestUserWindow::newUser_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message"); // empty: saved
+
+    QTest::newRow("saved, apostrophes") << "o'neil" << "奥'尼尔" << "pa'ss" << "";
+    QTest::newRow("code of another, other case") << "U1" << "某人" << "x" << kDuplicateCode;
+    QTest::newRow("no password") << "u3" << "王五" << "" << kPasswordEmpty;
+    QTest::newRow("blank password") << "u3" << "王五" << "   " << kPasswordEmpty;
+    QTest::newRow("blank name") << "u3" << " " << "x" << kNameEmpty;
+    QTest::newRow("blank code") << " " << "王五" << "x" << kCodeEmpty;
+}
+
+void TestUserWindow::newUser()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    TFrmUser *w = openWindow();
+    const int before = w->rowCount();
+    QVERIFY(w->addNew());
+    QCOMPARE(w->mode(), Mode::Insert);
+    QCOMPARE(child<QTableWidget>(w, "DBGridEh1")->rowCount(), before + 1);
+    child<QLineEdit>(w, "DBEdit1")->setText(code);
+    child<QLineEdit>(w, "DBEdit2")->setText(name);
+    child<QLineEdit>(w, "DBEdit3")->setText(password);
+    child<QPlainTextEdit>(w, "DBMemo1")->setPlainText("备注");
+    const bool saved = w->save();
+    QCOMPARE(saved, message.isEmpty());
+    if (saved) {
+        QVERIFY(m_fx->messages().boxes().isEmpty());
+        QCOMPARE(w->mode(), Mode::Browse);
+        QCOMPARE(w->rowCount(), before + 1);
+        QCOMPARE(w->current().code, code);
+        QCOMPARE(stored("A_Name", code), name);
+        QCOMPARE(stored("A_Memo", code), QStringLiteral("备注"));
+        QCOMPARE(stored("A_Lock", code).toInt(), 0);
+        QVERIFY(PasswordHash::verify(password, stored("A_PassWord", code)));
+        QVERIFY(child<QLineEdit>(w, "DBEdit3")->text().isEmpty());
+    } else {
+        QCOMPARE(m_fx->messages().texts(), QStringList{message});
+        QCOMPARE(m_fx->messages().boxes().first().caption, kCaption);
+        QCOMPARE(w->mode(), Mode::Insert);
+        QCOMPARE(m_fx->scalar("Select count(*) From Employee").toInt(), 5);
+        // Cancelling drops the row being added.
+        m_fx->messages().queueAnswer(Answer::Ok);
+        QVERIFY(w->cancelEdit());
+        QCOMPARE(child<QTableWidget>(w, "DBGridEh1")->rowCount(), before);
+    }
+}
+
+void TestUserWindow::editKeepsOrReplacesThePassword()
+{
+    TFrmUser *w = openWindow();
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    const QString hashBefore = stored("A_PassWord", "u1");
+    QVERIFY(w->editCurrent());
+    QVERIFY(child<QLineEdit>(w, "DBEdit3")->text().isEmpty()); // never the stored password
+    child<QLineEdit>(w, "DBEdit2")->setText("张三丰");
+    QVERIFY(w->save());
+    QCOMPARE(stored("A_Name", "u1"), QStringLiteral("张三丰"));
+    QCOMPARE(stored("A_PassWord", "u1"), hashBefore);
+
+    QVERIFY(w->editCurrent());
+    child<QLineEdit>(w, "DBEdit3")->setText("New'1");
+    QVERIFY(w->save());
+    QVERIFY(PasswordHash::verify("New'1", stored("A_PassWord", "u1")));
+    QVERIFY(!PasswordHash::verify("new'1", stored("A_PassWord", "u1")));
+}
+
+void TestUserWindow::codeCheckCountsOnlyOtherRows()
+{
+    TFrmUser *w = openWindow();
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    QVERIFY(w->editCurrent());
+    auto *code = child<QLineEdit>(w, "DBEdit1");
+    // Another user's code is refused when the box is left, and the box goes back.
+    code->setText("u2");
+    emit code->editingFinished();
+    QCOMPARE(m_fx->messages().texts(), QStringList{kDuplicateCode});
+    QCOMPARE(code->text(), QStringLiteral("u1"));
+    // A new code, then the row's own code again: both accepted.
+    code->setText("u9");
+    emit code->editingFinished();
+    code->setText("u1");
+    emit code->editingFinished();
+    QCOMPARE(m_fx->messages().boxes().size(), 1);
+    code->setText("U9");
+    QVERIFY(w->save());
+    QCOMPARE(stored("A_Name", "u9"), QStringLiteral("张三"));
+}
+
+void TestUserWindow::renamingOneselfKeepsTheSession()
+{
+    QVERIFY(m_fx->loginAs("clerk"));
+    TFrmUser *w = openWindow();
+    QVERIFY(w->setCurrentIndex(rowOf(w, "clerk")));
+    QVERIFY(w->editCurrent());
+    child<QLineEdit>(w, "DBEdit1")->setText("clerk2");
+    child<QLineEdit>(w, "DBEdit2")->setText("文员二");
+    QVERIFY(w->save());
+    QCOMPARE(LoginContext::instance().CurUserCode, QStringLiteral("clerk2"));
+    QCOMPARE(LoginContext::instance().CurUserName, QStringLiteral("文员二"));
+}
+
+void TestUserWindow::deleteRules_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QList<int>>("answers"); // 1 yes, 0 no
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("remaining");
+
+    const QStringList all{"admin", "clerk", "boss", "u1", "u2"};
+    QTest::newRow("admin alone") << QStringList{"admin"} << QList<int>{} << QStringList{kAdminNoDelete} << all;
+    QTest::newRow("admin among many") << QStringList{"u1", "admin", "u2"} << QList<int>{}
+                                      << QStringList{kAdminNoDelete} << all;
+    QTest::newRow("admin not current") << QStringList{"u1", "u2", "admin"} << QList<int>{}
+                                       << QStringList{kAdminNoDelete} << all;
+    QTest::newRow("one, yes") << QStringList{"u1"} << QList<int>{1} << QStringList{kAskDeleteOne}
+                              << QStringList{"admin", "clerk", "boss", "u2"};
+    QTest::newRow("one, no") << QStringList{"u1"} << QList<int>{0} << QStringList{kAskDeleteOne} << all;
+    QTest::newRow("many, yes") << QStringList{"u2", "boss"} << QList<int>{1} << QStringList{kAskDeleteMany}
+                               << QStringList{"admin", "clerk", "u1"};
+    QTest::newRow("oneself") << QStringList{"clerk"} << QList<int>{} << QStringList{kNoDeleteSelf} << all;
+}
+
+void TestUserWindow::deleteRules()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, remaining);
+    QVERIFY(m_fx->loginAs("clerk"));
+    TFrmUser *w = openWindow();
+    QList<int> rows;
+    for (const QString &code : selected)
+        rows.append(rowOf(w, code));
+    w->selectRows(rows);
+    for (int a : answers)
+        m_fx->messages().queueAnswer(a ? Answer::Yes : Answer::No);
+    w->deleteRows();
+    QCOMPARE(m_fx->messages().texts(), messages);
+    QStringList codes;
+    QSqlQuery q(m_fx->db());
+    QVERIFY(q.exec("Select A_Code From Employee Order By A_ID"));
+    while (q.next())
+        codes << q.value(0).toString();
+    QCOMPARE(codes, remaining);
+    QCOMPARE(w->rowCount(), remaining.size());
+}
+
+void TestUserWindow::missingRightChangesNothing()
+{
+    QVERIFY(m_fx->exec("Update Employee Set A_XTWH = ? Where A_Code = 'clerk'",
+                       {QStringLiteral("00000000000000000010000000000000")})); // open only
+    QVERIFY(m_fx->loginAs("clerk"));
+    TFrmUser *w = openWindow();
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    QVERIFY(!w->addNew());
+    QVERIFY(!w->editCurrent());
+    QVERIFY(!w->deleteRows());
+    w->assignRights();
+    QCOMPARE(m_fx->messages().texts(), QStringList(4, RightsCheck::kNoRightMessage));
+    QCOMPARE(w->mode(), Mode::Browse);
+    QCOMPARE(TFrmUserRight::instance(), nullptr);
+}
+
+void TestUserWindow::rightsButton()
+{
+    TFrmUser *w = openWindow();
+    auto *button = child<QPushButton>(w, "AdvGlowButton5");
+    for (const char *code : {"admin", "boss"}) {
+        QVERIFY(w->setCurrentIndex(rowOf(w, code)));
+        button->click();
+    }
+    QCOMPARE(m_fx->messages().texts(), (QStringList{kAdminNoRights, kSuperNoRights}));
+    QCOMPARE(TFrmUserRight::instance(), nullptr);
+
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    button->click();
+    TFrmUserRight *rights = TFrmUserRight::instance();
+    QVERIFY(rights);
+    QCOMPARE(rights->parentWidget(), w);
+    QCOMPARE(rights->currentUserCode(), QStringLiteral("u1"));
+    // Pressed again for another user: the same window moves to that user.
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u2")));
+    button->click();
+    QCOMPARE(TFrmUserRight::instance(), rights);
+    QCOMPARE(rights->currentUserCode(), QStringLiteral("u2"));
+    // Unsaved rights hold the user window open until they are settled.
+    m_fx->messages().clear();
+    rights->item(0, 19)->setCheckState(0, Qt::Checked);
+    m_fx->messages().queueAnswer(Answer::Cancel);
+    QVERIFY(!w->close());
+    QVERIFY(TFrmUserRight::instance() && w->isVisible());
+    m_fx->messages().queueAnswer(Answer::No);
+    QVERIFY(w->close());
+    QCOMPARE(m_fx->messages().texts(), QStringList(2, kAskSaveOnClose));
+    QCOMPARE(stored("A_XTWH", "u2"), QString());
+}
+
+void TestUserWindow::closeWhileEditing_data()
+{
+    QTest::addColumn<int>("answer"); // MessageService::Answer
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cancel") << int(Answer::Cancel) << false << "张三";
+    QTest::newRow("yes") << int(Answer::Yes) << true << "张三改";
+    QTest::newRow("no") << int(Answer::No) << true << "张三";
+}
+
+void TestUserWindow::closeWhileEditing()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, name);
+    TFrmUser *w = openWindow();
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    QVERIFY(w->editCurrent());
+    child<QLineEdit>(w, "DBEdit2")->setText("张三改");
+    m_fx->messages().queueAnswer(Answer(answer));
+    QCOMPARE(w->close(), closed);
+    QCOMPARE(m_fx->messages().texts(), QStringList{kAskSaveOnClose});
+    QCOMPARE(stored("A_Name", "u1"), name);
+    if (closed) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_window);
+    }
+}
+
+void TestUserWindow::singleInstanceAndLog()
+{
+    QWidget main;
+    TFrmUser *first = TFrmUser::open(&main, "用户管理");
+    QCOMPARE(TFrmUser::open(&main, "用户管理"), first);
+    QCOMPARE(first->parentWidget(), &main);
+    QVERIFY(first->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(TFrmUser::instance(), nullptr);
+    QSqlQuery q(m_fx->db());
+    QVERIFY(q.exec("Select A_Act, A_ActLog From SysLog Order By A_ID"));
+    QStringList log;
+    while (q.next())
+        log << q.value(0).toString() + ":" + q.value(1).toString();
+    QCOMPARE(log, (QStringList{"进入:用户管理", "退出:用户管理"}));
+    QVERIFY(TFrmUser::open(&main, "用户管理") != nullptr); // a new one after closing
+    delete TFrmUser::instance();
+}
+
+void TestUserWindow::navigationAndFilter()
+{
+    TFrmUser *w = openWindow();
+    auto *first = child<QAction>(w, "First");
+    auto *next = child<QAction>(w, "Next");
+    auto *last = child<QAction>(w, "Last");
+    QVERIFY(w->setCurrentIndex(0));
+    QVERIFY(!first->isEnabled() && next->isEnabled());
+    next->trigger();
+    QCOMPARE(w->currentIndex(), 1);
+    last->trigger();
+    QCOMPARE(w->currentIndex(), w->rowCount() - 1);
+    QVERIFY(!last->isEnabled() && first->isEnabled());
+    QVERIFY(w->editCurrent());
+    QVERIFY(!first->isEnabled() && !next->isEnabled());
+    w->moveTo(0); // F1 while editing: nothing
+    QCOMPARE(w->currentIndex(), w->rowCount() - 1);
+    m_fx->messages().queueAnswer(Answer::Ok);
+    QVERIFY(w->cancelEdit());
+
+    // Filter on the memo, then refresh drops it.
+    m_fx->messages().setModalHandler([](QDialog *d) {
+        d->findChild<QLineEdit *>("FilterText1")->setText("总经");
+        return int(QDialog::Accepted);
+    });
+    w->filter();
+    QCOMPARE(w->rowCount(), 1);
+    QCOMPARE(w->current().code, QStringLiteral("boss"));
+    w->refresh();
+    QCOMPARE(w->rowCount(), 5);
+    // Find by name, any part.
+    m_fx->messages().setModalHandler([](QDialog *d) {
+        d->findChild<QLineEdit *>("SearchText")->setText("李");
+        return int(QDialog::Accepted);
+    });
+    w->find();
+    QCOMPARE(w->current().code, QStringLiteral("u2"));
+}
+
+void TestUserWindow::mainWindowActions()
+{
+    QMainWindow main;
+    QWidget background(&main);
+    for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"}) {
+        auto *a = new QAction(QString::fromLatin1(name), &main);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(false);
+        main.addAction(a);
+    }
+    child<QAction>(&main, "Act_User")->setText("操作员管理"); // a renamed caption goes into the log
+    UserActions::wire(&main, &background);
+    for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"})
+        QVERIFY(child<QAction>(&main, name)->isEnabled());
+
+    child<QAction>(&main, "Act_User")->trigger();
+    QVERIFY(TFrmUser::instance());
+    QCOMPARE(TFrmUser::instance()->parentWidget(), &main);
+    child<QAction>(&main, "Act_UserRight")->trigger();
+    QVERIFY(TFrmUserRight::instance());
+    QCOMPARE(TFrmUserRight::instance()->parentWidget(), &main);
+    QCOMPARE(m_fx->scalar("Select group_concat(A_ActLog, '|') From SysLog Where A_Act = '进入'").toString(),
+             QStringLiteral("操作员管理|Act_UserRight"));
+
+    child<QAction>(&main, "Act_ChangePWD")->trigger(); // the scripted runner cancels it
+    m_fx->messages().queueAnswer(Answer::Cancel);
+    child<QAction>(&main, "Act_Lock")->trigger();      // declined
+    QStringList titles;
+    for (const auto &m : m_fx->messages().modals())
+        titles << m.title;
+    QCOMPARE(titles, QStringList{"密码更改"});
+    QCOMPARE(m_fx->messages().texts(), QStringList{TFrmSysLock::kAskLock});
+    delete TFrmUser::instance();
+}
+
+QTEST_MAIN(TestUserWindow)
+#include "tst_userwindow.moc"
