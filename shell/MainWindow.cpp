@@ -7,6 +7,7 @@
 #include "shell/Compaction.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindowShell.h"
+#include "shell/UserActions.h"
 #include "shell/OperationLog.h"
 #include "shell/ReportDbProvisioning.h"
 #include "shell/RightsTree.h"
@@ -115,6 +116,10 @@ TFMain::TFMain(QWidget *parent)
     };
     FormCreate();
     m_shell = new TMainWindowShell(this);
+    // The user, rights, password and screen-lock windows wire their actions themselves.
+    UserActions::wire(this, Image1);
+    for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"})
+        m_shell->markWired(QLatin1String(name));
 }
 
 TFMain::~TFMain()

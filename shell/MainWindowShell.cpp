@@ -14,6 +14,7 @@
 #include "shell/MainActions.h"
 #include "shell/MainWindow.h"
 #include "shell/OnlineHelpWindow.h"
+#include "shell/SysLock.h"
 #include "shell/WaitWindow.h"
 
 #include <QAction>
@@ -164,29 +165,36 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
     n2->setObjectName(QStringLiteral("N2"));
     m_tray->setContextMenu(m_trayMenu);
     auto restore = [this] {
+        if (TFrmSysLock *lock = TFrmSysLock::current()) {
+            lock->restoreFromTray();
+            return;
+        }
         m_main->showMaximized();
         m_main->raise();
         m_main->activateWindow();
-        if (m_lockWindow)
-            m_lockWindow->raise();
     };
     connect(n1, &QAction::triggered, this, restore);
     connect(n2, &QAction::triggered, m_main, &QWidget::close);
     connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
-        if (m_lockWindow)
-            m_lockWindow->raise();
+        if (QDialog *lock = lockWindow())
+            lock->raise();
     });
     connect(m_tray, &QSystemTrayIcon::activated, this, [restore](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
             restore();
     });
+    // The icon blinks while it is shown (only while the screen is locked).
     m_trayAnimation = new QTimer(this);
     m_trayAnimation->setInterval(500);
     connect(m_trayAnimation, &QTimer::timeout, this, [this] {
         static bool odd = false;
+        if (!m_tray->isVisible())
+            return;
         odd = !odd;
         m_tray->setIcon(standardIcon(odd ? QStyle::SP_DesktopIcon : QStyle::SP_ComputerIcon));
     });
+
+    m_trayAnimation->start();
 
     // Greeting (switched on by the login) and the clock.
     connect(main->Timer2, &QTimer::timeout, this, &TMainWindowShell::Timer2Timer);
@@ -260,11 +268,13 @@ void TMainWindowShell::registerHandler(const QString &actionName, std::function<
         wire(actionName, std::move(handler));
 }
 
-void TMainWindowShell::registerLockWindow(std::function<QDialog *(QWidget *)> factory)
+void TMainWindowShell::markWired(const QString &actionName)
 {
-    m_lockFactory = std::move(factory);
-    wire(QStringLiteral("Act_Lock"), [this] { lockScreen(); });
+    m_wired.insert(actionName);
+    refreshEnabled(actionName);
 }
+
+QDialog *TMainWindowShell::lockWindow() const { return TFrmSysLock::current(); }
 
 void TMainWindowShell::afterLogin()
 {
@@ -307,8 +317,8 @@ bool TMainWindowShell::FormCloseQuery()
     const Answer a = MessageService::instance().show(m_main, Icon::Question, QStringLiteral("提示"),
                                                      QStringLiteral("您确定要退出系统吗？"), Buttons::YesNo);
     if (a != Answer::Yes) {
-        if (m_lockWindow)
-            m_lockWindow->raise();
+        if (QDialog *lock = lockWindow())
+            lock->raise();
         return false;
     }
     m_main->WriteLog(QStringLiteral("退出"), kAppTitle);
@@ -420,46 +430,6 @@ void TMainWindowShell::screenCapture()
 {
     if (!startTool(QStringLiteral("ScreenCapture")))
         MessageService::error(m_main, QStringLiteral("缺少截图所需的库文件！"));
-}
-
-void TMainWindowShell::lockScreen()
-{
-    if (!m_lockFactory)
-        return;
-    if (MessageService::instance().show(m_main, Icon::Question, QStringLiteral("提示"),
-                                        QStringLiteral("您确定将系统进入锁屏状态吗？"), Buttons::OkCancel)
-        != Answer::Ok)
-        return;
-    QDialog *lock = m_lockFactory(m_main);
-    if (!lock)
-        return;
-    m_lockWindow = lock;
-    const LoginContext &ctx = LoginContext::instance();
-    if (auto *label = lock->findChild<QLabel *>(QStringLiteral("Label2")))
-        label->setText(label->text() + QLatin1Char(' ') + ctx.CurUserCode + QLatin1Char('(') + ctx.CurUserName
-                       + QLatin1Char(')'));
-    setScreenLocked(true);
-    MessageService::modal(lock);
-    delete lock;
-    setScreenLocked(false);
-}
-
-void TMainWindowShell::setScreenLocked(bool locked)
-{
-    m_locked = locked;
-    m_main->Image1->setVisible(!locked);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray->setVisible(locked);
-        if (locked)
-            m_trayAnimation->start();
-        else
-            m_trayAnimation->stop();
-    } else if (locked) {
-        // Without a tray the locked program waits minimised.
-        m_main->showMinimized();
-    } else if (m_main->isMinimized()) {
-        m_main->showMaximized();
-    }
 }
 
 void TMainWindowShell::showOnlineHelp()

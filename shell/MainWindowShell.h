@@ -36,12 +36,10 @@ public:
     // The note window's "new note" at the first activation (settings row 1071 = "1"); set by the
     // delivery-note window's registration together with Act_Sales.
     std::function<void(QWidget *noteWindow)> startNewNoteHook;
-    // The screen-lock window; set by its registration (Act_Lock is enabled from then on). The window shows
-    // the picture again and hides the tray icon through setScreenLocked(false) when it is unlocked.
-    void registerLockWindow(std::function<QDialog *(QWidget *owner)> factory);
-    void setScreenLocked(bool locked);
-    bool screenLocked() const { return m_locked; }
-    QDialog *lockWindow() const { return m_lockWindow; }
+    // For actions a part of the program wires to its own windows directly: counts them as joined.
+    void markWired(const QString &actionName);
+    // The screen-lock window while the screen is locked, or nullptr.
+    QDialog *lockWindow() const;
 
     // Hides the menu and tool-bar groups left empty by the rights (the login's ApplyRights calls it).
     void tidyMenus();
@@ -61,7 +59,6 @@ public:
     void onlineUpgrade();
     void createDesktopShortcut();
     void screenCapture();
-    void lockScreen();
     void showOnlineHelp();
     void setNavigationVisible(bool visible);
 
@@ -87,9 +84,6 @@ private:
     QSet<QString> m_wired;
     QHash<QString, std::function<void()>> m_handlers;
     QHash<QString, WindowOpener::Factory> m_factories;
-    std::function<QDialog *(QWidget *)> m_lockFactory;
-    QPointer<QDialog> m_lockWindow;
-    bool m_locked = false;
     bool m_closing = false;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;

@@ -381,6 +381,7 @@ void TestMainWindow::laterWindowsJoinDisabled()
     QVERIFY(main->action("Act_Client")->isEnabled());
     QVERIFY(main->action("Act_LogOut")->isEnabled());
     QVERIFY(main->action("Action20")->isEnabled());
+    QVERIFY(main->action("Act_User")->isEnabled());
 
     main->action("Act_Client")->setText(QStringLiteral("会员资料")); // the firm's own word
     QWidget *owner = nullptr;
@@ -607,29 +608,17 @@ void TestMainWindow::screenLock()
     TestFixture fx;
     QVERIFY(fx.isValid());
     auto main = openMain(fx);
-    QVERIFY(!main->action("Act_Lock")->isEnabled()); // until the lock window joins
-    main->shell()->registerLockWindow([](QWidget *owner) {
-        auto *d = new QDialog(owner);
-        auto *l = new QLabel(QStringLiteral("当前用户："), d);
-        l->setObjectName("Label2");
-        return d;
-    });
-    QVERIFY(main->action("Act_Lock")->isEnabled());
-    QString label;
-    bool pictureShown = true;
-    fx.messages().setModalHandler([&](QDialog *d) {
-        label = d->findChild<QLabel *>("Label2")->text();
-        pictureShown = main->Image1->isVisible();
-        return 1;
-    });
+    QAction *lock = main->action("Act_Lock");
+    QVERIFY(lock->isEnabled()); // joined by the lock window's own wiring, kept after the login
+    QCOMPARE(lock->shortcut(), QKeySequence("Ctrl+Alt+L"));
     fx.messages().clear();
-    fx.messages().queueAnswer(Answer::Ok);
-    main->action("Act_Lock")->trigger();
+    fx.messages().queueAnswer(Answer::Cancel);
+    lock->trigger();
     QCOMPARE(fx.messages().texts(), QStringList{"您确定将系统进入锁屏状态吗？"});
-    QCOMPARE(label, QStringLiteral("当前用户： admin(") + TestFixture::kAdminName + ")");
-    QVERIFY(!pictureShown);
+    QVERIFY(fx.messages().modals().isEmpty());
     QVERIFY(main->Image1->isVisible());
-    QVERIFY(!main->shell()->screenLocked());
+    QVERIFY(!main->shell()->tray()->isVisible());
+    QVERIFY(!main->shell()->lockWindow());
 }
 
 QTEST_MAIN(TestMainWindow)
