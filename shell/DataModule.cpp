@@ -5,6 +5,8 @@
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/VersionMarker.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportDataSetSource.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 #include "shell/UpdateCheck.h"
@@ -106,6 +108,8 @@ void TDM1::createDataSets()
     Qry_TempQuery = make("Qry_TempQuery");
     Qry_CpInfo = make("Qry_CpInfo");
     Qry_CpInfo->setSql(QStringLiteral("select * from company"));
+    // Layouts cite the company data as DM1.Rmd_CpInfo.
+    ReportDataSetSource::registerDataSet(ReportDataRegistry::global(), QStringLiteral("DM1.Rmd_CpInfo"), Qry_CpInfo);
     Qry_Report = make("Qry_Report");
     Qry_ReportAll = make("Qry_ReportAll");
     Qry_ReportAll->setSql(QStringLiteral("Select * From tReportInfo"));

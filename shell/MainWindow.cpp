@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/AboutBox.h"
 #include "shell/Compaction.h"
@@ -10,6 +12,7 @@
 #include "shell/UserActions.h"
 #include "shell/OperationLog.h"
 #include "shell/ReportDbProvisioning.h"
+#include "shell/ReportServices.h"
 #include "shell/RightsTree.h"
 #include "shell/SettingsEncoding.h"
 
@@ -108,7 +111,12 @@ TFMain::TFMain(QWidget *parent)
     writeLogHook = [](const QString &act, const QString &text) { OperationLog::write(act, text); };
     // The log's trimming limits come from this window's settings cache.
     OperationLog::setSettingLookup([this](int row) { return m_sysParams.value(row); });
-    setReportVariableHook = [this](const QString &name, const QString &value) { m_reportVariables.insert(name, value); };
+    RMReport1 = new ReportEngine(this);
+    RMReport1->setObjectName(QStringLiteral("RMReport1"));
+    RMReport1->setSaveToExcelButton(true);
+    RMReportAll = new ReportEngine(this);
+    RMReportAll->setObjectName(QStringLiteral("RMReportAll"));
+    ReportServices::install();
     runLoginHook = [](TFMain *main) {
         TFrmLogin login(main);
         MessageService::modal(&login);
@@ -230,9 +238,10 @@ void TFMain::WriteLog(const QString &action, const QString &text)
 
 void TFMain::setReportVariable(const QString &name, const QString &value)
 {
-    if (setReportVariableHook)
-        setReportVariableHook(name, value);
+    ReportVariables::global().set(name, value);
 }
+
+QString TFMain::reportVariable(const QString &name) const { return ReportVariables::global().value(name).toString(); }
 
 void TFMain::ApplyLabelStyle(QLabel *label) const
 {

@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QTimer;
 class TMainWindowShell;
+class ReportEngine;
 
 // The background picture of the main window: centred, either stretched to fill or shown in its own
 // proportions (scaled down only to fit).
@@ -77,7 +78,6 @@ public:
     // Services owned by other parts of the program, reached through hooks the integration sets. Each has
     // a harmless default so the window works on its own.
     std::function<void(const QString &action, const QString &text)> writeLogHook;
-    std::function<void(const QString &name, const QString &value)> setReportVariableHook; // default: kept here
     std::function<void()> tidyMenusHook; // hides menu and tool-bar groups emptied by ApplyRights
     std::function<void()> openCalendarHook;
     std::function<void()> startClockSyncHook;
@@ -91,8 +91,9 @@ public:
 
     // The operation log (default: OperationLog on con1; a failure to log never stops the caller).
     void WriteLog(const QString &action, const QString &text);
+    // The report engines' global variable list ("公司名称", "送货备注", ...).
     void setReportVariable(const QString &name, const QString &value);
-    QString reportVariable(const QString &name) const { return m_reportVariables.value(name); }
+    QString reportVariable(const QString &name) const;
 
     // Called by the login window when the check passed (ends the "not logged in" state).
     void markLoggedIn() { m_loginDone = true; }
@@ -106,6 +107,9 @@ public:
     TMainWindowShell *shell() const { return m_shell; }
 
     TBackgroundPicture *Image1 = nullptr;
+    // The two report engines all printing goes through: note and statement layouts, list and summary layouts.
+    ReportEngine *RMReport1 = nullptr;
+    ReportEngine *RMReportAll = nullptr;
     QTimer *Timer2 = nullptr; // greeting tick, switched on by the login
 
 protected:
@@ -120,7 +124,6 @@ private:
 
     SysParamsCache m_sysParams;
     SysFieldsList m_sysFields;
-    QHash<QString, QString> m_reportVariables;
     bool m_loginDone = false;
     bool m_shownOnce = false;
     TMainWindowShell *m_shell = nullptr;
