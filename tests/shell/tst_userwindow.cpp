@@ -1,3 +1,6 @@
+#include "platform/db/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 #include "shell/PasswordHash.h"
@@ -100,10 +103,11 @@ TFrmUser *TestUserWindow::openWindow()
 
 int TestUserWindow::rowOf(TFrmUser *w, const QString &code) const
 {
-    auto *grid = child<QTableWidget>(w, "DBGridEh1");
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (grid->item(r, 0)->text() == code)
-            return r;
+    auto *grid = child<DBGrid>(w, "DBGridEh1");
+    const int column = grid->logicalColumnAt(grid->findColumn("A_Code"));
+    for (int r = 0; r < grid->rowCountShown(); ++r)
+        if (grid->gridModel()->index(r, column).data().toString() == code)
+            return grid->sourceRowAt(r);
     return -1;
 }
 
@@ -168,7 +172,7 @@ void TestUserWindow::controlsFollowTheActor()
     for (const char *name : {"DBCheckBox1", "DBCheckBox2"})
         got.append(child<UserCheckBox>(w, name)->isReadOnly() ? QLatin1Char('0') : QLatin1Char('1'));
     QCOMPARE(got, editable);
-    QVERIFY(!child<QTableWidget>(w, "DBGridEh1")->isEnabled());
+    QVERIFY(!child<DBGrid>(w, "DBGridEh1")->isEnabled());
     QVERIFY(!child<QPushButton>(w, "AdvGlowButton5")->isEnabled());
 }
 
@@ -221,7 +225,7 @@ void TestUserWindow::newUser()
     const int before = w->rowCount();
     QVERIFY(w->addNew());
     QCOMPARE(w->mode(), Mode::Insert);
-    QCOMPARE(child<QTableWidget>(w, "DBGridEh1")->rowCount(), before + 1);
+    QCOMPARE(child<DBGrid>(w, "DBGridEh1")->rowCountShown(), before + 1);
     child<QLineEdit>(w, "DBEdit1")->setText(code);
     child<QLineEdit>(w, "DBEdit2")->setText(name);
     child<QLineEdit>(w, "DBEdit3")->setText(password);
@@ -246,7 +250,7 @@ void TestUserWindow::newUser()
         // Cancelling drops the row being added.
         m_fx->messages().queueAnswer(Answer::Ok);
         QVERIFY(w->cancelEdit());
-        QCOMPARE(child<QTableWidget>(w, "DBGridEh1")->rowCount(), before);
+        QCOMPARE(child<DBGrid>(w, "DBGridEh1")->rowCountShown(), before);
     }
 }
 
@@ -470,8 +474,9 @@ void TestUserWindow::navigationAndFilter()
 
     // Filter on the memo, then refresh drops it.
     m_fx->messages().setModalHandler([](QDialog *d) {
-        d->findChild<QLineEdit *>("FilterText1")->setText("总经");
-        return int(QDialog::Accepted);
+        d->findChild<QTableWidget *>("Conditions")->item(1, 1)->setText("总经"); // 名称, 备注, 代码
+        d->findChild<QPushButton *>("OK")->click();
+        return d->result();
     });
     w->filter();
     QCOMPARE(w->rowCount(), 1);
@@ -481,7 +486,8 @@ void TestUserWindow::navigationAndFilter()
     // Find by name, any part.
     m_fx->messages().setModalHandler([](QDialog *d) {
         d->findChild<QLineEdit *>("SearchText")->setText("李");
-        return int(QDialog::Accepted);
+        d->findChild<QPushButton *>("FindFirst")->click();
+        return int(QDialog::Rejected);
     });
     w->find();
     QCOMPARE(w->current().code, QStringLiteral("u2"));
