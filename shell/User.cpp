@@ -656,7 +656,11 @@ void TFrmUser::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        m_mode = Mode::Browse;
+        if (m_mode != Mode::Browse) { // "No": the changes go
+            m_mode = Mode::Browse;
+            m_qry->cancel();
+            enterMode(Mode::Browse);
+        }
     }
     // The rights window opened from here goes with this window; it may still hold unsaved rights.
     if (TFrmUserRight *rights = TFrmUserRight::instance(); rights && rights->parentWidget() == this) {

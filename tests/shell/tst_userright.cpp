@@ -1,3 +1,4 @@
+#include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
@@ -39,6 +40,7 @@ private slots:
     void closeWhileModified_data();
     void closeWhileModified();
     void modulesChooseThePage();
+    void clicksOnTheListsSwitch();
 };
 
 // A string of the tree's length with "1" at the given positions.
@@ -407,6 +409,31 @@ void TestUserRight::modulesChooseThePage()
     auto *fixed = other.findChild<DBGrid *>("DBGridEh2");
     QCOMPARE(fixed->rowCountShown(), 3);
     QCOMPARE(fixed->gridModel()->index(2, fixed->logicalColumnAt(0)).data().toString(), QStringLiteral("送货管理"));
+}
+
+void TestUserRight::clicksOnTheListsSwitch()
+{
+    WindowFixture f;
+    QVERIFY(f.ok);
+    f.window = new TFrmUserRight;
+    TFrmUserRight *w = f.window;
+    w->show();
+    auto click = [](DBGrid *grid, int row) {
+        const QModelIndex i = grid->gridModel()->index(row, grid->logicalColumnAt(0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+    };
+    auto *users = w->findChild<DBGrid *>("DBGridEh1");
+    auto *modules = w->findChild<DBGrid *>("DBGridEh2");
+    click(users, 1);
+    QCOMPARE(w->currentUserCode(), QStringLiteral("short"));
+    QCOMPARE(w->treeState(0).save(), ones(Tree::XTWH, {1, 2, 3, 4}));
+    QVERIFY(w->findChild<QAction *>("First")->isEnabled());
+    click(modules, 2);
+    QCOMPARE(w->currentModule(), 2);
+    QCOMPARE(w->modules()->asInt("ID"), 3);
+    w->findChild<QAction *>("Last")->trigger();
+    QCOMPARE(users->currentSourceRow(), 2); // the grid follows the list
+    QVERIFY(f.fx.messages().boxes().isEmpty());
 }
 
 QTEST_MAIN(TestUserRight)
