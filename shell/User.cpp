@@ -1,8 +1,13 @@
 #include "shell/User.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
-#include "platform/db/SqlConventions.h"
-#include "platform/db/Transaction.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridModel.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
@@ -11,7 +16,6 @@
 #include "shell/RightsCheck.h"
 #include "shell/UserCheckBox.h"
 #include "shell/UserRight.h"
-#include "shell/UserSearchDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,9 +28,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -122,25 +123,37 @@ void TFrmUser::buildUi()
         m_nav[i] = a;
     }
 
-    m_grid = new QTableWidget(0, 2, this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("代码"), QStringLiteral("名称")});
-    m_grid->setColumnWidth(0, 80);
-    m_grid->setColumnWidth(1, 120);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) {
-        if (!m_filling && m_mode == Mode::Browse) {
-            showRecord();
-            applyState();
-        }
+    m_qry = new DataSet(Database::kCon1, this);
+    m_qry->setObjectName(QStringLiteral("Qry_User"));
+    m_qry->setAfterScroll([this] {
+        showRecord();
+        applyState();
     });
+    // The built-in administrator is never deleted, whatever asks for it.
+    m_qry->setBeforeDelete([this] { return !m_qry->asBool(QStringLiteral("A_Lock")); });
+    m_model = new DataSetModel(m_qry, this);
+    m_model->setReadOnly(true);
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setReadOnly(true);
+    m_grid->setMultiSelect(true);
+    m_grid->setShowRowNumbers(true);
+    m_grid->setAlternatingRowColors(true);
+    // The memo column stays hidden: it is there for the find and filter dialogs.
+    m_grid->setColumns({DBGridColumn::make(QStringLiteral("A_Code"), QStringLiteral("代码"), 80),
+                        DBGridColumn::make(QStringLiteral("A_Name"), QStringLiteral("名称"), 120),
+                        DBGridColumn::make(QStringLiteral("A_Memo"), QStringLiteral("备注"), 120, false)});
+    m_grid->setSourceModel(m_model);
+    m_grid->setRowColorCallback([this](int row, QColor *font, QColor *) {
+        // The built-in administrators stand out.
+        if (row >= 0 && row < m_qry->recordCount()
+            && DataSetField::toBool(m_qry->valueAt(row, QStringLiteral("A_Lock"))))
+            *font = QColor(Qt::red);
+    });
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
-        menu.addAction(QStringLiteral("全选"), m_grid, &QTableWidget::selectAll);
+        menu.addAction(QStringLiteral("全选"), m_grid, &QTableView::selectAll);
         menu.addAction(m_actions[2]);
         menu.exec(m_grid->viewport()->mapToGlobal(p));
     });
@@ -226,103 +239,84 @@ UserRules::Actor TFrmUser::actor() const
     return Actor{ctx.CurUserCode, ctx.IsSuperUser};
 }
 
+int TFrmUser::rowCount() const
+{
+    return m_qry->isActive() ? m_qry->recordCount() : 0;
+}
+
 int TFrmUser::currentIndex() const
 {
-    const int r = m_grid->currentRow();
-    return r >= 0 && r < m_view.size() ? r : -1;
+    return m_qry->isActive() ? m_qry->currentRow() : -1;
+}
+
+TFrmUser::Record TFrmUser::recordAt(int row) const
+{
+    if (!m_qry->isActive() || row < 0 || row >= m_qry->recordCount())
+        return {};
+    auto text = [&](const char *field) { return m_qry->valueAt(row, QString::fromLatin1(field)).toString(); };
+    auto yes = [&](const char *field) { return DataSetField::toBool(m_qry->valueAt(row, QString::fromLatin1(field))); };
+    return Record{m_qry->valueAt(row, QStringLiteral("A_ID")).toLongLong(), text("A_Code"), text("A_Name"),
+                  text("A_Memo"), yes("A_State"), yes("A_Flag"), yes("A_Lock")};
 }
 
 TFrmUser::Record TFrmUser::current() const
 {
-    const int r = currentIndex();
-    return r < 0 ? Record{} : m_all.at(m_view.at(r));
+    switch (m_mode) {
+    case Mode::Insert:
+        return Record{};
+    case Mode::Edit:
+        return m_editing;
+    case Mode::Browse:
+        break;
+    }
+    return recordAt(currentIndex());
 }
 
 UserRules::Row TFrmUser::currentRow() const
 {
-    const Record rec = m_mode == Mode::Browse ? current() : m_editing;
+    const Record rec = current();
     return Row{rec.id, rec.code, rec.locked, rec.superUser};
 }
 
 bool TFrmUser::setCurrentIndex(int row)
 {
-    if (m_mode != Mode::Browse || row < 0 || row >= m_view.size())
+    if (m_mode != Mode::Browse || row < 0 || row >= rowCount())
         return false;
-    m_grid->setCurrentCell(row, 0);
-    m_grid->selectRow(row);
-    return true;
+    return m_qry->setCurrentRow(row);
 }
 
 void TFrmUser::selectRows(const QList<int> &rows)
 {
     if (rows.isEmpty() || !setCurrentIndex(rows.first()))
         return;
+    // Row by row, so the grid keeps the order of the selection.
     m_grid->clearSelection();
+    const int column = m_model->columnOfField(QStringLiteral("A_Code"));
     for (int r : rows) {
-        if (r >= 0 && r < m_view.size())
-            m_grid->selectionModel()->select(m_grid->model()->index(r, 0),
+        if (r >= 0 && r < rowCount())
+            m_grid->selectionModel()->select(m_grid->gridModel()->mapFromSource(m_model->index(r, column)),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 
 void TFrmUser::load(qint64 keepId)
 {
-    m_all.clear();
-    QSqlQuery q(Database::con1());
-    if (!q.exec(QStringLiteral("Select A_ID, A_Code, A_Name, A_Memo, A_State, A_Flag, A_Lock From Employee "
-                               "Order By A_ID"))) {
-        MessageService::error(this, q.lastError().text());
+    try {
+        ScrollHandlerGuard guard(*m_qry);
+        m_qry->clearFilter();
+        m_qry->open(QStringLiteral("Select * From Employee Order By A_ID"));
+        if (keepId)
+            m_qry->locate(QStringLiteral("A_ID"), keepId);
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        showRecord();
+        applyState();
     }
-    while (q.next()) {
-        m_all.append(Record{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                            q.value(3).toString(), Sql::isYes(q.value(4)), Sql::isYes(q.value(5)),
-                            Sql::isYes(q.value(6))});
-    }
-    m_view.clear();
-    for (int i = 0; i < m_all.size(); ++i) {
-        const Record &rec = m_all.at(i);
-        if (m_filter.isEmpty()
-            || (UserSearchDialog::matches(rec.name, m_filter.value(0))
-                && UserSearchDialog::matches(rec.memo, m_filter.value(1))
-                && UserSearchDialog::matches(rec.code, m_filter.value(2))))
-            m_view.append(i);
-    }
-    fillGrid();
-    int row = 0;
-    for (int r = 0; r < m_view.size(); ++r)
-        if (m_all.at(m_view.at(r)).id == keepId)
-            row = r;
-    m_filling = true;
-    if (!m_view.isEmpty()) {
-        m_grid->setCurrentCell(row, 0);
-        m_grid->selectRow(row);
-    }
-    m_filling = false;
-    showRecord();
-    applyState();
-}
-
-void TFrmUser::fillGrid()
-{
-    m_filling = true;
-    m_grid->clearContents();
-    m_grid->setRowCount(int(m_view.size()));
-    for (int r = 0; r < m_view.size(); ++r) {
-        const Record &rec = m_all.at(m_view.at(r));
-        const QString cells[] = {rec.code, rec.name};
-        for (int c = 0; c < 2; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (rec.locked)
-                item->setForeground(Qt::red); // the built-in administrator stands out
-            m_grid->setItem(r, c, item);
-        }
-    }
-    m_filling = false;
 }
 
 void TFrmUser::showRecord()
 {
-    const Record rec = m_mode == Mode::Browse ? current() : m_editing;
+    const Record rec = current();
     m_code->setText(rec.code);
     m_name->setText(rec.name);
     // A stored password is never shown; the box is only for typing a new one.
@@ -369,7 +363,6 @@ void TFrmUser::refresh()
 {
     if (m_mode != Mode::Browse)
         return;
-    m_filter.clear();
     load(current().id);
 }
 
@@ -380,15 +373,19 @@ bool TFrmUser::addNew()
     m_grid->clearSelection();
     m_editing = Record{};
     m_acceptedCode.clear();
-    // The new row shows at the end of the list while it is being entered.
-    m_filling = true;
-    const int row = m_grid->rowCount();
-    m_grid->setRowCount(row + 1);
-    m_grid->setItem(row, 0, new QTableWidgetItem);
-    m_grid->setItem(row, 1, new QTableWidgetItem);
-    m_grid->setCurrentCell(row, 0);
+    m_mode = Mode::Insert;
+    try {
+        // The new row shows at the end of the list while it is being entered.
+        if (!m_qry->append()) {
+            enterMode(Mode::Browse);
+            return false;
+        }
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        enterMode(Mode::Browse);
+        return false;
+    }
     m_grid->clearSelection();
-    m_filling = false;
     enterMode(Mode::Insert);
     m_code->setFocus();
     return true;
@@ -402,6 +399,8 @@ bool TFrmUser::editCurrent()
     m_grid->clearSelection();
     m_editing = current();
     m_acceptedCode = m_editing.code;
+    if (!m_qry->edit())
+        return false;
     enterMode(Mode::Edit);
     m_code->setFocus();
     return true;
@@ -469,45 +468,36 @@ bool TFrmUser::save()
         return false;
     }
 
-    QSqlQuery q(Database::con1());
-    if (m_mode == Mode::Insert) {
-        q.prepare(QStringLiteral("Insert Into Employee (A_Code, A_Name, A_PassWord, A_State, A_Flag, A_Memo, "
-                                 "A_Lock, A_XTWH, A_JCSJ, A_XSGL) Values (?, ?, ?, ?, ?, ?, 0, '', '', '')"));
-        q.addBindValue(code);
-        q.addBindValue(name);
-        q.addBindValue(PasswordHash::hash(password));
-    } else {
-        q.prepare(keep ? QStringLiteral("Update Employee Set A_Code = ?, A_Name = ?, A_State = ?, A_Flag = ?, "
-                                        "A_Memo = ? Where A_ID = ?")
-                       : QStringLiteral("Update Employee Set A_Code = ?, A_Name = ?, A_PassWord = ?, A_State = ?, "
-                                        "A_Flag = ?, A_Memo = ? Where A_ID = ?"));
-        q.addBindValue(code);
-        q.addBindValue(name);
+    try {
+        if (!m_qry->isEditing() && !m_qry->edit())
+            return false;
+        m_qry->setValue(QStringLiteral("A_Code"), code);
+        m_qry->setValue(QStringLiteral("A_Name"), name);
         if (!keep)
-            q.addBindValue(PasswordHash::hash(password));
-    }
-    q.addBindValue(Sql::yesNo(m_disabledBox->isChecked()));
-    q.addBindValue(Sql::yesNo(m_superBox->isChecked()));
-    q.addBindValue(m_memo->toPlainText());
-    if (m_mode == Mode::Edit)
-        q.addBindValue(m_editing.id);
-    if (!q.exec()) {
-        MessageService::error(this, q.lastError().text());
+            m_qry->setValue(QStringLiteral("A_PassWord"), PasswordHash::hash(password));
+        m_qry->setBool(QStringLiteral("A_State"), m_disabledBox->isChecked());
+        m_qry->setBool(QStringLiteral("A_Flag"), m_superBox->isChecked());
+        m_qry->setValue(QStringLiteral("A_Memo"), m_memo->toPlainText());
+        if (m_mode == Mode::Insert) {
+            // A new user is never protected and starts without rights.
+            m_qry->setBool(QStringLiteral("A_Lock"), false);
+            for (const char *rights : {"A_XTWH", "A_JCSJ", "A_XSGL"})
+                m_qry->setValue(QString::fromLatin1(rights), QStringLiteral(""));
+        }
+        if (!m_qry->post())
+            return false;
+    } catch (const DataSetError &e) {
+        // The row stays in edit, so nothing typed is lost.
+        MessageService::error(this, e.message());
         return false;
     }
-    if (m_mode == Mode::Edit && q.numRowsAffected() != 1) {
-        MessageService::error(this, TFrmUserRight::kUserGone);
-        return false;
-    }
-    const qint64 id = m_mode == Mode::Insert ? q.lastInsertId().toLongLong() : m_editing.id;
     // The session follows its own row, so the screen lock and the password change still find it.
     LoginContext &ctx = LoginContext::instance();
     if (m_mode == Mode::Edit && sameCode(m_editing.code, ctx.CurUserCode)) {
         ctx.CurUserCode = code;
         ctx.CurUserName = name;
     }
-    m_mode = Mode::Browse;
-    load(id);
+    enterMode(Mode::Browse);
     return true;
 }
 
@@ -515,44 +505,40 @@ bool TFrmUser::cancelEdit()
 {
     if (m_mode == Mode::Browse || !MessageService::askOkCancel(this, kAskCancel, kCaption))
         return false;
-    const qint64 id = m_editing.id;
     m_mode = Mode::Browse;
-    fillGrid(); // drops a row being added
-    m_filling = true;
-    for (int r = 0; r < m_view.size(); ++r)
-        if (m_all.at(m_view.at(r)).id == id || (id == 0 && r == 0)) {
-            m_grid->setCurrentCell(r, 0);
-            m_grid->selectRow(r);
-            break;
-        }
-    m_filling = false;
-    showRecord();
-    applyState();
+    m_qry->cancel(); // drops a row being added
+    enterMode(Mode::Browse);
     return true;
 }
 
-bool TFrmUser::removeIds(const QList<qint64> &ids)
+bool TFrmUser::removeRows(const QList<int> &rows)
 {
-    QSqlDatabase db = Database::con1();
-    Transaction tr(db);
-    if (!tr.isActive()) {
-        MessageService::error(this, tr.errorText());
-        return false;
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("Delete From Employee Where A_ID = ? And A_Lock = 0"));
-    for (qint64 id : ids) {
-        q.addBindValue(id);
-        if (!q.exec()) {
-            MessageService::error(this, q.lastError().text());
-            return false;
+    QList<DataSet::Bookmark> marks;
+    for (int r : rows)
+        marks.append(m_qry->bookmarkAt(r));
+    // Every chosen row goes, or none: the deletes are gathered and written in one transaction.
+    bool ok = true;
+    try {
+        ScrollHandlerGuard guard(*m_qry);
+        m_qry->setCachedUpdates(true);
+        for (DataSet::Bookmark b : marks) {
+            if (!m_qry->gotoBookmark(b) || !m_qry->remove()) {
+                ok = false;
+                break;
+            }
         }
+        if (ok)
+            m_qry->applyUpdates();
+        else
+            m_qry->cancelUpdates();
+        m_qry->setCachedUpdates(false);
+    } catch (const DataSetError &e) {
+        m_qry->cancelUpdates();
+        m_qry->setCachedUpdates(false);
+        MessageService::error(this, e.message());
+        ok = false;
     }
-    if (!tr.commit()) {
-        MessageService::error(this, tr.errorText());
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 bool TFrmUser::deleteRows()
@@ -565,79 +551,71 @@ bool TFrmUser::deleteRows()
         MessageService::information(this, kAdminNoDelete, kCaption);
         return false;
     }
-    QList<Record> chosen;
-    for (const QModelIndex &ix : m_grid->selectionModel()->selectedRows())
-        chosen.append(m_all.at(m_view.at(ix.row())));
+    QList<int> chosen = m_grid->selectedSourceRows(); // in the order they were selected
     if (chosen.size() < 2)
-        chosen = {cur};
+        chosen = {currentIndex()};
     QList<Row> rows;
-    for (const Record &r : chosen)
-        rows.append(Row{r.id, r.code, r.locked, r.superUser});
+    for (int r : chosen) {
+        const Record rec = recordAt(r);
+        rows.append(Row{rec.id, rec.code, rec.locked, rec.superUser});
+    }
     if (anyLocked(rows)) {
         MessageService::information(this, kAdminNoDelete, kCaption);
         return false;
     }
-    for (const Record &r : chosen)
+    for (const Row &r : rows)
         if (sameCode(r.code, LoginContext::instance().CurUserCode)) {
             MessageService::information(this, kNoDeleteSelf, kCaption);
             return false;
         }
     if (!MessageService::askYesNo(this, chosen.size() < 2 ? kAskDeleteOne : kAskDeleteMany, kCaption))
         return false;
-    QList<qint64> ids;
-    for (const Record &r : chosen)
-        ids.append(r.id);
-    const int row = currentIndex();
-    const bool ok = removeIds(ids);
-    load(0);
-    setCurrentIndex(qMin(row, rowCount() - 1));
-    return ok;
+    return removeRows(chosen);
 }
 
 void TFrmUser::moveTo(int how)
 {
-    if (m_mode != Mode::Browse || m_view.isEmpty())
+    if (m_mode != Mode::Browse || rowCount() == 0)
         return;
-    const int cur = currentIndex();
-    const int last = rowCount() - 1;
-    const int target = how == 0 ? 0 : how == 1 ? qMax(0, cur - 1) : how == 2 ? qMin(last, cur + 1) : last;
-    setCurrentIndex(target);
+    switch (how) {
+    case 0: m_qry->first(); break;
+    case 1: m_qry->prior(); break;
+    case 2: m_qry->next(); break;
+    default: m_qry->last(); break;
+    }
 }
 
 void TFrmUser::find()
 {
     if (m_mode != Mode::Browse)
         return;
-    UserSearchDialog dlg(UserSearchDialog::Kind::Find,
-                         {QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("备注")}, this);
-    if (MessageService::modal(&dlg) != QDialog::Accepted || dlg.text().isEmpty())
-        return;
-    for (int r = 0; r < m_view.size(); ++r) {
-        const Record &rec = m_all.at(m_view.at(r));
-        const QString value = dlg.fieldIndex() == 1 ? rec.code : dlg.fieldIndex() == 2 ? rec.memo : rec.name;
-        if (UserSearchDialog::matches(value, dlg.text())) {
-            setCurrentIndex(r);
-            return;
-        }
-    }
-    MessageService::information(this, UserSearchDialog::kNotFound);
+    LocateDialog::run(m_grid, QStringLiteral("A_Name"));
 }
 
 void TFrmUser::filter()
 {
     if (m_mode != Mode::Browse)
         return;
-    UserSearchDialog dlg(UserSearchDialog::Kind::Filter,
-                         {QStringLiteral("名称"), QStringLiteral("备注"), QStringLiteral("代码")}, this);
-    if (MessageService::modal(&dlg) != QDialog::Accepted)
+    FilterDialog dialog(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo"), QStringLiteral("A_Code")}, this);
+    if (MessageService::modal(&dialog) != QDialog::Accepted)
         return;
-    const QStringList texts = dlg.texts();
-    if (texts.join(QString()).isEmpty()) {
-        MessageService::information(this, UserSearchDialog::kNoCondition);
-        return;
+    // The filter belongs to the data set, so navigation and the row count see what the grid shows.
+    const FilterCriteria criteria = dialog.criteria();
+    m_grid->clearRowFilter();
+    const qint64 keep = current().id;
+    try {
+        ScrollHandlerGuard guard(*m_qry);
+        if (criteria.isEmpty())
+            m_qry->clearFilter();
+        else
+            m_qry->setFilter([criteria](const DataSetRow &row) {
+                return criteria.matches([&row](const QString &field) { return row.value(field).toString(); });
+            });
+        if (keep)
+            m_qry->locate(QStringLiteral("A_ID"), keep);
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
     }
-    m_filter = texts;
-    load(current().id);
 }
 
 void TFrmUser::assignRights()
@@ -678,7 +656,11 @@ void TFrmUser::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        m_mode = Mode::Browse;
+        if (m_mode != Mode::Browse) { // "No": the changes go
+            m_mode = Mode::Browse;
+            m_qry->cancel();
+            enterMode(Mode::Browse);
+        }
     }
     // The rights window opened from here goes with this window; it may still hold unsaved rights.
     if (TFrmUserRight *rights = TFrmUserRight::instance(); rights && rights->parentWidget() == this) {

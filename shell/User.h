@@ -6,11 +6,13 @@
 #include <QWidget>
 #include <array>
 
+class DBGrid;
+class DataSet;
+class DataSetModel;
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class UserCheckBox;
 
 // "用户管理": the program's users (table Employee). The built-in administrator rows are protected:
@@ -39,13 +41,16 @@ public:
     static TFrmUser *instance();
 
     UserRules::Mode mode() const { return m_mode; }
-    int rowCount() const { return int(m_view.size()); }
+    // Rows of the list as shown (a filter hides the others; a row being added counts).
+    int rowCount() const;
     int currentIndex() const;
     // The current row's record (a default one when the list is empty).
     Record current() const;
     bool setCurrentIndex(int row);
-    // Selects these rows of the grid (the current row becomes the first one).
+    // Selects these rows of the grid in this order (the current row becomes the first one).
     void selectRows(const QList<int> &rows);
+    // The data set behind the list (Qry_User).
+    DataSet *query() const { return m_qry; }
 
     // The actions.
     bool addNew();        // "新增"
@@ -66,7 +71,7 @@ protected:
 private:
     void buildUi();
     void load(qint64 keepId);
-    void fillGrid();
+    Record recordAt(int row) const;
     void showRecord();
     void applyState();
     UserRules::Row currentRow() const;
@@ -74,18 +79,16 @@ private:
     bool checkCode();
     void enterMode(UserRules::Mode mode);
     void boxRefused(bool superBox);
-    bool removeIds(const QList<qint64> &ids);
+    bool removeRows(const QList<int> &rows);
 
     QString m_actionCaption;
-    QList<Record> m_all;     // rows of the table, by A_ID
-    QList<int> m_view;       // indices into m_all shown in the grid (a filter hides the others)
-    QStringList m_filter;    // name, memo, code texts of an active filter
     UserRules::Mode m_mode = UserRules::Mode::Browse;
     Record m_editing;        // the row being edited, as it was stored
     QString m_acceptedCode;  // the code as last accepted by the code check
-    bool m_filling = false;
 
-    QTableWidget *m_grid = nullptr;
+    DataSet *m_qry = nullptr;
+    DataSetModel *m_model = nullptr;
+    DBGrid *m_grid = nullptr;
     QLineEdit *m_code = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_password = nullptr;

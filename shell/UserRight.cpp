@@ -1,6 +1,9 @@
 #include "shell/UserRight.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/OperationLog.h"
 #include "shell/UserRules.h"
@@ -17,7 +20,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,7 +27,6 @@
 namespace {
 QPointer<TFrmUserRight> g_instance;
 constexpr int kPosRole = Qt::UserRole + 1;
-constexpr int kIdRole = Qt::UserRole + 2;
 const Rights::Tree kTrees[3] = {Rights::Tree::XTWH, Rights::Tree::JCSJ, Rights::Tree::XSGL};
 } // namespace
 
@@ -106,32 +107,39 @@ void TFrmUserRight::buildUi()
         connect(m_nav[i], &QAction::triggered, this, [this, i] { moveUser(i); });
     }
 
-    m_users = new QTableWidget(0, 2, this);
-    m_users->setObjectName(QStringLiteral("DBGridEh1"));
-    m_users->setHorizontalHeaderLabels({QStringLiteral("用户编号"), QStringLiteral("用户名称")});
-    m_users->setColumnWidth(0, 60);
-    m_users->setColumnWidth(1, 100);
-    m_modules = new QTableWidget(0, 1, this);
-    m_modules->setObjectName(QStringLiteral("DBGridEh2"));
-    m_modules->setHorizontalHeaderLabels({QStringLiteral("主模块名称")});
-    m_modules->setColumnWidth(0, 150);
-    for (QTableWidget *grid : {m_users, m_modules}) {
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_qryUsers = new DataSet(Database::kCon1, this);
+    m_qryUsers->setObjectName(QStringLiteral("Qry_UserRight"));
+    m_qryUsers->setAfterScroll([this] {
+        if (m_loadingUsers)
+            return;
+        loadCurrentUser();
+        updateNavigation();
+    });
+    m_qryModules = new DataSet(Database::kCon1, this);
+    m_qryModules->setObjectName(QStringLiteral("Qry_Modules"));
+    m_qryModules->setAfterScroll([this] {
+        if (m_qryModules->currentRow() >= 0)
+            m_pages->setCurrentIndex(qBound(0, int(m_qryModules->asInt(QStringLiteral("ID"))) - 1, 2));
+    });
+
+    auto makeGrid = [this](const char *name, DataSet *ds, const QList<DBGridColumn> &columns) {
+        auto *model = new DataSetModel(ds, this);
+        model->setReadOnly(true);
+        auto *grid = new DBGrid(this);
+        grid->setObjectName(QString::fromLatin1(name));
+        grid->setReadOnly(true);
+        grid->setColumns(columns);
+        grid->setSourceModel(model);
+        // While rights are unsaved, clicks and keys on the lists are caught (see eventFilter).
         grid->viewport()->installEventFilter(this);
         grid->installEventFilter(this);
-    }
-    connect(m_users, &QTableWidget::currentCellChanged, this, [this](int row, int, int old, int) {
-        if (row != old && !m_painting) {
-            loadCurrentUser();
-            updateNavigation();
-        }
-    });
-    connect(m_modules, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        if (row >= 0)
-            m_pages->setCurrentIndex(qBound(0, m_modules->item(row, 0)->data(kIdRole).toInt() - 1, 2));
-    });
+        return grid;
+    };
+    m_users = makeGrid("DBGridEh1", m_qryUsers,
+                       {DBGridColumn::make(QStringLiteral("A_Code"), QStringLiteral("用户编号"), 60),
+                        DBGridColumn::make(QStringLiteral("A_Name"), QStringLiteral("用户名称"), 100)});
+    m_modules = makeGrid("DBGridEh2", m_qryModules,
+                         {DBGridColumn::make(QStringLiteral("Name"), QStringLiteral("主模块名称"), 150)});
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -200,24 +208,25 @@ void TFrmUserRight::buildUi()
 
 void TFrmUserRight::loadModules()
 {
-    QList<std::pair<int, QString>> modules;
-    QSqlDatabase db = Database::con1();
-    if (Database::attachReportDb(db)) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("Select ID, Name From report.Modules Order By ID")))
-            while (q.next())
-                modules.append({q.value(0).toInt(), q.value(1).toString()});
+    try {
+        QSqlDatabase db = Database::con1();
+        if (Database::attachReportDb(db)) {
+            m_qryModules->open(QStringLiteral("Select ID, Name From report.Modules Order By ID"));
+            if (!m_qryModules->isEmpty())
+                return;
+        }
+    } catch (const DataSetError &) {
+        // The three modules are fixed: their trees know their names.
     }
-    if (modules.isEmpty()) // the three modules are fixed; their trees know their names
-        for (int m = 0; m < 3; ++m)
-            modules.append({m + 1, Rights::nodes(kTrees[m]).first().name});
-    m_modules->setRowCount(int(modules.size()));
-    for (int r = 0; r < modules.size(); ++r) {
-        auto *item = new QTableWidgetItem(modules.at(r).second);
-        item->setData(kIdRole, modules.at(r).first);
-        m_modules->setItem(r, 0, item);
+    try {
+        QVariantList names;
+        for (Rights::Tree t : kTrees)
+            names.append(Rights::nodes(t).first().name);
+        m_qryModules->open(QStringLiteral("Select 1 As ID, ? As Name Union All Select 2, ? Union All Select 3, ?"),
+                           names);
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
     }
-    m_modules->setCurrentCell(0, 0);
 }
 
 void TFrmUserRight::reloadUsers()
@@ -225,40 +234,28 @@ void TFrmUserRight::reloadUsers()
     if (m_modified)
         return;
     const qint64 keep = currentUserId();
-    m_painting = true;
-    m_users->clearContents();
-    m_users->setRowCount(0);
-    QSqlQuery q(Database::con1());
-    if (!q.exec(QStringLiteral("Select A_ID, A_Code, A_Name From Employee Where A_Lock = 0 Order By A_ID")))
-        MessageService::error(this, q.lastError().text());
-    int row = 0, keepRow = 0;
-    while (q.next()) {
-        m_users->insertRow(row);
-        auto *code = new QTableWidgetItem(q.value(1).toString());
-        code->setData(kIdRole, q.value(0).toLongLong());
-        m_users->setItem(row, 0, code);
-        m_users->setItem(row, 1, new QTableWidgetItem(q.value(2).toString()));
-        if (q.value(0).toLongLong() == keep)
-            keepRow = row;
-        ++row;
+    m_loadingUsers = true;
+    try {
+        m_qryUsers->open(QStringLiteral("Select A_ID, A_Code, A_Name From Employee Where A_Lock = 0 Order By A_ID"));
+        if (keep)
+            m_qryUsers->locate(QStringLiteral("A_ID"), keep);
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
     }
-    if (row > 0)
-        m_users->setCurrentCell(keepRow, 0);
-    m_painting = false;
+    m_loadingUsers = false;
     loadCurrentUser();
     updateNavigation();
 }
 
 qint64 TFrmUserRight::currentUserId() const
 {
-    const int r = m_users->currentRow();
-    return r >= 0 && m_users->item(r, 0) ? m_users->item(r, 0)->data(kIdRole).toLongLong() : 0;
+    return m_qryUsers->isActive() && m_qryUsers->currentRow() >= 0 ? m_qryUsers->asInt(QStringLiteral("A_ID")) : 0;
 }
 
 QString TFrmUserRight::currentUserCode() const
 {
-    const int r = m_users->currentRow();
-    return r >= 0 && m_users->item(r, 0) ? m_users->item(r, 0)->text() : QString();
+    return m_qryUsers->isActive() && m_qryUsers->currentRow() >= 0 ? m_qryUsers->asString(QStringLiteral("A_Code"))
+                                                                   : QString();
 }
 
 int TFrmUserRight::currentModule() const { return m_pages->currentIndex(); }
@@ -336,8 +333,8 @@ void TFrmUserRight::setModified(bool modified)
 
 void TFrmUserRight::updateNavigation()
 {
-    const int rows = m_users->rowCount();
-    const int cur = m_users->currentRow();
+    const int rows = m_qryUsers->isActive() ? m_qryUsers->recordCount() : 0;
+    const int cur = m_qryUsers->isActive() ? m_qryUsers->currentRow() : -1;
     const bool free = !m_modified && rows > 0;
     m_nav[0]->setEnabled(free && cur > 0);
     m_nav[1]->setEnabled(free && cur > 0);
@@ -347,12 +344,14 @@ void TFrmUserRight::updateNavigation()
 
 void TFrmUserRight::moveUser(int how)
 {
-    const int rows = m_users->rowCount();
-    if (m_modified || rows == 0)
+    if (m_modified || !m_qryUsers->isActive() || m_qryUsers->isEmpty())
         return;
-    const int cur = m_users->currentRow();
-    const int target = how == 0 ? 0 : how == 1 ? qMax(0, cur - 1) : how == 2 ? qMin(rows - 1, cur + 1) : rows - 1;
-    m_users->setCurrentCell(target, 0);
+    switch (how) {
+    case 0: m_qryUsers->first(); break;
+    case 1: m_qryUsers->prior(); break;
+    case 2: m_qryUsers->next(); break;
+    default: m_qryUsers->last(); break;
+    }
 }
 
 bool TFrmUserRight::positionOnUser(const QString &code)
@@ -361,12 +360,8 @@ bool TFrmUserRight::positionOnUser(const QString &code)
         MessageService::information(this, kSaveBeforeUser, UserRules::kCaption);
         return false;
     }
-    for (int r = 0; r < m_users->rowCount(); ++r)
-        if (UserRules::sameCode(m_users->item(r, 0)->text(), code)) {
-            m_users->setCurrentCell(r, 0);
-            return true;
-        }
-    return false;
+    // Codes compare without regard to case, as the database compares them.
+    return m_qryUsers->isActive() && m_qryUsers->locate(QStringLiteral("A_Code"), code, DataSet::CaseInsensitive);
 }
 
 bool TFrmUserRight::selectModule(int index)
@@ -375,10 +370,7 @@ bool TFrmUserRight::selectModule(int index)
         MessageService::information(this, kSaveBeforeModule, UserRules::kCaption);
         return false;
     }
-    if (index < 0 || index >= m_modules->rowCount())
-        return false;
-    m_modules->setCurrentCell(index, 0);
-    return true;
+    return m_qryModules->isActive() && m_qryModules->setCurrentRow(index);
 }
 
 bool TFrmUserRight::save()

@@ -7,9 +7,10 @@
 #include <QWidget>
 #include <array>
 
+class DBGrid;
+class DataSet;
 class QAction;
 class QTabWidget;
-class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -47,6 +48,9 @@ public:
     bool selectModule(int index);
 
     bool isModified() const { return m_modified; }
+    // The user list (Qry_UserRight) and the module list (Qry_Modules).
+    DataSet *users() const { return m_qryUsers; }
+    DataSet *modules() const { return m_qryModules; }
     QString currentUserCode() const;
     int currentModule() const;
     // The tree of a module and its state.
@@ -77,8 +81,10 @@ private:
     qint64 currentUserId() const;
 
     QString m_actionCaption;
-    QTableWidget *m_users = nullptr;
-    QTableWidget *m_modules = nullptr;
+    DataSet *m_qryUsers = nullptr;
+    DataSet *m_qryModules = nullptr;
+    DBGrid *m_users = nullptr;
+    DBGrid *m_modules = nullptr;
     QTabWidget *m_pages = nullptr;
     std::array<QTreeWidget *, 3> m_trees{};
     std::array<RightsTreeState, 3> m_states{RightsTreeState(Rights::Tree::XTWH), RightsTreeState(Rights::Tree::JCSJ),
@@ -88,4 +94,5 @@ private:
     std::array<QAction *, 4> m_nav{};
     bool m_modified = false;
     bool m_painting = false;
+    bool m_loadingUsers = false;
 };

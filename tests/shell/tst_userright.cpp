@@ -1,3 +1,6 @@
+#include "platform/db/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/RightsTree.h"
 #include "shell/RightsTreeState.h"
@@ -37,6 +40,7 @@ private slots:
     void closeWhileModified_data();
     void closeWhileModified();
     void modulesChooseThePage();
+    void clicksOnTheListsSwitch();
 };
 
 // A string of the tree's length with "1" at the given positions.
@@ -248,10 +252,10 @@ void TestUserRight::windowListsUsersAndLoadsTheirStrings()
     QVERIFY(f.ok);
     f.window = new TFrmUserRight;
     TFrmUserRight *w = f.window;
-    auto *users = w->findChild<QTableWidget *>("DBGridEh1");
+    auto *users = w->findChild<DBGrid *>("DBGridEh1");
     QStringList codes;
-    for (int r = 0; r < users->rowCount(); ++r)
-        codes << users->item(r, 0)->text();
+    for (int r = 0; r < users->rowCountShown(); ++r)
+        codes << users->gridModel()->index(r, users->logicalColumnAt(0)).data().toString();
     QCOMPARE(codes, (QStringList{"full", "short", "new"})); // never the protected administrator
     QCOMPARE(w->currentUserCode(), QStringLiteral("full"));
     QCOMPARE(w->item(0, 1)->checkState(0), Qt::Checked);
@@ -290,10 +294,12 @@ void TestUserRight::clickSaveAndSwitchingBlocked()
     QVERIFY(save->isEnabled() && !refresh->isEnabled() && !next->isEnabled());
 
     // Neither the user nor the module can be switched now.
-    auto *users = w->findChild<QTableWidget *>("DBGridEh1");
-    auto *modules = w->findChild<QTableWidget *>("DBGridEh2");
-    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(0, 0)).center());
-    QTest::mouseClick(modules->viewport(), Qt::LeftButton, {}, modules->visualItemRect(modules->item(1, 0)).center());
+    auto *users = w->findChild<DBGrid *>("DBGridEh1");
+    auto *modules = w->findChild<DBGrid *>("DBGridEh2");
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {},
+                      users->visualRect(users->gridModel()->index(0, users->logicalColumnAt(0))).center());
+    QTest::mouseClick(modules->viewport(), Qt::LeftButton, {},
+                      modules->visualRect(modules->gridModel()->index(1, modules->logicalColumnAt(0))).center());
     QVERIFY(!w->positionOnUser("full"));
     QCOMPARE(f.fx.messages().texts(), (QStringList{TFrmUserRight::kSaveBeforeUser, TFrmUserRight::kSaveBeforeModule,
                                                    TFrmUserRight::kSaveBeforeUser}));
@@ -388,9 +394,9 @@ void TestUserRight::modulesChooseThePage()
     QVERIFY(f.ok);
     f.window = new TFrmUserRight;
     TFrmUserRight *w = f.window;
-    auto *modules = w->findChild<QTableWidget *>("DBGridEh2");
-    QCOMPARE(modules->rowCount(), 3);
-    QCOMPARE(modules->item(1, 0)->text(), QStringLiteral("基础资料"));
+    auto *modules = w->findChild<DBGrid *>("DBGridEh2");
+    QCOMPARE(modules->rowCountShown(), 3);
+    QCOMPARE(modules->gridModel()->index(1, modules->logicalColumnAt(0)).data().toString(), QStringLiteral("基础资料"));
     auto *pages = w->findChild<QTabWidget *>("PageControl1");
     for (int m : {1, 2, 0}) {
         QVERIFY(w->selectModule(m));
@@ -400,7 +406,34 @@ void TestUserRight::modulesChooseThePage()
     // Without Report.db the three fixed modules still show.
     QVERIFY(f.fx.removeReportDb());
     TFrmUserRight other;
-    QCOMPARE(other.findChild<QTableWidget *>("DBGridEh2")->rowCount(), 3);
+    auto *fixed = other.findChild<DBGrid *>("DBGridEh2");
+    QCOMPARE(fixed->rowCountShown(), 3);
+    QCOMPARE(fixed->gridModel()->index(2, fixed->logicalColumnAt(0)).data().toString(), QStringLiteral("送货管理"));
+}
+
+void TestUserRight::clicksOnTheListsSwitch()
+{
+    WindowFixture f;
+    QVERIFY(f.ok);
+    f.window = new TFrmUserRight;
+    TFrmUserRight *w = f.window;
+    w->show();
+    auto click = [](DBGrid *grid, int row) {
+        const QModelIndex i = grid->gridModel()->index(row, grid->logicalColumnAt(0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+    };
+    auto *users = w->findChild<DBGrid *>("DBGridEh1");
+    auto *modules = w->findChild<DBGrid *>("DBGridEh2");
+    click(users, 1);
+    QCOMPARE(w->currentUserCode(), QStringLiteral("short"));
+    QCOMPARE(w->treeState(0).save(), ones(Tree::XTWH, {1, 2, 3, 4}));
+    QVERIFY(w->findChild<QAction *>("First")->isEnabled());
+    click(modules, 2);
+    QCOMPARE(w->currentModule(), 2);
+    QCOMPARE(w->modules()->asInt("ID"), 3);
+    w->findChild<QAction *>("Last")->trigger();
+    QCOMPARE(users->currentSourceRow(), 2); // the grid follows the list
+    QVERIFY(f.fx.messages().boxes().isEmpty());
 }
 
 QTEST_MAIN(TestUserRight)

@@ -1,3 +1,6 @@
+#include "platform/db/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 #include "shell/PasswordHash.h"
@@ -11,6 +14,7 @@
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QSqlQuery>
 #include <QLineEdit>
@@ -52,6 +56,10 @@ private slots:
     void closeWhileEditing();
     void singleInstanceAndLog();
     void navigationAndFilter();
+    void findAndFilter_data();
+    void findAndFilter();
+    void administratorsDrawnRed();
+    void multiDeleteIsAllOrNothing();
     void mainWindowActions();
 
 private:
@@ -100,10 +108,11 @@ TFrmUser *TestUserWindow::openWindow()
 
 int TestUserWindow::rowOf(TFrmUser *w, const QString &code) const
 {
-    auto *grid = child<QTableWidget>(w, "DBGridEh1");
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (grid->item(r, 0)->text() == code)
-            return r;
+    auto *grid = child<DBGrid>(w, "DBGridEh1");
+    const int column = grid->logicalColumnAt(grid->findColumn("A_Code"));
+    for (int r = 0; r < grid->rowCountShown(); ++r)
+        if (grid->gridModel()->index(r, column).data().toString() == code)
+            return grid->sourceRowAt(r);
     return -1;
 }
 
@@ -168,7 +177,7 @@ void TestUserWindow::controlsFollowTheActor()
     for (const char *name : {"DBCheckBox1", "DBCheckBox2"})
         got.append(child<UserCheckBox>(w, name)->isReadOnly() ? QLatin1Char('0') : QLatin1Char('1'));
     QCOMPARE(got, editable);
-    QVERIFY(!child<QTableWidget>(w, "DBGridEh1")->isEnabled());
+    QVERIFY(!child<DBGrid>(w, "DBGridEh1")->isEnabled());
     QVERIFY(!child<QPushButton>(w, "AdvGlowButton5")->isEnabled());
 }
 
@@ -221,7 +230,7 @@ void TestUserWindow::newUser()
     const int before = w->rowCount();
     QVERIFY(w->addNew());
     QCOMPARE(w->mode(), Mode::Insert);
-    QCOMPARE(child<QTableWidget>(w, "DBGridEh1")->rowCount(), before + 1);
+    QCOMPARE(child<DBGrid>(w, "DBGridEh1")->rowCountShown(), before + 1);
     child<QLineEdit>(w, "DBEdit1")->setText(code);
     child<QLineEdit>(w, "DBEdit2")->setText(name);
     child<QLineEdit>(w, "DBEdit3")->setText(password);
@@ -246,7 +255,7 @@ void TestUserWindow::newUser()
         // Cancelling drops the row being added.
         m_fx->messages().queueAnswer(Answer::Ok);
         QVERIFY(w->cancelEdit());
-        QCOMPARE(child<QTableWidget>(w, "DBGridEh1")->rowCount(), before);
+        QCOMPARE(child<DBGrid>(w, "DBGridEh1")->rowCountShown(), before);
     }
 }
 
@@ -470,8 +479,9 @@ void TestUserWindow::navigationAndFilter()
 
     // Filter on the memo, then refresh drops it.
     m_fx->messages().setModalHandler([](QDialog *d) {
-        d->findChild<QLineEdit *>("FilterText1")->setText("总经");
-        return int(QDialog::Accepted);
+        d->findChild<QTableWidget *>("Conditions")->item(1, 1)->setText("总经"); // 名称, 备注, 代码
+        d->findChild<QPushButton *>("OK")->click();
+        return d->result();
     });
     w->filter();
     QCOMPARE(w->rowCount(), 1);
@@ -481,10 +491,115 @@ void TestUserWindow::navigationAndFilter()
     // Find by name, any part.
     m_fx->messages().setModalHandler([](QDialog *d) {
         d->findChild<QLineEdit *>("SearchText")->setText("李");
-        return int(QDialog::Accepted);
+        d->findChild<QPushButton *>("FindFirst")->click();
+        return int(QDialog::Rejected);
     });
     w->find();
     QCOMPARE(w->current().code, QStringLiteral("u2"));
+}
+
+void TestUserWindow::findAndFilter_data()
+{
+    QTest::addColumn<QString>("field");         // find: the field chosen; filter: empty
+    QTest::addColumn<QStringList>("conditions"); // find: the text; filter: "<row>:<text>" (0 名称, 1 备注, 2 代码)
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList all{"admin", "clerk", "boss", "u1", "u2"};
+    QTest::newRow("find name, any part") << "A_Name" << QStringList{"李"} << all << "u2" << QStringList{};
+    QTest::newRow("find code, other case") << "A_Code" << QStringList{"U1"} << all << "u1" << QStringList{};
+    QTest::newRow("find memo") << "A_Memo" << QStringList{"台"} << all << "clerk" << QStringList{};
+    QTest::newRow("find nothing") << "A_Name" << QStringList{"无此人"} << all << "admin"
+                                  << QStringList{"找不到符合查找条件的记录！"};
+    QTest::newRow("filter memo") << "" << QStringList{"1:总经"} << QStringList{"boss"} << "boss" << QStringList{};
+    QTest::newRow("filter alternatives") << "" << QStringList{"2:U1 or u2"} << QStringList{"u1", "u2"} << "u1"
+                                         << QStringList{};
+    QTest::newRow("filter two fields") << "" << QStringList{"2:u", "0:李"} << QStringList{"u2"} << "u2"
+                                       << QStringList{};
+    QTest::newRow("filter, none left") << "" << QStringList{"0:无此人"} << QStringList{} << "" << QStringList{};
+}
+
+void TestUserWindow::findAndFilter()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, conditions);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, current);
+    QFETCH(QStringList, messages);
+    TFrmUser *w = openWindow();
+    m_fx->messages().setModalHandler([&](QDialog *d) -> int {
+        if (!field.isEmpty()) {
+            auto *combo = d->findChild<QComboBox *>("FieldCombo");
+            if (combo->findData(field) < 0)
+                return int(QDialog::Rejected); // the field is not offered: the checks below fail
+            combo->setCurrentIndex(combo->findData(field));
+            d->findChild<QLineEdit *>("SearchText")->setText(conditions.value(0));
+            d->findChild<QPushButton *>("FindFirst")->click();
+            return int(QDialog::Rejected);
+        }
+        for (const QString &c : conditions)
+            d->findChild<QTableWidget *>("Conditions")->item(c.section(':', 0, 0).toInt(), 1)->setText(c.section(':', 1));
+        d->findChild<QPushButton *>("OK")->click();
+        return d->result();
+    });
+    if (field.isEmpty())
+        w->filter();
+    else
+        w->find();
+    QCOMPARE(m_fx->messages().texts(), messages);
+    QStringList codes;
+    for (int r = 0; r < w->rowCount(); ++r)
+        codes << w->query()->valueAt(r, "A_Code").toString();
+    QCOMPARE(codes, shown);
+    QCOMPARE(w->current().code, current);
+    QCOMPARE(child<QLineEdit>(w, "DBEdit1")->text(), current);
+    // Navigation stays within the rows shown; refreshing shows every row again.
+    child<QAction>(w, "Last")->trigger();
+    QCOMPARE(w->current().code, shown.value(shown.size() - 1));
+    QCOMPARE(child<QAction>(w, "First")->isEnabled(), shown.size() > 1);
+    w->refresh();
+    QCOMPARE(w->rowCount(), 5);
+}
+
+void TestUserWindow::administratorsDrawnRed()
+{
+    QVERIFY(m_fx->exec("Insert Into Employee (A_Code, A_Name, A_Lock, A_Flag) Values ('admin2', '副管理员', -1, -1)"));
+    TFrmUser *w = openWindow();
+    auto *grid = child<DBGrid>(w, "DBGridEh1");
+    auto redRows = [&] {
+        QStringList red;
+        const int column = grid->logicalColumnAt(grid->findColumn("A_Code"));
+        for (int r = 0; r < grid->rowCountShown(); ++r) {
+            const QModelIndex i = grid->gridModel()->index(r, column);
+            if (i.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red))
+                red << i.data().toString();
+        }
+        return red;
+    };
+    QCOMPARE(redRows(), (QStringList{"admin", "admin2"}));
+    // A title click sorts the rows; the colours go with their rows.
+    grid->sortByColumn(grid->logicalColumnAt(grid->findColumn("A_Code")), Qt::DescendingOrder);
+    QCOMPARE(w->query()->valueAt(0, "A_Code").toString(), QStringLiteral("u2"));
+    QCOMPARE(redRows(), (QStringList{"admin2", "admin"}));
+    // A row being added is an ordinary user.
+    QVERIFY(w->addNew());
+    QCOMPARE(grid->rowCountShown(), 7);
+    QCOMPARE(redRows().size(), 2);
+}
+
+void TestUserWindow::multiDeleteIsAllOrNothing()
+{
+    TFrmUser *w = openWindow();
+    w->selectRows({rowOf(w, "u1"), rowOf(w, "u2")});
+    QVERIFY(m_fx->exec("Delete From Employee Where A_Code = 'u2'")); // by another workstation meanwhile
+    m_fx->messages().queueAnswer(Answer::Yes);
+    QVERIFY(!w->deleteRows());
+    QCOMPARE(m_fx->messages().texts(), (QStringList{kAskDeleteMany, DataSet::kConflictMessage}));
+    QCOMPARE(stored("A_Name", "u1"), QStringLiteral("张三"));
+    QCOMPARE(w->rowCount(), 5);
+    w->refresh();
+    QCOMPARE(w->rowCount(), 4);
 }
 
 void TestUserWindow::mainWindowActions()
