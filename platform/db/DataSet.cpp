@@ -1,5 +1,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetWriter.h"
+#include "platform/db/SqlConventions.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -459,11 +460,9 @@ QVariant DataSet::toStorage(const QVariant &v)
     case QMetaType::Bool:
         return v.toBool() ? -1 : 0;
     case QMetaType::QDate:
-        return v.toDate().isValid() ? QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
-                                    : QVariant();
+        return v.toDate().isValid() ? QVariant(Sql::dateText(v.toDate())) : QVariant();
     case QMetaType::QDateTime:
-        return v.toDateTime().isValid() ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                        : QVariant();
+        return v.toDateTime().isValid() ? QVariant(Sql::dateTimeText(v.toDateTime())) : QVariant();
     default:
         return v;
     }
@@ -840,7 +839,11 @@ bool DataSet::edit()
     return true;
 }
 
-bool DataSet::insert()
+bool DataSet::insert() { return insertRowAt(false); }
+
+bool DataSet::append() { return insertRowAt(true); }
+
+bool DataSet::insertRowAt(bool atEnd)
 {
     requireActive();
     if (!checkBrowseMode())
@@ -848,7 +851,7 @@ bool DataSet::insert()
     if (m_beforeInsert && !m_beforeInsert())
         return false;
     const Bookmark back = bookmark();
-    const int pos = m_cur < 0 ? 0 : m_cur;
+    const int pos = atEnd ? int(m_view.size()) : (m_cur < 0 ? 0 : m_cur);
     auto r = std::make_unique<Row>();
     r->id = m_nextId++;
     r->status = Row::Inserted;
@@ -857,37 +860,6 @@ bool DataSet::insert()
     m_rows.push_back(std::move(r));
     EMIT_CONTROLS(aboutToInsertRow(pos));
     m_view.insert(m_view.begin() + pos, row);
-    m_editRow = row;
-    m_buffer = row->values;
-    m_modified = false;
-    m_insertReturn = back;
-    EMIT_CONTROLS(rowInserted(pos));
-    m_cur = pos;
-    m_bof = m_eof = false;
-    setState(State::Insert);
-    if (m_afterInsert)
-        m_afterInsert();
-    moveTo(pos, true);
-    return true;
-}
-
-bool DataSet::append()
-{
-    requireActive();
-    if (!checkBrowseMode())
-        return false;
-    if (m_beforeInsert && !m_beforeInsert())
-        return false;
-    const Bookmark back = bookmark();
-    const int pos = int(m_view.size());
-    auto r = std::make_unique<Row>();
-    r->id = m_nextId++;
-    r->status = Row::Inserted;
-    r->values = QList<QVariant>(m_dataFields);
-    Row *row = r.get();
-    m_rows.push_back(std::move(r));
-    EMIT_CONTROLS(aboutToInsertRow(pos));
-    m_view.push_back(row);
     m_editRow = row;
     m_buffer = row->values;
     m_modified = false;

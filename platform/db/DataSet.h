@@ -298,6 +298,7 @@ private:
     void rebuildView();
     void setState(State s);
     void moveTo(int row, bool force = false);
+    bool insertRowAt(bool atEnd); // the new row before the current one, or after the last
     void resetControls();
     void requireActive() const;
     QVariant rowValue(const Row *r, int field) const;

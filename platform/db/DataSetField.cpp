@@ -1,5 +1,6 @@
 #include "platform/db/DataSetField.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/SqlConventions.h"
 
 #include <cmath>
 
@@ -56,47 +57,9 @@ QDateTime DataSetField::asDateTime() const { return toDateTime(value()); }
 
 void DataSetField::setValue(const QVariant &v) { m_ds->setValue(m_index, v); }
 
-bool DataSetField::toBool(const QVariant &v)
-{
-    if (v.isNull())
-        return false;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
-    case QMetaType::QString: {
-        const QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        bool ok = false;
-        const double d = s.toDouble(&ok);
-        return ok && d != 0.0;
-    }
-    default:
-        return v.toDouble() != 0.0;
-    }
-}
+bool DataSetField::toBool(const QVariant &v) { return Sql::isYes(v); }
 
-QDateTime DataSetField::toDateTime(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    const QString s = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            dt = d.startOfDay();
-    }
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODate);
-    return dt;
-}
+QDateTime DataSetField::toDateTime(const QVariant &v) { return Sql::parseDateTime(v); }
 
 QString DataSetField::formatDefault(const QVariant &v)
 {

@@ -35,7 +35,8 @@ QDateTime parseDateTime(const QString &raw)
     const QDate d = QDate::fromString(text, kDateFormat);
     if (d.isValid())
         return QDateTime(d, QTime(0, 0));
-    return QDateTime();
+    // Text written by other tools may carry a zone ("...Z", "...+08:00").
+    return QDateTime::fromString(raw.trimmed(), Qt::ISODate);
 }
 
 QDateTime parseDateTime(const QVariant &value)
@@ -90,7 +91,11 @@ bool isYes(const QVariant &value)
         return true;
     if (t.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
         return false;
-    return parseBoolText(t).value_or(false);
+    if (const std::optional<bool> b = parseBoolText(t))
+        return *b;
+    bool ok = false;
+    const double d = t.toDouble(&ok); // a number kept as text, "0.0" or "2.5"
+    return ok && d != 0.0;
 }
 
 std::optional<bool> parseBoolText(const QString &raw)

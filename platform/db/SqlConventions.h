@@ -26,7 +26,8 @@ QString dateText(const QDate &d);              // "yyyy-MM-dd 00:00:00"; empty f
 QString nowText();                             // Clock::instance().now()
 QString todayText();                           // Clock::instance().today() at midnight
 // Reads a stored date-time: "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd" (midnight), also
-// with a "T" between date and time. Invalid QDateTime for anything else, the empty text included.
+// with a "T" between date and time, with milliseconds, or ISO 8601 with a zone. Invalid QDateTime for
+// anything else, the empty text included.
 QDateTime parseDateTime(const QString &text);
 QDateTime parseDateTime(const QVariant &value);
 QDate parseDate(const QVariant &value);
@@ -37,8 +38,9 @@ QVariant dateValue(const QDate &d);
 // --- yes/no columns ---------------------------------------------------------------------------
 // Always an int: a C++ bool would be stored as 1.
 inline int yesNo(bool b) { return b ? kYes : kNo; }
-// Any non-zero number is yes; null, empty and 0 are no; the texts "true"/"false" (any case) and
-// "Y"/"N" are understood too.
+// Any non-zero number (also written as text) is yes; null, empty and 0 are no; the texts
+// "true"/"false" (any case) and "Y"/"N" are understood too. Every reader of a yes/no value (data set
+// fields, check boxes, grid check columns) goes through this one.
 bool isYes(const QVariant &value);
 
 // --- settings texts ---------------------------------------------------------------------------

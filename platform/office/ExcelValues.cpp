@@ -74,9 +74,13 @@ QString serialDateText(double serial, bool date1904)
         return numberText(serial);
     if (serial < 1.0 && !date1904)
         return dt.time().toString(QStringLiteral("HH:mm:ss"));
-    if (dt.time() == QTime(0, 0))
-        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return dateTimeText(dt);
+}
+
+QString dateTimeText(const QDateTime &dt)
+{
+    return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                    : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace ExcelValues

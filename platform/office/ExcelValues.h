@@ -19,6 +19,9 @@ QString numberText(double value);
 // values outside the range a workbook can hold.
 QDateTime serialToDateTime(double serial, bool date1904 = false);
 
+// A date-time cell as the import reads it: "yyyy-MM-dd" at midnight, "yyyy-MM-dd HH:mm:ss" otherwise.
+QString dateTimeText(const QDateTime &dt);
+
 // Date text the import understands: "yyyy-MM-dd" for whole days, "yyyy-MM-dd HH:mm:ss" otherwise,
 // "HH:mm:ss" for a time of day alone (serial below 1).
 QString serialDateText(double serial, bool date1904 = false);

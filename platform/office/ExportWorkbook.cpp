@@ -3,16 +3,12 @@
 #include "platform/office/ExcelHeaderPlan.h"
 #include "platform/office/ExcelValues.h"
 
+#include "platform/os/FileReplace.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 constexpr int kMaxCellText = 32767; // longest text a cell holds
@@ -154,30 +150,12 @@ QString excelSheetName(const QString &title)
 
 bool writeExportWorkbook(const QString &path, const ExportSheet &sheet, QString *error)
 {
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
-                        + QStringLiteral(".XXXXXX.xlsx"));
-    if (!temp.open()) {
-        if (error)
-            *error = QStringLiteral("无法在目标文件夹中写入文件：%1").arg(temp.errorString());
-        return false;
-    }
-    const QString tempName = temp.fileName();
-    temp.close();
-    if (!writeXlsx(tempName, sheet, error))
-        return false; // the temporary file goes with `temp`
-
-    QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (target.exists())
-        perms = QFile(path).permissions();
-    QFile::setPermissions(tempName, perms);
-    // rename() replaces the target in one step; QFile::rename would refuse an existing file.
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0) {
-        if (error)
-            *error = QStringLiteral("无法保存文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
+    const FileReplaceResult done = writeFileReplacing(path, [&](const QString &tempName) {
+        return writeXlsx(tempName, sheet, error);
+    });
+    if (error && done.step == FileReplaceResult::Step::Create)
+        *error = QStringLiteral("无法在目标文件夹中写入文件：%1").arg(done.detail);
+    else if (error && done.step == FileReplaceResult::Step::Replace)
+        *error = QStringLiteral("无法保存文件：%1").arg(done.detail);
+    return bool(done);
 }

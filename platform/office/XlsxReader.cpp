@@ -285,8 +285,7 @@ QString XlsxReader::cellText(const QString &type, const QString &value, int styl
             dt = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
         if (!dt.isValid())
             return value;
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return ExcelValues::dateTimeText(dt);
     }
     if (value.isEmpty())
         return {};

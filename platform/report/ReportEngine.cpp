@@ -24,11 +24,7 @@ bool ReportEngine::loadFromBytes(const QByteArray &bytes, QString *error)
     ReportLayout loaded;
     if (!ReportLayoutIO::load(bytes, &loaded, error))
         return false;
-    m_layout = std::move(loaded);
-    m_prepared.clear();
-    if (onLoadReportSetting)
-        onLoadReportSetting(*this);
-    emit layoutLoaded();
+    adoptLoaded(std::move(loaded));
     return true;
 }
 
@@ -37,12 +33,17 @@ bool ReportEngine::loadFromFile(const QString &path, QString *error)
     ReportLayout loaded;
     if (!ReportLayoutIO::loadFile(path, &loaded, error))
         return false;
+    adoptLoaded(std::move(loaded));
+    return true;
+}
+
+void ReportEngine::adoptLoaded(ReportLayout &&loaded)
+{
     m_layout = std::move(loaded);
     m_prepared.clear();
     if (onLoadReportSetting)
         onLoadReportSetting(*this);
     emit layoutLoaded();
-    return true;
 }
 
 QByteArray ReportEngine::saveToBytes() const { return ReportLayoutIO::save(m_layout); }

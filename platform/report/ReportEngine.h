@@ -114,6 +114,7 @@ signals:
 
 private:
     template <class F> bool withObject(const QString &name, F f);
+    void adoptLoaded(ReportLayout &&loaded); // a layout just read: the program's settings hook, then the signal
 
     ReportLayout m_layout;
     QString m_fileName;

@@ -1,5 +1,6 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/os/FileReplace.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -50,14 +51,18 @@ bool plainNumber(const QString &s, double *out)
 
 namespace ReportExport {
 
-bool toXlsx(const PreparedReport &report, const QString &path, QString *error)
+namespace {
+
+QString writeFailed(const QString &path)
 {
-    // libxlsxwriter writes the file itself: write to a temporary name and rename, so that a failure never
-    // leaves half a workbook under the chosen name.
-    const QString tmp = path + QStringLiteral(".part");
-    lxw_workbook *wb = workbook_new(QFile::encodeName(tmp).constData());
+    return QStringLiteral("无法写入文件“%1”，请检查文件是否被占用或目录是否可写。").arg(QDir::toNativeSeparators(path));
+}
+
+bool writeXlsx(const PreparedReport &report, const QString &file, const QString &path, QString *error)
+{
+    lxw_workbook *wb = workbook_new(QFile::encodeName(file).constData());
     if (!wb) {
-        if (error) *error = QStringLiteral("无法写入文件“%1”，请检查文件是否被占用或目录是否可写。").arg(QDir::toNativeSeparators(path));
+        if (error) *error = writeFailed(path);
         return false;
     }
     std::map<int, lxw_format *> formats; // bit 0 border, bit 1 bold, bit 2 right, bit 3 centre, bit 4 wrap
@@ -136,17 +141,24 @@ bool toXlsx(const PreparedReport &report, const QString &path, QString *error)
     }
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
-        QFile::remove(tmp);
         if (error) *error = QStringLiteral("导出Excel文件失败：%1").arg(QString::fromUtf8(lxw_strerror(rc)));
         return false;
     }
-    QFile::remove(path);
-    if (!QFile::rename(tmp, path)) {
-        QFile::remove(tmp);
-        if (error) *error = QStringLiteral("无法写入文件“%1”，请检查文件是否被占用或目录是否可写。").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
     return true;
+}
+
+} // namespace
+
+bool toXlsx(const PreparedReport &report, const QString &path, QString *error)
+{
+    // The workbook library writes the file itself: it writes a temporary file that replaces `path` only
+    // once complete, so a failure never leaves half a workbook under the chosen name.
+    const FileReplaceResult done = writeFileReplacing(path, [&](const QString &tempName) {
+        return writeXlsx(report, tempName, path, error);
+    });
+    if (error && (done.step == FileReplaceResult::Step::Create || done.step == FileReplaceResult::Step::Replace))
+        *error = writeFailed(path);
+    return bool(done);
 }
 
 } // namespace ReportExport

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
 
 DBGridModel::DBGridModel(DBGrid *grid) : QSortFilterProxyModel(grid), m_grid(grid)
@@ -72,23 +73,7 @@ void DBGridModel::setRowFilter(std::function<bool(int)> filter)
     invalidateRowsFilter();
 }
 
-bool DBGridModel::isTicked(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return false;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
-    case QMetaType::QString: {
-        const QString s = v.toString().trimmed();
-        return s.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0
-               || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1")
-               || s == QLatin1String("-1");
-    }
-    default:
-        return v.toDouble() != 0.0;
-    }
-}
+bool DBGridModel::isTicked(const QVariant &v) { return Sql::isYes(v); }
 
 const DBGridColumn *DBGridModel::columnOf(int proxyColumn) const
 {

@@ -3,12 +3,11 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TextMatchBox.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,15 +29,7 @@ FilterDialog::FilterDialog(DBGrid *grid, const QStringList &fields, QWidget *par
         m_table->setItem(i, 1, new QTableWidgetItem);
     }
 
-    auto *matchBox = new QGroupBox(QStringLiteral("匹配方式"), this);
-    auto *matchLayout = new QHBoxLayout(matchBox);
-    m_anyPart = new QRadioButton(QStringLiteral("任意部分"), matchBox);
-    m_fromStart = new QRadioButton(QStringLiteral("从开头匹配"), matchBox);
-    m_whole = new QRadioButton(QStringLiteral("完全匹配"), matchBox);
-    m_anyPart->setChecked(true);
-    matchLayout->addWidget(m_anyPart);
-    matchLayout->addWidget(m_fromStart);
-    matchLayout->addWidget(m_whole);
+    m_match = new TextMatchBox(this);
 
     auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("OK"));
@@ -62,7 +53,7 @@ FilterDialog::FilterDialog(DBGrid *grid, const QStringList &fields, QWidget *par
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
-    layout->addWidget(matchBox);
+    layout->addWidget(m_match);
     layout->addLayout(buttons);
     resize(420, 320);
 }
@@ -76,13 +67,13 @@ void FilterDialog::setValue(const QString &field, const QString &text)
 
 void FilterDialog::setMatch(TextMatch match)
 {
-    (match == TextMatch::Whole ? m_whole : match == TextMatch::FromStart ? m_fromStart : m_anyPart)->setChecked(true);
+    m_match->setMatch(match);
 }
 
 FilterCriteria FilterDialog::criteria() const
 {
     FilterCriteria c;
-    c.match = m_whole->isChecked() ? TextMatch::Whole : m_fromStart->isChecked() ? TextMatch::FromStart : TextMatch::AnyPart;
+    c.match = m_match->match();
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString text = m_table->item(i, 1)->text().trimmed();
         if (!text.isEmpty())

@@ -6,7 +6,7 @@
 
 class DBGrid;
 class QTableWidget;
-class QRadioButton;
+class TextMatchBox;
 
 // The filter dialog of the list windows ("查询"): one value per offered field; the rows shown are those
 // that meet every value given (match anywhere by default, "%" as wildcard, " or " between alternatives,
@@ -33,7 +33,5 @@ private:
     QPointer<DBGrid> m_grid;
     QStringList m_fields;
     QTableWidget *m_table;
-    QRadioButton *m_anyPart;
-    QRadioButton *m_fromStart;
-    QRadioButton *m_whole;
+    TextMatchBox *m_match;
 };

@@ -3,15 +3,14 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TextMatchBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 LocateDialog::LocateDialog(DBGrid *grid, QWidget *parent) : QDialog(parent ? parent : grid), m_grid(grid)
@@ -30,18 +29,7 @@ LocateDialog::LocateDialog(DBGrid *grid, QWidget *parent) : QDialog(parent ? par
     form->addRow(QStringLiteral("查找字段："), m_field);
     form->addRow(QStringLiteral("查找内容："), m_text);
 
-    auto *matchBox = new QGroupBox(QStringLiteral("匹配方式"), this);
-    auto *matchLayout = new QHBoxLayout(matchBox);
-    m_anyPart = new QRadioButton(QStringLiteral("任意部分"), matchBox);
-    m_fromStart = new QRadioButton(QStringLiteral("从开头匹配"), matchBox);
-    m_whole = new QRadioButton(QStringLiteral("完全匹配"), matchBox);
-    m_anyPart->setObjectName(QStringLiteral("MatchAnyPart"));
-    m_fromStart->setObjectName(QStringLiteral("MatchFromStart"));
-    m_whole->setObjectName(QStringLiteral("MatchWhole"));
-    m_anyPart->setChecked(true);
-    matchLayout->addWidget(m_anyPart);
-    matchLayout->addWidget(m_fromStart);
-    matchLayout->addWidget(m_whole);
+    m_match = new TextMatchBox(this);
     m_caseSensitive = new QCheckBox(QStringLiteral("区分大小写"), this);
     m_caseSensitive->setObjectName(QStringLiteral("CaseSensitive"));
 
@@ -63,7 +51,7 @@ LocateDialog::LocateDialog(DBGrid *grid, QWidget *parent) : QDialog(parent ? par
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(matchBox);
+    layout->addWidget(m_match);
     layout->addWidget(m_caseSensitive);
     layout->addLayout(buttons);
 }
@@ -87,12 +75,12 @@ void LocateDialog::setText(const QString &text)
 
 void LocateDialog::setMatch(TextMatch match)
 {
-    (match == TextMatch::Whole ? m_whole : match == TextMatch::FromStart ? m_fromStart : m_anyPart)->setChecked(true);
+    m_match->setMatch(match);
 }
 
 TextMatch LocateDialog::match() const
 {
-    return m_whole->isChecked() ? TextMatch::Whole : m_fromStart->isChecked() ? TextMatch::FromStart : TextMatch::AnyPart;
+    return m_match->match();
 }
 
 void LocateDialog::setCaseSensitive(bool on)

@@ -9,7 +9,7 @@ class QComboBox;
 class QLineEdit;
 class QCheckBox;
 class QPushButton;
-class QRadioButton;
+class TextMatchBox;
 
 // The find dialog of the list windows: looks for a text in one field of a grid (any field selectable)
 // and makes the row found the grid's current row. "查找(&L)" finds the first match, "下一个(&N)" the next
@@ -43,9 +43,7 @@ private:
     QPointer<DBGrid> m_grid;
     QComboBox *m_field;
     QLineEdit *m_text;
-    QRadioButton *m_anyPart;
-    QRadioButton *m_fromStart;
-    QRadioButton *m_whole;
+    TextMatchBox *m_match;
     QCheckBox *m_caseSensitive;
     QPushButton *m_first;
     QPushButton *m_next;

@@ -436,6 +436,9 @@ void TestDatabase::parseDateTime_data()
     QTest::newRow("null") << QVariant() << QDateTime();
     QTest::newRow("no such day") << QVariant("2026-02-30 10:00:00") << QDateTime();
     QTest::newRow("other format") << QVariant("14/12/2026") << QDateTime();
+    QTest::newRow("milliseconds") << QVariant("2026-12-14 10:05:06.250")
+                                  << QDateTime(QDate(2026, 12, 14), QTime(10, 5, 6, 250));
+    QTest::newRow("zone") << QVariant("2026-12-14T10:05:06Z") << QDateTime(QDate(2026, 12, 14), QTime(10, 5, 6), Qt::UTC);
 }
 
 void TestDatabase::parseDateTime()
@@ -473,6 +476,12 @@ void TestDatabase::isYes_data()
     QTest::newRow("text Y") << QVariant("Y") << true;
     QTest::newRow("text N") << QVariant("N") << false;
     QTest::newRow("double 0") << QVariant(0.0) << false;
+    QTest::newRow("text 2") << QVariant("2") << true;
+    QTest::newRow("text 0.0") << QVariant("0.0") << false;
+    QTest::newRow("text 2.5") << QVariant("2.5") << true;
+    QTest::newRow("text n") << QVariant("n") << false;
+    QTest::newRow("other text") << QVariant("abc") << false;
+    QTest::newRow("bool true") << QVariant(true) << true;
 }
 
 void TestDatabase::isYes()

@@ -477,6 +477,39 @@ private slots:
         QCOMPARE(ds.fieldByName("code")->displayLabel(), QString("code"));
     }
 
+    // Fields, check boxes and grid check columns read yes/no and date-time text the same way as the
+    // rest of the program, whatever form the column holds them in.
+    void fieldsReadYesNoAndDatesAsStored_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QDateTime>("when");
+        const QDateTime none;
+        QTest::newRow("-1") << QVariant(-1) << true << none;
+        QTest::newRow("0") << QVariant(0) << false << none;
+        QTest::newRow("text Y") << QVariant("Y") << true << none;
+        QTest::newRow("text N") << QVariant("N") << false << none;
+        QTest::newRow("text 2.5") << QVariant("2.5") << true << none;
+        QTest::newRow("date-time") << QVariant("2024-03-05 08:09:10") << false
+                                   << QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10));
+        // The time of day is not dropped when the text carries milliseconds.
+        QTest::newRow("milliseconds") << QVariant("2024-03-05 08:09:10.500") << false
+                                      << QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10, 500));
+        QTest::newRow("date") << QVariant("2024-03-05") << false << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+    }
+
+    void fieldsReadYesNoAndDatesAsStored()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, yes);
+        QFETCH(QDateTime, when);
+        exec(m_ws1, "UPDATE Loose SET name=? WHERE code='D10'", {stored});
+        DataSet ds(m_ws1);
+        ds.open("select name from Loose where code='D10'");
+        QCOMPARE(ds.asBool("name"), yes);
+        QCOMPARE(ds.fieldByName("name")->asDateTime(), when);
+    }
+
     void connectionByNameOpensAgain()
     {
         DataSet ds("ws1");

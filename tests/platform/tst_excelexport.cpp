@@ -8,13 +8,12 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/common/ZipEntry.h"
 
 #include <QDir>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <zip.h>
 
 using Cells = QList<ExcelHeaderCell>;
 Q_DECLARE_METATYPE(ExcelHeaderCell)
@@ -30,24 +29,6 @@ ExcelHeaderCell cell(int r1, int c1, int r2, int c2, const QString &text, bool c
     c.text = text;
     c.centred = centred;
     return c;
-}
-
-QByteArray zipPart(const QString &path, const char *name)
-{
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray data;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0) {
-        zip_file_t *f = zip_fopen(z, name, 0);
-        data.resize(qsizetype(st.size));
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return data;
 }
 
 QStringList mergeRefs(const QByteArray &sheetXml)
@@ -253,7 +234,7 @@ void TestExcelExport::workbookReadsBack()
         {"合计：", "11.5", "", ""},
     };
     QCOMPARE(readBack(path), expected);
-    const QByteArray xml = zipPart(path, "xl/worksheets/sheet1.xml");
+    const QByteArray xml = zipEntry(path, "xl/worksheets/sheet1.xml");
     QCOMPARE(mergeRefs(xml), QStringList({"A1:D1", "A2:A3", "B2:C2", "D2:D3"}));
     // Column D (20 units of text) is wider than column C.
     QRegularExpression colRe(QStringLiteral("<col min=\"(\\d)\" max=\"\\d\" width=\"([0-9.]+)\""));
@@ -319,7 +300,7 @@ void TestExcelExport::exportFromGrid()
         {"合计：", "", "15", "107.85", ""},
     };
     QCOMPARE(readBack(path + "x"), expected);
-    const QByteArray xml = zipPart(path + "x", "xl/worksheets/sheet1.xml");
+    const QByteArray xml = zipEntry(path + "x", "xl/worksheets/sheet1.xml");
     QVERIFY(xml.contains("<c r=\"C4\" s=\"0\"><v>10</v></c>") || xml.contains("<c r=\"C4\"><v>10</v></c>"));
     QVERIFY(xml.contains("t=\"s\"")); // text cells are strings, not numbers
 }
