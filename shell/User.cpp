@@ -596,26 +596,7 @@ void TFrmUser::filter()
 {
     if (m_mode != Mode::Browse)
         return;
-    FilterDialog dialog(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo"), QStringLiteral("A_Code")}, this);
-    if (MessageService::modal(&dialog) != QDialog::Accepted)
-        return;
-    // The filter belongs to the data set, so navigation and the row count see what the grid shows.
-    const FilterCriteria criteria = dialog.criteria();
-    m_grid->clearRowFilter();
-    const qint64 keep = current().id;
-    try {
-        ScrollHandlerGuard guard(*m_qry);
-        if (criteria.isEmpty())
-            m_qry->clearFilter();
-        else
-            m_qry->setFilter([criteria](const DataSetRow &row) {
-                return criteria.matches([&row](const QString &field) { return row.value(field).toString(); });
-            });
-        if (keep)
-            m_qry->locate(QStringLiteral("A_ID"), keep);
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-    }
+    FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo"), QStringLiteral("A_Code")});
 }
 
 void TFrmUser::assignRights()

@@ -1,5 +1,7 @@
 #include "platform/widgets/FilterDialog.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
@@ -98,6 +100,25 @@ void FilterDialog::apply(DBGrid *grid, const FilterCriteria &criteria)
 {
     if (!grid)
         return;
+    // Over a data set the filter belongs to the data set, so navigation, the row count and printing see
+    // exactly the rows the grid shows; the current row stays when it passes the filter.
+    auto *dsModel = qobject_cast<DataSetModel *>(grid->sourceModel());
+    if (DataSet *ds = dsModel ? dsModel->dataSet() : nullptr; ds && ds->isActive()) {
+        grid->clearRowFilter();
+        try {
+            const DataSet::Bookmark keep = ds->bookmark();
+            if (criteria.isEmpty())
+                ds->clearFilter();
+            else
+                ds->setFilter([criteria](const DataSetRow &row) {
+                    return criteria.matches([&row](const QString &field) { return row.value(field).toString(); });
+                });
+            ds->gotoBookmark(keep);
+        } catch (const DataSetError &e) {
+            MessageService::error(grid->window(), e.message());
+        }
+        return;
+    }
     if (criteria.isEmpty()) {
         grid->clearRowFilter();
         return;
@@ -108,8 +129,12 @@ void FilterDialog::apply(DBGrid *grid, const FilterCriteria &criteria)
         if (!m)
             return true;
         return criteria.matches([&](const QString &field) {
+            // Fields are found by name; a model without field names offers its column titles.
             for (int c = 0; c < m->columnCount(); ++c) {
-                if (m->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+                QVariant name = m->headerData(c, Qt::Horizontal, DataSetModel::FieldNameRole);
+                if (!name.isValid())
+                    name = m->headerData(c, Qt::Horizontal);
+                if (name.toString().compare(field, Qt::CaseInsensitive) == 0)
                     return m->index(sourceRow, c).data(Qt::DisplayRole).toString();
             }
             return QString();

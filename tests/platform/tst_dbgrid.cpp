@@ -530,6 +530,18 @@ void TestDBGrid::overDataSet()
         QTest::keyClick(&grid, Qt::Key_Space);
         QCOMPARE(ds.value("dy").toInt(), -1);
         ds.cancel();
+
+        // The filter finds fields by name although the titles and labels differ, and filters the data
+        // set itself, so its row count and navigation see only what the grid shows.
+        FilterCriteria byCode;
+        byCode.conditions.append(FilterCondition{"code", "c"});
+        FilterDialog::apply(&grid, byCode);
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.asString("code"), QString("C"));
+        QCOMPARE(grid.rowCountShown(), 1);
+        FilterDialog::apply(&grid, {});
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.asString("code"), QString("C")); // the current row stays
     }
     QSqlDatabase::removeDatabase("grid");
 }
