@@ -1,5 +1,7 @@
 #include "shell/BackupOnExit.h"
 
+#include "platform/db/Maintenance.h"
+
 #include "platform/widgets/MessageService.h"
 #include "shell/WaitWindow.h"
 
@@ -62,35 +64,6 @@ QStringList deleteOldBackups(const QString &folder, const QString &daysText, con
     return deleted;
 }
 
-bool snapshotDatabase(const QSqlDatabase &db, const QString &target, QString *error)
-{
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!db.isValid() || !db.isOpen())
-        return fail(QStringLiteral("数据库未连接"));
-    const QFileInfo targetInfo(target);
-    // The copy is written next to the target under a unique name, then put in place in one step, so a
-    // failed backup never leaves a half-written file under the backup's name.
-    QTemporaryFile temp(targetInfo.absolutePath() + QStringLiteral("/.backup-XXXXXX.tmp"));
-    if (!temp.open())
-        return fail(temp.errorString());
-    temp.close(); // SQLite writes into the empty file itself
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
-        return fail(q.lastError().text());
-    q.addBindValue(temp.fileName());
-    if (!q.exec())
-        return fail(q.lastError().text());
-    q.finish();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    temp.setAutoRemove(false);
-    return true;
-}
-
 QString resolveFolder(const QString &row1030, const QString &programDir, const QSqlDatabase &db, QString *error)
 {
     const QString configured = row1030.trimmed();
@@ -123,7 +96,7 @@ Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, co
     if (!folder.isEmpty()) {
         const QString file = backupFileName(folder, now);
         WaitBox wait(owner, QStringLiteral("备份数据中，请稍后..."));
-        if (snapshotDatabase(db, file, &error))
+        if (Database::snapshot(db, file, &error))
             out.backupFile = file;
     }
     if (out.backupFile.isEmpty()) {

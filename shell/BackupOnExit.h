@@ -26,9 +26,6 @@ int ageInDays(const QDateTime &fileTime, const QDate &today);
 // whole number deletes nothing. Returns the names deleted.
 QStringList deleteOldBackups(const QString &folder, const QString &daysText, const QDate &today);
 
-// Writes a consistent copy of `db` to `target`, replacing an existing file only once the copy is complete.
-bool snapshotDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
-
 // The cached settings rows the close reads.
 struct Settings
 {

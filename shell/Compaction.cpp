@@ -1,12 +1,9 @@
 #include "shell/Compaction.h"
 
+#include "platform/db/Maintenance.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUrl>
-#include <QUuid>
 
 namespace Compaction {
 
@@ -25,30 +22,7 @@ bool compactFile(const QString &fileName, QString *error)
     if (!QFileInfo(fileName).isFile())
         return fail(QStringLiteral("文件“%1”不存在").arg(fileName));
 
-    const QString name = QStringLiteral("compaction-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    QString message;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        // mode=rw: a file that vanished meanwhile is an error, never a new empty database.
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            message = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("VACUUM"));
-            if (!ok)
-                message = q.lastError().text();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!ok)
-        return fail(message);
-    return true;
+    return Database::compactFile(fileName, error);
 }
 
 } // namespace Compaction

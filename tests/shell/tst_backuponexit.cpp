@@ -1,3 +1,4 @@
+#include "platform/db/Maintenance.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BackupOnExit.h"
 #include "shell/WaitWindow.h"
@@ -233,7 +234,7 @@ void TestBackupOnExit::backupReplacesFileOfSameSecond()
     const QString target = backupFileName(folder, now);
     touch(target, now);
     QString error;
-    QVERIFY2(snapshotDatabase(fx.db(), target, &error), qPrintable(error));
+    QVERIFY2(Database::snapshot(fx.db(), target, &error), qPrintable(error));
     QVERIFY(settingsRowsIn(target) > 0);
     // No leftovers beside the backup.
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
@@ -258,7 +259,7 @@ void TestBackupOnExit::failedBackupIsReported()
     QSqlDatabase closed;
     QString error;
     const QString target = fx.programFile("x.dat");
-    QVERIFY(!snapshotDatabase(closed, target, &error));
+    QVERIFY(!Database::snapshot(closed, target, &error));
     QVERIFY(!QFile::exists(target));
 }
 
