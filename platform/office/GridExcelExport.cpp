@@ -1,5 +1,7 @@
 #include "platform/office/GridExcelExport.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Launcher.h"
 #include "platform/widgets/DBGrid.h"
@@ -168,10 +170,15 @@ bool DBGridToExcel::exportToExcel()
 {
     if (!grid || !grid->sourceModel())
         return false;
+    // A grid over a closed data set has nothing to export: no dialog, no message.
+    if (auto *dsModel = qobject_cast<DataSetModel *>(grid->sourceModel());
+        dsModel && (!dsModel->dataSet() || !dsModel->dataSet()->isActive()))
+        return false;
     QWidget *owner = ownerOf(grid);
     const QString suggested = suggestedExportFileName(titleName, Clock::instance().now());
-    QString path = FileDialogs::instance().getSaveFileName(owner, QStringLiteral("导出到Excel"), suggested,
-                                                           QStringLiteral("Excel文件 (*.xlsx)"));
+    // The overwrite question below is the export's own; the dialog must not ask it first.
+    QString path = FileDialogs::instance().getSaveFileNameUnconfirmed(owner, QStringLiteral("导出到Excel"), suggested,
+                                                                      QStringLiteral("Excel文件 (*.xlsx)"));
     if (path.isEmpty())
         return false;
     path = xlsxName(path);

@@ -30,6 +30,14 @@ QString InteractiveFileDialogs::getSaveFileName(QWidget *owner, const QString &c
     return QFileDialog::getSaveFileName(owner, caption, dir, filter, selectedFilter);
 }
 
+QString InteractiveFileDialogs::getSaveFileNameUnconfirmed(QWidget *owner, const QString &caption,
+                                                           const QString &dir, const QString &filter,
+                                                           QString *selectedFilter)
+{
+    return QFileDialog::getSaveFileName(owner, caption, dir, filter, selectedFilter,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
 QString InteractiveFileDialogs::getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir)
 {
     return QFileDialog::getExistingDirectory(owner, caption, dir);

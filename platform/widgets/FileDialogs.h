@@ -20,6 +20,13 @@ public:
     virtual QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir,
                                     const QString &filter, QString *selectedFilter = nullptr) = 0;
     virtual QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) = 0;
+    // A save dialog that does not ask about replacing an existing file, for callers that ask their own
+    // question (so the user is not asked twice). Doubles record it as an ordinary save request.
+    virtual QString getSaveFileNameUnconfirmed(QWidget *owner, const QString &caption, const QString &dir,
+                                               const QString &filter, QString *selectedFilter = nullptr)
+    {
+        return getSaveFileName(owner, caption, dir, filter, selectedFilter);
+    }
 
     static FileDialogs &instance();
     // Takes ownership; nullptr restores the interactive dialogs.
@@ -35,6 +42,8 @@ public:
     QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
                             QString *selectedFilter = nullptr) override;
     QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) override;
+    QString getSaveFileNameUnconfirmed(QWidget *owner, const QString &caption, const QString &dir,
+                                       const QString &filter, QString *selectedFilter = nullptr) override;
 };
 
 // Test double: each request takes the next queued answer (none left: cancelled) and is recorded.

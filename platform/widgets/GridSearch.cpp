@@ -3,6 +3,8 @@
 #include <QAbstractItemModel>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 bool textMatches(const QString &value, const QString &pattern, TextMatch match, Qt::CaseSensitivity cs)
 {
     if (pattern.contains(QLatin1Char('%'))) {
@@ -44,13 +46,19 @@ int locateRow(const QAbstractItemModel *model, int column, const QString &text, 
 bool FilterCriteria::matches(const std::function<QString(const QString &)> &valueOf) const
 {
     static const QRegularExpression kOr(QStringLiteral("\\s+or\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kAnd(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption);
     for (const FilterCondition &c : conditions) {
         const QString value = valueOf(c.field);
+        const auto meets = [&](const QString &term) {
+            const QString t = term.trimmed();
+            return t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? value.isEmpty()
+                                                                               : textMatches(value, t, match, caseSensitivity);
+        };
+        // "and" binds closer than "or": "a and b or c" is (a and b) or c.
         bool any = false;
         for (const QString &alt : c.text.split(kOr, Qt::SkipEmptyParts)) {
-            const QString a = alt.trimmed();
-            if (a.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? value.isEmpty()
-                                                                            : textMatches(value, a, match, caseSensitivity)) {
+            const QStringList terms = alt.split(kAnd, Qt::SkipEmptyParts);
+            if (!terms.isEmpty() && std::all_of(terms.begin(), terms.end(), meets)) {
                 any = true;
                 break;
             }

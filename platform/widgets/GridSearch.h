@@ -18,7 +18,8 @@ int locateRow(const QAbstractItemModel *model, int column, const QString &text, 
               Qt::CaseSensitivity cs, int fromRow = 0, bool forward = true);
 
 // A filter over the rows: one condition per field; a row passes when it meets every condition. Within a
-// condition, " or " separates alternatives, and "null" stands for an empty value.
+// condition, " or " separates alternatives, " and " joins terms that must all hold (binding closer than
+// "or"), and "null" stands for an empty value.
 struct FilterCondition
 {
     QString field;

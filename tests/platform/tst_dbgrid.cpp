@@ -437,6 +437,8 @@ void TestDBGrid::filterCriteria_data()
     QTest::newRow("or between alternatives") << "C01 or c04" << "" << QList<int>{1, 3};
     QTest::newRow("null finds empty values") << "" << "null or 丙" << QList<int>{0, 4};
     QTest::newRow("wildcard") << "C%3" << "" << QList<int>{0};
+    QTest::newRow("and joins terms") << "C0 and 3" << "" << QList<int>{0};
+    QTest::newRow("and binds closer than or") << "C0 and 4 or X" << "" << QList<int>{3, 4};
 }
 
 void TestDBGrid::filterCriteria()

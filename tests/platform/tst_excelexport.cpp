@@ -1,3 +1,5 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/office/ExcelHeaderPlan.h"
 #include "platform/office/ExcelValues.h"
 #include "platform/office/ExportWorkbook.h"
@@ -310,6 +312,7 @@ void TestExcelExport::exportRefusals_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QStringList>("boxes");
     QTest::newRow("dialog cancelled") << "cancel" << QStringList{};
+    QTest::newRow("data set closed") << "closed" << QStringList{};
     QTest::newRow("overwrite declined") << "exists-no" << QStringList{"已存在文件（%1），是否覆盖？"};
     QTest::newRow("file in use, cancelled") << "locked" << QStringList{"目标文件使用中，请退出目标文件后点击确定继续！"};
     QTest::newRow("workbook cannot be written") << "folder" << QStringList{"导出Excel文件失败！"};
@@ -328,8 +331,13 @@ void TestExcelExport::exportRefusals()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("earlier export");
     }
+    DataSet closed;
+    DataSetModel closedModel(&closed);
     if (situation == "cancel") {
         dialogs.queueCancel();
+    } else if (situation == "closed") {
+        dialogs.queueAnswer(path); // never asked for
+        m_grid->setSourceModel(&closedModel);
     } else if (situation == "exists-no") {
         dialogs.queueAnswer(path);
         messages.queueAnswer(MessageService::Answer::No);
@@ -351,6 +359,8 @@ void TestExcelExport::exportRefusals()
     for (int i = 0; i < boxes.size(); ++i)
         QVERIFY2(texts.at(i).startsWith(QString(boxes.at(i)).replace("%1", path)), qPrintable(texts.at(i)));
     QCOMPARE(messages.pendingAnswers(), 0);
+    QCOMPARE(dialogs.pendingAnswers(), situation == "closed" ? 1 : 0);
+    m_grid->setSourceModel(m_model.get());
 }
 
 QTEST_MAIN(TestExcelExport)
