@@ -180,6 +180,8 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
         rule = Rule{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 
     // Notes restart by the day or month they were made in; products and customers never restart.
+    // A restart mode other than these counts on like "never": starting every note at 1 again would
+    // hand out the same number twice.
     QString sql = QStringLiteral("Select Code From \"%1\" Where Code Is Not Null").arg(tableName);
     QDate from, to;
     if (notes && mode == int(Restart::Monthly)) {

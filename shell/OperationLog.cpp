@@ -39,7 +39,14 @@ std::optional<int> toInt(const QString &text)
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-QString fit(const QString &text) { return text.left(kColumnWidth); }
+// Cut to the column's width without leaving half of a character outside the Basic Multilingual Plane.
+QString fit(const QString &text)
+{
+    if (text.size() <= kColumnWidth)
+        return text;
+    const bool splitsPair = text.at(kColumnWidth - 1).isHighSurrogate();
+    return text.left(splitsPair ? kColumnWidth - 1 : kColumnWidth);
+}
 
 bool fail(const QSqlQuery &q, QString *error)
 {
@@ -49,6 +56,45 @@ bool fail(const QSqlQuery &q, QString *error)
         *error = msg;
     return false;
 }
+
+// The savepoint around a trim and its new row: released on success, rolled back otherwise.
+class TrimScope
+{
+public:
+    TrimScope(const QSqlDatabase &db, bool wanted) : m_db(db), m_q(db)
+    {
+        m_open = wanted && m_q.exec(QStringLiteral("SAVEPOINT syslog_write"));
+        m_failed = wanted && !m_open;
+    }
+    ~TrimScope()
+    {
+        if (!m_open)
+            return;
+        QSqlQuery rb(m_db);
+        rb.exec(QStringLiteral("ROLLBACK TO syslog_write"));
+        rb.exec(QStringLiteral("RELEASE syslog_write"));
+    }
+    TrimScope(const TrimScope &) = delete;
+    TrimScope &operator=(const TrimScope &) = delete;
+
+    bool begun() const { return !m_failed; }
+    bool release()
+    {
+        if (!m_open)
+            return true;
+        if (!m_q.exec(QStringLiteral("RELEASE syslog_write")))
+            return false; // the destructor rolls back
+        m_open = false;
+        return true;
+    }
+    const QSqlQuery &query() const { return m_q; }
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_q;
+    bool m_open = false;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -87,8 +133,15 @@ bool write(QSqlDatabase db, const LoginContext &ctx, const QString &act, const Q
     if (!q.exec(QStringLiteral("Select Count(*) As rc From SysLog")) || !q.next())
         return fail(q, error);
     const qint64 rows = q.value(0).toLongLong();
+    const Trim trim = trimFor(rows, limits);
 
-    switch (trimFor(rows, limits)) {
+    // Trimming and the new row go together: a row that cannot be written must not cost the log its
+    // older rows. A savepoint is a transaction of its own, or nests inside the caller's.
+    TrimScope scope(db, trim != Trim::None);
+    if (!scope.begun())
+        return fail(scope.query(), error);
+
+    switch (trim) {
     case Trim::None:
         break;
     case Trim::KeepRecentDays: {
@@ -118,6 +171,8 @@ bool write(QSqlDatabase db, const LoginContext &ctx, const QString &act, const Q
     q.addBindValue(fit(text));
     if (!q.exec())
         return fail(q, error);
+    if (!scope.release())
+        return fail(scope.query(), error);
     return true;
 }
 

@@ -51,6 +51,8 @@ private slots:
     void trimming();
     void unreadableModeNeverStopsTheLog();
     void failureIsReported();
+    void failedWriteKeepsTheTrimmedRows_data();
+    void failedWriteKeepsTheTrimmedRows();
 
 private:
     Settings m_settings;
@@ -118,6 +120,9 @@ void TestOperationLog::writesOneRow()
     QString error;
     QVERIFY2(OperationLog::write(OperationLog::kEnter, QStringLiteral("送货单管理系统"), &error), qPrintable(error));
     QVERIFY(OperationLog::write(OperationLog::kExport, longText));
+    // A character outside the BMP at the cut is dropped whole, not halved.
+    const QString pairAtCut = QString(49, QLatin1Char('x')) + QStringLiteral("😀tail");
+    QVERIFY(OperationLog::write(OperationLog::kExport, pairAtCut));
 
     QSqlQuery q(f.db());
     QVERIFY(q.exec(QStringLiteral("Select A_Code, A_Name, A_HostName, A_HostIP, A_ActDateTime, A_Act, A_ActLog "
@@ -132,6 +137,8 @@ void TestOperationLog::writesOneRow()
     QCOMPARE(q.value(6).toString(), QStringLiteral("送货单管理系统"));
     QVERIFY(q.next());
     QCOMPARE(q.value(6).toString(), longText.left(50));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(6).toString(), QString(49, QLatin1Char('x')));
     QVERIFY(!q.next());
 }
 
@@ -209,6 +216,46 @@ void TestOperationLog::failureIsReported()
     QString error;
     QVERIFY(!OperationLog::write(OperationLog::kEnter, QStringLiteral("x"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestOperationLog::failedWriteKeepsTheTrimmedRows_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("insideTransaction");
+    QTest::newRow("empty the table") << "0" << false;
+    QTest::newRow("keep recent days") << "-1" << false;
+    QTest::newRow("inside the caller's transaction") << "0" << true;
+}
+
+void TestOperationLog::failedWriteKeepsTheTrimmedRows()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, insideTransaction);
+    TestFixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec(QStringLiteral("Delete From SysLog")));
+    QVERIFY(addRows(f, 10, QStringLiteral("2026-01-01 08:00:00")));
+    // The new row is refused after the trim has run.
+    QVERIFY(f.exec(QStringLiteral("Create Trigger refuse Before Insert On SysLog When NEW.A_Act = '删除' "
+                                  "Begin Select Raise(Abort, 'refused'); End")));
+    m_settings.rows = {{1031, QStringLiteral("10")}, {1032, QStringLiteral("1")}, {1033, mode}};
+    if (insideTransaction)
+        QVERIFY(f.exec(QStringLiteral("Begin Immediate")));
+    QString error;
+    QVERIFY(!OperationLog::write(OperationLog::kDelete, QStringLiteral("x"), &error));
+    QVERIFY(error.contains(QStringLiteral("refused")));
+    if (insideTransaction) {
+        // The caller's transaction is still open and usable.
+        QVERIFY(OperationLog::write(OperationLog::kEnter, QStringLiteral("y"), &error));
+        QVERIFY(f.exec(QStringLiteral("Commit")));
+        QCOMPARE(rowCount(f), 1);
+        return;
+    }
+    QCOMPARE(rowCount(f), 10);
+    // The next write goes through and trims as usual.
+    QVERIFY2(OperationLog::write(OperationLog::kEnter, QStringLiteral("y"), &error), qPrintable(error));
+    QCOMPARE(rowCount(f), 1);
 }
 
 QTEST_GUILESS_MAIN(TestOperationLog)
