@@ -103,9 +103,14 @@ ReportVariables &ReportVariables::global()
 
 void ReportVariables::set(const QString &name, const QVariant &value)
 {
-    if (!m_values.contains(name))
-        m_order << name;
+    declare(name);
     m_values.insert(name, value);
+}
+
+void ReportVariables::declare(const QString &name)
+{
+    if (!m_order.contains(name))
+        m_order << name;
 }
 
 QVariant ReportVariables::value(const QString &name, bool *found) const

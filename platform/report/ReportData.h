@@ -84,10 +84,13 @@ class ReportVariables
 public:
     static ReportVariables &global();
     void set(const QString &name, const QVariant &value);
+    // Lists a variable the program will set before printing (the designer offers it) without giving it
+    // a value: until set it prints empty, and a value already set is kept.
+    void declare(const QString &name);
     QVariant value(const QString &name, bool *found = nullptr) const;
     bool contains(const QString &name) const { return m_values.contains(name); }
     void remove(const QString &name);
-    QStringList names() const { return m_order; }
+    QStringList names() const { return m_order; } // set or declared, in the order first met
     void clear() { m_values.clear(); m_order.clear(); }
 
 private:

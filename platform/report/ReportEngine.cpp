@@ -2,6 +2,7 @@
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/ReportPreparer.h"
 #include "platform/report/ReportPreviewWindow.h"
+#include "platform/report/ReportTemplate.h"
 #include "platform/os/Clock.h"
 #include "platform/widgets/MessageService.h"
 
@@ -122,9 +123,45 @@ bool ReportEngine::setVisible(const QString &name, bool visible)
     return withObject(name, [&](ReportObject &o) { o.visible = visible; });
 }
 
+namespace {
+bool citesField(const ReportExprNode &n)
+{
+    if (n.kind == ReportExprNode::Kind::Field)
+        return true;
+    for (const auto &c : n.children)
+        if (c && citesField(*c))
+            return true;
+    return false;
+}
+
+// An expression that reads a data set's field binds the object just as a data field does (a bar code is
+// as often given [Form.DataSet."Code"] as a binding); unbinding drops it too, literal text stays.
+// `bare`: the object reads its expression without brackets (check box, money box); a bar code's text
+// outside brackets is literal.
+void dropFieldExpression(QString &expression, bool bare)
+{
+    QString text = expression.trimmed();
+    if (text.isEmpty())
+        return;
+    if (bare && !text.contains(u'['))
+        text = u'[' + text + u']';
+    const ReportTemplate parsed = ReportTemplate::parse(text);
+    for (const auto &s : parsed.segments())
+        if (s.expr && citesField(*s.expr)) {
+            expression.clear();
+            return;
+        }
+}
+} // namespace
+
 bool ReportEngine::unbindField(const QString &name)
 {
-    return withObject(name, [&](ReportObject &o) { o.dataField.clear(); });
+    return withObject(name, [&](ReportObject &o) {
+        o.dataField.clear();
+        if (auto *b = dynamic_cast<BarcodeObject *>(&o)) dropFieldExpression(b->expression, false);
+        else if (auto *c = dynamic_cast<CheckBoxObject *>(&o)) dropFieldExpression(c->expression, true);
+        else if (auto *m = dynamic_cast<MoneyBoxObject *>(&o)) dropFieldExpression(m->expression, true);
+    });
 }
 
 bool ReportEngine::prepare(QString *error)
@@ -169,10 +206,14 @@ bool ReportEngine::print(QWidget *parent, QString *error)
     options.jobName = m_fileName.isEmpty() ? QStringLiteral("报表") : m_fileName;
     if (m_showPrintDialog && !m_printer->askOptions(parent, options, m_prepared.pageCount()))
         return true; // cancelled: nothing printed, nothing to report
+    // The print hook logs the job as printed: a job the printer refused (no printer, cannot start) must
+    // not be logged as a success, so the hook runs once the job has gone to the printer.
+    if (!m_printer->print(m_prepared, options, error))
+        return false;
     if (onPrintReport)
         onPrintReport(*this);
     emit printStarted();
-    return m_printer->print(m_prepared, options, error);
+    return true;
 }
 
 bool ReportEngine::showPreview(QWidget *parent, bool modal, QString *error)

@@ -57,7 +57,8 @@ public:
     bool setFontSize(const QString &name, double pointSize);
     bool setFontColor(const QString &name, const QColor &color);
     bool setVisible(const QString &name, bool visible);
-    // Removes the object's data-field binding (a bar code then prints nothing).
+    // Removes the object's data-field binding, and an expression of a bar code, check box or money box
+    // that reads a field (a bar code then prints nothing); literal text is kept.
     bool unbindField(const QString &name);
 
     // ---- data ---------------------------------------------------------------------------------------
@@ -90,13 +91,14 @@ public:
     ReportPrinterBackend &printerBackend() const { return *m_printer; }
 
     // Prints the prepared report (preparing first when nothing is prepared). Cancelling the print dialog
-    // prints nothing and is not an error. The print-started hook runs once per job that goes out.
+    // prints nothing and is not an error. The print hook runs once per job that goes out, after the printer
+    // took it; a job the printer refused runs no hook (false, `error` set).
     bool print(QWidget *parent = nullptr, QString *error = nullptr);
 
     // ---- hooks the program sets -----------------------------------------------------------------------
     // After a layout is loaded: choose the printer (setPrinterIndex) in place of stored settings.
     std::function<void(ReportEngine &)> onLoadReportSetting;
-    // A print job starts (from print() or from the preview's print button).
+    // A print job went out (from print() or from the preview's print button).
     std::function<void(ReportEngine &)> onPrintReport;
 
     // ---- preview ------------------------------------------------------------------------------------

@@ -220,7 +220,7 @@ bool toHtml(const PreparedReport &report, const QString &path, QString *error, Q
                 continue;
             const char *align = t->hAlign == ReportHAlign::Right ? "right"
                               : t->hAlign == ReportHAlign::Center ? "center"
-                              : t->hAlign == ReportHAlign::Justify ? "justify" : "left";
+                              : t->hAlign == ReportHAlign::Justify ? "justify;text-align-last:justify" : "left";
             html += QStringLiteral("<div class=\"t\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;"
                                    "font-family:'%5';font-size:%6pt;color:%7;text-align:%8;%9%10%11\">%12</div>\n")
                         .arg(num(t->rect.left() + 0.4), num(t->rect.top()), num(qMax(0.0, t->rect.width() - 0.8)),

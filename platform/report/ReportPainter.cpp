@@ -2,8 +2,11 @@
 #include "platform/report/ReportBarcode.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace {
@@ -99,6 +102,59 @@ void paintBarcode(QPainter &p, const PrimBarcode &b, double s, FontCache &fonts)
     }
 }
 
+// Justified text spreads the characters of every line over the whole width, a single line included: a
+// title such as "送货单" set to justified fills its box from edge to edge. (Qt's own justification leaves
+// the last line, and so any one-line text, left-aligned.) A line wider than the box prints as it is.
+void drawDistributed(QPainter &p, const QRectF &r, const QString &text, ReportVAlign v, bool wrap)
+{
+    const QFontMetricsF fm(p.font(), p.device());
+    std::vector<QString> lines;
+    for (const QString &para : text.split(u'\n')) {
+        QString line = para;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!wrap || line.isEmpty()) {
+            lines.push_back(line);
+            continue;
+        }
+        QTextLayout layout(line, p.font(), p.device());
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine()) {
+            tl.setLineWidth(r.width());
+            lines.push_back(line.mid(tl.textStart(), tl.textLength()));
+        }
+        layout.endLayout();
+    }
+    const double lineH = fm.height();
+    const double total = lineH * double(lines.size());
+    double y = r.top();
+    if (v == ReportVAlign::Center)
+        y = r.top() + (r.height() - total) / 2;
+    else if (v == ReportVAlign::Bottom)
+        y = r.bottom() - total;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        QStringList clusters;
+        QTextBoundaryFinder bf(QTextBoundaryFinder::Grapheme, line);
+        for (qsizetype from = 0, to = bf.toNextBoundary(); to != -1; from = to, to = bf.toNextBoundary())
+            clusters << line.mid(from, to - from);
+        double used = 0;
+        std::vector<double> widths;
+        for (const QString &c : clusters)
+            used += widths.emplace_back(fm.horizontalAdvance(c));
+        const double gap = clusters.size() > 1 ? qMax(0.0, (r.width() - used) / double(clusters.size() - 1)) : 0;
+        double x = r.left();
+        for (qsizetype i = 0; i < clusters.size(); ++i) {
+            p.drawText(QPointF(x, y + fm.ascent()), clusters[i]);
+            x += widths[size_t(i)] + gap;
+        }
+        y += lineH;
+    }
+}
+
 } // namespace
 
 namespace ReportPainter {
@@ -121,6 +177,10 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
                 p.fillRect(scaled(t->rect, s), QColor(255, 230, 0, 140));
             p.setFont(fonts.get(t->font));
             p.setPen(t->font.color.isValid() ? t->font.color : QColor(Qt::black));
+            if (t->hAlign == ReportHAlign::Justify) {
+                drawDistributed(p, r, t->text, t->vAlign, t->wordWrap);
+                continue;
+            }
             QTextOption opt(align(t->hAlign, t->vAlign));
             opt.setWrapMode(t->wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
             p.drawText(r, t->text, opt);

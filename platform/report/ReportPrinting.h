@@ -50,6 +50,7 @@ public:
     QStringList printers;
     QString defaultName;
     bool dialogAccepts = true;
+    bool refuses = false; // print() fails as a missing printer would
     int dialogsShown = 0;
     QList<Job> jobs;
 
@@ -60,8 +61,12 @@ public:
         ++dialogsShown;
         return dialogAccepts;
     }
-    bool print(const PreparedReport &report, const ReportPrintOptions &options, QString *) override
+    bool print(const PreparedReport &report, const ReportPrintOptions &options, QString *error) override
     {
+        if (refuses) {
+            if (error) *error = QStringLiteral("没有可用的打印机，请先安装打印机。");
+            return false;
+        }
         jobs.append(Job{options, report.pageCount(), report.isEmpty() ? QStringList() : report.pages[0].texts()});
         return true;
     }

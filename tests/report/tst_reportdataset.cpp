@@ -53,6 +53,36 @@ private slots:
         QCOMPARE(out.pages[0].texts(), (QStringList{"垫片", "螺母", "6.25"}));
     }
 
+    // Variables the program sets only before a print are declared at start, so the designer lists them;
+    // declaring never disturbs a value, and a declared variable prints empty until set.
+    void declaredVariablesAreListedAndPrintEmptyUntilSet()
+    {
+        ReportVariables vars;
+        vars.set("公司名称", "翎澈商贸");
+        vars.declare("件数");
+        vars.declare("公司名称");
+        QCOMPARE(vars.names(), (QStringList{"公司名称", "件数"}));
+        QCOMPARE(vars.value("公司名称").toString(), QString("翎澈商贸"));
+        bool found = true;
+        vars.value("件数", &found);
+        QVERIFY(!found);
+
+        ReportLayout l;
+        ReportBand *b = l.addPage()->addBand(BandType::ReportTitle, "Title", 20);
+        auto m = std::make_unique<MemoObject>();
+        m->setText("共[\"件数\"]件");
+        l.addObject(b, std::move(m));
+        ReportDataRegistry reg;
+        ReportFunctions fns;
+        PreparedReport out;
+        QVERIFY(ReportPreparer(l, reg, vars, fns).prepare(&out));
+        QCOMPARE(out.pages[0].texts(), QStringList{"共件"});
+        vars.set("件数", 2);
+        QVERIFY(ReportPreparer(l, reg, vars, fns).prepare(&out));
+        QCOMPARE(out.pages[0].texts(), QStringList{"共2件"});
+        QCOMPARE(vars.names(), (QStringList{"公司名称", "件数"}));
+    }
+
     void destroyedDataSetReadsAsMissingButKeepsFields()
     {
         ReportDataRegistry reg;

@@ -204,6 +204,58 @@ private slots:
         QCOMPARE(h.printer->jobs.size(), 3);
     }
 
+    void refusedPrintJobIsNotLoggedAsPrinted()
+    {
+        Harness h;
+        int started = 0;
+        h.engine.onPrintReport = [&](ReportEngine &) { ++started; };
+        h.engine.setShowPrintDialog(false);
+        h.printer->refuses = true;
+        QString error;
+        QVERIFY(!h.engine.print(nullptr, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(started, 0);
+        h.printer->refuses = false;
+        QVERIFY(h.engine.print());
+        QCOMPARE(started, 1);
+    }
+
+    // Blank forms unbind the bar code: whether it reads the note number through a binding or through an
+    // expression, it then prints nothing; a fixed text stays.
+    void unbindingDropsFieldReadingBarcodes_data()
+    {
+        QTest::addColumn<QString>("dataField");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("printedAfterUnbind");
+        QTest::newRow("data field") << "FSaleXSD.XSReport.\"code\"" << "" << "";
+        QTest::newRow("field expression") << "" << "[FSaleXSD.XSReport.\"code\"]" << "";
+        QTest::newRow("text around a field") << "" << "NO[FSaleXSD.XSReport.\"code\"]" << "";
+        QTest::newRow("fixed text") << "" << "NO-1" << "NO-1";
+        QTest::newRow("fixed text with a point") << "" << "XS.0001" << "XS.0001";
+    }
+    void unbindingDropsFieldReadingBarcodes()
+    {
+        QFETCH(QString, dataField);
+        QFETCH(QString, expression);
+        QFETCH(QString, printedAfterUnbind);
+        Harness h;
+        auto *bc = h.engine.layout().find<BarcodeObject>("BarCode");
+        QVERIFY(bc);
+        bc->dataField = dataField;
+        bc->expression = expression;
+        auto barcodeData = [&]() -> QString {
+            if (!h.engine.prepare())
+                return "failed";
+            for (const auto &i : h.engine.prepared().pages[0].items)
+                if (const auto *b = std::get_if<PrimBarcode>(&i.data))
+                    return b->data;
+            return "";
+        };
+        QVERIFY(!barcodeData().isEmpty()); // bound or fixed: something prints before
+        QVERIFY(h.engine.unbindField("BarCode"));
+        QCOMPARE(barcodeData(), printedAfterUnbind);
+    }
+
     void twoEnginesAreIndependentButShareVariables()
     {
         Harness a, b;

@@ -199,6 +199,42 @@ private slots:
         QVERIFY(ink > 100);
     }
 
+    // Where the ink of a one-line title falls in its 100 mm box: left, middle or spread edge to edge.
+    void alignmentPlacesOneLineText_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("leftInk");
+        QTest::addColumn<bool>("middleInk");
+        QTest::addColumn<bool>("rightInk");
+        QTest::newRow("left") << int(ReportHAlign::Left) << true << false << false;
+        QTest::newRow("centred") << int(ReportHAlign::Center) << false << true << false;
+        QTest::newRow("right") << int(ReportHAlign::Right) << false << false << true;
+        QTest::newRow("justified fills the width") << int(ReportHAlign::Justify) << true << true << true;
+    }
+    void alignmentPlacesOneLineText()
+    {
+        QFETCH(int, align);
+        QFETCH(bool, leftInk);
+        QFETCH(bool, middleInk);
+        QFETCH(bool, rightInk);
+        PreparedPage page;
+        page.widthMm = 120;
+        page.heightMm = 30;
+        page.items.push_back({"Overlay", text({10, 10, 100, 8}, QStringLiteral("送货单"), ReportHAlign(align))});
+        const QImage img = ReportPainter::renderPage(page, 150);
+        const double s = 150 / 25.4;
+        auto inkIn = [&](double fromMm, double toMm) {
+            int ink = 0;
+            for (int x = int(fromMm * s); x < int(toMm * s); ++x)
+                for (int y = int(10 * s); y < int(18 * s); ++y)
+                    if (qGray(img.pixel(x, y)) < 128) ++ink;
+            return ink > 10;
+        };
+        QCOMPARE(inkIn(10, 25), leftInk);
+        QCOMPARE(inkIn(55, 65), middleInk);
+        QCOMPARE(inkIn(95, 110), rightInk);
+    }
+
     void preparedReportFileRoundTrip()
     {
         QTemporaryDir dir;
