@@ -257,9 +257,29 @@ void TMainWindowShell::registerWindow(const QString &actionName, WindowOpener::F
     if (!info || !action(actionName))
         return;
     m_factories.insert(actionName, factory);
+    if (actionName == QLatin1String("Act_SMSSendQuery")) {
+        wire(actionName, [this] { openSendLog(); });
+        return;
+    }
     wire(actionName, [this, actionName] {
         m_opener.open(*MainActions::find(actionName), action(actionName)->text(), m_factories.value(actionName));
     });
+}
+
+void TMainWindowShell::openSendLog()
+{
+    const QString name = QStringLiteral("Act_SMSSendQuery");
+    // SendDB is connected afresh for the log window and let go when it closes. It is connected before the
+    // window is made, so a window that reads the log as it is created finds the connection open. A failure
+    // is reported, and the window still opens (it then shows an empty log).
+    QString error;
+    Database::close(Database::kCon2);
+    if (!Database::openCon2(&error))
+        MessageService::error(m_main, QStringLiteral("连接数据库失败，原因：") + QLatin1Char('\r') + error);
+    MainActions::ActionInfo info = *MainActions::find(name);
+    info.opening = MainActions::Opening::Modal;
+    m_opener.open(info, action(name)->text(), m_factories.value(name));
+    Database::close(Database::kCon2);
 }
 
 void TMainWindowShell::registerHandler(const QString &actionName, std::function<void()> handler)

@@ -60,6 +60,8 @@ public:
     void createDesktopShortcut();
     void screenCapture();
     void showOnlineHelp();
+    // The send log: SendDB connected for the life of the window, which runs modally.
+    void openSendLog();
     void setNavigationVisible(bool visible);
 
     const MainWindowLayout::Parts &parts() const { return m_parts; }

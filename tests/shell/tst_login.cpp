@@ -36,6 +36,8 @@ private slots:
     void appParmRoundTrip();
     void userList();
     void cancelEndsQuietly();
+    void enterInEitherEditChecks_data();
+    void enterInEitherEditChecks();
     void mainWindowShowRunsLoginAndProvisions();
 
 private:
@@ -338,6 +340,33 @@ void TestLogin::mainWindowShowRunsLoginAndProvisions()
                  .toInt(),
              1);
     main.hide();
+}
+
+void TestLogin::enterInEitherEditChecks_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("code field") << "LabeledEdit1";
+    QTest::newRow("password field") << "LabeledEdit2";
+}
+
+void TestLogin::enterInEitherEditChecks()
+{
+    QFETCH(QString, edit);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    TFMain main;
+    main.writeLogHook = [](const QString &, const QString &) {};
+    TFrmLogin login(&main);
+    login.LabeledEdit1->clear();
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    auto *field = login.findChild<QLineEdit *>(edit);
+    QVERIFY(field);
+    field->setFocus();
+    fx.messages().clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(fx.messages().texts(), QStringList{QStringLiteral("请输入用户帐号！")});
+    login.hide();
 }
 
 QTEST_MAIN(TestLogin)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -107,6 +108,9 @@ private slots:
     void deskTools();
     void navigationBand();
     void screenLock();
+    void sendLog_data();
+    void sendLog();
+    void calendarSingleInstance();
 };
 
 void TestMainWindow::greeting_data()
@@ -619,6 +623,68 @@ void TestMainWindow::screenLock()
     QVERIFY(main->Image1->isVisible());
     QVERIFY(!main->shell()->tray()->isVisible());
     QVERIFY(!main->shell()->lockWindow());
+}
+
+void TestMainWindow::sendLog_data()
+{
+    QTest::addColumn<bool>("sendDbThere");
+    QTest::newRow("SendDB connected for the window") << true;
+    QTest::newRow("SendDB missing: reported, window still opens") << false;
+}
+
+void TestMainWindow::sendLog()
+{
+    QFETCH(bool, sendDbThere);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    if (!sendDbThere)
+        QVERIFY(QFile::remove(fx.programFile("SendDB.db")));
+    bool openWhileShown = false;
+    auto main = openMain(fx, {}, [&](TFMain &m) {
+        m.registerWindow("Act_SMSSendQuery", [](QWidget *owner) { return new QDialog(owner); });
+    });
+    fx.messages().clear();
+    fx.messages().setModalHandler([&](QDialog *) {
+        openWhileShown = QSqlDatabase::database(QStringLiteral("con2"), false).isOpen();
+        return 0;
+    });
+    main->action("Act_SMSSendQuery")->trigger();
+
+    QCOMPARE(fx.messages().modals().size(), 1);
+    QCOMPARE(openWhileShown, sendDbThere);
+    QVERIFY(!QSqlDatabase::database(QStringLiteral("con2"), false).isOpen());
+    QCOMPARE(logRows(fx, "进入", "短信发送查询"), 1);
+    QCOMPARE(fx.messages().boxes().size(), sendDbThere ? 0 : 1);
+    if (!sendDbThere) {
+        const auto &box = fx.messages().boxes().first();
+        QVERIFY(box.text.startsWith(QStringLiteral("连接数据库失败，原因：\r")));
+        QCOMPARE(box.caption, QStringLiteral("错误"));
+        QCOMPARE(box.icon, MessageService::Icon::Error);
+    }
+    QCOMPARE(QFile::exists(fx.programFile("SendDB.db")), sendDbThere); // never created
+}
+
+void TestMainWindow::calendarSingleInstance()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    int made = 0;
+    auto main = openMain(fx, {}, [&](TFMain &m) {
+        m.registerWindow("Act_Calendar", [&](QWidget *) {
+            ++made;
+            return new QDialog; // owned by the application, not the main window
+        });
+    });
+    main->action("Act_Calendar")->trigger();
+    main->action("Act_Calendar")->trigger();
+    QCOMPARE(made, 1);
+    QWidget *open = main->shell()->opener().openWindow("Act_Calendar");
+    QVERIFY(open && open->isVisible());
+    open->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->action("Act_Calendar")->trigger();
+    QCOMPARE(made, 2);
+    delete main->shell()->opener().openWindow("Act_Calendar");
 }
 
 QTEST_MAIN(TestMainWindow)
