@@ -145,6 +145,15 @@ void TFrmSysLock::done(int result)
     QDialog::done(result);
 }
 
+void TFrmSysLock::setVisible(bool visible)
+{
+    if (!visible && !m_unlocked) {
+        QWidget::setVisible(false);
+        return;
+    }
+    QDialog::setVisible(visible);
+}
+
 void TFrmSysLock::reject()
 {
     if (!m_unlocked)

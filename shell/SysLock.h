@@ -42,6 +42,9 @@ public:
 
     void done(int result) override;
     void reject() override;
+    // Hiding a dialog ends its modal loop; while the program sits in the tray the lock must go on, so
+    // a hide before the password is right only takes the window off the screen.
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -615,6 +615,14 @@ void TFrmUser::assignRights()
 
 bool TFrmUser::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window's keys win over the boxes' own bindings: Ctrl+Z in a box is "撤销", not the box's undo,
+    // and Ctrl+A "新增" while browsing. A key no enabled action uses stays with the box.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (QAction *a : m_actions)
+            if (a->isEnabled() && a->shortcut() == pressed)
+                return true; // not accepted: the shortcut fires
+    }
     // Enter moves on to the next box, as in the rest of the program.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

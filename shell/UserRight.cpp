@@ -430,7 +430,10 @@ void TFrmUserRight::closeEvent(QCloseEvent *event)
         const auto answer = MessageService::instance().show(this, MessageService::Icon::Question, UserRules::kCaption,
                                                             UserRules::kAskSaveOnClose,
                                                             MessageService::Buttons::YesNoCancel);
-        if (answer == MessageService::Answer::Cancel || (answer == MessageService::Answer::Yes && !save())) {
+        // With no user listed there is nothing to store: "Yes" closes like "No" instead of keeping the
+        // window open for good.
+        if (answer == MessageService::Answer::Cancel
+            || (answer == MessageService::Answer::Yes && currentUserId() && !save())) {
             event->ignore();
             return;
         }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QtTest>
 
 class TestSysLock : public QObject
@@ -21,6 +22,7 @@ private slots:
     void missingUserRowNeverUnlocks();
     void cannotBeClosedWithoutThePassword();
     void escapeSendsTheProgramAway();
+    void goingToTheTrayKeepsTheLock();
     void lockActionAsksThenLocksUntilThePassword();
     void declinedLockChangesNothing();
 };
@@ -135,6 +137,29 @@ void TestSysLock::escapeSendsTheProgramAway()
     lock.restoreFromTray();
     QVERIFY(!main.isMinimized() && main.isVisible());
     QVERIFY(lock.isVisible());
+}
+
+void TestSysLock::goingToTheTrayKeepsTheLock()
+{
+    TestFixture fx;
+    QVERIFY(fx.loginAdmin());
+    QMainWindow main;
+    main.show();
+    TFrmSysLock lock(&main, nullptr, nullptr);
+    // Run the real modal loop: taking the window off the screen (what the tray does) must not end it.
+    bool lockedWhileAway = false;
+    QTimer::singleShot(0, &lock, [&] {
+        lock.hide();
+        QTimer::singleShot(0, &lock, [&] {
+            lockedWhileAway = !lock.isVisible() && !lock.isUnlocked();
+            lock.restoreFromTray();
+            lock.findChild<QLineEdit *>(QStringLiteral("LabeledEdit2"))->setText(TestFixture::kAdminPassword);
+            lock.unlock();
+        });
+    });
+    QCOMPARE(lock.exec(), int(QDialog::Accepted));
+    QVERIFY(lockedWhileAway);
+    QVERIFY(lock.isUnlocked() && !lock.isVisible());
 }
 
 void TestSysLock::lockActionAsksThenLocksUntilThePassword()

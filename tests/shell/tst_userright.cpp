@@ -39,6 +39,7 @@ private slots:
     void discardReloads();
     void closeWhileModified_data();
     void closeWhileModified();
+    void closeWithNoUserListed();
     void modulesChooseThePage();
     void clicksOnTheListsSwitch();
 };
@@ -386,6 +387,24 @@ void TestUserRight::closeWhileModified()
         QCOMPARE(TFrmUserRight::instance(), nullptr);
         QCOMPARE(f.fx.scalar("Select count(*) From SysLog Where A_Act = '退出' And A_ActLog = '用户授权'").toInt(), 1);
     }
+}
+
+void TestUserRight::closeWithNoUserListed()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid() && fx.loginAdmin());
+    QVERIFY(fx.exec(QStringLiteral("Delete From Employee Where A_Lock = 0")));
+    QPointer<TFrmUserRight> w = new TFrmUserRight;
+    QVERIFY(w->currentUserCode().isEmpty());
+    w->checkAll(true);
+    QVERIFY(w->isModified());
+    QVERIFY(!w->save()); // nobody to store the strings for
+    // "Yes" has nothing to store and closes, rather than holding the window open for good.
+    fx.messages().queueAnswer(MessageService::Answer::Yes);
+    QVERIFY(w->close());
+    QCOMPARE(fx.messages().texts(), QStringList{UserRules::kAskSaveOnClose});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
 }
 
 void TestUserRight::modulesChooseThePage()

@@ -54,6 +54,8 @@ private slots:
     void rightsButton();
     void closeWhileEditing_data();
     void closeWhileEditing();
+    void windowKeysWinOverTheBoxes_data();
+    void windowKeysWinOverTheBoxes();
     void singleInstanceAndLog();
     void navigationAndFilter();
     void findAndFilter_data();
@@ -436,6 +438,44 @@ void TestUserWindow::closeWhileEditing()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!m_window);
     }
+}
+
+void TestUserWindow::windowKeysWinOverTheBoxes_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mode"); // UserRules::Mode afterwards
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("Ctrl+Z in the code: 撤销") << true << "DBEdit1" << int(Qt::Key_Z) << int(Mode::Browse)
+                                              << QStringList{kAskCancel};
+    QTest::newRow("Ctrl+Z in the memo: 撤销") << true << "DBMemo1" << int(Qt::Key_Z) << int(Mode::Browse)
+                                              << QStringList{kAskCancel};
+    QTest::newRow("Ctrl+A while browsing: 新增") << false << "DBEdit2" << int(Qt::Key_A) << int(Mode::Insert)
+                                                 << QStringList{};
+    QTest::newRow("Ctrl+A while editing: the box's") << true << "DBEdit2" << int(Qt::Key_A) << int(Mode::Edit)
+                                                     << QStringList{};
+}
+
+void TestUserWindow::windowKeysWinOverTheBoxes()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(int, mode);
+    QFETCH(QStringList, messages);
+    TFrmUser *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    if (editing)
+        QVERIFY(w->editCurrent());
+    QWidget *target = w->findChild<QWidget *>(box);
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(int(w->mode()), mode);
+    QCOMPARE(m_fx->messages().texts(), messages);
 }
 
 void TestUserWindow::singleInstanceAndLog()
