@@ -19,7 +19,10 @@ namespace RememberedPassword {
 QString encode(const QString &password, const QString &key)
 {
     try {
-        return TextUtils::reverseString(Des::encryptTextToHex(password, key));
+        const QString stored = TextUtils::reverseString(Des::encryptTextToHex(password, key));
+        // A password the stored form cannot give back exactly (characters GBK cannot hold) is not
+        // remembered: filling the box with a changed password would only make the next login fail.
+        return decode(stored, key) == password ? stored : QString();
     } catch (const Des::Error &) {
         // A password ending in a NUL character cannot be kept; it simply is not remembered.
         return QString();

@@ -70,6 +70,8 @@ void TestLogin::rememberedPasswordEncoding()
     QCOMPARE(RememberedPassword::encode(QStringLiteral("x"), QStringLiteral("71830517")),
              RememberedPassword::encode(QStringLiteral("x")));
     QVERIFY(RememberedPassword::decode(QString()).isEmpty());
+    // What the stored form cannot give back exactly is not remembered at all.
+    QVERIFY(RememberedPassword::encode(QStringLiteral("pw😀"), key).isEmpty());
 }
 
 void TestLogin::failedChecks_data()

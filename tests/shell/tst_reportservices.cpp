@@ -1,4 +1,5 @@
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/ReportModel.h"
@@ -28,6 +29,9 @@ void TestReportServices::enginesPrintShellData()
     QCOMPARE(main.RMReport1->objectName(), QStringLiteral("RMReport1"));
     QCOMPARE(main.RMReportAll->objectName(), QStringLiteral("RMReportAll"));
     QVERIFY(main.RMReport1 != main.RMReportAll);
+    // Every variable a layout may use is listed for the designer, set or not.
+    for (const char *name : {"公司名称", "送货备注", "联色说明", "件数", "现金", "月结", "开始时间", "截止时间", "制单人"})
+        QVERIFY2(ReportVariables::global().names().contains(QString::fromUtf8(name)), name);
     main.setReportVariable(QStringLiteral("送货备注"), QStringLiteral("请核对"));
     QCOMPARE(main.reportVariable(QStringLiteral("送货备注")), QStringLiteral("请核对"));
 
