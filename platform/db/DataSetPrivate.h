@@ -1,0 +1,46 @@
+#pragma once
+// Internals shared by the data set's translation units (reading and navigation, editing and cached
+// updates). Not for use outside platform/db.
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetWriter.h"
+
+struct DataSet::Row
+{
+    enum Status : quint8 { Unchanged, Modified, Inserted, Deleted };
+    QList<QVariant> values;
+    QList<QVariant> original; // what the database holds, while a cached edit or delete is pending
+    quint64 id = 0;
+    Status status = Unchanged;
+};
+
+struct DataSet::WriteTarget : DataSetWriteTarget
+{
+};
+
+// Grids are told "about to reset" and always "reset" afterwards, also when an exception (a failing
+// statement, a throwing filter) leaves in between; otherwise a model would stay half-reset.
+class DataSet::ResetScope
+{
+public:
+    explicit ResetScope(DataSet *ds) : m_ds(ds), m_active(ds->m_controlsDisabled == 0)
+    {
+        if (m_active)
+            emit m_ds->aboutToResetRows();
+    }
+    ~ResetScope()
+    {
+        if (m_active)
+            emit m_ds->rowsReset();
+    }
+
+private:
+    DataSet *m_ds;
+    bool m_active;
+};
+
+#define EMIT_CONTROLS(sig)          \
+    do {                            \
+        if (m_controlsDisabled == 0) \
+            emit sig;               \
+    } while (0)
+
