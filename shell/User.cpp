@@ -1,4 +1,5 @@
 #include "shell/User.h"
+#include "shell/WindowOpener.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
@@ -62,9 +63,7 @@ TFrmUser *TFrmUser::instance() { return g_instance.data(); }
 TFrmUser *TFrmUser::open(QWidget *owner, const QString &actionCaption)
 {
     if (g_instance) {
-        g_instance->showNormal();
-        g_instance->raise();
-        g_instance->activateWindow();
+        WindowOpener::bringToFront(g_instance);
         return g_instance;
     }
     OperationLog::write(OperationLog::kEnter, actionCaption);

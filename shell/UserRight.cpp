@@ -1,4 +1,5 @@
 #include "shell/UserRight.h"
+#include "shell/WindowOpener.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -49,9 +50,7 @@ TFrmUserRight *TFrmUserRight::instance() { return g_instance.data(); }
 TFrmUserRight *TFrmUserRight::open(QWidget *owner, const QString &actionCaption)
 {
     if (g_instance) {
-        g_instance->showNormal();
-        g_instance->raise();
-        g_instance->activateWindow();
+        WindowOpener::bringToFront(g_instance);
         return g_instance;
     }
     OperationLog::write(OperationLog::kEnter, actionCaption);
@@ -68,9 +67,7 @@ TFrmUserRight *TFrmUserRight::openFor(QWidget *userWindow, const QString &code)
         w->show();
     }
     w->positionOnUser(code);
-    w->showNormal();
-    w->raise();
-    w->activateWindow();
+    WindowOpener::bringToFront(w);
     return w;
 }
 

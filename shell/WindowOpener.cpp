@@ -21,9 +21,7 @@ int WindowOpener::open(const MainActions::ActionInfo &info, const QString &capti
     const QString plain = plainCaption(caption);
     if (info.opening == MainActions::Opening::Single) {
         if (QWidget *w = m_single.value(info.name)) {
-            w->show();
-            w->raise();
-            w->activateWindow();
+            bringToFront(w);
             return 1;
         }
     }
@@ -47,8 +45,17 @@ int WindowOpener::open(const MainActions::ActionInfo &info, const QString &capti
         w->setWindowFlag(Qt::Window);
     if (info.opening == MainActions::Opening::Single)
         m_single.insert(info.name, w);
+    bringToFront(w);
+    return 1;
+}
+
+void WindowOpener::bringToFront(QWidget *w)
+{
+    if (!w)
+        return;
+    if (w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
     w->activateWindow();
-    return 1;
 }

@@ -29,6 +29,10 @@ public:
     // The open single-instance window of the action, or nullptr.
     QWidget *openWindow(const QString &actionName) const { return m_single.value(actionName); }
 
+    // Shows `w` (restored when minimised, otherwise in the state it had), raises it and gives it the focus:
+    // how every open window is brought back to the user.
+    static void bringToFront(QWidget *w);
+
     // The caption as shown to the user and written to the log: "客户资料(&X)" -> "客户资料",
     // "O&ffice Excel" -> "Office Excel".
     static QString plainCaption(const QString &text);
