@@ -1,7 +1,7 @@
 #include "platform/report/ReportPreviewWindow.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
-#include "platform/report/ReportPageSetupDialog.h"
+#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/os/Launcher.h"
 #include "platform/widgets/FileDialogs.h"
@@ -269,11 +269,12 @@ void ReportPreviewWindow::pageSetup()
     ReportLayout &layout = m_engine.layout();
     if (layout.pages().empty())
         return;
-    ReportPageSetupDialog dlg(*layout.pages().front(), this);
+    PageSettingsDialog dlg(this, PageSettingsDialog::Scope::AllPages);
+    dlg.load(*layout.pages().front());
     if (MessageService::modal(&dlg) != QDialog::Accepted)
         return;
     for (const auto &p : layout.pages())
-        dlg.applyTo(*p);
+        dlg.store(*p);
     QString error;
     if (!m_engine.prepare(&error)) {
         fail(error);

@@ -8,6 +8,8 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -340,8 +342,9 @@ private slots:
         std::unique_ptr<ReportPreviewWindow> w(h.engine.createPreview());
         auto *messages = static_cast<ScriptedMessageService *>(&MessageService::instance());
         messages->setModalHandler([](QDialog *d) {
-            auto *width = d->findChild<QDoubleSpinBox *>("widthSpin");
-            auto *height = d->findChild<QDoubleSpinBox *>("heightSpin");
+            d->findChild<QComboBox *>("cbPaper")->setCurrentText(QStringLiteral("自定义"));
+            auto *width = d->findChild<QDoubleSpinBox *>("sbWidth");
+            auto *height = d->findChild<QDoubleSpinBox *>("sbHeight");
             width->setValue(241);
             height->setValue(93);
             return int(QDialog::Accepted);

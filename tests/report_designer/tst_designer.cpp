@@ -8,7 +8,7 @@
 #include "platform/report/designer/DesignerOps.h"
 #include "platform/report/designer/DesignerScene.h"
 #include "platform/report/designer/FieldList.h"
-#include "platform/report/designer/PageSettingsDialog.h"
+#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/widgets/FileDialogs.h"

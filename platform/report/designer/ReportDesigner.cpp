@@ -5,7 +5,7 @@
 #include "platform/report/designer/DesignerPreview.h"
 #include "platform/report/designer/DesignerScene.h"
 #include "platform/report/designer/FieldList.h"
-#include "platform/report/designer/PageSettingsDialog.h"
+#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"

@@ -1,4 +1,4 @@
-#include "platform/report/designer/PageSettingsDialog.h"
+#include "platform/report/PageSettingsDialog.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QComboBox>
@@ -26,7 +26,7 @@ QDoubleSpinBox *mmBox(const QString &name, double min, double max)
 }
 } // namespace
 
-PageSettingsDialog::PageSettingsDialog(QWidget *parent) : QDialog(parent)
+PageSettingsDialog::PageSettingsDialog(QWidget *parent, Scope scope) : QDialog(parent), m_scope(scope)
 {
     setObjectName(QStringLiteral("PageSettingsDialog"));
     setWindowTitle(QStringLiteral("页面设置"));
@@ -43,7 +43,10 @@ PageSettingsDialog::PageSettingsDialog(QWidget *parent) : QDialog(parent)
     m_paper->addItem(kCustom);
     m_width = mmBox(QStringLiteral("sbWidth"), 10, 2000);
     m_height = mmBox(QStringLiteral("sbHeight"), 10, 5000);
-    pf->addRow(QStringLiteral("页面名称："), m_name);
+    if (m_scope == Scope::OnePage)
+        pf->addRow(QStringLiteral("页面名称："), m_name);
+    else
+        m_name->hide();
     pf->addRow(QStringLiteral("纸张大小："), m_paper);
     pf->addRow(QStringLiteral("宽度："), m_width);
     pf->addRow(QStringLiteral("高度："), m_height);
@@ -115,7 +118,7 @@ bool PageSettingsDialog::validate(QString *error) const
     const bool land = m_landscape->isChecked();
     const double w = land ? m_height->value() : m_width->value();
     const double h = land ? m_width->value() : m_height->value();
-    if (m_name->text().trimmed().isEmpty()) {
+    if (m_scope == Scope::OnePage && m_name->text().trimmed().isEmpty()) {
         *error = QStringLiteral("页面名称不能为空！");
         return false;
     }
@@ -139,7 +142,8 @@ void PageSettingsDialog::accept()
 bool PageSettingsDialog::store(ReportPage &page) const
 {
     ReportPage before(page);
-    page.name = m_name->text().trimmed();
+    if (m_scope == Scope::OnePage)
+        page.name = m_name->text().trimmed();
     const QString paper = m_paper->currentText();
     page.paper.name = paper == kCustom ? QStringLiteral("Custom") : paper;
     page.paper.widthMm = m_width->value();

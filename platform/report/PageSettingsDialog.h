@@ -8,12 +8,15 @@ class QDoubleSpinBox;
 class QLineEdit;
 class QRadioButton;
 
-// Paper (a standard size or a custom one in mm), orientation, margins and the page's name.
+// Paper (a standard size or a custom one in mm, for pre-printed forms and continuous paper), orientation,
+// margins and the page's name. The designer sets up one page at a time; the preview sets the paper of every
+// page at once, so there the name is neither shown nor stored.
 class PageSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit PageSettingsDialog(QWidget *parent = nullptr);
+    enum class Scope { OnePage, AllPages };
+    explicit PageSettingsDialog(QWidget *parent = nullptr, Scope scope = Scope::OnePage);
 
     void load(const ReportPage &page);
     // Writes the dialog's values into `page`; returns whether anything changed.
@@ -26,6 +29,7 @@ public:
 private:
     void onPaperChanged();
 
+    Scope m_scope;
     QLineEdit *m_name;
     QComboBox *m_paper;
     QDoubleSpinBox *m_width, *m_height;
