@@ -47,7 +47,7 @@ void TFrmUpdate::build()
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowTitle(QStringLiteral("翎澈送货单系统在线升级"));
     // A single border with the system menu only: no resizing, no minimise or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(442, 234);
@@ -72,6 +72,8 @@ void TFrmUpdate::build()
     ListView1->setSelectionMode(QAbstractItemView::NoSelection);
     ListView1->setFocusPolicy(Qt::NoFocus);
     ListView1->setIconSize(QSize(16, 16));
+    // The one column fills the list; once the lines need a vertical bar a horizontal one would only hide a line.
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     Label2 = new QLabel(QStringLiteral("下载数据量："), this);
     Label2->setObjectName(QStringLiteral("Label2"));
