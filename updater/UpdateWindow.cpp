@@ -204,7 +204,9 @@ void TFrmUpdate::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        m_run->cancel();
     }
+    // Whatever the run was doing ends here, so nothing it finishes later speaks for a closed window.
+    if (m_run)
+        m_run->cancel();
     event->accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // An update server on 127.0.0.1 for the update program's tests: files by path, each answered in a chosen way.
+#include "platform/os/VersionMarker.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -46,6 +48,16 @@ public:
         for (const QPointer<QTcpSocket> &s : m_sockets)
             if (s)
                 s->abort();
+    }
+
+    // A file answered plainly with status 200.
+    static File ok(const QByteArray &body) { return File{body, 200, Mode::Normal, {}, -1}; }
+
+    // A program file of `size` bytes carrying the version marker, as the built Sale does.
+    static QByteArray programBytes(const QString &version, int size, char fill = 'x')
+    {
+        const QByteArray head = "\x7f" "ELF" + VersionMarker::markerFor(version);
+        return head + QByteArray(size - head.size(), fill);
     }
 
     quint16 port() const { return m_server.serverPort(); }

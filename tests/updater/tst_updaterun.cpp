@@ -24,23 +24,14 @@ namespace {
 const QString kOld = QStringLiteral("2.0.1.4001");
 const QString kNew = QStringLiteral("2.0.1.5000");
 
-// A program file of `size` bytes carrying the version marker, as the built Sale does.
-QByteArray programBytes(const QString &version, int size, char fill)
-{
-    QByteArray b = "\x7f" "ELF" + VersionMarker::markerFor(version);
-    b += QByteArray(size - b.size(), fill);
-    return b;
-}
-
 QByteArray sha256Line(const QByteArray &data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + "  Sale\n";
 }
 
-const QByteArray kOldProgram = programBytes(kOld, 200 * 1024, 'o');
-const QByteArray kNewProgram = programBytes(kNew, 700 * 1024, 'n');
-
-File ok(const QByteArray &body) { return File{body, 200, Mode::Normal, {}, -1}; }
+const QByteArray kOldProgram = LocalUpdateServer::programBytes(kOld, 200 * 1024, 'o');
+const QByteArray kNewProgram = LocalUpdateServer::programBytes(kNew, 700 * 1024, 'n');
+constexpr auto ok = &LocalUpdateServer::ok;
 
 struct RunRecord
 {

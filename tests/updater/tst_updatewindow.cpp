@@ -28,15 +28,9 @@ namespace {
 const QString kOld = QStringLiteral("2.0.1.4001");
 const QString kNew = QStringLiteral("2.0.1.5000");
 
-QByteArray programBytes(const QString &version, int size)
-{
-    QByteArray b = "\x7f" "ELF" + VersionMarker::markerFor(version);
-    return b + QByteArray(size - b.size(), 'x');
-}
-const QByteArray kOldProgram = programBytes(kOld, 64 * 1024);
-const QByteArray kNewProgram = programBytes(kNew, 2 * 1024 * 1024);
-
-File ok(const QByteArray &body) { return File{body, 200, Mode::Normal, {}, -1}; }
+const QByteArray kOldProgram = LocalUpdateServer::programBytes(kOld, 64 * 1024);
+const QByteArray kNewProgram = LocalUpdateServer::programBytes(kNew, 2 * 1024 * 1024);
+constexpr auto ok = &LocalUpdateServer::ok;
 } // namespace
 
 class TestUpdateWindow : public QObject
@@ -293,6 +287,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_server->count("GET /Version.ini") == 1, 20000);
         w.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
         QVERIFY(!w.isVisible());
+        QCOMPARE(w.run()->outcome(), UpdateRun::Outcome::Cancelled);
         QVERIFY(m_msg->boxes().isEmpty());
     }
 };
