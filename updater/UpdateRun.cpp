@@ -64,8 +64,6 @@ UpdateRun::UpdateRun(UpdateSettings settings, QString programDir, QObject *paren
     , m_settings(std::move(settings))
     , m_programDir(std::move(programDir))
 {
-    // Nothing is kept between runs: every answer comes from the server.
-    m_net.setCookieJar(nullptr);
     m_probeTimer.setSingleShot(true);
 }
 
@@ -107,12 +105,16 @@ void UpdateRun::probe(int index)
     m_probe = new QTcpSocket(this);
     m_probeTimer.disconnect();
     const auto next = [this, index] {
+        if (m_outcome != Outcome::Running)
+            return; // cancelled meanwhile
         m_probeTimer.stop();
         m_probe->disconnect(this);
         m_probe->abort();
         probe(index + 1);
     };
     connect(m_probe, &QTcpSocket::connected, this, [this] {
+        if (m_outcome != Outcome::Running)
+            return;
         m_probeTimer.stop();
         m_probe->disconnect(this);
         m_probe->abort();
