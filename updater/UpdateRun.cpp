@@ -181,6 +181,7 @@ void UpdateRun::beginDownload()
     emit stepAdded(kDownloading, Icon::Busy);
     m_data.clear();
     m_oversized = false;
+    m_transferLength = -1;
     m_downloadEnded = false;
     m_downloading = true;
     QNetworkReply *reply = send("GET", serverFile(kProgram));
@@ -188,7 +189,8 @@ void UpdateRun::beginDownload()
         if (reply != m_reply)
             return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        emit downloadBegun(m_announced >= 0 ? m_announced : length.isValid() ? length.toLongLong() : -1);
+        m_transferLength = length.isValid() ? length.toLongLong() : -1;
+        emit downloadBegun(m_announced >= 0 ? m_announced : m_transferLength);
     });
     connect(reply, &QIODevice::readyRead, this, &UpdateRun::onDownloadData);
     expect(reply, &UpdateRun::onDownloadFinished);
@@ -212,6 +214,7 @@ void UpdateRun::onDownloadFinished(QNetworkReply *reply)
     if (!m_oversized && reply->isOpen())
         m_data += reply->readAll();
     m_transferOk = !m_oversized && succeeded(reply);
+    m_cut = reply->error() == QNetworkReply::RemoteHostClosedError;
     if (!m_transferOk)
         m_detail = m_oversized ? QStringLiteral("收到的数据多于 %1 字节").arg(m_announced) : replyReason(reply);
     m_downloadEnded = true;
@@ -225,11 +228,17 @@ void UpdateRun::checkAndInstall()
     m_downloadEnded = false;
     if (m_oversized)
         return fail(Outcome::Incomplete, kIncomplete, m_detail);
+    // A connection closed early is judged by what arrived: the client does not always report a cut
+    // transfer as an error, so a short file must be caught by its size in any case.
+    if (!m_transferOk && !m_cut)
+        return fail(Outcome::DownloadFailed, kDownloadFailed, m_detail);
+    for (const qint64 expected : {m_announced, m_transferLength}) {
+        if (m_data.isEmpty() || (expected >= 0 && m_data.size() != expected))
+            return fail(Outcome::Incomplete, kIncomplete,
+                        QStringLiteral("收到 %1 字节，应为 %2 字节").arg(m_data.size()).arg(expected));
+    }
     if (!m_transferOk)
         return fail(Outcome::DownloadFailed, kDownloadFailed, m_detail);
-    if (m_data.isEmpty() || (m_announced >= 0 && m_data.size() != m_announced))
-        return fail(Outcome::Incomplete, kIncomplete,
-                    QStringLiteral("收到 %1 字节，应为 %2 字节").arg(m_data.size()).arg(m_announced));
     if (m_expectedSha256) {
         const QByteArray actual = QCryptographicHash::hash(m_data, QCryptographicHash::Sha256).toHex();
         if (actual != *m_expectedSha256)

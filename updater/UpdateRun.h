@@ -120,6 +120,8 @@ private:
     bool m_downloading = false;
     bool m_oversized = false;
     bool m_held = false;
+    qint64 m_transferLength = -1; // the size the download's own reply announced
     bool m_downloadEnded = false; // the transfer is over, its result waits in the members below
     bool m_transferOk = false;
+    bool m_cut = false; // the server closed the connection early
 };

@@ -21,13 +21,14 @@ public:
         StallBody, // sends the headers and half the body, then nothing
         NoLength,  // no Content-Length: the body ends when the connection closes
     };
+    static constexpr qint64 kNoLength = -2;
     struct File
     {
         QByteArray body;
         int status = 200;
         Mode mode = Mode::Normal;
         QByteArray extraHeaders; // whole header lines, each ending in \r\n
-        qint64 headLength = -1;  // the size a HEAD request announces; -1: the body's size
+        qint64 headLength = -1;  // the size a HEAD request announces; -1: the body's size; kNoLength: none
     };
 
     QHash<QByteArray, File> files; // by path, e.g. "/Version.ini"
@@ -97,7 +98,7 @@ private:
         if (f.mode == Mode::Stall)
             return;
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(f.status) + ' ' + reason(f.status) + "\r\n";
-        if (f.mode != Mode::NoLength) {
+        if (f.mode != Mode::NoLength && !(head && f.headLength == kNoLength)) {
             const qint64 length = head && f.headLength >= 0 ? f.headLength : f.body.size();
             reply += "Content-Length: " + QByteArray::number(length) + "\r\n";
         }

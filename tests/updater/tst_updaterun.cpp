@@ -151,8 +151,11 @@ private slots:
             << newer << File{kNewProgram, 200, Mode::NoLength, {}, -1} << noChecksum << Outcome::Installed
             << "主程序升级成功，正在启动...";
         QTest::newRow("truncated download")
-            << newer << File{kNewProgram, 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::DownloadFailed
-            << "文件下载失败，更新中止！";
+            << newer << File{kNewProgram, 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
+            << "下载的文件大小不符，更新中止！";
+        QTest::newRow("size not announced, download truncated")
+            << newer << File{kNewProgram, 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
+            << "下载的文件大小不符，更新中止！";
         QTest::newRow("download smaller than announced")
             << newer << File{kNewProgram, 200, Mode::Normal, {}, kNewProgram.size() + 10} << noChecksum
             << Outcome::Incomplete << "下载的文件大小不符，更新中止！";
@@ -196,6 +199,10 @@ private slots:
         m_server->files.insert("/Version.ini", version);
         m_server->files.insert("/Sale", sale);
         m_server->files.insert("/Sale.sha256", checksum);
+        if (QByteArray(QTest::currentDataTag()) == "size not announced, download truncated") {
+            // HEAD gives no size; only the download's own Content-Length tells the file is short.
+            m_server->files["/Sale"].headLength = LocalUpdateServer::kNoLength;
+        }
         if (QByteArray(QTest::currentDataTag()) == "size not announced, connection lost") {
             // Without a size only the checksum can tell a cut transfer from a whole one.
             m_server->files["/Sale"].body = kNewProgram.left(kNewProgram.size() / 2);

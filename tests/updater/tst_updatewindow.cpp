@@ -222,8 +222,10 @@ private slots:
     void failedDownloadIsAFailedStep()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", File{kNewProgram, 200, Mode::Truncated, {}, -1});
-        TFrmUpdate w(settings());
+        m_server->files.insert("/Sale", File{kNewProgram, 200, Mode::StallBody, {}, -1});
+        UpdateSettings s = settings();
+        s.httpTimeoutMs = 800;
+        TFrmUpdate w(s);
         w.show();
         waitForEnd(w);
         QVERIFY(w.isVisible());
