@@ -223,7 +223,7 @@ void TestExcelExport::workbookReadsBack()
     sheet.columnTitles = {"单位", "数量|金额", "数量|单价", "备注"};
     sheet.rows = {{ExportCell::textCell("个"), ExportCell::numberCell(12.5), ExportCell::numberCell(3), ExportCell::textCell("0012")},
                   {ExportCell{}, ExportCell::numberCell(-1), ExportCell::numberCell(0.1), ExportCell::textCell("很长很长很长很长的备注")}};
-    sheet.footerRows = {{"合计：", "11.5", "", ""}};
+    sheet.footerRows = {{ExportCell::textCell("合计："), ExportCell::numberCell(11.5), ExportCell{}, ExportCell{}}};
     const QString path = m_dir->filePath("out.xlsx");
     QString error;
     QVERIFY2(writeExportWorkbook(path, sheet, &error), qPrintable(error));
@@ -304,6 +304,11 @@ void TestExcelExport::exportFromGrid()
     QCOMPARE(readBack(path + "x"), expected);
     const QByteArray xml = zipEntry(path + "x", "xl/worksheets/sheet1.xml");
     QVERIFY(xml.contains("<c r=\"C4\" s=\"0\"><v>10</v></c>") || xml.contains("<c r=\"C4\"><v>10</v></c>"));
+    // Footer sums are numbers too (the money sum under the format it is shown with), texts stay text.
+    QVERIFY2(xml.contains("<c r=\"C7\"><v>15</v></c>") || xml.contains("<c r=\"C7\" s=\"0\"><v>15</v></c>"),
+             xml.constData());
+    QVERIFY(QRegularExpression("<c r=\"D7\"( s=\"\\d+\")?><v>107.85</v></c>").match(QString::fromUtf8(xml)).hasMatch());
+    QVERIFY(zipEntry(path + "x", "xl/styles.xml").contains("formatCode=\"0.00\""));
     QVERIFY(xml.contains("t=\"s\"")); // text cells are strings, not numbers
 }
 
@@ -359,6 +364,8 @@ void TestExcelExport::exportRefusals()
     for (int i = 0; i < boxes.size(); ++i)
         QVERIFY2(texts.at(i).startsWith(QString(boxes.at(i)).replace("%1", path)), qPrintable(texts.at(i)));
     QCOMPARE(messages.pendingAnswers(), 0);
+    if (situation == "exists-no") // Enter on the overwrite question keeps the old file
+        QCOMPARE(messages.boxes().first().defaultButton, MessageService::Answer::No);
     QCOMPARE(dialogs.pendingAnswers(), situation == "closed" ? 1 : 0);
     m_grid->setSourceModel(m_model.get());
 }
