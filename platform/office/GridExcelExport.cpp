@@ -7,6 +7,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/LiveWork.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
@@ -56,8 +57,7 @@ public:
         layout->addWidget(bar);
         if (QScreen *s = QGuiApplication::primaryScreen())
             move(s->geometry().center() - rect().center());
-        show();
-        repaint();
+        LiveWork::showPainted(this);
     }
     QProgressBar *bar;
 };
@@ -256,14 +256,17 @@ bool DBGridToExcel::exportToExcel()
     std::unique_ptr<ExportProgressWindow> progressWindow;
     if (showProgress)
         progressWindow = std::make_unique<ExportProgressWindow>(grid->rowCountShown());
-    const ExportSheet sheet = buildExportSheet(*grid, titleName, [&progressWindow](int row) {
+    LiveWork::PaintPump pump;
+    const ExportSheet sheet = buildExportSheet(*grid, titleName, [&progressWindow, &pump](int row) {
         if (progressWindow) {
             progressWindow->bar->setValue(row);
-            progressWindow->bar->repaint();
+            pump.tick();
         }
     });
+    // The workbook is written on a worker (it needs nothing of the grid any more) while the window stays
+    // drawn.
     QString error;
-    const bool written = writeExportWorkbook(path, sheet, &error);
+    const bool written = LiveWork::runOffUiThread([&] { return writeExportWorkbook(path, sheet, &error); });
     progressWindow.reset();
     if (!written) {
         MessageService::error(owner, QStringLiteral("导出Excel文件失败！\n\n") + error);

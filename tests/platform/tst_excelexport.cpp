@@ -10,11 +10,15 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/common/WindowGrab.h"
 #include "tests/common/ZipEntry.h"
 
 #include <QDir>
+#include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 using Cells = QList<ExcelHeaderCell>;
@@ -53,6 +57,19 @@ QList<QStringList> readBack(const QString &path)
     return rows;
 }
 
+// A model that takes its time over every value, as a large list does over all of its rows.
+class SlowModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::EditRole)
+            QThread::usleep(1000);
+        return QStandardItemModel::data(index, role);
+    }
+};
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -79,6 +96,7 @@ private slots:
     void exportFromGrid();
     void exportRefusals_data();
     void exportRefusals();
+    void progressWindowStaysDrawn();
 
 private:
     void makeGrid();
@@ -368,6 +386,43 @@ void TestExcelExport::exportRefusals()
         QCOMPARE(messages.boxes().first().defaultButton, MessageService::Answer::No);
     QCOMPARE(dialogs.pendingAnswers(), situation == "closed" ? 1 : 0);
     m_grid->setSourceModel(m_model.get());
+}
+
+void TestExcelExport::progressWindowStaysDrawn()
+{
+    auto &dialogs = ScriptedFileDialogs::installNew();
+    ScriptedMessageService::installNew();
+    RecordingLauncher::installNew();
+    dialogs.queueAnswer(m_dir->filePath("slow.xlsx"));
+    SlowModel model(400, 2);
+    model.setHorizontalHeaderLabels({"code", "qty"});
+    for (int r = 0; r < 400; ++r) {
+        model.setData(model.index(r, 0), QStringLiteral("C%1").arg(r));
+        model.setData(model.index(r, 1), r);
+    }
+    DBGrid grid;
+    grid.setColumns({DBGridColumn::make("code", "编号"), DBGridColumn::make("qty", "数量")});
+    grid.setSourceModel(&model);
+
+    bool grabbed = false, drawn = false;
+    int valueSeen = -1;
+    QTimer look;
+    look.setSingleShot(true);
+    connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != "ExportProgress" || !w->isVisible())
+                continue;
+            grabbed = true;
+            auto *bar = w->findChild<QProgressBar *>();
+            valueSeen = bar ? bar->value() : -1;
+            drawn = bar && WindowGrab::showsDrawn(w, bar->geometry());
+        }
+    });
+    look.start(200);
+    QVERIFY(ExportGridToExcel(&grid, "慢", "慢", true, false));
+    QVERIFY(grabbed);
+    QVERIFY(drawn);
+    QVERIFY2(valueSeen > 0 && valueSeen < 400, qPrintable(QString::number(valueSeen)));
 }
 
 QTEST_MAIN(TestExcelExport)
