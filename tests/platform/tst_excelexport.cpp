@@ -404,25 +404,25 @@ void TestExcelExport::progressWindowStaysDrawn()
     grid.setColumns({DBGridColumn::make("code", "编号"), DBGridColumn::make("qty", "数量")});
     grid.setSourceModel(&model);
 
-    bool grabbed = false, drawn = false;
-    int valueSeen = -1;
+    bool grabbed = false, drawnMidway = false;
+    // Looks every 30 ms while the rows are written (a look before the first paint may find the frame still
+    // empty).
     QTimer look;
-    look.setSingleShot(true);
     connect(&look, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w->objectName() != "ExportProgress" || !w->isVisible())
                 continue;
             grabbed = true;
             auto *bar = w->findChild<QProgressBar *>();
-            valueSeen = bar ? bar->value() : -1;
-            drawn = bar && WindowGrab::showsDrawn(w, bar->geometry());
+            // Drawn with the progress of rows still being written.
+            if (bar && bar->value() > 0 && bar->value() < 400 && WindowGrab::showsDrawn(w, bar->geometry()))
+                drawnMidway = true;
         }
     });
-    look.start(200);
+    look.start(30);
     QVERIFY(ExportGridToExcel(&grid, "慢", "慢", true, false));
     QVERIFY(grabbed);
-    QVERIFY(drawn);
-    QVERIFY2(valueSeen > 0 && valueSeen < 400, qPrintable(QString::number(valueSeen)));
+    QVERIFY(drawnMidway);
 }
 
 QTEST_MAIN(TestExcelExport)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -284,17 +285,23 @@ void TestBackupOnExit::waitBoxStaysDrawnDuringTheBackup()
         blocker.setDatabaseName(fx.programFile("SalesDB.db"));
         QVERIFY(blocker.open());
         QVERIFY(QSqlQuery(blocker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        // Looks every 50 ms while the work waits, and lets it go on once the box was seen drawn or after
+        // two seconds.
+        QElapsedTimer since;
+        since.start();
         QTimer look;
-        look.setSingleShot(true);
         connect(&look, &QTimer::timeout, [&] {
             if (FrmWaitShow && FrmWaitShow->isVisible()) {
                 grabbed = true;
                 shownText = FrmWaitShow->Panel1->text();
-                textDrawn = WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
+                textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
             }
-            QSqlQuery(blocker).exec(QStringLiteral("COMMIT"));
+            if (textDrawn || since.elapsed() > 2000) {
+                QSqlQuery(blocker).exec(QStringLiteral("COMMIT"));
+                look.stop();
+            }
         });
-        look.start(300);
+        look.start(50);
         QWidget owner;
         out = run(s, &owner, fx.db(), fx.programDir(), now);
         QSqlQuery(blocker).exec(QStringLiteral("COMMIT"));

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -175,17 +176,23 @@ void TestCompaction::waitBoxStaysDrawnDuringTheWork()
         QVERIFY(q.exec("BEGIN"));
         QVERIFY(q.exec("Select Count(*) From DataBaseInfo") && q.next());
         q.finish(); // the read lock stays until the transaction ends
+        // Looks every 50 ms while the work waits (a look before the first paint may find the frame still
+        // empty), and lets the work go on once the box was seen drawn or after two seconds.
+        QElapsedTimer since;
+        since.start();
         QTimer look;
-        look.setSingleShot(true);
         connect(&look, &QTimer::timeout, [&] {
             if (FrmWaitShow && FrmWaitShow->isVisible()) {
                 grabbed = true;
-                textDrawn = WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
-                pictureDrawn = WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Image1->geometry());
+                textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
+                pictureDrawn = pictureDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Image1->geometry());
             }
-            QSqlQuery(blocker).exec("COMMIT");
+            if ((textDrawn && pictureDrawn) || since.elapsed() > 2000) {
+                QSqlQuery(blocker).exec("COMMIT");
+                look.stop();
+            }
         });
-        look.start(300);
+        look.start(50);
         QString error;
         bool ok = false;
         {
