@@ -1,8 +1,12 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 // What the window system shows of a window while work runs: the pixels painted and flushed into it, not a
 // fresh rendering. A window that was shown but never painted gives an empty (or undefined) frame.
@@ -40,5 +44,37 @@ inline bool showsDrawn(QWidget *window, const QRect &area)
     }
     return ink >= 20 && matching * 10 >= ink * 9;
 }
+
+// Looks at a window while work that the test holds up runs: every 50 ms `look` is called (a look before
+// the first paint may find the frame still empty) until it returns true or two seconds have passed; then
+// `release` lets the work go on. Only an event loop running during the work gives it the chance.
+class LookWhileHeld
+{
+public:
+    LookWhileHeld(std::function<bool()> look, std::function<void()> release)
+        : m_look(std::move(look)), m_release(std::move(release))
+    {
+        m_since.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_look() || m_since.elapsed() > 2000)
+                done();
+        });
+        m_timer.start(50);
+    }
+    ~LookWhileHeld() { done(); }
+
+private:
+    void done()
+    {
+        if (!m_timer.isActive())
+            return;
+        m_timer.stop();
+        m_release();
+    }
+    std::function<bool()> m_look;
+    std::function<void()> m_release;
+    QElapsedTimer m_since;
+    QTimer m_timer;
+};
 
 } // namespace WindowGrab

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -285,27 +284,18 @@ void TestBackupOnExit::waitBoxStaysDrawnDuringTheBackup()
         blocker.setDatabaseName(fx.programFile("SalesDB.db"));
         QVERIFY(blocker.open());
         QVERIFY(QSqlQuery(blocker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        // Looks every 50 ms while the work waits, and lets it go on once the box was seen drawn or after
-        // two seconds.
-        QElapsedTimer since;
-        since.start();
-        QTimer look;
-        connect(&look, &QTimer::timeout, [&] {
-            if (FrmWaitShow && FrmWaitShow->isVisible()) {
-                grabbed = true;
-                shownText = FrmWaitShow->Panel1->text();
-                textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
-            }
-            if (textDrawn || since.elapsed() > 2000) {
-                QSqlQuery(blocker).exec(QStringLiteral("COMMIT"));
-                look.stop();
-            }
-        });
-        look.start(50);
+        WindowGrab::LookWhileHeld look(
+            [&] {
+                if (FrmWaitShow && FrmWaitShow->isVisible()) {
+                    grabbed = true;
+                    shownText = FrmWaitShow->Panel1->text();
+                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
+                }
+                return textDrawn;
+            },
+            [&] { QSqlQuery(blocker).exec(QStringLiteral("COMMIT")); });
         QWidget owner;
         out = run(s, &owner, fx.db(), fx.programDir(), now);
-        QSqlQuery(blocker).exec(QStringLiteral("COMMIT"));
-        blocker.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
     QVERIFY(grabbed);

@@ -10,7 +10,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -176,31 +175,23 @@ void TestCompaction::waitBoxStaysDrawnDuringTheWork()
         QVERIFY(q.exec("BEGIN"));
         QVERIFY(q.exec("Select Count(*) From DataBaseInfo") && q.next());
         q.finish(); // the read lock stays until the transaction ends
-        // Looks every 50 ms while the work waits (a look before the first paint may find the frame still
-        // empty), and lets the work go on once the box was seen drawn or after two seconds.
-        QElapsedTimer since;
-        since.start();
-        QTimer look;
-        connect(&look, &QTimer::timeout, [&] {
-            if (FrmWaitShow && FrmWaitShow->isVisible()) {
-                grabbed = true;
-                textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
-                pictureDrawn = pictureDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Image1->geometry());
-            }
-            if ((textDrawn && pictureDrawn) || since.elapsed() > 2000) {
-                QSqlQuery(blocker).exec("COMMIT");
-                look.stop();
-            }
-        });
-        look.start(50);
+        WindowGrab::LookWhileHeld look(
+            [&] {
+                if (FrmWaitShow && FrmWaitShow->isVisible()) {
+                    grabbed = true;
+                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
+                    pictureDrawn =
+                        pictureDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Image1->geometry());
+                }
+                return textDrawn && pictureDrawn;
+            },
+            [&] { QSqlQuery(blocker).exec("COMMIT"); });
         QString error;
         bool ok = false;
         {
             WaitBox wait(&main); // as the compaction command does
             ok = main.CompactDatabase(file, &error);
         }
-        QSqlQuery(blocker).exec("COMMIT");
-        blocker.close();
         QVERIFY2(ok, qPrintable(error));
     }
     QSqlDatabase::removeDatabase("blocker");
