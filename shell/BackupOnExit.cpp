@@ -1,7 +1,8 @@
 #include "shell/BackupOnExit.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Maintenance.h"
-
+#include "platform/widgets/LiveWork.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/WaitWindow.h"
 
@@ -96,7 +97,9 @@ Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, co
     if (!folder.isEmpty()) {
         const QString file = backupFileName(folder, now);
         WaitBox wait(owner, QStringLiteral("备份数据中，请稍后..."));
-        if (Database::snapshot(db, file, &error))
+        // The copy runs through its own connection on a worker, so the wait box stays drawn meanwhile.
+        const QString source = Database::fileName(db.connectionName());
+        if (LiveWork::runOffUiThread([&] { return Database::snapshotFile(source, file, &error); }))
             out.backupFile = file;
     }
     if (out.backupFile.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "platform/os/AppPaths.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/widgets/LiveWork.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/AboutBox.h"
 #include "shell/Compaction.h"
@@ -264,7 +265,7 @@ bool TFMain::CompactDatabase(const QString &fileName, QString *error)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Database::close(Database::kCon1);
     Database::close(Database::kCon2);
-    const bool ok = Compaction::compactFile(fileName, error);
+    const bool ok = LiveWork::runOffUiThread([&] { return Compaction::compactFile(fileName, error); });
     QApplication::restoreOverrideCursor();
     return ok;
 }

@@ -8,6 +8,7 @@
 #include "platform/os/VersionMarker.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/AppTitle.h"
+#include "shell/ActionIcons.h"
 #include "shell/BackupOnExit.h"
 #include "shell/ClockSync.h"
 #include "shell/DesktopShortcut.h"
@@ -74,6 +75,7 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
             a->setObjectName(info.name);
             main->addAction(a);
         }
+        a->setIcon(ActionIcons::actionIcon(info.name));
         if (!info.shortcut.isEmpty())
             a->setShortcut(QKeySequence::fromString(info.shortcut, QKeySequence::PortableText));
         if (info.checkable && !a->isCheckable()) {
@@ -91,20 +93,6 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
     action(QStringLiteral("Act_Screencap"))->setShortcutContext(Qt::ApplicationShortcut);
     action(QStringLiteral("Act_Compression"))->setIconText(MainActions::toolBarCaption(QStringLiteral("Act_Compression")));
 
-    const struct
-    {
-        const char *name;
-        QStyle::StandardPixmap icon;
-    } icons[] = {{"Act_CoInfo", QStyle::SP_DirHomeIcon},        {"Act_ChangePWD", QStyle::SP_DialogResetButton},
-                 {"Act_User", QStyle::SP_FileDialogDetailedView}, {"Act_Product", QStyle::SP_FileIcon},
-                 {"Act_Client", QStyle::SP_DirOpenIcon},        {"Act_SMSSend", QStyle::SP_MessageBoxInformation},
-                 {"Act_Sales", QStyle::SP_FileDialogNewFolder}, {"Act_SaleReport", QStyle::SP_FileDialogContentsView},
-                 {"Act_DataBackup", QStyle::SP_DialogSaveButton}, {"Act_Compression", QStyle::SP_DriveHDIcon},
-                 {"ToolButton14", QStyle::SP_DialogHelpButton}, {"Act_Lock", QStyle::SP_BrowserStop},
-                 {"Act_LogOut", QStyle::SP_BrowserReload},      {"ToolButton16", QStyle::SP_TitleBarShadeButton},
-                 {"Act_Exit", QStyle::SP_DialogCloseButton}};
-    for (const auto &i : icons)
-        action(QLatin1String(i.name))->setIcon(standardIcon(i.icon));
 
     m_parts = MainWindowLayout::build(main, [this](const QString &n) { return action(n); });
     m_parts.version->setText(QStringLiteral("系统版本号 ") + VersionMarker::ownVersion());

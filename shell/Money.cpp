@@ -6,16 +6,10 @@ std::optional<Money> Money::fromDouble(double yuan)
 {
     if (!std::isfinite(yuan) || std::fabs(yuan) > kMaxYuan)
         return std::nullopt;
-    // llround rounds half away from zero; scaling first keeps values such as 1.005 (stored as
-    // 1.00499999...) on the intended 1/10000 before the display rounding to fen.
-    return fromUnits(std::llround(yuan * double(kScale)));
-}
-
-qint64 Money::roundedFen() const
-{
-    const qint64 mag = m_units < 0 ? -m_units : m_units;
-    const qint64 fen = (mag + kUnitsPerFen / 2) / kUnitsPerFen;
-    return m_units < 0 ? -fen : fen;
+    const auto exact = RealDecimal::fromDouble(yuan);
+    if (!exact)
+        return std::nullopt;
+    return fromExact(*exact);
 }
 
 namespace {

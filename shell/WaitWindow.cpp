@@ -1,6 +1,7 @@
 #include "shell/WaitWindow.h"
 
-#include <QApplication>
+#include "platform/widgets/LiveWork.h"
+
 #include <QLabel>
 #include <QStyle>
 
@@ -30,7 +31,6 @@ TFrmWaitShow *TFrmWaitShow::showWait(QWidget *owner, const QString &text)
     FrmWaitShow = box;
     if (!text.isEmpty())
         box->Panel1->setText(text);
-    box->show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LiveWork::showPainted(box);
     return box;
 }

@@ -27,7 +27,10 @@ public:
 // The open wait box, or null; cleared when the box closes or is destroyed with its owner.
 inline QPointer<TFrmWaitShow> FrmWaitShow;
 
-// Shows a wait box for the life of the guard and closes it on every way out of the scope.
+// Shows a wait box for the life of the guard and closes it on every way out of the scope. The box is
+// painted before the work starts; it stays drawn while the work runs only when the work goes through
+// LiveWork::runOffUiThread (file work with its own connection) or lets paints through between its steps
+// (LiveWork::PaintPump).
 class WaitBox
 {
 public:

@@ -4,17 +4,29 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
 namespace {
 
-// The file each connection was last opened on, so a closed connection can be reopened silently.
+// The file each connection was last opened on, so a closed connection can be reopened silently. Guarded:
+// whole-file work (compaction, snapshots) opens its own connections on a worker thread.
 QHash<QString, QString> &lastFiles()
 {
     static QHash<QString, QString> files;
     return files;
+}
+QMutex &lastFilesMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QString lastFile(const QString &name)
+{
+    QMutexLocker lock(&lastFilesMutex());
+    return lastFiles().value(name);
 }
 
 void setError(QString *error, const QString &text)
@@ -96,7 +108,7 @@ QSqlDatabase reopened(const QString &name, const QString &defaultFile)
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isValid() && db.isOpen())
         return db;
-    QString file = lastFiles().value(name);
+    QString file = lastFile(name);
     if (file.isEmpty())
         file = defaultFile;
     Database::open(name, file, nullptr);
@@ -114,7 +126,10 @@ bool open(const QString &connectionName, const QString &file, QString *error)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (db.isOpen())
         db.close();
-    lastFiles().insert(connectionName, file);
+    {
+        QMutexLocker lock(&lastFilesMutex());
+        lastFiles().insert(connectionName, file);
+    }
     if (!db.isValid()) {
         setError(error, QStringLiteral("SQLite 数据库驱动不可用"));
         return false;
@@ -164,7 +179,7 @@ void closeAll()
     close(kCon2);
 }
 
-QString fileName(const QString &connectionName) { return lastFiles().value(connectionName); }
+QString fileName(const QString &connectionName) { return lastFile(connectionName); }
 
 bool inTransaction(QSqlDatabase db)
 {

@@ -61,4 +61,16 @@ bool snapshot(const QSqlDatabase &db, const QString &target, QString *error)
     return fail(error, result.step == FileReplaceResult::Step::Write ? sqlError : result.detail);
 }
 
+bool snapshotFile(const QString &file, const QString &target, QString *error)
+{
+    const QString name = QStringLiteral("snapshot-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    QString message;
+    if (open(name, file, &message))
+        ok = snapshot(QSqlDatabase::database(name, false), target, &message);
+    close(name);
+    QSqlDatabase::removeDatabase(name);
+    return ok || fail(error, message);
+}
+
 } // namespace Database

@@ -15,4 +15,8 @@ bool compactFile(const QString &fileName, QString *error = nullptr);
 // file that is in use), replacing an existing file only once the copy is complete.
 bool snapshot(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
 
+// As snapshot(), through a connection of its own to `file` (opened read-write without creating it, closed
+// again), so that it may run on any thread.
+bool snapshotFile(const QString &file, const QString &target, QString *error = nullptr);
+
 } // namespace Database

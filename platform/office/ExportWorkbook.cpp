@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <xlsxwriter.h>
 
@@ -81,18 +82,31 @@ bool writeXlsx(const QString &file, const ExportSheet &sheet, QString *error)
         }
     }
 
-    lxw_row_t row = lxw_row_t(plan.firstDataRow());
-    for (const QList<ExportCell> &cells : sheet.rows) {
+    // Number formats by their code, made once per workbook.
+    QHash<QString, lxw_format *> numberFormats;
+    auto formatFor = [&](const QString &code) -> lxw_format * {
+        if (code.isEmpty())
+            return nullptr;
+        lxw_format *&fmt = numberFormats[code];
+        if (!fmt) {
+            fmt = workbook_add_format(wb);
+            format_set_num_format(fmt, code.toUtf8().constData());
+        }
+        return fmt;
+    };
+    auto writeCells = [&](lxw_row_t row, const QList<ExportCell> &cells) {
         for (int col = 0; col < cols && col < cells.size(); ++col) {
             const ExportCell &c = cells.at(col);
             switch (c.kind) {
             case ExportCell::Kind::Empty:
                 break;
             case ExportCell::Kind::Number:
-                keep(worksheet_write_number(ws, row, lxw_col_t(col), c.number, nullptr));
+                keep(worksheet_write_number(ws, row, lxw_col_t(col), c.number, formatFor(c.numberFormat)));
                 measure(col, ExcelValues::numberText(c.number));
                 break;
             case ExportCell::Kind::Text: {
+                if (c.text.isEmpty())
+                    break;
                 const QByteArray text = cellText(c.text);
                 keep(worksheet_write_string(ws, row, lxw_col_t(col), text.constData(), nullptr));
                 measure(col, c.text);
@@ -100,18 +114,13 @@ bool writeXlsx(const QString &file, const ExportSheet &sheet, QString *error)
             }
             }
         }
-        ++row;
-    }
-    for (const QStringList &footer : sheet.footerRows) {
-        for (int col = 0; col < cols && col < footer.size(); ++col) {
-            if (footer.at(col).isEmpty())
-                continue;
-            const QByteArray text = cellText(footer.at(col));
-            keep(worksheet_write_string(ws, row, lxw_col_t(col), text.constData(), nullptr));
-            measure(col, footer.at(col));
-        }
-        ++row;
-    }
+    };
+
+    lxw_row_t row = lxw_row_t(plan.firstDataRow());
+    for (const QList<ExportCell> &cells : sheet.rows)
+        writeCells(row++, cells);
+    for (const QList<ExportCell> &footer : sheet.footerRows)
+        writeCells(row++, footer);
     for (int col = 0; col < cols; ++col)
         keep(worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), ExcelValues::columnWidthFor(widthUnits[col]),
                                   nullptr));

@@ -11,9 +11,10 @@ struct ExportCell
     Kind kind = Kind::Empty;
     double number = 0.0;
     QString text;
+    QString numberFormat; // Excel's format code for a number ("#,##0.00"); empty for the general format
 
-    static ExportCell numberCell(double v) { return {Kind::Number, v, {}}; }
-    static ExportCell textCell(const QString &t) { return {Kind::Text, 0.0, t}; }
+    static ExportCell numberCell(double v, const QString &format = {}) { return {Kind::Number, v, {}, format}; }
+    static ExportCell textCell(const QString &t) { return {Kind::Text, 0.0, t, {}}; }
 };
 
 struct ExportSheet
@@ -21,7 +22,7 @@ struct ExportSheet
     QString title;
     QStringList columnTitles;
     QList<QList<ExportCell>> rows;
-    QList<QStringList> footerRows;
+    QList<QList<ExportCell>> footerRows;
 };
 
 // A sheet name a workbook accepts, made from a title: characters a sheet name may not hold become "_",

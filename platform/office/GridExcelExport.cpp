@@ -7,14 +7,19 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/LiveWork.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
 
 namespace {
 std::function<void(const QString &, const QString &)> &logWriter()
@@ -52,8 +57,7 @@ public:
         layout->addWidget(bar);
         if (QScreen *s = QGuiApplication::primaryScreen())
             move(s->geometry().center() - rect().center());
-        show();
-        repaint();
+        LiveWork::showPainted(this);
     }
     QProgressBar *bar;
 };
@@ -66,6 +70,52 @@ QString xlsxName(QString path)
     if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
         return path + QLatin1Char('x');
     return path + QStringLiteral(".xlsx");
+}
+
+// A number shown by a footer ("￥1,234.50", "-￥3.00", "15", "107.85") read back: its value and the Excel
+// format that shows it the same way. Nothing when the text is not such a number.
+std::optional<std::pair<double, QString>> shownNumber(const QString &shown)
+{
+    static const QRegularExpression re(QStringLiteral("^(-?)([^0-9,.\\-]*)(-?)([0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)"
+                                                      "(?:\\.([0-9]+))?$"));
+    const QRegularExpressionMatch m = re.match(shown.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const bool negative = !m.captured(1).isEmpty() || !m.captured(3).isEmpty();
+    const QString prefix = m.captured(2);
+    const QString whole = m.captured(4);
+    const QString decimals = m.captured(5);
+    bool ok = false;
+    double value = (QString(whole).remove(QLatin1Char(',')) + QLatin1Char('.') + decimals + QLatin1Char('0'))
+                       .toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    QString format = whole.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (!decimals.isEmpty())
+        format += QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0'));
+    if (!prefix.isEmpty()) {
+        const QString quoted = QLatin1Char('"') + QString(prefix).remove(QLatin1Char('"')) + QLatin1Char('"');
+        format = quoted + format + QStringLiteral(";-") + quoted + format;
+    } else if (decimals.isEmpty() && !whole.contains(QLatin1Char(','))) {
+        format.clear(); // a whole number needs no format
+    }
+    return std::make_pair(negative ? -value : value, format);
+}
+
+// A footer cell: sums and counts as numbers (a sum keeps its exact value under the format it is shown
+// with), other footers as the text the grid shows.
+ExportCell footerCell(const DBGrid &grid, int footerRow, int pos)
+{
+    const QString shown = grid.footerText(footerRow, pos);
+    const QList<DBGridFooter> &footers = grid.columnAt(pos).footers;
+    const auto kind = footerRow < footers.size() ? footers.at(footerRow).kind : DBGridFooter::Kind::None;
+    if (kind == DBGridFooter::Kind::Sum || kind == DBGridFooter::Kind::Count) {
+        if (const auto number = shownNumber(shown)) {
+            const double value = kind == DBGridFooter::Kind::Sum ? grid.footerSum(footerRow, pos) : number->first;
+            return ExportCell::numberCell(value, number->second);
+        }
+    }
+    return shown.isEmpty() ? ExportCell{} : ExportCell::textCell(shown);
 }
 
 QWidget *ownerOf(DBGrid *grid)
@@ -158,9 +208,9 @@ ExportSheet buildExportSheet(const DBGrid &grid, const QString &title, const std
             progress(r + 1);
     }
     for (int f = 0; f < grid.footerRowCount(); ++f) {
-        QStringList footer;
+        QList<ExportCell> footer;
         for (int pos : positions)
-            footer << grid.footerText(f, pos);
+            footer << footerCell(grid, f, pos);
         sheet.footerRows << footer;
     }
     return sheet;
@@ -193,9 +243,10 @@ bool DBGridToExcel::exportToExcel()
     }
     if (QFileInfo::exists(path)) {
         // The old file is replaced only once the new one is complete.
-        if (messages.show(owner, MessageService::Icon::Question, QStringLiteral("提示"),
-                          QStringLiteral("已存在文件（") + path + QStringLiteral("），是否覆盖？"),
-                          MessageService::Buttons::YesNo)
+        // "否" is the default: Enter must not replace a file by accident.
+        if (messages.showWithDefault(owner, MessageService::Icon::Question, QStringLiteral("提示"),
+                                     QStringLiteral("已存在文件（") + path + QStringLiteral("），是否覆盖？"),
+                                     MessageService::Buttons::YesNo, MessageService::Answer::No)
             != MessageService::Answer::Yes)
             return false;
     }
@@ -205,14 +256,17 @@ bool DBGridToExcel::exportToExcel()
     std::unique_ptr<ExportProgressWindow> progressWindow;
     if (showProgress)
         progressWindow = std::make_unique<ExportProgressWindow>(grid->rowCountShown());
-    const ExportSheet sheet = buildExportSheet(*grid, titleName, [&progressWindow](int row) {
+    LiveWork::PaintPump pump;
+    const ExportSheet sheet = buildExportSheet(*grid, titleName, [&progressWindow, &pump](int row) {
         if (progressWindow) {
             progressWindow->bar->setValue(row);
-            progressWindow->bar->repaint();
+            pump.tick();
         }
     });
+    // The workbook is written on a worker (it needs nothing of the grid any more) while the window stays
+    // drawn.
     QString error;
-    const bool written = writeExportWorkbook(path, sheet, &error);
+    const bool written = LiveWork::runOffUiThread([&] { return writeExportWorkbook(path, sheet, &error); });
     progressWindow.reset();
     if (!written) {
         MessageService::error(owner, QStringLiteral("导出Excel文件失败！\n\n") + error);

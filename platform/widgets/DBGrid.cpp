@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/db/RealDecimal.h"
 
 #include "platform/widgets/DBGridDelegate.h"
 #include "platform/widgets/DBGridHeader.h"
@@ -276,14 +277,15 @@ double DBGrid::footerSum(int footerRow, int pos) const
     const int logical = logicalColumnAt(pos);
     if (logical < 0)
         return 0.0;
-    // Sums are kept in fixed point (1/10000) so that adding many prices does not drift.
-    qint64 sum = 0;
+    // Each value is added as the decimal it stands for, exactly, so that adding many prices does not drift
+    // and the sum is rounded only once, by the footer's format.
+    RealDecimal::Scaled sum = 0;
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const QVariant v = m_model->index(r, logical).data(Qt::EditRole);
         if (v.isValid() && !v.isNull())
-            sum += std::llround(v.toDouble() * 10000.0);
+            sum += RealDecimal::fromDouble(v.toDouble()).value_or(0);
     }
-    return double(sum) / 10000.0;
+    return RealDecimal::toDouble(sum);
 }
 
 QString DBGrid::footerText(int footerRow, int pos) const

@@ -91,6 +91,13 @@ bool MessageService::askOkCancel(QWidget *owner, const QString &text, const QStr
 MessageService::Answer InteractiveMessageService::show(QWidget *owner, Icon icon, const QString &caption,
                                                        const QString &text, Buttons buttons)
 {
+    return showWithDefault(owner, icon, caption, text, buttons, answersOf(buttons).first());
+}
+
+MessageService::Answer InteractiveMessageService::showWithDefault(QWidget *owner, Icon icon, const QString &caption,
+                                                                  const QString &text, Buttons buttons,
+                                                                  Answer defaultButton)
+{
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, owner);
     struct Choice
     {
@@ -114,8 +121,13 @@ MessageService::Answer InteractiveMessageService::show(QWidget *owner, Icon icon
             break;
         }
     }
-    // The first button is the default one; Escape and the close box mean the refusing button.
+    // The asked-for button is the default one (else the first); Escape and the close box mean the refusing
+    // button.
     box.setDefaultButton(choices.first().button);
+    for (const Choice &c : choices) {
+        if (c.answer == defaultButton)
+            box.setDefaultButton(c.button);
+    }
     QPushButton *escape = choices.first().button;
     for (Answer refusing : {Answer::No, Answer::Cancel}) {
         for (const Choice &c : choices) {
@@ -143,10 +155,19 @@ int InteractiveMessageService::runModal(QDialog *dialog) { return dialog ? dialo
 MessageService::Answer ScriptedMessageService::show(QWidget *owner, Icon icon, const QString &caption,
                                                     const QString &text, Buttons buttons)
 {
+    return showWithDefault(owner, icon, caption, text, buttons, answersOf(buttons).first());
+}
+
+MessageService::Answer ScriptedMessageService::showWithDefault(QWidget *owner, Icon icon, const QString &caption,
+                                                               const QString &text, Buttons buttons,
+                                                               Answer defaultButton)
+{
     Answer a = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
     if (buttons != Buttons::Ok && !m_answers.isEmpty())
         a = fitAnswer(m_answers.takeFirst(), buttons);
-    m_boxes.append({icon, caption, text, buttons, owner, a});
+    const QList<Answer> offered = answersOf(buttons);
+    m_boxes.append({icon, caption, text, buttons, owner, a,
+                    offered.contains(defaultButton) ? defaultButton : offered.first()});
     return a;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QList>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <QStringList>
@@ -22,6 +23,14 @@ public:
     // Shows a box owned by `owner` (nullptr: no owner) and returns the button pressed.
     virtual Answer show(QWidget *owner, Icon icon, const QString &caption, const QString &text,
                         Buttons buttons) = 0;
+    // As show(), with `defaultButton` as the box's default button (the one Enter presses) when it is one
+    // of the box's buttons; show() makes the first button the default.
+    virtual Answer showWithDefault(QWidget *owner, Icon icon, const QString &caption, const QString &text,
+                                   Buttons buttons, Answer defaultButton)
+    {
+        Q_UNUSED(defaultButton);
+        return show(owner, icon, caption, text, buttons);
+    }
     // Runs a dialog modally (ShowModal) and returns its result code.
     virtual int runModal(QDialog *dialog) = 0;
 
@@ -43,6 +52,8 @@ class InteractiveMessageService : public MessageService
 {
 public:
     Answer show(QWidget *owner, Icon icon, const QString &caption, const QString &text, Buttons buttons) override;
+    Answer showWithDefault(QWidget *owner, Icon icon, const QString &caption, const QString &text, Buttons buttons,
+                           Answer defaultButton) override;
     int runModal(QDialog *dialog) override;
 };
 
@@ -61,6 +72,7 @@ public:
         Buttons buttons;
         QWidget *owner;
         Answer answer = Answer::Ok; // what the box returned
+        Answer defaultButton = Answer::Ok; // the button Enter would press (the first one unless asked)
     };
     struct Modal
     {
@@ -71,6 +83,8 @@ public:
     };
 
     Answer show(QWidget *owner, Icon icon, const QString &caption, const QString &text, Buttons buttons) override;
+    Answer showWithDefault(QWidget *owner, Icon icon, const QString &caption, const QString &text, Buttons buttons,
+                           Answer defaultButton) override;
     int runModal(QDialog *dialog) override;
 
     void queueAnswer(Answer a) { m_answers.append(a); }

@@ -84,6 +84,7 @@ private slots:
     void footers_data();
     void footers();
     void footersFollowRowsAndFilter();
+    void footerSumRoundsOnlyWhenShown();
     void titleClickSortsLocally();
     void selectionKeepsOrder();
     void checkBoxClick_data();
@@ -159,6 +160,23 @@ void TestDBGrid::footers()
     QFETCH(QString, text);
     QCOMPARE(m_grid->footerRowCount(), 1);
     QCOMPARE(m_grid->footerText(0, pos), text);
+}
+
+void TestDBGrid::footerSumRoundsOnlyWhenShown()
+{
+    // Fifty amounts of 0.00006 make 0.003; rounding each to four places first would make 0.005, which
+    // a "0.00" footer shows as 0.01.
+    QStandardItemModel model(50, 1);
+    for (int r = 0; r < 50; ++r)
+        model.setData(model.index(r, 0), 0.00006);
+    model.setHorizontalHeaderLabels({"money"});
+    QList<DBGridColumn> cols{DBGridColumn::make("money", "金额")};
+    cols[0].footers = {DBGridFooter::sum([](double v) { return QString::number(v, 'f', 2); })};
+    DBGrid grid;
+    grid.setColumns(cols);
+    grid.setSourceModel(&model);
+    QCOMPARE(grid.footerSum(0, 0), 0.003);
+    QCOMPARE(grid.footerText(0, 0), QString("0.00"));
 }
 
 void TestDBGrid::footersFollowRowsAndFilter()

@@ -10,11 +10,15 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/common/WindowGrab.h"
 #include "tests/common/ZipEntry.h"
 
 #include <QDir>
+#include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 using Cells = QList<ExcelHeaderCell>;
@@ -53,6 +57,19 @@ QList<QStringList> readBack(const QString &path)
     return rows;
 }
 
+// A model that takes its time over every value, as a large list does over all of its rows.
+class SlowModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::EditRole)
+            QThread::usleep(1000);
+        return QStandardItemModel::data(index, role);
+    }
+};
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -79,6 +96,7 @@ private slots:
     void exportFromGrid();
     void exportRefusals_data();
     void exportRefusals();
+    void progressWindowStaysDrawn();
 
 private:
     void makeGrid();
@@ -223,7 +241,7 @@ void TestExcelExport::workbookReadsBack()
     sheet.columnTitles = {"单位", "数量|金额", "数量|单价", "备注"};
     sheet.rows = {{ExportCell::textCell("个"), ExportCell::numberCell(12.5), ExportCell::numberCell(3), ExportCell::textCell("0012")},
                   {ExportCell{}, ExportCell::numberCell(-1), ExportCell::numberCell(0.1), ExportCell::textCell("很长很长很长很长的备注")}};
-    sheet.footerRows = {{"合计：", "11.5", "", ""}};
+    sheet.footerRows = {{ExportCell::textCell("合计："), ExportCell::numberCell(11.5), ExportCell{}, ExportCell{}}};
     const QString path = m_dir->filePath("out.xlsx");
     QString error;
     QVERIFY2(writeExportWorkbook(path, sheet, &error), qPrintable(error));
@@ -304,6 +322,11 @@ void TestExcelExport::exportFromGrid()
     QCOMPARE(readBack(path + "x"), expected);
     const QByteArray xml = zipEntry(path + "x", "xl/worksheets/sheet1.xml");
     QVERIFY(xml.contains("<c r=\"C4\" s=\"0\"><v>10</v></c>") || xml.contains("<c r=\"C4\"><v>10</v></c>"));
+    // Footer sums are numbers too (the money sum under the format it is shown with), texts stay text.
+    QVERIFY2(xml.contains("<c r=\"C7\"><v>15</v></c>") || xml.contains("<c r=\"C7\" s=\"0\"><v>15</v></c>"),
+             xml.constData());
+    QVERIFY(QRegularExpression("<c r=\"D7\"( s=\"\\d+\")?><v>107.85</v></c>").match(QString::fromUtf8(xml)).hasMatch());
+    QVERIFY(zipEntry(path + "x", "xl/styles.xml").contains("formatCode=\"0.00\""));
     QVERIFY(xml.contains("t=\"s\"")); // text cells are strings, not numbers
 }
 
@@ -359,8 +382,47 @@ void TestExcelExport::exportRefusals()
     for (int i = 0; i < boxes.size(); ++i)
         QVERIFY2(texts.at(i).startsWith(QString(boxes.at(i)).replace("%1", path)), qPrintable(texts.at(i)));
     QCOMPARE(messages.pendingAnswers(), 0);
+    if (situation == "exists-no") // Enter on the overwrite question keeps the old file
+        QCOMPARE(messages.boxes().first().defaultButton, MessageService::Answer::No);
     QCOMPARE(dialogs.pendingAnswers(), situation == "closed" ? 1 : 0);
     m_grid->setSourceModel(m_model.get());
+}
+
+void TestExcelExport::progressWindowStaysDrawn()
+{
+    auto &dialogs = ScriptedFileDialogs::installNew();
+    ScriptedMessageService::installNew();
+    RecordingLauncher::installNew();
+    dialogs.queueAnswer(m_dir->filePath("slow.xlsx"));
+    SlowModel model(400, 2);
+    model.setHorizontalHeaderLabels({"code", "qty"});
+    for (int r = 0; r < 400; ++r) {
+        model.setData(model.index(r, 0), QStringLiteral("C%1").arg(r));
+        model.setData(model.index(r, 1), r);
+    }
+    DBGrid grid;
+    grid.setColumns({DBGridColumn::make("code", "编号"), DBGridColumn::make("qty", "数量")});
+    grid.setSourceModel(&model);
+
+    bool grabbed = false, drawnMidway = false;
+    // Looks every 30 ms while the rows are written (a look before the first paint may find the frame still
+    // empty).
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != "ExportProgress" || !w->isVisible())
+                continue;
+            grabbed = true;
+            auto *bar = w->findChild<QProgressBar *>();
+            // Drawn with the progress of rows still being written.
+            if (bar && bar->value() > 0 && bar->value() < 400 && WindowGrab::showsDrawn(w, bar->geometry()))
+                drawnMidway = true;
+        }
+    });
+    look.start(30);
+    QVERIFY(ExportGridToExcel(&grid, "慢", "慢", true, false));
+    QVERIFY(grabbed);
+    QVERIFY(drawnMidway);
 }
 
 QTEST_MAIN(TestExcelExport)

@@ -1,6 +1,7 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -261,6 +262,52 @@ private slots:
         std::sort(texts.begin(), texts.end());
         QCOMPARE(seenTexts, texts);
         QCOMPARE(got, expected);
+    }
+
+    // A box may name its default button: Enter presses it; without one the first button is the default.
+    void defaultButton_data()
+    {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<int>("asked"); // -1: plain show()
+        QTest::addColumn<QString>("defaultText");
+        QTest::addColumn<Answer>("expected");
+        QTest::newRow("yes/no, no asked") << Buttons::YesNo << int(Answer::No) << "否(&N)" << Answer::No;
+        QTest::newRow("yes/no, plain") << Buttons::YesNo << -1 << "是(&Y)" << Answer::Yes;
+        QTest::newRow("ok/cancel, cancel asked") << Buttons::OkCancel << int(Answer::Cancel) << "取消" << Answer::Cancel;
+        QTest::newRow("not a button of the box") << Buttons::OkCancel << int(Answer::No) << "确定" << Answer::Ok;
+    }
+    void defaultButton()
+    {
+        QFETCH(Buttons, buttons);
+        QFETCH(int, asked);
+        QFETCH(QString, defaultText);
+        QFETCH(Answer, expected);
+        QString seenDefault;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (box->defaultButton())
+                seenDefault = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible())
+                box->done(0);
+        });
+        InteractiveMessageService service;
+        const Answer got = asked < 0 ? service.show(nullptr, Icon::Question, "提示", "覆盖吗？", buttons)
+                                     : service.showWithDefault(nullptr, Icon::Question, "提示", "覆盖吗？", buttons,
+                                                               Answer(asked));
+        QCOMPARE(seenDefault, defaultText);
+        QCOMPARE(got, expected);
+
+        // The scripted double records the default and still answers from its script.
+        auto &scripted = ScriptedMessageService::installNew();
+        if (asked < 0)
+            scripted.show(nullptr, Icon::Question, "提示", "覆盖吗？", buttons);
+        else
+            scripted.showWithDefault(nullptr, Icon::Question, "提示", "覆盖吗？", buttons, Answer(asked));
+        QCOMPARE(scripted.boxes().size(), 1);
+        QCOMPARE(scripted.boxes().first().defaultButton, expected);
     }
 
     void scriptedFileDialogs()

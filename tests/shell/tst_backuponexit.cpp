@@ -3,11 +3,15 @@
 #include "shell/BackupOnExit.h"
 #include "shell/WaitWindow.h"
 #include "tests/common/TestFixture.h"
+#include "tests/common/WindowGrab.h"
 
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace BackupOnExit;
@@ -59,6 +63,7 @@ private slots:
     void exitBackup();
     void backupReplacesFileOfSameSecond();
     void failedBackupIsReported();
+    void waitBoxStaysDrawnDuringTheBackup();
 };
 
 void TestBackupOnExit::naming_data()
@@ -261,6 +266,43 @@ void TestBackupOnExit::failedBackupIsReported()
     const QString target = fx.programFile("x.dat");
     QVERIFY(!Database::snapshot(closed, target, &error));
     QVERIFY(!QFile::exists(target));
+}
+
+void TestBackupOnExit::waitBoxStaysDrawnDuringTheBackup()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QDateTime now(kToday, QTime(10, 0, 0));
+    QTemporaryDir chosen;
+    Settings s{QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("30"), chosen.path()};
+    bool grabbed = false, textDrawn = false;
+    QString shownText;
+    Outcome out;
+    {
+        // A writer holds the file, so the backup waits until the test has looked at the box.
+        QSqlDatabase blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
+        blocker.setDatabaseName(fx.programFile("SalesDB.db"));
+        QVERIFY(blocker.open());
+        QVERIFY(QSqlQuery(blocker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        WindowGrab::LookWhileHeld look(
+            [&] {
+                if (FrmWaitShow && FrmWaitShow->isVisible()) {
+                    grabbed = true;
+                    shownText = FrmWaitShow->Panel1->text();
+                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
+                }
+                return textDrawn;
+            },
+            [&] { QSqlQuery(blocker).exec(QStringLiteral("COMMIT")); });
+        QWidget owner;
+        out = run(s, &owner, fx.db(), fx.programDir(), now);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
+    QVERIFY(grabbed);
+    QCOMPARE(shownText, QStringLiteral("备份数据中，请稍后..."));
+    QVERIFY(textDrawn);
+    QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
+    QVERIFY(settingsRowsIn(out.backupFile) > 0);
 }
 
 QTEST_MAIN(TestBackupOnExit)

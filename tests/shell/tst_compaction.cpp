@@ -1,13 +1,17 @@
 #include "platform/db/Database.h"
 #include "shell/Compaction.h"
 #include "shell/MainWindow.h"
+#include "shell/WaitWindow.h"
 #include "tests/common/TestFixture.h"
+#include "tests/common/WindowGrab.h"
 
+#include <QLabel>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestCompaction : public QObject
@@ -20,6 +24,7 @@ private slots:
     void refusals();
     void lockedFileStaysIntact();
     void mainWindowCompactsBothDatabases();
+    void waitBoxStaysDrawnDuringTheWork();
 
 private:
     static bool makeDb(const QString &path, int rows, int keep);
@@ -152,6 +157,47 @@ void TestCompaction::mainWindowCompactsBothDatabases()
     QCOMPARE(fx.scalar("Select CPName From Company").toString(), QStringLiteral("乙公司"));
     QVERIFY(!main.CompactDatabase(fx.programFile("NoSuch.db"), &error));
     QVERIFY(!QFile::exists(fx.programFile("NoSuch.db")));
+}
+
+void TestCompaction::waitBoxStaysDrawnDuringTheWork()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    TFMain main;
+    const QString file = fx.programFile("SalesDB.db");
+    bool grabbed = false, textDrawn = false, pictureDrawn = false;
+    {
+        // Another reader holds the file, so the compaction waits until the test has looked at the box.
+        QSqlDatabase blocker = QSqlDatabase::addDatabase("QSQLITE", "blocker");
+        blocker.setDatabaseName(file);
+        QVERIFY(blocker.open());
+        QSqlQuery q(blocker);
+        QVERIFY(q.exec("BEGIN"));
+        QVERIFY(q.exec("Select Count(*) From DataBaseInfo") && q.next());
+        q.finish(); // the read lock stays until the transaction ends
+        WindowGrab::LookWhileHeld look(
+            [&] {
+                if (FrmWaitShow && FrmWaitShow->isVisible()) {
+                    grabbed = true;
+                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
+                    pictureDrawn =
+                        pictureDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Image1->geometry());
+                }
+                return textDrawn && pictureDrawn;
+            },
+            [&] { QSqlQuery(blocker).exec("COMMIT"); });
+        QString error;
+        bool ok = false;
+        {
+            WaitBox wait(&main); // as the compaction command does
+            ok = main.CompactDatabase(file, &error);
+        }
+        QVERIFY2(ok, qPrintable(error));
+    }
+    QSqlDatabase::removeDatabase("blocker");
+    QVERIFY(grabbed);
+    QVERIFY(textDrawn);
+    QVERIFY(pictureDrawn);
 }
 
 QTEST_MAIN(TestCompaction)

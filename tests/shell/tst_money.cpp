@@ -1,4 +1,5 @@
 #include "shell/Money.h"
+#include "shell/MoneyWords.h"
 
 #include <QtTest>
 #include <cmath>
@@ -16,6 +17,8 @@ private slots:
     void currencyText_data();
     void currencyText();
     void sumsDoNotDrift();
+    void roundsOnce_data();
+    void roundsOnce();
 };
 
 void TestMoney::fromDoubleRoundsToUnits_data()
@@ -106,6 +109,48 @@ void TestMoney::sumsDoNotDrift()
     QVERIFY(Money::fromFen(5) < Money::fromFen(6));
     QCOMPARE((Money::fromFen(5) - Money::fromFen(7)).roundedFen(), qint64(-2));
     QCOMPARE((-Money::fromFen(5)).abs(), Money::fromFen(5));
+}
+
+void TestMoney::roundsOnce_data()
+{
+    // The lines of a sum, as the doubles the program computes and stores; the total is shown rounded once,
+    // half away from zero, from its decimal value (each double read at 15 significant digits).
+    QTest::addColumn<QList<double>>("lines");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("just below half a fen") << QList<double>{1.004999} << QStringLiteral("￥1.00")
+                                           << QStringLiteral("壹元整");
+    QTest::newRow("below half a fen at the fifth decimal")
+        << QList<double>{7752.92495} << QStringLiteral("￥7,752.92") << QStringLiteral("柒仟柒佰伍拾贰元玖角贰分");
+    QTest::newRow("line 0.07 x 6976.7852") << QList<double>{0.07 * 6976.7852} << QStringLiteral("￥488.37")
+                                           << QStringLiteral("肆佰捌拾捌元叁角柒分");
+    QTest::newRow("3 x 0.335 is half a fen") << QList<double>{3 * 0.335} << QStringLiteral("￥1.01")
+                                             << QStringLiteral("壹元零壹分");
+    QTest::newRow("1.005 stored below its value") << QList<double>{1.005} << QStringLiteral("￥1.01")
+                                                  << QStringLiteral("壹元零壹分");
+    QTest::newRow("negative, below half") << QList<double>{-7752.92495} << QStringLiteral("-￥7,752.92")
+                                          << QStringLiteral("负柒仟柒佰伍拾贰元玖角贰分");
+    QTest::newRow("negative half a fen") << QList<double>{-0.005} << QStringLiteral("-￥0.01")
+                                         << QStringLiteral("负壹分");
+    // Fifty lines of 0.00005 make 0.0025: nothing, though each line alone is half of 1/10000.
+    QTest::newRow("small lines not rounded one by one") << QList<double>(50, 0.00005) << QStringLiteral("￥0.00")
+                                                        << QStringLiteral("零元整");
+    QTest::newRow("two lines meeting half a fen") << QList<double>{0.0049, 0.0001} << QStringLiteral("￥0.01")
+                                                  << QStringLiteral("壹分");
+}
+
+void TestMoney::roundsOnce()
+{
+    QFETCH(QList<double>, lines);
+    QFETCH(QString, currency);
+    QFETCH(QString, words);
+    Money total;
+    for (double v : lines)
+        total += Money::fromDoubleOrZero(v);
+    QCOMPARE(total.toCurrencyText(), currency);
+    QCOMPARE(MoneyWords::toChinese(total), words);
+    if (lines.size() == 1)
+        QCOMPARE(MoneyWords::toChinese(lines.first()), words);
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

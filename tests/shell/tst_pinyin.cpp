@@ -52,6 +52,8 @@ void TestPinyin::initials_data()
     QTest::newRow("no GBK code at all") << QStringLiteral("😀送货") << QStringLiteral("SH");
     QTest::newRow("full-width letter has no pinyin") << QStringLiteral("Ａ单") << QStringLiteral("D");
     QTest::newRow("symbol") << QStringLiteral("单、号") << QStringLiteral("DH");
+    // 哦 (3722) opens the O run; 诺 (3721) is the last N.
+    QTest::newRow("o and n neighbours") << QStringLiteral("诺哦沤") << QStringLiteral("NOO");
 }
 
 void TestPinyin::initials()
@@ -68,7 +70,7 @@ void TestPinyin::everyRangeEdge_data()
     const struct { char letter; int from; int to; } rows[] = {
         {'A', 1601, 1636}, {'B', 1637, 1832}, {'C', 1833, 2077}, {'D', 2078, 2273}, {'E', 2274, 2301},
         {'F', 2302, 2432}, {'G', 2433, 2593}, {'H', 2594, 2786}, {'J', 2787, 3105}, {'K', 3106, 3211},
-        {'L', 3212, 3471}, {'M', 3472, 3634}, {'N', 3635, 3722}, {'O', 3723, 3729}, {'P', 3730, 3857},
+        {'L', 3212, 3471}, {'M', 3472, 3634}, {'N', 3635, 3721}, {'O', 3722, 3729}, {'P', 3730, 3857},
         {'Q', 3858, 4026}, {'R', 4027, 4085}, {'S', 4086, 4389}, {'T', 4390, 4557}, {'W', 4558, 4683},
         {'X', 4684, 4924}, {'Y', 4925, 5248}, {'Z', 5249, 5589},
     };
