@@ -14,8 +14,6 @@ TFrmCalendar::TFrmCalendar(QWidget *owner) : QWidget(owner)
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    // Only the control and the button are seen: the window's own background is the transparent colour.
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowOpacity(kOpacity);
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(TChnCalendar::kWidth, 284);
@@ -28,6 +26,9 @@ TFrmCalendar::TFrmCalendar(QWidget *owner) : QWidget(owner)
     RzBitBtn1->setGeometry(232, 256, 75, 25);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(ChnCalendar1, &TChnCalendar::surfacePressed, this, &TFrmCalendar::ChnCalendar1MouseDown);
+    // Only the control and the button are seen: the rest of the window is cut away (a shaped window
+    // needs no compositing desktop, unlike a see-through background).
+    setMask(QRegion(ChnCalendar1->geometry()) + QRegion(RzBitBtn1->geometry()));
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().width() - width() - 1, 284 / 2);

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QtTest>
 
 class TestSysLog : public QObject
@@ -100,6 +101,9 @@ void TestSysLog::order()
     QCOMPARE(q->value(QStringLiteral("Types")).toInt(), 39);
     w.grid()->setRowFilter([q](int row) { return q->valueAt(row, QStringLiteral("A_ActLog")) == QStringLiteral("第2条"); });
     QCOMPARE(w.grid()->rowCountShown(), 1);
+    // The footer row leaves the titles and row numbers their room.
+    QVERIFY(w.grid()->viewport()->geometry().top() >= w.grid()->horizontalHeader()->height());
+    QVERIFY(w.grid()->viewport()->geometry().left() >= w.grid()->verticalHeader()->width());
     w.N6->trigger();
     // A filter is dropped by every change of order.
     QCOMPARE(w.grid()->rowCountShown(), 3);
