@@ -84,8 +84,10 @@ TFrmPostCodeQuery::TFrmPostCodeQuery(QWidget *owner) : QDialog(owner)
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn1->setAutoDefault(false);
     auto *note = new QLabel(QStringLiteral("可根据县（区）名称，查询邮政编码，也可以根据邮政查询所属的区域。"), this);
+    note->setWordWrap(true);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(note, 1);
+    bottom->addSpacing(8);
     bottom->addWidget(RzBitBtn2);
     bottom->addWidget(RzBitBtn1);
     auto *layout = new QVBoxLayout(this);
@@ -186,6 +188,7 @@ TFrmIDCardQuery::TFrmIDCardQuery(QWidget *owner) : QDialog(owner)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(30);
+    Edit1->setMinimumWidth(200);
     label->setBuddy(Edit1);
     RzBitBtn2 = new QPushButton(QStringLiteral("查询"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
