@@ -74,6 +74,19 @@ QString suggestedBackupFile(const QString &programDir, const QDateTime &now)
 
 bool backup(const QSqlDatabase &db, const QString &target, const QString &programDir, QString *error)
 {
+    // Writing the backup over the open database itself would leave the program writing to a file that
+    // is no longer there.
+    QString live;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select file from pragma_database_list where name = 'main'")) && q.next())
+            live = QFileInfo(q.value(0).toString()).canonicalFilePath();
+    }
+    if (!live.isEmpty() && QFileInfo(target).canonicalFilePath() == live) {
+        if (error)
+            *error = QStringLiteral("备份文件不能是正在使用的数据库文件本身。");
+        return false;
+    }
     const QString folder = QFileInfo(target).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         // Only the program's own backup folder is made on demand.

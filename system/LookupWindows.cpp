@@ -143,19 +143,16 @@ void TFrmPostCodeQuery::RadioButton2Click()
 
 void TFrmPostCodeQuery::Edit1Change(const QString &text)
 {
-    if (text.isEmpty()) {
-        RzBitBtn2Click();
-        return;
-    }
-    if (!Qry_TempQuery->isActive())
-        return;
-    Qry_TempQuery->setFilter([text](const DataSetRow &row) {
-        return row.value(QStringLiteral("Province")).toString().contains(text, Qt::CaseInsensitive)
-            || row.value(QStringLiteral("County")).toString().contains(text, Qt::CaseInsensitive);
-    });
+    filterOn(text, {QStringLiteral("Province"), QStringLiteral("County")});
 }
 
 void TFrmPostCodeQuery::Edit2Change(const QString &text)
+{
+    filterOn(text, {QStringLiteral("PostCode")});
+}
+
+// Rows whose `fields` contain the text typed; an empty text shows the whole list again.
+void TFrmPostCodeQuery::filterOn(const QString &text, const QStringList &fields)
 {
     if (text.isEmpty()) {
         RzBitBtn2Click();
@@ -163,8 +160,11 @@ void TFrmPostCodeQuery::Edit2Change(const QString &text)
     }
     if (!Qry_TempQuery->isActive())
         return;
-    Qry_TempQuery->setFilter([text](const DataSetRow &row) {
-        return row.value(QStringLiteral("PostCode")).toString().contains(text, Qt::CaseInsensitive);
+    Qry_TempQuery->setFilter([text, fields](const DataSetRow &row) {
+        for (const QString &f : fields)
+            if (row.value(f).toString().contains(text, Qt::CaseInsensitive))
+                return true;
+        return false;
     });
 }
 

@@ -38,6 +38,8 @@ protected:
     void done(int result) override;
 
 private:
+    void filterOn(const QString &text, const QStringList &fields);
+
     DataSet *Qry_TempQuery = nullptr;
     DataSetModel *m_model = nullptr;
     bool m_shownOnce = false;

@@ -157,6 +157,11 @@ void TestMaintenance::backupFolders()
     QVERIFY(!QDir(fx.tempDir() + QStringLiteral("nowhere")).exists());
     QVERIFY(!QDir(fx.programDir() + QStringLiteral("Backup")).exists());
     QVERIFY(backup(fx.db(), fx.programDir() + QStringLiteral("Backup/x.dat"), fx.programDir(), &error));
+    // Never over the database in use.
+    fx.exec(QStringLiteral("insert into SysLog (A_Code) values ('still here')"));
+    QVERIFY(!backup(fx.db(), fx.programFile(Database::kSalesDbFile), fx.programDir(), &error));
+    QVERIFY(error.contains(QStringLiteral("正在使用")));
+    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'still here'")).toInt(), 1);
 }
 
 void TestMaintenance::checks_data()
