@@ -320,8 +320,10 @@ void DBGrid::placeFooter()
 {
     const int rows = footerRowCount();
     const int h = rows * m_footer->rowHeight();
-    if (viewportMargins().bottom() != h)
-        setViewportMargins(0, 0, 0, h);
+    // Only the bottom margin is the footer's: left and top belong to the row and title headers.
+    const QMargins m = viewportMargins();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
     m_footer->setVisible(rows > 0);
     if (rows > 0) {
         const QRect vp = viewport()->geometry();

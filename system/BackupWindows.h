@@ -1,0 +1,49 @@
+#pragma once
+#include "system/SystemDialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The shared face of "数据备份" and "数据恢复": a picture on the left, an explanation, a path field with
+// a browse button, and "确定(&O)" / "退出(&X)".
+class TBackupRestoreForm : public TSystemDialog
+{
+    Q_OBJECT
+public:
+    QLabel *Label1 = nullptr;           // explanation
+    QLineEdit *LabeledEdit1 = nullptr;  // path
+    QToolButton *SpeedButton1 = nullptr;
+    QPushButton *RzBitBtn2 = nullptr;   // "确定(&O)"
+    QPushButton *RzBitBtn1 = nullptr;   // "退出(&X)"
+
+protected:
+    TBackupRestoreForm(QWidget *owner, const QString &actionCaption, const QString &caption,
+                       const QString &explanation, const QString &fieldLabel);
+};
+
+// "数据备份": a consistent snapshot of SalesDB to a file of the user's choice, by default in the program's
+// Backup folder.
+class TFrmBackupData : public TBackupRestoreForm
+{
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("数据备份");
+    explicit TFrmBackupData(QWidget *owner = nullptr, const QString &actionCaption = kCaption);
+
+    void SpeedButton1Click();
+    void RzBitBtn2Click();
+};
+
+// "数据恢复": replaces SalesDB with a chosen backup once the backup has been checked.
+class TFrmDataRestore : public TBackupRestoreForm
+{
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("数据恢复");
+    explicit TFrmDataRestore(QWidget *owner = nullptr, const QString &actionCaption = kCaption);
+
+    void SpeedButton1Click();
+    void RzBitBtn2Click();
+};

@@ -1,0 +1,63 @@
+#pragma once
+#include <QDialog>
+
+class DBGrid;
+class DataSet;
+class DataSetModel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// "邮政编码查询": the post codes with their telephone area codes (Report.db, table PostCode), filtered
+// by region name or by post code as the user types. Modal.
+class TFrmPostCodeQuery : public QDialog
+{
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("邮政编码查询");
+    explicit TFrmPostCodeQuery(QWidget *owner = nullptr);
+
+    QRadioButton *RadioButton1 = nullptr; // "按行政区"
+    QRadioButton *RadioButton2 = nullptr; // "按邮政编码"
+    QLineEdit *Edit1 = nullptr;           // region
+    QLineEdit *Edit2 = nullptr;           // post code
+    DBGrid *DBGridEh1 = nullptr;
+    QPushButton *RzBitBtn2 = nullptr;     // "刷新"
+    QPushButton *RzBitBtn1 = nullptr;     // "返回"
+    DataSet *query() const { return Qry_TempQuery; }
+
+    void RzBitBtn2Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void Edit1Change(const QString &text);
+    void Edit2Change(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void filterOn(const QString &text, const QStringList &fields);
+
+    DataSet *Qry_TempQuery = nullptr;
+    DataSetModel *m_model = nullptr;
+    bool m_shownOnce = false;
+};
+
+// "身份证校验": checks the form of a resident ID number and shows the region of issue, the birth date and
+// the sex it encodes. Modal.
+class TFrmIDCardQuery : public QDialog
+{
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("身份证校验");
+    explicit TFrmIDCardQuery(QWidget *owner = nullptr);
+
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *RzBitBtn2 = nullptr; // "查询"
+    QPushButton *RzBitBtn1 = nullptr; // "取消"
+    QPlainTextEdit *Memo1 = nullptr;
+
+    void RzBitBtn2Click();
+};

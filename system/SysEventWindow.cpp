@@ -1,0 +1,370 @@
+#include "system/SysEventWindow.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/office/GridExcelExport.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/GridLayout.h"
+#include "platform/widgets/LocateDialog.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/OperationLog.h"
+#include "shell/RightsCheck.h"
+#include "system/LogPropertyWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The log's grid: the "类型" column shows the picture of the row's kind instead of its number.
+class SysLogModel : public DataSetModel
+{
+public:
+    SysLogModel(DataSet *ds, QObject *parent) : DataSetModel(ds, parent) {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.isValid()
+            && headerData(index.column(), Qt::Horizontal, FieldNameRole).toString() == QLatin1String("Types")) {
+            if (role == Qt::DisplayRole)
+                return QVariant();
+            if (role == Qt::DecorationRole)
+                return iconFor(DataSetModel::data(index, RawValueRole).toInt());
+            if (role == Qt::TextAlignmentRole)
+                return int(Qt::AlignCenter);
+        }
+        return DataSetModel::data(index, role);
+    }
+
+    static QIcon iconFor(int imageIndex)
+    {
+        QStyle *s = QApplication::style();
+        switch (imageIndex) {
+        case 40: return s->standardIcon(QStyle::SP_ArrowRight);
+        case 41: return s->standardIcon(QStyle::SP_ArrowLeft);
+        case 44: return s->standardIcon(QStyle::SP_TrashIcon);
+        case 9: return s->standardIcon(QStyle::SP_FileDialogDetailedView);
+        case 8: return s->standardIcon(QStyle::SP_DialogSaveButton);
+        case 7: return s->standardIcon(QStyle::SP_DialogOpenButton);
+        case 42: return s->standardIcon(QStyle::SP_DialogApplyButton);
+        case 43: return s->standardIcon(QStyle::SP_DialogCancelButton);
+        default: return s->standardIcon(QStyle::SP_FileIcon);
+        }
+    }
+};
+
+} // namespace
+
+TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
+    : QWidget(owner), m_actionCaption(actionCaption)
+{
+    setObjectName(QStringLiteral("FrmSysEvent"));
+    setWindowTitle(kCaption);
+    setWindowFlag(Qt::Window);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    resize(841, 600);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("AdvToolBar1"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto add = [&](const char *name, const char *text, const QKeySequence &key, QStyle::StandardPixmap icon) {
+        auto *a = new QAction(style()->standardIcon(icon), QString::fromUtf8(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        bar->addAction(a);
+        addAction(a);
+        return a;
+    };
+    QAction *clear = add("Action1", "清除", {}, QStyle::SP_TrashIcon);
+    bar->addSeparator();
+    const char *navNames[] = {"首条", "上条", "下条", "末条"};
+    const char *navObjects[] = {"First", "Prior", "Next", "Last"};
+    const QStyle::StandardPixmap navIcons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+                                               QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+    for (int i = 0; i < 4; ++i) {
+        m_nav[i] = add(navObjects[i], navNames[i], QKeySequence(Qt::Key_F1 + i), navIcons[i]);
+        m_nav[i]->setToolTip(QStringLiteral("快捷键(F%1)").arg(i + 1));
+        connect(m_nav[i], &QAction::triggered, this, [this, i] { moveTo(i); });
+    }
+    bar->addSeparator();
+    QAction *exportAct = add("Action4", "导出", QKeySequence(QStringLiteral("Ctrl+S")), QStyle::SP_DialogSaveButton);
+    QAction *preview = add("Action2", "预览", QKeySequence(QStringLiteral("Ctrl+F2")), QStyle::SP_FileDialogContentsView);
+    QAction *print = add("Action5", "打印", QKeySequence(QStringLiteral("Ctrl+P")), QStyle::SP_FileDialogDetailedView);
+    QAction *design = add("Action3", "设计", QKeySequence(Qt::Key_F12), QStyle::SP_FileDialogInfoView);
+    bar->addSeparator();
+    QAction *refresh = add("Action6", "刷新", QKeySequence(Qt::Key_F5), QStyle::SP_BrowserReload);
+    QAction *findAct = add("Action7", "查找", QKeySequence(QStringLiteral("Ctrl+F")), QStyle::SP_FileDialogStart);
+    QAction *filterAct = add("Action8", "过滤", QKeySequence(QStringLiteral("Ctrl+M")), QStyle::SP_FileDialogListView);
+    bar->addSeparator();
+    QAction *closeAct = add("Action9", "关闭", QKeySequence(Qt::Key_Escape), QStyle::SP_DialogCloseButton);
+    connect(clear, &QAction::triggered, this, &TFrmSysEvent::Action1Execute);
+    connect(exportAct, &QAction::triggered, this, &TFrmSysEvent::Action4Execute);
+    connect(preview, &QAction::triggered, this, &TFrmSysEvent::Action2Execute);
+    connect(print, &QAction::triggered, this, &TFrmSysEvent::Action5Execute);
+    connect(design, &QAction::triggered, this, &TFrmSysEvent::Action3Execute);
+    connect(refresh, &QAction::triggered, this, &TFrmSysEvent::Action6Execute);
+    connect(findAct, &QAction::triggered, this, &TFrmSysEvent::find);
+    connect(filterAct, &QAction::triggered, this, &TFrmSysEvent::filter);
+    connect(closeAct, &QAction::triggered, this, &QWidget::close);
+
+    Qry_SysLog = new DataSet(Database::kCon1, this);
+    Qry_SysLog->setObjectName(QStringLiteral("Qry_SysLog"));
+    Qry_SysLog->addCalculatedField(QStringLiteral("Types"), [](const DataSetRow &row) {
+        return QVariant(double(SysLogRules::imageIndex(row.value(QStringLiteral("A_Act")).toString())));
+    });
+    Qry_SysLog->setAfterScroll([this] { updateNavigation(); });
+    m_model = new SysLogModel(Qry_SysLog, this);
+    m_model->setReadOnly(true);
+    DBGridEh1 = new DBGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setShowRowNumbers(true);
+    auto column = [](const char *field, const char *title, int width, bool visible = true,
+                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+        DBGridColumn c = DBGridColumn::make(QString::fromLatin1(field), QString::fromUtf8(title), width, visible);
+        c.alignment = align;
+        return c;
+    };
+    QList<DBGridColumn> cols = {
+        column("Types", "类型", 35, true, Qt::AlignCenter),
+        column("A_Code", "操作员编号", 80, false),
+        column("A_Name", "操作员名称", 100),
+        column("A_HostName", "电脑名称", 120),
+        column("A_HostIP", "IP地址", 100),
+        column("A_ActDateTime", "操作时间", 150),
+        column("A_ActLog", "操作说明", 200),
+        column("A_ID", "日志ID", 65, false),
+        column("A_Act", "动作", 50, true, Qt::AlignRight | Qt::AlignVCenter),
+    };
+    cols[2].footers = {DBGridFooter::count()};
+    DBGridEh1->setColumns(cols);
+    DBGridEh1->setSourceModel(m_model);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFrmSysEvent::showProperties);
+
+    auto *order = new QActionGroup(this);
+    N5 = new QAction(QStringLiteral("后进先出"), order);
+    N5->setObjectName(QStringLiteral("N5"));
+    N5->setCheckable(true);
+    N5->setChecked(true);
+    N6 = new QAction(QStringLiteral("先进先出"), order);
+    N6->setObjectName(QStringLiteral("N6"));
+    N6->setCheckable(true);
+    connect(N5, &QAction::triggered, this, [this] { setNewestFirst(true); });
+    connect(N6, &QAction::triggered, this, [this] { setNewestFirst(false); });
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this, refresh](const QPoint &p) {
+        QMenu menu(this);
+        menu.addAction(refresh);
+        menu.addSeparator();
+        QMenu *view = menu.addMenu(QStringLiteral("查看"));
+        view->addAction(N5);
+        view->addAction(N6);
+        menu.addAction(QStringLiteral("属性"), this, &TFrmSysEvent::showProperties);
+        menu.exec(DBGridEh1->viewport()->mapToGlobal(p));
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(DBGridEh1, 1);
+    FrmSysEvent = this;
+}
+
+TFrmSysEvent::~TFrmSysEvent()
+{
+    if (FrmSysEvent == this)
+        FrmSysEvent = nullptr;
+}
+
+bool TFrmSysEvent::newestFirst() const
+{
+    return N5->isChecked();
+}
+
+void TFrmSysEvent::setNewestFirst(bool on)
+{
+    N5->setChecked(on);
+    N6->setChecked(!on);
+    Action6Execute();
+}
+
+void TFrmSysEvent::Action6Execute()
+{
+    DBGridEh1->clearRowFilter();
+    try {
+        Qry_SysLog->clearFilter();
+        Qry_SysLog->close();
+        Qry_SysLog->open(SysLogRules::listSql(newestFirst()));
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+    DBGridEh1->updateFooter();
+    updateNavigation();
+}
+
+void TFrmSysEvent::Action1Execute()
+{
+    if (!RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::SysLogDelete, true, this))
+        return;
+    if (MessageService::instance().show(this, MessageService::Icon::Question, QStringLiteral("提示"),
+                                        QStringLiteral("您确定要清空日志记录吗？"), MessageService::Buttons::YesNo)
+        != MessageService::Answer::Yes)
+        return;
+    QSqlQuery q(Database::con1());
+    if (!q.exec(QStringLiteral("Delete From SysLog"))) {
+        MessageService::error(this, q.lastError().text());
+        return;
+    }
+    Action6Execute();
+}
+
+bool TFrmSysEvent::printAllowed()
+{
+    if (!RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::SysLogPrint, true, this))
+        return false;
+    if (!Qry_SysLog->isActive() || DBGridEh1->rowCountShown() == 0) {
+        MessageService::information(this, QStringLiteral("表记录为空，操作无效！"));
+        return false;
+    }
+    return true;
+}
+
+void TFrmSysEvent::layoutNotAvailable()
+{
+    MessageService::information(this, QStringLiteral("系统日志的打印样式（编号“S001”）在本版本中尚未提供，暂时不能打印、"
+                                                     "预览或设计。可先用“导出”将日志导出到Excel后打印。"));
+}
+
+void TFrmSysEvent::Action5Execute()
+{
+    if (printAllowed())
+        layoutNotAvailable();
+}
+
+void TFrmSysEvent::Action2Execute()
+{
+    if (printAllowed())
+        layoutNotAvailable();
+}
+
+void TFrmSysEvent::Action3Execute()
+{
+    // Designing needs no right and works on an empty log.
+    layoutNotAvailable();
+}
+
+void TFrmSysEvent::Action4Execute()
+{
+    ExportGridToExcel(DBGridEh1, kCaption, windowTitle(), true, true);
+}
+
+void TFrmSysEvent::find()
+{
+    LocateDialog::run(DBGridEh1, QStringLiteral("A_Name"));
+}
+
+void TFrmSysEvent::filter()
+{
+    FilterDialog::run(DBGridEh1,
+                      {QStringLiteral("A_Act"), QStringLiteral("A_ActDateTime"), QStringLiteral("A_ActLog"),
+                       QStringLiteral("A_Code"), QStringLiteral("A_HostIP"), QStringLiteral("A_HostName"),
+                       QStringLiteral("A_ID"), QStringLiteral("A_Name")});
+    updateNavigation();
+}
+
+bool TFrmSysEvent::moveTo(int how)
+{
+    const int shown = DBGridEh1->rowCountShown();
+    if (shown == 0)
+        return false;
+    int at = -1;
+    const int current = DBGridEh1->currentSourceRow();
+    for (int i = 0; i < shown; ++i)
+        if (DBGridEh1->sourceRowAt(i) == current)
+            at = i;
+    int target = at;
+    switch (how) {
+    case 0: target = 0; break;
+    case 1: target = std::max(0, at - 1); break;
+    case 2: target = at < 0 ? 0 : std::min(shown - 1, at + 1); break;
+    default: target = shown - 1; break;
+    }
+    if (target == at)
+        return false;
+    DBGridEh1->setCurrentSourceRow(DBGridEh1->sourceRowAt(target));
+    updateNavigation();
+    return true;
+}
+
+void TFrmSysEvent::updateNavigation()
+{
+    const int shown = DBGridEh1->rowCountShown();
+    int at = -1;
+    const int current = DBGridEh1->currentSourceRow();
+    for (int i = 0; i < shown; ++i)
+        if (DBGridEh1->sourceRowAt(i) == current)
+            at = i;
+    const bool canBack = shown > 0 && at != 0;
+    const bool canForward = shown > 0 && at != shown - 1;
+    m_nav[0]->setEnabled(canBack);
+    m_nav[1]->setEnabled(canBack);
+    m_nav[2]->setEnabled(canForward);
+    m_nav[3]->setEnabled(canForward);
+}
+
+SysLogRules::Entry TFrmSysEvent::currentEntry() const
+{
+    SysLogRules::Entry e;
+    if (!Qry_SysLog->isActive() || Qry_SysLog->isEmpty())
+        return e;
+    auto text = [&](const char *f) { return Qry_SysLog->value(QString::fromLatin1(f)).toString(); };
+    e.dateTime = text("A_ActDateTime");
+    e.act = text("A_Act");
+    e.code = text("A_Code");
+    e.name = text("A_Name");
+    e.host = text("A_HostName");
+    e.ip = text("A_HostIP");
+    e.id = text("A_ID");
+    e.text = text("A_ActLog");
+    return e;
+}
+
+void TFrmSysEvent::showProperties()
+{
+    if (!Qry_SysLog->isActive() || Qry_SysLog->isEmpty())
+        return;
+    TFrmLogProperty dialog(this);
+    MessageService::modal(&dialog);
+}
+
+void TFrmSysEvent::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    LoadGridLayout(DBGridEh1, objectName(), false);
+    Action6Execute();
+}
+
+void TFrmSysEvent::closeEvent(QCloseEvent *event)
+{
+    SaveGridLayout(DBGridEh1, objectName());
+    OperationLog::write(OperationLog::kExit, m_actionCaption);
+    Qry_SysLog->close();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,463 @@
+#include "platform/db/Database.h"
+#include "platform/os/AppPaths.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/MessageService.h"
+#include "system/BackupWindows.h"
+#include "system/DataMaintenance.h"
+#include "system/SysInitWindow.h"
+#include "tests/common/TestFixture.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace DataMaintenance;
+
+namespace {
+
+// The delivery-note tables as the notes and master-data windows define them, for databases that do not
+// carry them yet.
+void ensureNoteTables(TestFixture &fx)
+{
+    const char *ddl[] = {
+        "CREATE TABLE IF NOT EXISTS xsfh (sid INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE, "
+        "clientname TEXT COLLATE NOCASE, orderdate TEXT)",
+        "CREATE TABLE IF NOT EXISTS xsfh_content (ID INTEGER PRIMARY KEY AUTOINCREMENT, MainForm TEXT COLLATE NOCASE, "
+        "pname TEXT COLLATE NOCASE)",
+        "CREATE TABLE IF NOT EXISTS Client (ID INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE)",
+        "CREATE TABLE IF NOT EXISTS ItemCode (ID INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE)",
+        "CREATE TABLE IF NOT EXISTS tProductType (ID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE)",
+        "CREATE TABLE IF NOT EXISTS Options (ID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE)",
+        "CREATE TABLE IF NOT EXISTS tQuotation (ID INTEGER PRIMARY KEY AUTOINCREMENT, ClientCode TEXT COLLATE NOCASE)",
+    };
+    for (const char *s : ddl)
+        QVERIFY2(fx.exec(QString::fromLatin1(s)), s);
+}
+
+void addNote(TestFixture &fx, const QString &code, const QString &date, int lines)
+{
+    QVERIFY(fx.exec(QStringLiteral("insert into xsfh (code, clientname, orderdate) values (?, 'c', ?)"), {code, date}));
+    for (int i = 0; i < lines; ++i)
+        QVERIFY(fx.exec(QStringLiteral("insert into xsfh_content (MainForm, pname) values (?, 'p')"), {code}));
+}
+
+int count(TestFixture &fx, const QString &table)
+{
+    return fx.scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+// A value read from a database file through a connection of its own.
+QVariant scalarIn(const QString &file, const QString &sql)
+{
+    QVariant v;
+    const QString name = QStringLiteral("peek");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                v = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return v;
+}
+
+// A backup of the fixture's database that carries a marker table, so a restore of it can be told apart.
+QString makeMarkedBackup(TestFixture &fx, const QString &name)
+{
+    const QString file = fx.tempDir() + name;
+    if (!fx.exec(QStringLiteral("create table Marker (v text)")) || !fx.exec(QStringLiteral("insert into Marker values ('new')")))
+        return {};
+    QString error;
+    if (!backup(fx.db(), file, fx.programDir(), &error))
+        return {};
+    fx.exec(QStringLiteral("drop table Marker"));
+    return file;
+}
+
+const char *kChildFlag = "--restore-child";
+
+} // namespace
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void suggestedName();
+    void backupWhileWritten();
+    void backupFolders();
+    void checks_data();
+    void checks();
+    void restoreGoodBackup();
+    void restoreRefusesBadFiles_data();
+    void restoreRefusesBadFiles();
+    void restoreKilledPartWay_data();
+    void restoreKilledPartWay();
+    void initialisation_data();
+    void initialisation();
+    void initialisationAllOrNothing();
+    void initialisationWindow();
+    void restoreWindow();
+    void backupWindow();
+};
+
+void TestMaintenance::suggestedName()
+{
+    const QString name = suggestedBackupFile(QStringLiteral("/p/"), QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
+    QCOMPARE(name, QStringLiteral("/p/Backup/Sys_2026121490507.dat"));
+}
+
+void TestMaintenance::backupWhileWritten()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QVERIFY(fx.exec(QStringLiteral("create table Probe (v integer)")));
+    QVERIFY(fx.exec(QStringLiteral("insert into Probe values (1)")));
+    // Another connection is half-way through a write when the backup starts.
+    const QString other = QStringLiteral("writer");
+    {
+        QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        w.setDatabaseName(fx.programFile(Database::kSalesDbFile));
+        QVERIFY(w.open());
+        QSqlQuery q(w);
+        QVERIFY(q.exec(QStringLiteral("begin immediate")));
+        QVERIFY(q.exec(QStringLiteral("insert into Probe values (2)")));
+
+        const QString file = fx.programDir() + QStringLiteral("Backup/b.dat");
+        QString error;
+        QVERIFY2(backup(fx.db(), file, fx.programDir(), &error), qPrintable(error));
+        QVERIFY(q.exec(QStringLiteral("commit")));
+        QCOMPARE(checkDatabaseFile(file), FileCheck::Ok);
+        // The snapshot holds what was committed when it was taken.
+        QCOMPARE(scalarIn(file, QStringLiteral("select count(*) from Probe")).toInt(), 1);
+        w.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+}
+
+void TestMaintenance::backupFolders()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QString error;
+    QVERIFY(!backup(fx.db(), fx.tempDir() + QStringLiteral("nowhere/x.dat"), fx.programDir(), &error));
+    QVERIFY(error.contains(QStringLiteral("不存在")));
+    QVERIFY(!QDir(fx.tempDir() + QStringLiteral("nowhere")).exists());
+    QVERIFY(!QDir(fx.programDir() + QStringLiteral("Backup")).exists());
+    QVERIFY(backup(fx.db(), fx.programDir() + QStringLiteral("Backup/x.dat"), fx.programDir(), &error));
+    // Never over the database in use.
+    fx.exec(QStringLiteral("insert into SysLog (A_Code) values ('still here')"));
+    QVERIFY(!backup(fx.db(), fx.programFile(Database::kSalesDbFile), fx.programDir(), &error));
+    QVERIFY(error.contains(QStringLiteral("正在使用")));
+    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'still here'")).toInt(), 1);
+}
+
+void TestMaintenance::checks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("good") << "good" << int(FileCheck::Ok);
+    QTest::newRow("missing") << "missing" << int(FileCheck::Missing);
+    QTest::newRow("text file") << "text" << int(FileCheck::NotDatabase);
+    QTest::newRow("other database") << "foreign" << int(FileCheck::Foreign);
+    QTest::newRow("damaged") << "damaged" << int(FileCheck::Damaged);
+}
+
+namespace {
+// Writes a file of the given kind into `dir` and returns its path.
+QString makeFile(TestFixture &fx, const QString &kind)
+{
+    const QString file = fx.tempDir() + kind + QStringLiteral(".dat");
+    if (kind == QLatin1String("good")) {
+        QString error;
+        backup(fx.db(), file, fx.programDir(), &error);
+    } else if (kind == QLatin1String("text")) {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write("这不是数据库\n");
+    } else if (kind == QLatin1String("foreign")) {
+        const QString name = QStringLiteral("foreign");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery(QStringLiteral("create table Other (a text)"), db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    } else if (kind == QLatin1String("damaged")) {
+        // A sound backup with pages in the middle overwritten.
+        QString error;
+        for (int i = 0; i < 300; ++i)
+            fx.exec(QStringLiteral("insert into SysLog (A_Code, A_ActLog) values ('x', ?)"),
+                    {QString(40, QLatin1Char('a' + i % 26))});
+        backup(fx.db(), file, fx.programDir(), &error);
+        QFile f(file);
+        f.open(QIODevice::ReadWrite);
+        const qint64 size = f.size();
+        for (qint64 at = 4096 * 2; at + 512 < size; at += 4096 * 3) {
+            f.seek(at + 100);
+            f.write(QByteArray(300, '\xA5'));
+        }
+    }
+    return file;
+}
+} // namespace
+
+void TestMaintenance::checks()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QString file = makeFile(fx, kind);
+    QString detail;
+    QCOMPARE(int(checkDatabaseFile(file, &detail)), expected);
+    if (expected == int(FileCheck::Foreign))
+        QVERIFY(detail.contains(QStringLiteral("DataBaseInfo")));
+}
+
+void TestMaintenance::restoreGoodBackup()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QString file = makeMarkedBackup(fx, QStringLiteral("good.dat"));
+    QVERIFY(!file.isEmpty());
+    QVERIFY(fx.exec(QStringLiteral("insert into SysLog (A_Code) values ('after the backup')")));
+    const RestoreResult r = restore(file, fx.programDir(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // con1 is open again, on the restored data.
+    QVERIFY(Database::con1().isOpen());
+    QCOMPARE(fx.scalar(QStringLiteral("select v from Marker")).toString(), QStringLiteral("new"));
+    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'")).toInt(), 0);
+    // The database as it was is kept.
+    QVERIFY(QFile::exists(r.safetyCopy));
+    QCOMPARE(scalarIn(r.safetyCopy, QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'")).toInt(), 1);
+    QVERIFY(!QFile::exists(fx.programFile(QStringLiteral("SalesDB.db-journal"))));
+}
+
+void TestMaintenance::restoreRefusesBadFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("text file") << "text" << "不是数据库文件";
+    QTest::newRow("other database") << "foreign" << "不是本系统的数据库备份";
+    QTest::newRow("damaged") << "damaged" << "已损坏";
+    QTest::newRow("missing") << "missing" << "文件不存在";
+}
+
+void TestMaintenance::restoreRefusesBadFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QString file = makeFile(fx, kind);
+    QVERIFY(fx.exec(QStringLiteral("insert into SysLog (A_Code) values ('keep me')")));
+    const RestoreResult r = restore(file, fx.programDir(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(says), qPrintable(r.error));
+    QVERIFY(Database::con1().isOpen());
+    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'keep me'")).toInt(), 1);
+    QCOMPARE(checkDatabaseFile(fx.programFile(Database::kSalesDbFile)), FileCheck::Ok);
+}
+
+void TestMaintenance::restoreKilledPartWay_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("newData");
+    QTest::newRow("after staging") << int(RestoreStep::Staged) << false;
+    QTest::newRow("after the check") << int(RestoreStep::Verified) << false;
+    QTest::newRow("after the safety copy") << int(RestoreStep::SafetyCopied) << false;
+    QTest::newRow("connections closed") << int(RestoreStep::Closed) << false;
+    QTest::newRow("file replaced") << int(RestoreStep::Replaced) << true;
+}
+
+void TestMaintenance::restoreKilledPartWay()
+{
+    QFETCH(int, step);
+    QFETCH(bool, newData);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QString file = makeMarkedBackup(fx, QStringLiteral("good.dat"));
+    QVERIFY(!file.isEmpty());
+    const QString dbFile = fx.programFile(Database::kSalesDbFile);
+    // The restore runs in a process of its own that dies at the step.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kChildFlag), fx.programDir(), file, QString::number(step)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 86);
+    QCOMPARE(checkDatabaseFile(dbFile), FileCheck::Ok);
+    QCOMPARE(scalarIn(dbFile, QStringLiteral("select count(*) from sqlite_master where name = 'Marker'")).toInt(),
+             newData ? 1 : 0);
+}
+
+void TestMaintenance::initialisation_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("notesLeft");
+    QTest::addColumn<int>("linesLeft");
+    QTest::addColumn<int>("baseLeft");
+    QTest::newRow("notes") << 1 << 0 << 0 << 1;
+    QTest::newRow("everything") << 2 << 0 << 0 << 0;
+    QTest::newRow("range") << 3 << 2 << 3 << 1;
+}
+
+void TestMaintenance::initialisation()
+{
+    QFETCH(int, choice);
+    QFETCH(int, notesLeft);
+    QFETCH(int, linesLeft);
+    QFETCH(int, baseLeft);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    ensureNoteTables(fx);
+    addNote(fx, QStringLiteral("A1"), QStringLiteral("2025-12-31 00:00:00"), 1); // before the range
+    addNote(fx, QStringLiteral("A2"), QStringLiteral("2026-01-01 00:00:00"), 2);
+    addNote(fx, QStringLiteral("A3"), QStringLiteral("2026-12-31 00:00:00"), 2);
+    addNote(fx, QStringLiteral("A4"), QStringLiteral("2027-01-01 00:00:00"), 1); // after it
+    QVERIFY(fx.exec(QStringLiteral("insert into xsfh_content (MainForm, pname) values ('gone', 'orphan')")));
+    for (const char *t : {"Client", "ItemCode", "tProductType", "Options", "tQuotation"})
+        QVERIFY(fx.exec(QStringLiteral("insert into %1 default values").arg(QString::fromLatin1(t))));
+    const int users = count(fx, QStringLiteral("Employee"));
+    const int settings = count(fx, QStringLiteral("DataBaseInfo"));
+
+    QString error;
+    QVERIFY2(initialise(fx.db(), InitChoice(choice), QDate(2026, 1, 1), QDate(2026, 12, 31), &error), qPrintable(error));
+    QCOMPARE(count(fx, QStringLiteral("xsfh")), notesLeft);
+    QCOMPARE(count(fx, QStringLiteral("xsfh_content")), linesLeft);
+    for (const char *t : {"Client", "ItemCode", "tProductType", "Options", "tQuotation"})
+        QCOMPARE(count(fx, QString::fromLatin1(t)), baseLeft);
+    if (choice == 3) {
+        QCOMPARE(fx.scalar(QStringLiteral("select group_concat(code) from (select code from xsfh order by code)")).toString(),
+                 QStringLiteral("A1,A4"));
+        // The lines of the notes kept stay with them, and so does the orphan line.
+        QCOMPARE(fx.scalar(QStringLiteral("select count(*) from xsfh_content where MainForm = 'gone'")).toInt(), 1);
+    }
+    if (choice == 2)
+        QCOMPARE(count(fx, QStringLiteral("SysLog")), 0);
+    QCOMPARE(count(fx, QStringLiteral("Employee")), users);
+    QCOMPARE(count(fx, QStringLiteral("DataBaseInfo")), settings);
+}
+
+void TestMaintenance::initialisationAllOrNothing()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    ensureNoteTables(fx);
+    addNote(fx, QStringLiteral("A1"), QStringLiteral("2026-05-01 00:00:00"), 2);
+    QVERIFY(fx.exec(QStringLiteral("insert into Client default values")));
+    QVERIFY(fx.exec(QStringLiteral("drop table Options"))); // the fourth statement fails
+    QString error;
+    QVERIFY(!initialise(fx.db(), InitChoice::Everything, QDate(), QDate(), &error));
+    QVERIFY(error.contains(QStringLiteral("Options")));
+    QCOMPARE(count(fx, QStringLiteral("Client")), 1);
+    QCOMPARE(count(fx, QStringLiteral("xsfh_content")), 2);
+}
+
+void TestMaintenance::initialisationWindow()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QVERIFY(fx.loginAdmin());
+    ensureNoteTables(fx);
+    addNote(fx, QStringLiteral("A1"), QStringLiteral("2026-05-01 00:00:00"), 1);
+    TFrmSysinitialize w(nullptr, QStringLiteral("系统初始化"));
+    QCOMPARE(w.DateTimePicker1->date(), QDate(2026, 1, 1));
+    QCOMPARE(w.DateTimePicker2->date(), QDate(2026, 12, 31));
+    QVERIFY(!w.DateTimePicker1->isEnabled());
+    w.RadioButton3->setChecked(true);
+    QVERIFY(w.DateTimePicker1->isEnabled() && w.DateTimePicker2->isEnabled());
+    fx.messages().queueAnswer(MessageService::Answer::No);
+    w.RzBitBtn1->click();
+    QCOMPARE(count(fx, QStringLiteral("xsfh")), 1);
+    fx.messages().queueAnswer(MessageService::Answer::Yes);
+    w.RzBitBtn1->click();
+    QCOMPARE(count(fx, QStringLiteral("xsfh")), 0);
+    QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据删除完毕！"));
+    QCOMPARE(fx.scalar(QStringLiteral("select A_Act || A_ActLog from SysLog order by A_ID desc limit 1")).toString(),
+             QStringLiteral("退出系统初始化"));
+}
+
+void TestMaintenance::restoreWindow()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QVERIFY(fx.loginAdmin());
+    const QString good = makeMarkedBackup(fx, QStringLiteral("good.dat"));
+    TFrmDataRestore w(nullptr, QStringLiteral("数据恢复"));
+    w.RzBitBtn2->click();
+    QCOMPARE(fx.messages().texts().last(), QStringLiteral("请选择一个备份文件！"));
+    w.LabeledEdit1->setText(fx.tempDir() + QStringLiteral("gone.dat"));
+    fx.messages().queueAnswer(MessageService::Answer::Yes);
+    w.RzBitBtn2->click();
+    QCOMPARE(fx.messages().texts().last(), QStringLiteral("文件不存在，请选择正确的备份文件！"));
+    w.LabeledEdit1->setText(makeFile(fx, QStringLiteral("foreign")));
+    fx.messages().queueAnswer(MessageService::Answer::Yes);
+    w.RzBitBtn2->click();
+    QVERIFY(fx.messages().texts().last().startsWith(QStringLiteral("数据库恢复失败！\r")));
+    QCOMPARE(fx.messages().boxes().last().icon, MessageService::Icon::Error);
+    w.LabeledEdit1->setText(good);
+    fx.messages().queueAnswer(MessageService::Answer::Yes);
+    w.RzBitBtn2->click();
+    QVERIFY(fx.messages().texts().last().startsWith(QStringLiteral("数据库恢复成功！")));
+    QCOMPARE(fx.scalar(QStringLiteral("select v from Marker")).toString(), QStringLiteral("new"));
+}
+
+void TestMaintenance::backupWindow()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QVERIFY(fx.loginAdmin());
+    TFrmBackupData w(nullptr, QStringLiteral("数据备份"));
+    const QString suggested = fx.programDir() + QStringLiteral("Backup/Sys_20261214100000.dat");
+    QCOMPARE(QDir::fromNativeSeparators(w.LabeledEdit1->text()), suggested);
+    w.RzBitBtn2->click();
+    QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据库备份成功！"));
+    QCOMPARE(checkDatabaseFile(suggested), FileCheck::Ok);
+
+    TFrmBackupData w2(nullptr, QStringLiteral("数据备份"));
+    w2.LabeledEdit1->setText(fx.tempDir() + QStringLiteral("no/such/folder/x.dat"));
+    w2.RzBitBtn2->click();
+    QVERIFY(fx.messages().texts().last().startsWith(QStringLiteral("数据库备份失败！")));
+}
+
+// The child of restoreKilledPartWay: restores and dies at the step it was given.
+static int restoreChild(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    AppPaths::setProgramDir(args.at(2));
+    if (!Database::openCon1())
+        return 2;
+    const int stopAt = args.at(4).toInt();
+    restore(args.at(3), args.at(2), QDateTime::currentDateTime(), [stopAt](RestoreStep s) {
+        if (int(s) == stopAt)
+            ::_exit(86); // as abrupt as a kill: no clean-up runs
+    });
+    return 1;
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
+        return restoreChild(argc, argv);
+    QApplication app(argc, argv);
+    TestMaintenance t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_maintenance.moc"
