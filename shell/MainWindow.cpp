@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/os/AppPaths.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
@@ -8,13 +9,15 @@
 #include "shell/AboutBox.h"
 #include "shell/Compaction.h"
 #include "shell/LoginWindow.h"
+#include "shell/MainActions.h"
 #include "shell/MainWindowShell.h"
-#include "shell/UserActions.h"
 #include "shell/OperationLog.h"
+#include "shell/RecordToolBar.h"
 #include "shell/ReportDbProvisioning.h"
 #include "shell/ReportServices.h"
 #include "shell/RightsTree.h"
 #include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,34 +26,36 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
 TFMain *g_fmain = nullptr;
 
-struct ActionDef
+// The picture of an action on the tool bar and in the menus (none for the rest), and of the record
+// windows' tool-bar commands: the one image source of the program's windows.
+QIcon actionIcon(const QString &name)
 {
-    const char *name;
-    const char *caption;
-};
-
-// Every action of the main window with its caption; menus and tool bar are laid out elsewhere.
-const ActionDef kActions[] = {
-    {"Act_CoInfo", "公司信息"},         {"Act_SysSet", "系统参数设置"},   {"Act_PrintStyle", "打印样式设计"},
-    {"Act_SysLog", "系统日志查询"},     {"Act_ChangePWD", "更改密码"},     {"Act_User", "用户管理"},
-    {"Act_UserRight", "用户授权"},      {"Act_DataBackup", "数据备份"},    {"Act_DataRecovery", "数据恢复"},
-    {"Act_SysInit", "系统初始化"},      {"Act_Compression", "压缩整理数据库"}, {"Act_LogOut", "重新登录"},
-    {"Act_Exit", "退出系统"},           {"Act_Class", "产品类别"},         {"Act_Product", "产品资料"},
-    {"Act_Client", "客户资料"},         {"Act_Options", "其他资料"},       {"Act_BaseSMS", "短信常用短语"},
-    {"Act_Sales", "送货开单"},          {"Act_BatchBack", "批量签回"},     {"Act_SalesParam", "送货单参数设置"},
-    {"Act_SMSSend", "短信发送"},        {"Act_SMSInfo", "短信功能设置"},   {"Act_SMSSendQuery", "短信发送查询"},
-    {"Act_SaleReport", "送货报表"},     {"Action13", "常用导航"},          {"Act_Word", "&Office Word"},
-    {"Act_Excel", "O&ffice Excel"},     {"Act_Calc", "计算器"},            {"Act_Note", "记事本"},
-    {"Act_Calendar", "万年历"},         {"Act_Screencap", "快速截图"},     {"Act_Lock", "系统锁屏"},
-    {"Act_Mobile", "手机话费充值"},     {"Act_Show", "屏幕分辨率设置"},    {"Act_ZipCode", "邮政编码查询"},
-    {"Act_CardNO", "身份证号查询"},     {"Act_Desktop", "创建桌面快捷方式"}, {"Action16", "使用帮助"},
-    {"Action17", "在线升级"},           {"Action20", "关于本软件"},        {"Action19", "与开发者QQ交谈"},
-};
+    static const QHash<QString, QStyle::StandardPixmap> pictures = {
+        {"Act_CoInfo", QStyle::SP_DirHomeIcon},          {"Act_ChangePWD", QStyle::SP_DialogResetButton},
+        {"Act_User", QStyle::SP_FileDialogDetailedView}, {"Act_Product", QStyle::SP_FileIcon},
+        {"Act_Client", QStyle::SP_DirOpenIcon},          {"Act_SMSSend", QStyle::SP_MessageBoxInformation},
+        {"Act_Sales", QStyle::SP_FileDialogNewFolder},   {"Act_SaleReport", QStyle::SP_FileDialogContentsView},
+        {"Act_DataBackup", QStyle::SP_DialogSaveButton}, {"Act_Compression", QStyle::SP_DriveHDIcon},
+        {"ToolButton14", QStyle::SP_DialogHelpButton},   {"Act_Lock", QStyle::SP_BrowserStop},
+        {"Act_LogOut", QStyle::SP_BrowserReload},        {"ToolButton16", QStyle::SP_TitleBarShadeButton},
+        {"Act_Exit", QStyle::SP_DialogCloseButton},
+        // The record windows' tool bars.
+        {"New", QStyle::SP_FileDialogNewFolder},         {"Edit", QStyle::SP_FileDialogDetailedView},
+        {"Delete", QStyle::SP_TrashIcon},                {"Save", QStyle::SP_DialogSaveButton},
+        {"Cancel", QStyle::SP_DialogCancelButton},       {"Refresh", QStyle::SP_BrowserReload},
+        {"Find", QStyle::SP_FileDialogContentsView},     {"Filter", QStyle::SP_FileDialogListView},
+        {"Close", QStyle::SP_DialogCloseButton},         {"First", QStyle::SP_MediaSkipBackward},
+        {"Prior", QStyle::SP_MediaSeekBackward},         {"Next", QStyle::SP_MediaSeekForward},
+        {"Last", QStyle::SP_MediaSkipForward}};
+    const auto it = pictures.constFind(name);
+    return it == pictures.constEnd() ? QIcon() : QApplication::style()->standardIcon(*it);
+}
 } // namespace
 
 TBackgroundPicture::TBackgroundPicture(QWidget *parent)
@@ -107,8 +112,9 @@ TFMain::TFMain(QWidget *parent)
     Timer2->setInterval(1000);
 
     createActions();
+    // Record windows show the same images as this window.
+    RecordToolBar::setImageSource(&actionIcon);
 
-    writeLogHook = [](const QString &act, const QString &text) { OperationLog::write(act, text); };
     // The log's trimming limits come from this window's settings cache.
     OperationLog::setSettingLookup([this](int row) { return m_sysParams.value(row); });
     RMReport1 = new ReportEngine(this);
@@ -124,10 +130,6 @@ TFMain::TFMain(QWidget *parent)
     };
     FormCreate();
     m_shell = new TMainWindowShell(this);
-    // The user, rights, password and screen-lock windows wire their actions themselves.
-    UserActions::wire(this, Image1);
-    for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"})
-        m_shell->markWired(QLatin1String(name));
 }
 
 TFMain::~TFMain()
@@ -142,13 +144,26 @@ TFMain *TFMain::instance() { return g_fmain; }
 
 void TFMain::createActions()
 {
-    for (const ActionDef &def : kActions) {
-        auto *a = new QAction(QString::fromUtf8(def.caption), this);
-        a->setObjectName(QString::fromLatin1(def.name));
+    // The one place the main window's actions are made, all from the actions table. They start disabled:
+    // the main window's shell and the registrations enable those that have their work.
+    for (const MainActions::ActionInfo &info : MainActions::table()) {
+        auto *a = new QAction(info.caption, this);
+        a->setObjectName(info.name);
+        if (!info.shortcut.isEmpty())
+            a->setShortcut(QKeySequence::fromString(info.shortcut, QKeySequence::PortableText));
+        if (info.checkable) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        a->setIcon(actionIcon(info.name));
+        const QString barCaption = MainActions::toolBarCaption(info.name);
+        if (barCaption != info.caption)
+            a->setIconText(barCaption);
+        a->setEnabled(false);
         addAction(a);
     }
-    action(QStringLiteral("Action13"))->setCheckable(true);
-    action(QStringLiteral("Action13"))->setChecked(true);
+    // The screen capture key works wherever the program has the focus.
+    action(QStringLiteral("Act_Screencap"))->setShortcutContext(Qt::ApplicationShortcut);
     connect(action(QStringLiteral("Action20")), &QAction::triggered, this, &TFMain::showAboutBox);
 }
 
@@ -189,7 +204,7 @@ void TFMain::FormShow()
         return;
     }
     m_shell->afterLogin();
-    if (SysParam(1124) == QLatin1String("Y") && startClockSyncHook)
+    if (Sql::isFlagOn(SysParam(SettingsRow::kClockSync)) && startClockSyncHook)
         startClockSyncHook();
     QString error;
     if (ReportDbProvisioning::ensure(&error) == ReportDbProvisioning::Outcome::Failed)
@@ -230,10 +245,13 @@ void TFMain::ApplyRights()
         tidyMenusHook();
 }
 
-void TFMain::WriteLog(const QString &action, const QString &text)
+bool TFMain::WriteLog(const QString &action, const QString &text, QString *error)
 {
-    if (writeLogHook)
+    if (writeLogHook) {
         writeLogHook(action, text);
+        return true;
+    }
+    return OperationLog::write(action, text, error);
 }
 
 void TFMain::setReportVariable(const QString &name, const QString &value)
@@ -247,14 +265,14 @@ void TFMain::ApplyLabelStyle(QLabel *label) const
 {
     if (!label)
         return;
-    const auto style = SettingsEncoding::labelStyle(SysParam(1126));
+    const auto style = SettingsEncoding::labelStyle(SysParam(SettingsRow::kLabelStyle));
     QFont f = label->font();
     f.setBold(style.bold);
     f.setItalic(style.italic);
     f.setUnderline(style.underline);
     label->setFont(f);
     QPalette pal = label->palette();
-    const auto c = SettingsEncoding::colour(SysParam(1127));
+    const auto c = SettingsEncoding::colour(SysParam(SettingsRow::kLabelColour));
     pal.setColor(QPalette::WindowText, c ? *c : QApplication::palette(label).color(QPalette::WindowText));
     label->setPalette(pal);
 }

@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<TFrmUserRight> g_instance;
 constexpr int kPosRole = Qt::UserRole + 1;
 const Rights::Tree kTrees[3] = {Rights::Tree::XTWH, Rights::Tree::JCSJ, Rights::Tree::XSGL};
 } // namespace
@@ -40,36 +39,9 @@ TFrmUserRight::TFrmUserRight(QWidget *owner, const QString &actionCaption)
     buildUi();
     loadModules();
     reloadUsers();
-    g_instance = this;
 }
 
 TFrmUserRight::~TFrmUserRight() = default;
-
-TFrmUserRight *TFrmUserRight::instance() { return g_instance.data(); }
-
-TFrmUserRight *TFrmUserRight::open(QWidget *owner, const QString &actionCaption)
-{
-    if (g_instance) {
-        WindowOpener::bringToFront(g_instance);
-        return g_instance;
-    }
-    OperationLog::write(OperationLog::kEnter, actionCaption);
-    auto *w = new TFrmUserRight(owner, actionCaption);
-    w->show();
-    return w;
-}
-
-TFrmUserRight *TFrmUserRight::openFor(QWidget *userWindow, const QString &code)
-{
-    TFrmUserRight *w = g_instance;
-    if (!w) {
-        w = new TFrmUserRight(userWindow);
-        w->show();
-    }
-    w->positionOnUser(code);
-    WindowOpener::bringToFront(w);
-    return w;
-}
 
 void TFrmUserRight::buildUi()
 {

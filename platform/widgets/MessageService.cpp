@@ -147,6 +147,8 @@ MessageService::Answer ScriptedMessageService::show(QWidget *owner, Icon icon, c
     if (buttons != Buttons::Ok && !m_answers.isEmpty())
         a = fitAnswer(m_answers.takeFirst(), buttons);
     m_boxes.append({icon, caption, text, buttons, owner, a});
+    if (m_boxHandler)
+        m_boxHandler(m_boxes.last());
     return a;
 }
 
