@@ -363,28 +363,32 @@ void TestMainWindow::keysAfterMenus()
     RecordingLauncher &launcher = RecordingLauncher::installNew();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main.get()));
-    // Every menu opened and closed again, as a clerk browsing the menus does.
+    // Every menu opened from the menu bar and closed again with Esc, as a clerk browsing the menus does
+    // (the menu bar keeps the keyboard afterwards).
+    QMenuBar *bar = main->menuBar();
     for (QMenu *menu : main->shell()->parts().menus) {
-        menu->popup(main->mapToGlobal(QPoint(10, 10)));
+        bar->setActiveAction(menu->menuAction());
         QVERIFY(QTest::qWaitForWindowExposed(menu));
-        menu->hide();
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
     }
-    main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main.get()));
     QSignalSpy exitKey(main->action("Act_Exit"), &QAction::triggered);
     QSignalSpy lockKey(main->action("Act_Lock"), &QAction::triggered);
     QSignalSpy captureKey(main->action("Act_Screencap"), &QAction::triggered);
     fx.messages().clear();
-    fx.messages().queueAnswer(Answer::No);     // the exit question: stay
     fx.messages().queueAnswer(Answer::Cancel); // the lock question: not now
-    QTest::keyClick(main.get(), Qt::Key_Escape);
-    QTest::keyClick(main.get(), Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
-    QTest::keyClick(main.get(), Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(exitKey.size(), 1);
+    fx.messages().queueAnswer(Answer::No);     // the exit question: stay
+    QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : main.get();
+    QTest::keyClick(keys, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(lockKey.size(), 1);
     QCOMPARE(captureKey.size(), 1);
+    // Esc may first take the keyboard back from the menu bar; the next one closes the window.
+    for (int i = 0; i < 2 && exitKey.isEmpty(); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Escape);
+    QCOMPARE(exitKey.size(), 1);
     QCOMPARE(fx.messages().texts(),
-             (QStringList{QStringLiteral("您确定要退出系统吗？"), QStringLiteral("您确定将系统进入锁屏状态吗？")}));
+             (QStringList{QStringLiteral("您确定将系统进入锁屏状态吗？"), QStringLiteral("您确定要退出系统吗？")}));
     QCOMPARE(launcher.calls().size(), 1);
     QVERIFY(main->isVisible());
     Launcher::install(nullptr);

@@ -326,8 +326,12 @@ void TestUserWindow::duplicateCodeToldOnce()
     auto *code = child<QLineEdit>(w, "DBEdit1");
     code->setFocus();
     code->setText("U2");
-    // As on screen: the message box takes the focus, so the code box reports its editing finished.
-    m_fx->messages().setBoxHandler([code](const ScriptedMessageService::Box &) { emit code->editingFinished(); });
+    // As on screen: the first message box takes the focus, so the code box reports its editing finished.
+    bool focusLeft = false;
+    m_fx->messages().setBoxHandler([code, &focusLeft](const ScriptedMessageService::Box &) {
+        if (!std::exchange(focusLeft, true))
+            emit code->editingFinished();
+    });
     QTest::keyClick(code, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     m_fx->messages().setBoxHandler({});
     QCOMPARE(m_fx->messages().texts(), QStringList{kDuplicateCode});
