@@ -7,6 +7,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/OperationLog.h"
+#include "shell/RecordToolBar.h"
 #include "shell/UserRules.h"
 
 #include <QAction>
@@ -304,11 +305,11 @@ void TFrmUserRight::updateNavigation()
 {
     const int rows = m_qryUsers->isActive() ? m_qryUsers->recordCount() : 0;
     const int cur = m_qryUsers->isActive() ? m_qryUsers->currentRow() : -1;
-    const bool free = !m_modified && rows > 0;
-    m_nav[0]->setEnabled(free && cur > 0);
-    m_nav[1]->setEnabled(free && cur > 0);
-    m_nav[2]->setEnabled(free && cur < rows - 1);
-    m_nav[3]->setEnabled(free && cur < rows - 1);
+    // The record windows' rule; unsaved rights hold the user list where it is.
+    const RecordToolBar::Navigation n = RecordToolBar::navigation(!m_modified, rows, cur);
+    const bool on[] = {n.first, n.prior, n.next, n.last};
+    for (int i = 0; i < 4; ++i)
+        m_nav[i]->setEnabled(on[i]);
 }
 
 void TFrmUserRight::moveUser(int how)
