@@ -1,4 +1,5 @@
 #include "tests/common/PlatformFixture.h"
+#include "tests/common/ScratchDatabase.h"
 
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
@@ -123,30 +124,10 @@ bool PlatformFixture::removeReportDb()
 
 bool PlatformFixture::exec(const QString &sql, const QVariantList &binds, QString *error) const
 {
-    QSqlQuery q(db());
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return ScratchDatabase::exec(db(), sql, binds, error);
 }
 
 QVariant PlatformFixture::scalar(const QString &sql, const QVariantList &binds) const
 {
-    QSqlQuery q(db());
-    if (!q.prepare(sql))
-        return QVariant();
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return QVariant();
-    return q.value(0);
+    return ScratchDatabase::scalar(db(), sql, binds);
 }
