@@ -2,6 +2,8 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/AppTitle.h"
 #include "shell/MainWindow.h"
+#include "shell/QtTranslation.h"
+#include "shell/ShellWindows.h"
 #include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
 #include "system/SystemWindows.h"
@@ -12,6 +14,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kAppTitle);
+    QtTranslation::install(app);
     // Errors met by grids and editors inside the event loop are shown like every other error.
     DataSet::setErrorReporter([](const QString &message) { MessageService::error(nullptr, message); });
 
@@ -22,6 +25,8 @@ int main(int argc, char *argv[])
         return 0;
 
     std::unique_ptr<TFMain> main = startup.takeMainWindow();
+    // Each part of the program joins its windows to the main window's actions.
+    Shell::registerWindows(*main);
     System::registerWindows(*main);
     // The first show runs the login; a cancelled login quits the loop at once.
     main->showMaximized();

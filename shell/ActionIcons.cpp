@@ -54,6 +54,20 @@ const QHash<QString, QString> &table()
         {"Action19", "internet-group-chat"},
         {"ToolButton14", "internet-group-chat"},
         {"ToolButton16", "go-up"},
+        // The record windows' tool-bar commands.
+        {"New", "document-new"},
+        {"Edit", "accessories-text-editor"},
+        {"Delete", "edit-delete"},
+        {"Save", "document-save"},
+        {"Cancel", "edit-undo"},
+        {"Refresh", "view-refresh"},
+        {"Find", "edit-find"},
+        {"Filter", "system-search"},
+        {"Close", "process-stop"},
+        {"First", "go-first"},
+        {"Prior", "go-previous"},
+        {"Next", "go-next"},
+        {"Last", "go-last"},
     };
     return names;
 }

@@ -3,7 +3,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Maintenance.h"
 #include "platform/widgets/LiveWork.h"
+#include "platform/db/SqlConventions.h"
+
 #include "platform/widgets/MessageService.h"
+#include "shell/SettingsRows.h"
 #include "shell/WaitWindow.h"
 
 #include <QDir>
@@ -77,8 +80,9 @@ QString resolveFolder(const QString &row1030, const QString &programDir, const Q
         return QString();
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = 1030"));
+    q.prepare(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"));
     q.addBindValue(QDir::toNativeSeparators(folder));
+    q.addBindValue(SettingsRow::kBackupFolder);
     q.exec(); // the backup goes on even when the setting cannot be written back
     return folder;
 }
@@ -87,9 +91,9 @@ Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, co
             const QDateTime &now)
 {
     Outcome out;
-    if (settings.deleteOld == QLatin1String("Y"))
+    if (Sql::isFlagOn(settings.deleteOld))
         out.deleted = deleteOldBackups(joined(programDir, kDefaultFolderName), settings.days, now.date());
-    if (settings.backupOnExit != QLatin1String("Y"))
+    if (!Sql::isFlagOn(settings.backupOnExit))
         return out;
 
     QString error;

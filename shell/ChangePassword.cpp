@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TitleBar.h"
 #include "shell/ChangePasswordStore.h"
 #include "shell/LoginContext.h"
 #include "shell/UserRules.h"
@@ -34,7 +35,7 @@ TFrmChangePWD::TFrmChangePWD(QWidget *owner)
 {
     setObjectName(QStringLiteral("FrmChangePWD"));
     setWindowTitle(QStringLiteral("密码更改"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    TitleBar::setButtons(this, TitleBar::Close); // a dialog border: title and close button
     setFixedSize(327, 177);
 
     m_user = new QLineEdit(this);

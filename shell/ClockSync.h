@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/SqlConventions.h"
 #include "platform/os/TimeClient.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@ class ClockSync : public QObject
     Q_OBJECT
 public:
     // The option is on exactly when the cached flag is "Y".
-    static bool enabled(const QString &flag) { return flag == QStringLiteral("Y"); }
+    static bool enabled(const QString &flag) { return Sql::isFlagOn(flag); }
 
     // Starts one synchronisation against `host` when `flag` is on; returns the running job (it deletes
     // itself after `done`) or nullptr when nothing was started.

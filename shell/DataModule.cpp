@@ -90,14 +90,6 @@ bool TDM1::isCon1Connected() const
     return QSqlDatabase::contains(Database::kCon1) && QSqlDatabase::database(Database::kCon1, false).isOpen();
 }
 
-bool TDM1::connectCon2(QString *error)
-{
-    Database::close(Database::kCon2);
-    return Database::openCon2(error);
-}
-
-void TDM1::disconnectCon2() { Database::close(Database::kCon2); }
-
 void TDM1::createDataSets()
 {
     auto make = [this](const char *name) {

@@ -24,9 +24,6 @@ public:
     QSqlDatabase con1() const;
     QSqlDatabase con2() const;
     bool isCon1Connected() const;
-    // Closes, then opens con2 on SendDB.db; false with `error` when it cannot be opened.
-    bool connectCon2(QString *error = nullptr);
-    void disconnectCon2();
 
     // Whether the text at `url` equals the file version of Sale in the program folder.
     enum class VersionState { Latest, NewVersion, Failed };

@@ -1,5 +1,6 @@
 #include "shell/LoginCheck.h"
 
+#include "platform/db/SqlConventions.h"
 #include "platform/os/IniFile.h"
 #include "shell/DesCipher.h"
 #include "shell/PasswordHash.h"
@@ -8,11 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-namespace {
-// Yes/no columns hold -1 and 0; anything non-zero is true.
-bool yes(const QVariant &v) { return v.toInt() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
-} // namespace
 
 namespace RememberedPassword {
 
@@ -51,12 +47,14 @@ LogParam LogParam::read(const IniFile &ini)
     return p;
 }
 
-void LogParam::write(IniFile &ini, const LogParam &param)
+bool LogParam::write(IniFile &ini, const LogParam &param)
 {
-    ini.writeString(kSection, QStringLiteral("UserCode"), param.userCode);
-    ini.writeBool(kSection, QStringLiteral("KeepPassword"), param.keepPassword);
-    ini.writeString(kSection, QStringLiteral("UserPassWord"),
-                    param.keepPassword ? RememberedPassword::encode(param.password, key(ini)) : QString());
+    bool ok = ini.writeString(kSection, QStringLiteral("UserCode"), param.userCode);
+    ok = ini.writeBool(kSection, QStringLiteral("KeepPassword"), param.keepPassword) && ok;
+    ok = ini.writeString(kSection, QStringLiteral("UserPassWord"),
+                         param.keepPassword ? RememberedPassword::encode(param.password, key(ini)) : QString())
+         && ok;
+    return ok;
 }
 
 LoginCheck::Result LoginCheck::check(const QSqlDatabase &db, const QString &code, const QString &password,
@@ -75,7 +73,7 @@ LoginCheck::Result LoginCheck::check(const QSqlDatabase &db, const QString &code
     }
     if (!q.next())
         return Result::NoSuchUser;
-    if (yes(q.value(4)))
+    if (Sql::isYes(q.value(4)))
         return Result::Disabled;
     if (!PasswordHash::verify(password, q.value(0).toString()))
         return Result::WrongPassword;
@@ -84,7 +82,7 @@ LoginCheck::Result LoginCheck::check(const QSqlDatabase &db, const QString &code
         user->rightJCSJ = q.value(2).toString();
         user->rightXSGL = q.value(3).toString();
         user->name = q.value(5).toString();
-        user->superUser = yes(q.value(6));
+        user->superUser = Sql::isYes(q.value(6));
     }
     return Result::Ok;
 }

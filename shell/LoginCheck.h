@@ -24,8 +24,9 @@ struct LogParam
 
     static QString key(const IniFile &ini);
     static LogParam read(const IniFile &ini);
-    // Writes the three keys; the password is stored (encoded) only when it is kept, else emptied.
-    static void write(IniFile &ini, const LogParam &param);
+    // Writes the three keys; the password is stored (encoded) only when it is kept, else emptied. False
+    // when the file could not be written (a read-only program folder, for example).
+    static bool write(IniFile &ini, const LogParam &param);
 };
 
 // The check of a login attempt against Employee. The code is looked up as typed (bound, never pasted into

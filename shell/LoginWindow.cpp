@@ -1,15 +1,19 @@
 #include "shell/LoginWindow.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/IniFile.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TitleBar.h"
 #include "shell/AppTitle.h"
 #include "shell/LoginCheck.h"
+#include "shell/LoginSession.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsLoader.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -76,6 +80,8 @@ TFrmLogin::TFrmLogin(TFMain *main)
                         Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_main(main)
 {
+    // Fixed single border with the system menu and a minimise box, nothing else.
+    TitleBar::setButtons(this, TitleBar::Minimise | TitleBar::Close);
     setObjectName(QStringLiteral("FrmLogin"));
     setWindowTitle(QStringLiteral("系统登录"));
     setFixedSize(396, 276);
@@ -84,71 +90,71 @@ TFrmLogin::TFrmLogin(TFMain *main)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    ShockwaveFlash1 = new QLabel(this);
-    ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
-    ShockwaveFlash1->setFixedHeight(69);
-    layout->addWidget(ShockwaveFlash1);
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("ShockwaveFlash1"));
+    m_banner->setFixedHeight(69);
+    layout->addWidget(m_banner);
 
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setHeaderLabels({QStringLiteral("用户名称"), QStringLiteral("用户编号")});
-    ListView1->setIconSize(QSize(32, 32));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setCursor(Qt::PointingHandCursor);
-    ListView1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    layout->addWidget(ListView1, 1);
+    m_userList = new QTreeWidget(this);
+    m_userList->setObjectName(QStringLiteral("ListView1"));
+    m_userList->setHeaderLabels({QStringLiteral("用户名称"), QStringLiteral("用户编号")});
+    m_userList->setIconSize(QSize(32, 32));
+    m_userList->setRootIsDecorated(false);
+    m_userList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_userList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_userList->setCursor(Qt::PointingHandCursor);
+    m_userList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    layout->addWidget(m_userList, 1);
 
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel2"));
     auto *grid = new QGridLayout(bottom);
     grid->setContentsMargins(10, 6, 10, 6);
-    LabeledEdit1 = new QLineEdit(bottom);
-    LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
-    LabeledEdit1->setMaxLength(50);
-    LabeledEdit2 = new QLineEdit(bottom);
-    LabeledEdit2->setObjectName(QStringLiteral("LabeledEdit2"));
-    LabeledEdit2->setEchoMode(QLineEdit::Password);
-    LabeledEdit2->setMaxLength(50);
-    CheckBox1 = new QCheckBox(QStringLiteral("记住我的密码(&R)"), bottom);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    AdvGlowButton1 = new QPushButton(QStringLiteral("确定"), bottom);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
-    AdvGlowButton1->setDefault(true);
-    AdvGlowButton2 = new QPushButton(QStringLiteral("取消"), bottom);
-    AdvGlowButton2->setObjectName(QStringLiteral("AdvGlowButton2"));
-    AdvGlowButton2->setAutoDefault(false);
+    m_codeEdit = new QLineEdit(bottom);
+    m_codeEdit->setObjectName(QStringLiteral("LabeledEdit1"));
+    m_codeEdit->setMaxLength(50);
+    m_passwordEdit = new QLineEdit(bottom);
+    m_passwordEdit->setObjectName(QStringLiteral("LabeledEdit2"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setMaxLength(50);
+    m_keepPassword = new QCheckBox(QStringLiteral("记住我的密码(&R)"), bottom);
+    m_keepPassword->setObjectName(QStringLiteral("CheckBox1"));
+    m_okButton = new QPushButton(QStringLiteral("确定"), bottom);
+    m_okButton->setObjectName(QStringLiteral("AdvGlowButton1"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), bottom);
+    m_cancelButton->setObjectName(QStringLiteral("AdvGlowButton2"));
+    m_cancelButton->setAutoDefault(false);
     grid->addWidget(new QLabel(QStringLiteral("用户帐号："), bottom), 0, 0);
-    grid->addWidget(LabeledEdit1, 0, 1);
-    grid->addWidget(AdvGlowButton1, 0, 2);
+    grid->addWidget(m_codeEdit, 0, 1);
+    grid->addWidget(m_okButton, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("登录密码："), bottom), 1, 0);
-    grid->addWidget(LabeledEdit2, 1, 1);
-    grid->addWidget(AdvGlowButton2, 1, 2);
-    grid->addWidget(CheckBox1, 2, 1);
+    grid->addWidget(m_passwordEdit, 1, 1);
+    grid->addWidget(m_cancelButton, 1, 2);
+    grid->addWidget(m_keepPassword, 2, 1);
     layout->addWidget(bottom);
 
-    connect(AdvGlowButton1, &QPushButton::clicked, this, &TFrmLogin::AdvGlowButton1Click);
-    connect(AdvGlowButton2, &QPushButton::clicked, this, &TFrmLogin::AdvGlowButton2Click);
+    connect(m_okButton, &QPushButton::clicked, this, &TFrmLogin::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TFrmLogin::cancel);
 
     FormCreate();
 
-    connect(LabeledEdit1, &QLineEdit::textChanged, this, &TFrmLogin::LabeledEdit1Change);
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TFrmLogin::ListView1Change);
+    connect(m_codeEdit, &QLineEdit::textChanged, this, &TFrmLogin::onCodeTyped);
+    connect(m_userList, &QTreeWidget::itemSelectionChanged, this, &TFrmLogin::onUserSelected);
 }
 
 TFrmLogin::~TFrmLogin() = default;
 
 void TFrmLogin::FormCreate()
 {
-    ShockwaveFlash1->setPixmap(bannerPicture(QSize(396, 69)));
+    m_banner->setPixmap(bannerPicture(QSize(396, 69)));
     m_ini = std::make_unique<IniFile>(LoginContext::instance().AppParmFile.isEmpty()
                                           ? AppPaths::programFile(QStringLiteral("AppParm.ini"))
                                           : LoginContext::instance().AppParmFile);
     const LogParam p = LogParam::read(*m_ini);
-    LabeledEdit1->setText(p.userCode);
-    LabeledEdit2->setText(p.password);
-    CheckBox1->setChecked(p.keepPassword);
+    m_codeEdit->setText(p.userCode);
+    m_passwordEdit->setText(p.password);
+    m_keepPassword->setChecked(p.keepPassword);
     fillUserList();
 }
 
@@ -160,8 +166,8 @@ void TFrmLogin::fillUserList()
     if (!q.exec(QStringLiteral("Select A_Code, A_Name, A_State From Employee Order By A_ID")))
         return;
     while (q.next()) {
-        const bool off = q.value(2).toInt() != 0;
-        auto *item = new QTreeWidgetItem(ListView1, {q.value(1).toString(), q.value(0).toString()});
+        const bool off = Sql::isYes(q.value(2));
+        auto *item = new QTreeWidgetItem(m_userList, {q.value(1).toString(), q.value(0).toString()});
         item->setIcon(0, off ? disabled : enabled);
         item->setData(0, kIconRole, off ? 1 : 0);
     }
@@ -171,8 +177,8 @@ int TFrmLogin::iconIndex(const QTreeWidgetItem *item) { return item ? item->data
 
 QTreeWidgetItem *TFrmLogin::findUser(const QString &code, Qt::CaseSensitivity cs) const
 {
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = ListView1->topLevelItem(i);
+    for (int i = 0; i < m_userList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_userList->topLevelItem(i);
         if (cs == Qt::CaseSensitive ? item->text(1) == code : item->text(1).toUpper() == code.toUpper())
             return item;
     }
@@ -183,9 +189,9 @@ void TFrmLogin::selectItem(QTreeWidgetItem *item)
 {
     if (!item)
         return;
-    ListView1->setCurrentItem(item);
+    m_userList->setCurrentItem(item);
     item->setSelected(true);
-    ListView1->scrollToItem(item);
+    m_userList->scrollToItem(item);
 }
 
 void TFrmLogin::showEvent(QShowEvent *event)
@@ -201,55 +207,55 @@ void TFrmLogin::showEvent(QShowEvent *event)
 
 void TFrmLogin::FormShow()
 {
-    selectItem(findUser(LabeledEdit1->text(), Qt::CaseSensitive));
-    if (LabeledEdit1->text().trimmed().isEmpty())
-        LabeledEdit1->setFocus();
-    else if (LabeledEdit2->text().isEmpty())
-        LabeledEdit2->setFocus();
+    selectItem(findUser(m_codeEdit->text(), Qt::CaseSensitive));
+    if (m_codeEdit->text().trimmed().isEmpty())
+        m_codeEdit->setFocus();
+    else if (m_passwordEdit->text().isEmpty())
+        m_passwordEdit->setFocus();
     else
-        ListView1->setFocus();
+        m_userList->setFocus();
 }
 
-void TFrmLogin::LabeledEdit1Change(const QString &text)
+void TFrmLogin::onCodeTyped(const QString &text)
 {
     if (m_inChange)
         return;
     selectItem(findUser(text, Qt::CaseInsensitive));
 }
 
-void TFrmLogin::ListView1Change()
+void TFrmLogin::onUserSelected()
 {
-    const QList<QTreeWidgetItem *> selected = ListView1->selectedItems();
+    const QList<QTreeWidgetItem *> selected = m_userList->selectedItems();
     if (selected.isEmpty())
         return;
     const QString code = selected.first()->text(1);
-    if (LabeledEdit1->text() == code)
+    if (m_codeEdit->text() == code)
         return;
     m_inChange = true;
-    LabeledEdit1->setText(code);
+    m_codeEdit->setText(code);
     m_inChange = false;
 }
 
-void TFrmLogin::AdvGlowButton1Click()
+void TFrmLogin::confirm()
 {
-    const QString code = LabeledEdit1->text();
+    const QString code = m_codeEdit->text();
     LoginCheck::User user;
     QString error;
-    switch (LoginCheck::check(Database::con1(), code, LabeledEdit2->text(), &user, &error)) {
+    switch (LoginCheck::check(Database::con1(), code, m_passwordEdit->text(), &user, &error)) {
     case LoginCheck::Result::EmptyCode:
         MessageService::information(this, QStringLiteral("请输入用户帐号！"));
-        LabeledEdit1->setFocus();
+        m_codeEdit->setFocus();
         return;
     case LoginCheck::Result::NoSuchUser:
         MessageService::information(this, QStringLiteral("没有该用户帐号！"));
-        LabeledEdit1->setFocus();
+        m_codeEdit->setFocus();
         return;
     case LoginCheck::Result::Disabled:
         MessageService::error(this, QStringLiteral("该用户已被停用！"), QStringLiteral("警告"));
         return;
     case LoginCheck::Result::WrongPassword:
         MessageService::information(this, QStringLiteral("密码不正确，请重新输入。"));
-        LabeledEdit2->setFocus();
+        m_passwordEdit->setFocus();
         return;
     case LoginCheck::Result::DatabaseError:
         MessageService::error(this, QStringLiteral("连接数据库失败，原因：") + QLatin1Char('\r') + error);
@@ -258,34 +264,22 @@ void TFrmLogin::AdvGlowButton1Click()
         break;
     }
 
-    LoginContext &ctx = LoginContext::instance();
-    ctx.CurUserCode = code;
-    ctx.CurUserName = user.name;
-    ctx.CurRightXTWH = user.rightXTWH;
-    ctx.CurRightJCSJ = user.rightJCSJ;
-    ctx.CurRightXSGL = user.rightXSGL;
-    if (user.superUser)
-        ctx.IsSuperUser = true;
-    else if (m_main)
-        m_main->ApplyRights();
-
     LogParam param;
     param.userCode = code;
-    param.keepPassword = CheckBox1->isChecked();
-    param.password = LabeledEdit2->text();
-    LogParam::write(*m_ini, param);
-
-    if (m_main) {
-        SettingsLoader::LoadSysParams(*m_main, Database::con1(), ctx.IsSuperUser);
-        SettingsLoader::LoadSysFields(*m_main, Database::con1());
-        m_main->Timer2->start();
-        m_main->WriteLog(QStringLiteral("进入"), kAppTitle);
-        m_main->markLoggedIn();
-    }
-    ctx.SkipCloseConfirm = false;
+    param.keepPassword = m_keepPassword->isChecked();
+    param.password = m_passwordEdit->text();
+    QStringList unsaved;
+    if (!LogParam::write(*m_ini, param))
+        unsaved << kIniNotSaved + QDir::toNativeSeparators(m_ini->path());
+    QString logError;
+    if (!LoginSession::apply(m_main, code, user, &logError))
+        unsaved << kLogNotWritten + QLatin1Char('\r') + logError;
+    // The login stands; what could not be kept is said, not dropped in silence.
+    if (!unsaved.isEmpty())
+        MessageService::warning(this, unsaved.join(QStringLiteral("\r\n")));
     m_succeeded = true;
     m_ini.reset();
     accept();
 }
 
-void TFrmLogin::AdvGlowButton2Click() { reject(); }
+void TFrmLogin::cancel() { reject(); }

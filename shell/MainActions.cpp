@@ -2,6 +2,8 @@
 
 #include "shell/LoginContext.h"
 #include "shell/RightsTree.h"
+#include "shell/SettingsRows.h"
+#include "platform/db/SqlConventions.h"
 
 #include <QHash>
 
@@ -31,16 +33,16 @@ QList<ActionInfo> buildTable()
     // 系统管理
     t << act("Act_CoInfo", "公司信息", "公司信息(&Z)", true, false, O::Modal)
       << act("Act_SysSet", "系统参数设置", "系统参数设置(&V)", true, false, O::Modal)
-      << act("Act_PrintStyle", "打印样式设计", "打印样式设计(&Q)", true, false, O::Modal, "", 1141)
-      << act("Act_SysLog", "系统日志查询", "系统日志查询(&P)", true, false, O::Single, "", 1140)
+      << act("Act_PrintStyle", "打印样式设计", "打印样式设计(&Q)", true, false, O::Modal, "", SettingsRow::kFeaturePrintStyle)
+      << act("Act_SysLog", "系统日志查询", "系统日志查询(&P)", true, false, O::Single, "", SettingsRow::kFeatureSysLog)
       << act("Act_ChangePWD", "更改密码", "更改密码(&Y)", false, false, O::Modal)
       << act("Act_User", "用户管理", "用户管理(&X)", true, false, O::Single)
       << act("Act_UserRight", "用户授权", "用户授权(&W)", true, false, O::Single)
       << act("Act_DataBackup", "数据备份", "数据备份(&N)", true, false, O::Modal)
       << act("Act_DataRecovery", "数据恢复", "数据恢复(&U)", true, false, O::Modal)
-      << act("Act_SysInit", "系统初始化", "系统初始化(&O)", true, false, O::Modal, "", 1139)
+      << act("Act_SysInit", "系统初始化", "系统初始化(&O)", true, false, O::Modal, "", SettingsRow::kFeatureSysInit)
       << act("Act_Compression", "压缩整理数据库", "压缩整理数据库(&T)", false, false, O::Handler, "",
-             1142)
+             SettingsRow::kFeatureCompression)
       << act("Act_LogOut", "重新登录", "重新登录(&S)", false, false, O::Handler)
       << act("Act_Exit", "退出系统", "退出系统(&R)", false, false, O::Handler, "Esc");
     // 基础数据
@@ -51,11 +53,11 @@ QList<ActionInfo> buildTable()
       << act("Act_BaseSMS", "短信常用短语", "短信常用短语(&V)", true, false, O::Modal);
     // 送货管理
     t << act("Act_Sales", "送货开单", "送货开单(&Z)", true, true, O::Modal)
-      << act("Act_BatchBack", "批量签回", "批量签回(&U)", true, false, O::Modal, "", 1138)
+      << act("Act_BatchBack", "批量签回", "批量签回(&U)", true, false, O::Modal, "", SettingsRow::kFeatureBatchBack)
       << act("Act_SalesParam", "送货单参数设置", "送货单参数设置(&Y)", true, true, O::Modal)
       << act("Act_SMSSend", "短信发送", "短信发送(&W)", true, false, O::Modal)
       << act("Act_SMSInfo", "短信功能设置", "短信功能设置(&X)", true, false, O::Modal)
-      << act("Act_SMSSendQuery", "短信发送查询", "短信发送查询(&V)", true, false, O::Handler);
+      << act("Act_SMSSendQuery", "短信发送查询", "短信发送查询(&V)", true, false, O::Modal);
     // 报表中心
     t << act("Act_SaleReport", "送货报表", "送货报表(&Z)", true, true, O::Modal);
     // 辅助
@@ -181,7 +183,7 @@ Hidden hiddenByRights(const LoginContext &ctx)
 
 bool featureOn(const ActionInfo &info, const QString &rowValue, bool superUser)
 {
-    return info.featureRow == 0 || superUser || rowValue == QLatin1String("Y");
+    return info.featureRow == 0 || superUser || Sql::isFlagOn(rowValue);
 }
 
 } // namespace MainActions

@@ -1,6 +1,9 @@
 #include "shell/MainWindow.h"
 
+#include "shell/ActionIcons.h"
+
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/os/AppPaths.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
@@ -9,13 +12,15 @@
 #include "shell/AboutBox.h"
 #include "shell/Compaction.h"
 #include "shell/LoginWindow.h"
+#include "shell/MainActions.h"
 #include "shell/MainWindowShell.h"
-#include "shell/UserActions.h"
 #include "shell/OperationLog.h"
+#include "shell/RecordToolBar.h"
 #include "shell/ReportDbProvisioning.h"
 #include "shell/ReportServices.h"
 #include "shell/RightsTree.h"
 #include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,34 +29,12 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
 TFMain *g_fmain = nullptr;
 
-struct ActionDef
-{
-    const char *name;
-    const char *caption;
-};
-
-// Every action of the main window with its caption; menus and tool bar are laid out elsewhere.
-const ActionDef kActions[] = {
-    {"Act_CoInfo", "公司信息"},         {"Act_SysSet", "系统参数设置"},   {"Act_PrintStyle", "打印样式设计"},
-    {"Act_SysLog", "系统日志查询"},     {"Act_ChangePWD", "更改密码"},     {"Act_User", "用户管理"},
-    {"Act_UserRight", "用户授权"},      {"Act_DataBackup", "数据备份"},    {"Act_DataRecovery", "数据恢复"},
-    {"Act_SysInit", "系统初始化"},      {"Act_Compression", "压缩整理数据库"}, {"Act_LogOut", "重新登录"},
-    {"Act_Exit", "退出系统"},           {"Act_Class", "产品类别"},         {"Act_Product", "产品资料"},
-    {"Act_Client", "客户资料"},         {"Act_Options", "其他资料"},       {"Act_BaseSMS", "短信常用短语"},
-    {"Act_Sales", "送货开单"},          {"Act_BatchBack", "批量签回"},     {"Act_SalesParam", "送货单参数设置"},
-    {"Act_SMSSend", "短信发送"},        {"Act_SMSInfo", "短信功能设置"},   {"Act_SMSSendQuery", "短信发送查询"},
-    {"Act_SaleReport", "送货报表"},     {"Action13", "常用导航"},          {"Act_Word", "&Office Word"},
-    {"Act_Excel", "O&ffice Excel"},     {"Act_Calc", "计算器"},            {"Act_Note", "记事本"},
-    {"Act_Calendar", "万年历"},         {"Act_Screencap", "快速截图"},     {"Act_Lock", "系统锁屏"},
-    {"Act_Mobile", "手机话费充值"},     {"Act_Show", "屏幕分辨率设置"},    {"Act_ZipCode", "邮政编码查询"},
-    {"Act_CardNO", "身份证号查询"},     {"Act_Desktop", "创建桌面快捷方式"}, {"Action16", "使用帮助"},
-    {"Action17", "在线升级"},           {"Action20", "关于本软件"},        {"Action19", "与开发者QQ交谈"},
-};
 } // namespace
 
 TBackgroundPicture::TBackgroundPicture(QWidget *parent)
@@ -108,8 +91,9 @@ TFMain::TFMain(QWidget *parent)
     Timer2->setInterval(1000);
 
     createActions();
+    // Record windows show the same images as this window.
+    RecordToolBar::setImageSource(&ActionIcons::actionIcon);
 
-    writeLogHook = [](const QString &act, const QString &text) { OperationLog::write(act, text); };
     // The log's trimming limits come from this window's settings cache.
     OperationLog::setSettingLookup([this](int row) { return m_sysParams.value(row); });
     RMReport1 = new ReportEngine(this);
@@ -125,10 +109,6 @@ TFMain::TFMain(QWidget *parent)
     };
     FormCreate();
     m_shell = new TMainWindowShell(this);
-    // The user, rights, password and screen-lock windows wire their actions themselves.
-    UserActions::wire(this, Image1);
-    for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"})
-        m_shell->markWired(QLatin1String(name));
 }
 
 TFMain::~TFMain()
@@ -143,13 +123,26 @@ TFMain *TFMain::instance() { return g_fmain; }
 
 void TFMain::createActions()
 {
-    for (const ActionDef &def : kActions) {
-        auto *a = new QAction(QString::fromUtf8(def.caption), this);
-        a->setObjectName(QString::fromLatin1(def.name));
+    // The one place the main window's actions are made, all from the actions table. They start disabled:
+    // the main window's shell and the registrations enable those that have their work.
+    for (const MainActions::ActionInfo &info : MainActions::table()) {
+        auto *a = new QAction(info.caption, this);
+        a->setObjectName(info.name);
+        if (!info.shortcut.isEmpty())
+            a->setShortcut(QKeySequence::fromString(info.shortcut, QKeySequence::PortableText));
+        if (info.checkable) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        a->setIcon(ActionIcons::actionIcon(info.name));
+        const QString barCaption = MainActions::toolBarCaption(info.name);
+        if (barCaption != info.caption)
+            a->setIconText(barCaption);
+        a->setEnabled(false);
         addAction(a);
     }
-    action(QStringLiteral("Action13"))->setCheckable(true);
-    action(QStringLiteral("Action13"))->setChecked(true);
+    // The screen capture key works wherever the program has the focus.
+    action(QStringLiteral("Act_Screencap"))->setShortcutContext(Qt::ApplicationShortcut);
     connect(action(QStringLiteral("Action20")), &QAction::triggered, this, &TFMain::showAboutBox);
 }
 
@@ -190,7 +183,7 @@ void TFMain::FormShow()
         return;
     }
     m_shell->afterLogin();
-    if (SysParam(1124) == QLatin1String("Y") && startClockSyncHook)
+    if (Sql::isFlagOn(SysParam(SettingsRow::kClockSync)) && startClockSyncHook)
         startClockSyncHook();
     QString error;
     if (ReportDbProvisioning::ensure(&error) == ReportDbProvisioning::Outcome::Failed)
@@ -231,10 +224,13 @@ void TFMain::ApplyRights()
         tidyMenusHook();
 }
 
-void TFMain::WriteLog(const QString &action, const QString &text)
+bool TFMain::WriteLog(const QString &action, const QString &text, QString *error)
 {
-    if (writeLogHook)
+    if (writeLogHook) {
         writeLogHook(action, text);
+        return true;
+    }
+    return OperationLog::write(action, text, error);
 }
 
 void TFMain::setReportVariable(const QString &name, const QString &value)
@@ -248,14 +244,14 @@ void TFMain::ApplyLabelStyle(QLabel *label) const
 {
     if (!label)
         return;
-    const auto style = SettingsEncoding::labelStyle(SysParam(1126));
+    const auto style = SettingsEncoding::labelStyle(SysParam(SettingsRow::kLabelStyle));
     QFont f = label->font();
     f.setBold(style.bold);
     f.setItalic(style.italic);
     f.setUnderline(style.underline);
     label->setFont(f);
     QPalette pal = label->palette();
-    const auto c = SettingsEncoding::colour(SysParam(1127));
+    const auto c = SettingsEncoding::colour(SysParam(SettingsRow::kLabelColour));
     pal.setColor(QPalette::WindowText, c ? *c : QApplication::palette(label).color(QPalette::WindowText));
     label->setPalette(pal);
 }

@@ -77,6 +77,7 @@ public:
 
     // Services owned by other parts of the program, reached through hooks the integration sets. Each has
     // a harmless default so the window works on its own.
+    // The operation log: unset, WriteLog writes through OperationLog; a hook set instead is taken as done.
     std::function<void(const QString &action, const QString &text)> writeLogHook;
     std::function<void()> tidyMenusHook; // hides menu and tool-bar groups emptied by ApplyRights
     std::function<void()> openCalendarHook;
@@ -89,8 +90,9 @@ public:
     // a user who is not a super user), then lets the menus tidy their emptied groups.
     void ApplyRights();
 
-    // The operation log (default: OperationLog on con1; a failure to log never stops the caller).
-    void WriteLog(const QString &action, const QString &text);
+    // The operation log (default: OperationLog on con1). A failure never stops the caller; it returns
+    // false with `error` for a caller that tells the user.
+    bool WriteLog(const QString &action, const QString &text, QString *error = nullptr);
     // The report engines' global variable list ("公司名称", "送货备注", ...).
     void setReportVariable(const QString &name, const QString &value);
     QString reportVariable(const QString &name) const;

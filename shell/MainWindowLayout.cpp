@@ -1,6 +1,7 @@
 #include "shell/MainWindowLayout.h"
 
 #include "shell/MainActions.h"
+#include "shell/SupportContact.h"
 
 #include <QAction>
 #include <QLocale>
@@ -72,15 +73,15 @@ QAction *menuItem(QAction *action, QMenu *menu)
     auto *item = new QAction(menu);
     item->setObjectName(QStringLiteral("mi_") + action->objectName());
     auto sync = [item, action, suffix] {
-        item->setText(action->text() + suffix);
+        // The key is shown after a tab (the menu's key column) but never registered on the item: the
+        // window's action owns it, and a second owner of the same key would make both ambiguous.
+        const QString key = action->shortcut().toString(QKeySequence::NativeText);
+        item->setText(action->text() + suffix + (key.isEmpty() ? QString() : QLatin1Char('\t') + key));
         item->setIcon(action->icon());
         item->setVisible(action->isVisible());
         item->setEnabled(action->isEnabled());
         item->setCheckable(action->isCheckable());
         item->setChecked(action->isChecked());
-        // Shown in the menu; the key itself belongs to the window's action.
-        item->setShortcut(action->shortcut());
-        item->setShortcutContext(Qt::WidgetShortcut);
     };
     sync();
     QObject::connect(action, &QAction::changed, item, sync);
@@ -157,7 +158,7 @@ Parts build(QMainWindow *window, const std::function<QAction *(const QString &)>
     p.marquee = new TMarqueeLabel(p.statusBar);
     p.marquee->setObjectName(QStringLiteral("RzMarqueeStatus1"));
     p.statusBar->addWidget(p.marquee, 1);
-    p.marquee->setMarqueeText(kMarqueeText);
+    p.marquee->setMarqueeText(SupportContact::marqueeText(SupportContact::email()));
     return p;
 }
 

@@ -32,8 +32,6 @@ private:
 // Menus, tool bar and status bar of the main window, built in code around the window's actions.
 namespace MainWindowLayout {
 
-inline const QString kMarqueeText =
-    QStringLiteral("祝贵单位生意兴隆，财源滚滚。您的支持是我们最大的动力！【技术支持：翎澈软件  服务邮箱：support@example.com】");
 inline const QString kClockFormat = QStringLiteral("yyyy年M月d日 dddd H:mm:ss");
 
 // "淩晨好，尊敬的" (0-6), "上午好，尊敬的" (7-11), "下午好，尊敬的" (12-17), "晚上好，尊敬的" (18-23),

@@ -1,6 +1,7 @@
 #include "shell/MainWindowShell.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
@@ -15,6 +16,9 @@
 #include "shell/MainActions.h"
 #include "shell/MainWindow.h"
 #include "shell/OnlineHelpWindow.h"
+#include "shell/OperationLog.h"
+#include "shell/SettingsRows.h"
+#include "shell/SupportContact.h"
 #include "shell/SysLock.h"
 #include "shell/WaitWindow.h"
 
@@ -25,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -40,19 +45,34 @@ using Answer = MessageService::Answer;
 struct ToolDefault
 {
     const char *key;
-    const char *command;
+    QStringList candidates;
 };
-// Programs of the desk tools on a Linux desktop; each can be changed per workstation in AppParm.ini.
+// The desk tools of the common Linux desktops, most likely first: the first whose program is installed
+// here serves. Each can be set per workstation in AppParm.ini.
 const ToolDefault kToolDefaults[] = {
-    {"WordProcessor", "libreoffice --writer"},
-    {"Spreadsheet", "libreoffice --calc"},
-    {"Calculator", "gnome-calculator"},
-    {"TextEditor", "gedit"},
-    {"DisplaySettings", "gnome-control-center display"},
-    {"ScreenCapture", "gnome-screenshot --area --interactive"},
-    {"TopUpUrl", "https://shop.10086.cn/"},
-    {"SupportQQ", "800000000"},
+    {"WordProcessor", {"libreoffice --writer", "lowriter", "abiword", "calligrawords"}},
+    {"Spreadsheet", {"libreoffice --calc", "localc", "gnumeric", "calligrasheets"}},
+    {"Calculator", {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}},
+    {"TextEditor", {"gedit", "gnome-text-editor", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad",
+                    "leafpad"}},
+    {"DisplaySettings", {"gnome-control-center display", "systemsettings kcm_kscreen", "xfce4-display-settings",
+                         "mate-display-properties", "lxrandr", "arandr"}},
+    {"ScreenCapture", {"gnome-screenshot --area --interactive", "spectacle --region", "xfce4-screenshooter --region",
+                       "mate-screenshot --area", "flameshot gui"}},
+    {"TopUpUrl", {"https://shop.10086.cn/"}},
 };
+
+// The first candidate whose program is found on the search path; the first one when none is, so the
+// message names a program the user can install.
+QString firstInstalled(const QStringList &candidates)
+{
+    for (const QString &command : candidates) {
+        const QStringList args = QProcess::splitCommand(command);
+        if (!args.isEmpty() && !QStandardPaths::findExecutable(args.first()).isEmpty())
+            return command;
+    }
+    return candidates.value(0);
+}
 
 // Actions whose work the main window does itself.
 const char *const kBuiltIn[] = {"Act_Compression", "Act_LogOut", "Act_Exit", "Action13", "Act_Word",
@@ -67,32 +87,14 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
     : QObject(main), m_main(main),
       m_opener(main, [main](const QString &a, const QString &t) { main->WriteLog(a, t); })
 {
-    // Every action of the table exists on the window, with its short cut.
+    // Every action of the table runs the handler wired to it, if any.
     for (const MainActions::ActionInfo &info : MainActions::table()) {
-        QAction *a = action(info.name);
-        if (!a) {
-            a = new QAction(info.caption, main);
-            a->setObjectName(info.name);
-            main->addAction(a);
-        }
-        a->setIcon(ActionIcons::actionIcon(info.name));
-        if (!info.shortcut.isEmpty())
-            a->setShortcut(QKeySequence::fromString(info.shortcut, QKeySequence::PortableText));
-        if (info.checkable && !a->isCheckable()) {
-            a->setCheckable(true);
-            a->setChecked(true);
-        }
         const QString name = info.name;
-        connect(a, &QAction::triggered, this, [this, name] {
+        connect(action(name), &QAction::triggered, this, [this, name] {
             if (auto it = m_handlers.constFind(name); it != m_handlers.constEnd())
                 (*it)();
         });
-        a->setEnabled(false);
     }
-    // The screen capture key works wherever the program has the focus.
-    action(QStringLiteral("Act_Screencap"))->setShortcutContext(Qt::ApplicationShortcut);
-    action(QStringLiteral("Act_Compression"))->setIconText(MainActions::toolBarCaption(QStringLiteral("Act_Compression")));
-
 
     m_parts = MainWindowLayout::build(main, [this](const QString &n) { return action(n); });
     m_parts.version->setText(QStringLiteral("系统版本号 ") + VersionMarker::ownVersion());
@@ -131,8 +133,10 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
     };
     wire(QStringLiteral("Act_Mobile"), [openAddress] { openAddress(deskToolCommand(QStringLiteral("TopUpUrl"))); });
     wire(QStringLiteral("Action19"), [openAddress] {
-        openAddress(QStringLiteral("tencent://message/?uin=") + deskToolCommand(QStringLiteral("SupportQQ")));
+        openAddress(QStringLiteral("tencent://message/?uin=") + SupportContact::qq());
     });
+    // Without a configured messenger number there is nobody to talk to: the item is left out.
+    action(QStringLiteral("Action19"))->setVisible(!SupportContact::qq().isEmpty());
     wire(QStringLiteral("Act_Desktop"), [this] { createDesktopShortcut(); });
     wire(QStringLiteral("Action16"), [] {});
     wire(QStringLiteral("Action17"), [this] { onlineUpgrade(); });
@@ -194,7 +198,8 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
 
     main->tidyMenusHook = [this] { tidyMenus(); };
     main->startClockSyncHook = [main] {
-        ClockSync::startIfEnabled(main->SysParam(1124), main->SysParam(1125), main);
+        ClockSync::startIfEnabled(main->SysParam(SettingsRow::kClockSync), main->SysParam(SettingsRow::kClockServer),
+                                  main);
     };
     main->openCalendarHook = [this] {
         if (isWired(QStringLiteral("Act_Calendar")))
@@ -206,15 +211,16 @@ QAction *TMainWindowShell::action(const QString &name) const { return m_main->ac
 
 QString TMainWindowShell::deskToolCommand(const QString &key)
 {
-    QString def;
-    for (const ToolDefault &d : kToolDefaults)
-        if (key == QLatin1String(d.key))
-            def = QString::fromUtf8(d.command);
     QString file = LoginContext::instance().AppParmFile;
     if (file.isEmpty())
         file = AppPaths::programFile(QStringLiteral("AppParm.ini"));
     const QString v = IniFile(file).readString(QStringLiteral("DeskTools"), key).trimmed();
-    return v.isEmpty() ? def : v;
+    if (!v.isEmpty())
+        return v;
+    for (const ToolDefault &d : kToolDefaults)
+        if (key == QLatin1String(d.key))
+            return firstInstalled(d.candidates);
+    return QString();
 }
 
 bool TMainWindowShell::startTool(const QString &key, const QStringList &extraArgs)
@@ -241,33 +247,12 @@ void TMainWindowShell::refreshEnabled(const QString &name)
 
 void TMainWindowShell::registerWindow(const QString &actionName, WindowOpener::Factory factory)
 {
-    const MainActions::ActionInfo *info = MainActions::find(actionName);
-    if (!info || !action(actionName))
+    if (!MainActions::find(actionName) || !action(actionName))
         return;
-    m_factories.insert(actionName, factory);
-    if (actionName == QLatin1String("Act_SMSSendQuery")) {
-        wire(actionName, [this] { openSendLog(); });
-        return;
-    }
+    m_factories.insert(actionName, std::move(factory));
     wire(actionName, [this, actionName] {
         m_opener.open(*MainActions::find(actionName), action(actionName)->text(), m_factories.value(actionName));
     });
-}
-
-void TMainWindowShell::openSendLog()
-{
-    const QString name = QStringLiteral("Act_SMSSendQuery");
-    // SendDB is connected afresh for the log window and let go when it closes. It is connected before the
-    // window is made, so a window that reads the log as it is created finds the connection open. A failure
-    // is reported, and the window still opens (it then shows an empty log).
-    QString error;
-    Database::close(Database::kCon2);
-    if (!Database::openCon2(&error))
-        MessageService::error(m_main, QStringLiteral("连接数据库失败，原因：") + QLatin1Char('\r') + error);
-    MainActions::ActionInfo info = *MainActions::find(name);
-    info.opening = MainActions::Opening::Modal;
-    m_opener.open(info, action(name)->text(), m_factories.value(name));
-    Database::close(Database::kCon2);
 }
 
 void TMainWindowShell::registerHandler(const QString &actionName, std::function<void()> handler)
@@ -276,10 +261,10 @@ void TMainWindowShell::registerHandler(const QString &actionName, std::function<
         wire(actionName, std::move(handler));
 }
 
-void TMainWindowShell::markWired(const QString &actionName)
+void TMainWindowShell::openAtFirstActivation(const QString &actionName, std::function<void(QWidget *)> startNew)
 {
-    m_wired.insert(actionName);
-    refreshEnabled(actionName);
+    m_firstActivationAction = actionName;
+    m_firstActivationStartNew = std::move(startNew);
 }
 
 QDialog *TMainWindowShell::lockWindow() const { return TFrmSysLock::current(); }
@@ -329,7 +314,7 @@ bool TMainWindowShell::FormCloseQuery()
             lock->raise();
         return false;
     }
-    m_main->WriteLog(QStringLiteral("退出"), kAppTitle);
+    m_main->WriteLog(OperationLog::kExit, kAppTitle);
     return true;
 }
 
@@ -340,32 +325,33 @@ void TMainWindowShell::FormClose()
     m_closing = true;
     m_tray->hide();
     m_trayAnimation->stop();
-    const BackupOnExit::Settings s{m_main->SysParam(1027), m_main->SysParam(1028), m_main->SysParam(1029),
-                                   m_main->SysParam(1030)};
-    if (s.backupOnExit != QLatin1String("Y") && s.deleteOld != QLatin1String("Y"))
+    const BackupOnExit::Settings s{m_main->SysParam(SettingsRow::kBackupOnExit),
+                                   m_main->SysParam(SettingsRow::kDeleteOldBackups),
+                                   m_main->SysParam(SettingsRow::kBackupDays), m_main->SysParam(SettingsRow::kBackupFolder)};
+    if (!Sql::isFlagOn(s.backupOnExit) && !Sql::isFlagOn(s.deleteOld))
         return;
     BackupOnExit::run(s, m_main, Database::con1(), AppPaths::programDir(), Clock::instance().now());
 }
 
 void TMainWindowShell::FormActivate()
 {
-    const QString mode = m_main->SysParam(1071);
+    const QString mode = m_main->SysParam(SettingsRow::kOpenAtStart);
     if (mode != QLatin1String("1") && mode != QLatin1String("2"))
         return;
-    // Cleared first: closing the note window activates this window again.
-    m_main->SysParams().set(1071, QString());
-    const WindowOpener::Factory factory = m_factories.value(QStringLiteral("Act_Sales"));
+    // Cleared first: closing the window activates this window again.
+    m_main->SysParams().set(SettingsRow::kOpenAtStart, QString());
+    const WindowOpener::Factory factory = m_factories.value(m_firstActivationAction);
     if (!factory)
         return;
     QApplication::processEvents();
     QWidget *w = factory(m_main);
     if (!w)
         return;
-    const QString caption = WindowOpener::plainCaption(action(QStringLiteral("Act_Sales"))->text());
+    const QString caption = WindowOpener::plainCaption(action(m_firstActivationAction)->text());
     w->setWindowTitle(caption);
-    m_main->WriteLog(QStringLiteral("进入"), caption);
-    if (mode == QLatin1String("1") && startNewNoteHook)
-        startNewNoteHook(w);
+    m_main->WriteLog(OperationLog::kEnter, caption);
+    if (mode == QLatin1String("1") && m_firstActivationStartNew)
+        m_firstActivationStartNew(w);
     if (auto *d = qobject_cast<QDialog *>(w))
         MessageService::modal(d);
     delete w;

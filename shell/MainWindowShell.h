@@ -33,11 +33,11 @@ public:
     void registerHandler(const QString &actionName, std::function<void()> handler);
     bool isWired(const QString &actionName) const { return m_wired.contains(actionName); }
 
-    // The note window's "new note" at the first activation (settings row 1071 = "1"); set by the
-    // delivery-note window's registration together with Act_Sales.
-    std::function<void(QWidget *noteWindow)> startNewNoteHook;
-    // For actions a part of the program wires to its own windows directly: counts them as joined.
-    void markWired(const QString &actionName);
+    // The window settings row 1071 opens at the first activation after the login: the window of
+    // `actionName` (registered with registerWindow), run modally with the action's caption as title and
+    // "进入" logged. Row "1" calls `startNew` on the window before it shows (the note window starts a new
+    // note there), row "2" only opens it. The delivery registration names Act_Sales here.
+    void openAtFirstActivation(const QString &actionName, std::function<void(QWidget *window)> startNew = {});
     // The screen-lock window while the screen is locked, or nullptr.
     QDialog *lockWindow() const;
 
@@ -60,8 +60,6 @@ public:
     void createDesktopShortcut();
     void screenCapture();
     void showOnlineHelp();
-    // The send log: SendDB connected for the life of the window, which runs modally.
-    void openSendLog();
     void setNavigationVisible(bool visible);
 
     const MainWindowLayout::Parts &parts() const { return m_parts; }
@@ -70,7 +68,8 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
 
     // The desk tools: AppParm.ini, section [DeskTools], each a program with its arguments (split like a
-    // command line, never run through a shell), with these defaults.
+    // command line, never run through a shell); when not set, the first of the common programs for the
+    // tool that is installed on this desktop.
     static QString deskToolCommand(const QString &key);
 
 private:
@@ -86,6 +85,8 @@ private:
     QSet<QString> m_wired;
     QHash<QString, std::function<void()>> m_handlers;
     QHash<QString, WindowOpener::Factory> m_factories;
+    QString m_firstActivationAction;
+    std::function<void(QWidget *)> m_firstActivationStartNew;
     bool m_closing = false;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;

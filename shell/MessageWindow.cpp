@@ -1,5 +1,7 @@
 #include "shell/MessageWindow.h"
 
+#include "platform/widgets/TitleBar.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -8,8 +10,8 @@ TFrmMessage::TFrmMessage(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("FrmMessage"));
     setWindowTitle(QStringLiteral("系统信息"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    TitleBar::setButtons(this, TitleBar::Close); // the system menu only
     setFixedSize(550, 341);
 
     Memo1 = new QPlainTextEdit(this);

@@ -2,6 +2,7 @@
 
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
+#include "platform/widgets/TitleBar.h"
 
 #include <QFile>
 #include <QLabel>
@@ -29,8 +30,8 @@ TFrmOnlineHelp::TFrmOnlineHelp(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FrmOnlineHelp"));
     setWindowTitle(QStringLiteral("在线咨询"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    TitleBar::setButtons(this, TitleBar::Close); // the system menu only
     setFixedSize(722, 312);
     setFont(QFont(QStringLiteral("宋体"), 9));
 

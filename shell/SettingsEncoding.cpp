@@ -16,8 +16,6 @@ int digitValue(QChar ch)
 }
 } // namespace
 
-bool isFlagOn(const QString &text) { return text == QLatin1String("Y"); }
-
 std::optional<int> parseInt(const QString &text)
 {
     qsizetype i = 0;
@@ -64,16 +62,7 @@ int toInt(const QString &text, int fallback)
     return v ? *v : fallback;
 }
 
-bool textToBool(const QString &text, bool fallback)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    const auto v = parseInt(t);
-    return v ? *v != 0 : fallback;
-}
+bool textToBool(const QString &text, bool fallback) { return Sql::parseBoolText(text).value_or(fallback); }
 
 LabelStyle labelStyle(const QString &text)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/SqlConventions.h"
+
 #include <QColor>
 #include <QString>
 #include <optional>
@@ -7,13 +9,15 @@
 // they take a neutral value instead, so one bad row cannot stop a window from opening.
 namespace SettingsEncoding {
 
-// A flag is on exactly when its text is "Y" (upper case, nothing else).
-bool isFlagOn(const QString &text);
-inline QString flagText(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); }
+// Flags: on exactly when the text is "Y" (upper case, nothing else); written "Y"/"N". The one rule is
+// the data layer's, shared with every stored flag.
+using Sql::flagText;
+using Sql::isFlagOn;
 
-// Booleans kept as "-1"/"0" (also accepts any integer, "true"/"false"); `fallback` for anything else.
+// Booleans kept as "-1"/"0" (also any integer, "true"/"false"); `fallback` for anything else. Read by
+// the data layer's one text-to-boolean rule.
 bool textToBool(const QString &text, bool fallback = false);
-inline QString boolText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
+using Sql::boolText;
 
 // Integer text as the settings windows write it: decimal with an optional sign, or "$"/"0x" followed by
 // hexadecimal digits (32 bits, "$FFFFFFFF" is -1). Leading blanks are allowed. nullopt when malformed.

@@ -1,8 +1,10 @@
 #include "shell/SettingsLoader.h"
 
+#include "shell/MainActions.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
 #include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 
 #include <QAction>
 #include <QSqlError>
@@ -22,31 +24,26 @@ bool LoadSysParams(TFMain &main, const QSqlDatabase &db, bool superUser, QString
         const auto it = rows.constFind(row);
         if (it == rows.constEnd())
             continue; // a missing row leaves its entry as it was
-        if (row == 1024)
+        if (row == SettingsRow::kNoteRemark)
             main.setReportVariable(QStringLiteral("送货备注"), *it);
-        else if (row == 1025)
+        else if (row == SettingsRow::kCopyColours)
             main.setReportVariable(QStringLiteral("联色说明"), *it);
         else
             main.SysParams().set(row, *it);
     }
 
-    main.loadBackground(rows.value(1129), SettingsEncoding::isFlagOn(rows.value(1130)));
+    main.loadBackground(rows.value(SettingsRow::kBackgroundPicture),
+                        SettingsEncoding::isFlagOn(rows.value(SettingsRow::kBackgroundProportional)));
 
-    if (SettingsEncoding::isFlagOn(rows.value(1131)) && main.openCalendarHook)
+    if (SettingsEncoding::isFlagOn(rows.value(SettingsRow::kCalendarAtStart)) && main.openCalendarHook)
         main.openCalendarHook();
 
-    static const struct
-    {
-        int row;
-        const char *action;
-    } switches[] = {{1138, "Act_BatchBack"},
-                    {1139, "Act_SysInit"},
-                    {1140, "Act_SysLog"},
-                    {1141, "Act_PrintStyle"},
-                    {1142, "Act_Compression"}};
-    for (const auto &s : switches) {
-        if (QAction *a = main.action(QString::fromLatin1(s.action)))
-            a->setEnabled(superUser || SettingsEncoding::isFlagOn(rows.value(s.row)));
+    // Feature switches: the same rule the actions table gives every action with a feature row.
+    for (const MainActions::ActionInfo &info : MainActions::table()) {
+        if (info.featureRow == 0)
+            continue;
+        if (QAction *a = main.action(info.name))
+            a->setEnabled(MainActions::featureOn(info, rows.value(info.featureRow), superUser));
     }
     return readError.isEmpty();
 }

@@ -63,8 +63,8 @@ void StartupSequence::closeSplash()
 
 StartupSequence::Outcome StartupSequence::run()
 {
+    // The name only: a display name would be appended to every window and message caption.
     QCoreApplication::setApplicationName(kAppTitle);
-    QGuiApplication::setApplicationDisplayName(kAppTitle);
 
     if (m_showSplash) {
         m_splash = std::make_unique<TFrmAbout>();

@@ -1,5 +1,7 @@
 #include "shell/UpdateCheck.h"
 
+#include "platform/db/SqlConventions.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,7 +11,7 @@
 
 namespace UpdateCheck {
 
-bool isEnabled(const QHash<int, QString> &rows) { return rows.value(kRowEnabled) == QLatin1String("Y"); }
+bool isEnabled(const QHash<int, QString> &rows) { return Sql::isFlagOn(rows.value(kRowEnabled)); }
 
 QString baseAddress(const QHash<int, QString> &rows)
 {

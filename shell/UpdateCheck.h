@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/SettingsRows.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -8,9 +10,9 @@
 namespace UpdateCheck {
 
 // Settings rows the check reads.
-constexpr int kRowEnabled = 1128; // "Y": check at start
-constexpr int kRowServer = 1146;  // server address; blank: the maker's server
-constexpr int kRowPort = 1147;    // port; blank: 280
+constexpr int kRowEnabled = SettingsRow::kUpdateCheck; // "Y": check at start
+constexpr int kRowServer = SettingsRow::kUpdateServer; // server address; blank: the maker's server
+constexpr int kRowPort = SettingsRow::kUpdatePort; // port; blank: 280
 
 // The maker's update server, used when row 1146 is blank. No public server exists for this build, so the
 // default names a host that never resolves: the check then fails quietly instead of reaching a stranger.

@@ -14,6 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/PasswordHash.h"
+#include "shell/RecordToolBar.h"
 #include "shell/RightsCheck.h"
 #include "shell/UserCheckBox.h"
 #include "shell/UserRight.h"
@@ -29,14 +30,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolBar>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 using namespace UserRules;
 
 namespace {
-QPointer<TFrmUser> g_instance;
 const QColor kBrowseText(0x80, 0x80, 0x80);
+const QString kRightsAction = QStringLiteral("Act_UserRight");
 
 void setTextColour(QWidget *w, const QColor &c)
 {
@@ -58,69 +59,19 @@ TFrmUser::TFrmUser(QWidget *owner, const QString &actionCaption)
 
 TFrmUser::~TFrmUser() = default;
 
-TFrmUser *TFrmUser::instance() { return g_instance.data(); }
-
-TFrmUser *TFrmUser::open(QWidget *owner, const QString &actionCaption)
-{
-    if (g_instance) {
-        WindowOpener::bringToFront(g_instance);
-        return g_instance;
-    }
-    OperationLog::write(OperationLog::kEnter, actionCaption);
-    g_instance = new TFrmUser(owner, actionCaption);
-    g_instance->show();
-    return g_instance;
-}
-
 void TFrmUser::buildUi()
 {
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct
-    {
-        const char *caption;
-        QKeySequence key;
-        void (TFrmUser::*slot)();
-    } defs[] = {
-        {"新增", QKeySequence(Qt::CTRL | Qt::Key_A), nullptr},
-        {"编辑", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
-        {"删除", QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
-        {"存盘", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr},
-        {"撤销", QKeySequence(Qt::CTRL | Qt::Key_Z), nullptr},
-        {"刷新", QKeySequence(Qt::Key_F5), &TFrmUser::refresh},
-        {"查找", QKeySequence(Qt::CTRL | Qt::Key_F), &TFrmUser::find},
-        {"过滤", QKeySequence(Qt::CTRL | Qt::Key_M), &TFrmUser::filter},
-        {"关闭", QKeySequence(Qt::Key_Escape), nullptr},
-    };
-    for (int i = 0; i < 9; ++i) {
-        auto *a = new QAction(QString::fromUtf8(defs[i].caption), this);
-        a->setObjectName(QStringLiteral("Action%1").arg(i + 1));
-        a->setShortcut(defs[i].key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        bar->addAction(a);
-        m_actions[i] = a;
-        if (defs[i].slot)
-            connect(a, &QAction::triggered, this, defs[i].slot);
-    }
-    connect(m_actions[0], &QAction::triggered, this, &TFrmUser::addNew);
-    connect(m_actions[1], &QAction::triggered, this, &TFrmUser::editCurrent);
-    connect(m_actions[2], &QAction::triggered, this, &TFrmUser::deleteRows);
-    connect(m_actions[3], &QAction::triggered, this, &TFrmUser::save);
-    connect(m_actions[4], &QAction::triggered, this, &TFrmUser::cancelEdit);
-    connect(m_actions[8], &QAction::triggered, this, &QWidget::close);
-    bar->addSeparator();
-    const char *navNames[] = {"首条", "上条", "下条", "末条"};
-    const char *navObjects[] = {"First", "Prior", "Next", "Last"};
-    for (int i = 0; i < 4; ++i) {
-        auto *a = new QAction(QString::fromUtf8(navNames[i]), this);
-        a->setObjectName(QString::fromLatin1(navObjects[i]));
-        a->setShortcut(QKeySequence(Qt::Key_F1 + i));
-        a->setToolTip(QStringLiteral("快捷键(F%1)").arg(i + 1));
-        bar->addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] { moveTo(i); });
-        m_nav[i] = a;
-    }
+    m_bar = new RecordToolBar(this);
+    using C = RecordToolBar::Command;
+    connect(m_bar->command(C::New), &QAction::triggered, this, &TFrmUser::addNew);
+    connect(m_bar->command(C::Edit), &QAction::triggered, this, &TFrmUser::editCurrent);
+    connect(m_bar->command(C::Delete), &QAction::triggered, this, &TFrmUser::deleteRows);
+    connect(m_bar->command(C::Save), &QAction::triggered, this, &TFrmUser::save);
+    connect(m_bar->command(C::Cancel), &QAction::triggered, this, &TFrmUser::cancelEdit);
+    connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmUser::refresh);
+    connect(m_bar->command(C::Find), &QAction::triggered, this, &TFrmUser::find);
+    connect(m_bar->command(C::Filter), &QAction::triggered, this, &TFrmUser::filter);
+    connect(m_bar, &RecordToolBar::moveRequested, this, &TFrmUser::moveTo);
 
     m_qry = new DataSet(Database::kCon1, this);
     m_qry->setObjectName(QStringLiteral("Qry_User"));
@@ -153,7 +104,7 @@ void TFrmUser::buildUi()
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
         menu.addAction(QStringLiteral("全选"), m_grid, &QTableView::selectAll);
-        menu.addAction(m_actions[2]);
+        menu.addAction(m_bar->command(RecordToolBar::Delete));
         menu.exec(m_grid->viewport()->mapToGlobal(p));
     });
 
@@ -227,7 +178,7 @@ void TFrmUser::buildUi()
     body->addWidget(panel, 1);
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(bar);
+    main->addWidget(m_bar);
     main->addLayout(body);
     resize(560, 360);
 }
@@ -330,8 +281,8 @@ void TFrmUser::applyState()
     const ControlState s = controlState(m_mode, currentRow(), actor());
     const bool flags[] = {s.actNew, s.actEdit, s.actDelete, s.actSave, s.actCancel,
                           s.actRefresh, s.actFind, s.actFilter, true};
-    for (int i = 0; i < 9; ++i)
-        m_actions[i]->setEnabled(flags[i]);
+    for (int i = 0; i < RecordToolBar::kCommandCount; ++i)
+        m_bar->command(RecordToolBar::Command(i))->setEnabled(flags[i]);
     m_code->setReadOnly(!s.code);
     m_name->setReadOnly(!s.name);
     m_password->setReadOnly(!s.password);
@@ -345,10 +296,7 @@ void TFrmUser::applyState()
         setTextColour(w, colour);
     m_password->setPlaceholderText(m_mode == Mode::Edit && s.password ? QStringLiteral("不修改密码请留空")
                                                                       : QString());
-    const NavState n = navState(m_mode, rowCount(), currentIndex());
-    const bool nav[] = {n.first, n.prior, n.next, n.last};
-    for (int i = 0; i < 4; ++i)
-        m_nav[i]->setEnabled(nav[i]);
+    m_bar->setNavigation(m_mode == Mode::Browse, rowCount(), currentIndex());
 }
 
 void TFrmUser::enterMode(Mode mode)
@@ -407,6 +355,11 @@ bool TFrmUser::editCurrent()
 
 bool TFrmUser::checkCode()
 {
+    // The message box takes the focus from the code box, which then reports its editing finished: that
+    // must not check (and complain) a second time while this check is still on screen.
+    if (m_checkingCode)
+        return false;
+    const QScopedValueRollback<bool> busy(m_checkingCode, true);
     const QString code = m_code->text();
     bool taken = false;
     QString error;
@@ -415,9 +368,10 @@ bool TFrmUser::checkCode()
         return false;
     }
     if (taken) {
+        // The refused code stays in the box, selected, to be corrected.
         MessageService::information(this, kDuplicateCode, kCaption);
-        m_code->setText(m_acceptedCode);
         m_code->setFocus();
+        m_code->selectAll();
         return false;
     }
     m_acceptedCode = code;
@@ -609,19 +563,27 @@ void TFrmUser::assignRights()
         MessageService::information(this, refusal, kCaption);
         return;
     }
-    TFrmUserRight::openFor(this, rec.code);
+    // One rights window at a time: the one the main window's action opened, else the one opened here.
+    TFrmUserRight *rights = m_opener ? qobject_cast<TFrmUserRight *>(m_opener->openWindow(kRightsAction)) : nullptr;
+    if (!rights)
+        rights = m_rights;
+    if (!rights) {
+        rights = new TFrmUserRight(this);
+        rights->show();
+        if (m_opener)
+            m_opener->adopt(kRightsAction, rights);
+    }
+    m_rights = rights;
+    rights->positionOnUser(rec.code);
+    WindowOpener::bringToFront(rights);
 }
 
 bool TFrmUser::eventFilter(QObject *watched, QEvent *event)
 {
     // The window's keys win over the boxes' own bindings: Ctrl+Z in a box is "撤销", not the box's undo,
     // and Ctrl+A "新增" while browsing. A key no enabled action uses stays with the box.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
-        for (QAction *a : m_actions)
-            if (a->isEnabled() && a->shortcut() == pressed)
-                return true; // not accepted: the shortcut fires
-    }
+    if (event->type() == QEvent::ShortcutOverride && m_bar->claimsKey(static_cast<QKeyEvent *>(event)))
+        return true; // not accepted: the shortcut fires
     // Enter moves on to the next box, as in the rest of the program.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -633,6 +595,19 @@ bool TFrmUser::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFrmUser::showEvent(QShowEvent *event)
+{
+    // Opens centred on the window that owns it (the main window).
+    if (!m_placed && parentWidget()) {
+        m_placed = true;
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        QRect mine = frameGeometry();
+        mine.moveCenter(owner.center());
+        move(mine.topLeft());
+    }
+    QWidget::showEvent(event);
 }
 
 void TFrmUser::closeEvent(QCloseEvent *event)
@@ -651,8 +626,8 @@ void TFrmUser::closeEvent(QCloseEvent *event)
         }
     }
     // The rights window opened from here goes with this window; it may still hold unsaved rights.
-    if (TFrmUserRight *rights = TFrmUserRight::instance(); rights && rights->parentWidget() == this) {
-        if (!rights->close()) {
+    if (m_rights && m_rights->parentWidget() == this) {
+        if (!m_rights->close()) {
             event->ignore();
             return;
         }

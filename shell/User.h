@@ -13,7 +13,10 @@ class QAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class RecordToolBar;
+class TFrmUserRight;
 class UserCheckBox;
+class WindowOpener;
 
 // "用户管理": the program's users (table Employee). The built-in administrator rows are protected:
 // never deleted, disabled or stripped of the super-user flag. Passwords are stored hashed; the
@@ -35,10 +38,11 @@ public:
     explicit TFrmUser(QWidget *owner = nullptr, const QString &actionCaption = kWindowCaption);
     ~TFrmUser() override;
 
-    // The main window's action: brings the open window to the front, or writes the "进入" log row and
-    // opens a new one (owned by `owner`, not modal).
-    static TFrmUser *open(QWidget *owner, const QString &actionCaption = kWindowCaption);
-    static TFrmUser *instance();
+    // Where "权限分配" looks for a rights window that is open already (the main window's opener, set by the
+    // registration). Without one, the user window keeps to the rights window it opened itself.
+    void setOpener(WindowOpener *opener) { m_opener = opener; }
+    // The rights window "权限分配" opened or brought to the front, while it is open.
+    TFrmUserRight *rightsWindow() const { return m_rights; }
 
     UserRules::Mode mode() const { return m_mode; }
     // Rows of the list as shown (a filter hides the others; a row being added counts).
@@ -66,6 +70,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -82,9 +87,13 @@ private:
     bool removeRows(const QList<int> &rows);
 
     QString m_actionCaption;
+    WindowOpener *m_opener = nullptr;
+    QPointer<TFrmUserRight> m_rights;
     UserRules::Mode m_mode = UserRules::Mode::Browse;
     Record m_editing;        // the row being edited, as it was stored
     QString m_acceptedCode;  // the code as last accepted by the code check
+    bool m_checkingCode = false;
+    bool m_placed = false;   // centred on the owner at the first show
 
     DataSet *m_qry = nullptr;
     DataSetModel *m_model = nullptr;
@@ -96,6 +105,5 @@ private:
     UserCheckBox *m_disabledBox = nullptr;
     UserCheckBox *m_superBox = nullptr;
     QPushButton *m_rightsButton = nullptr;
-    std::array<QAction *, 9> m_actions{}; // Action1 .. Action9
-    std::array<QAction *, 4> m_nav{};
+    RecordToolBar *m_bar = nullptr;
 };

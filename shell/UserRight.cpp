@@ -7,6 +7,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/OperationLog.h"
+#include "shell/RecordToolBar.h"
 #include "shell/UserRules.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<TFrmUserRight> g_instance;
 constexpr int kPosRole = Qt::UserRole + 1;
 const Rights::Tree kTrees[3] = {Rights::Tree::XTWH, Rights::Tree::JCSJ, Rights::Tree::XSGL};
 } // namespace
@@ -40,36 +40,9 @@ TFrmUserRight::TFrmUserRight(QWidget *owner, const QString &actionCaption)
     buildUi();
     loadModules();
     reloadUsers();
-    g_instance = this;
 }
 
 TFrmUserRight::~TFrmUserRight() = default;
-
-TFrmUserRight *TFrmUserRight::instance() { return g_instance.data(); }
-
-TFrmUserRight *TFrmUserRight::open(QWidget *owner, const QString &actionCaption)
-{
-    if (g_instance) {
-        WindowOpener::bringToFront(g_instance);
-        return g_instance;
-    }
-    OperationLog::write(OperationLog::kEnter, actionCaption);
-    auto *w = new TFrmUserRight(owner, actionCaption);
-    w->show();
-    return w;
-}
-
-TFrmUserRight *TFrmUserRight::openFor(QWidget *userWindow, const QString &code)
-{
-    TFrmUserRight *w = g_instance;
-    if (!w) {
-        w = new TFrmUserRight(userWindow);
-        w->show();
-    }
-    w->positionOnUser(code);
-    WindowOpener::bringToFront(w);
-    return w;
-}
 
 void TFrmUserRight::buildUi()
 {
@@ -332,11 +305,11 @@ void TFrmUserRight::updateNavigation()
 {
     const int rows = m_qryUsers->isActive() ? m_qryUsers->recordCount() : 0;
     const int cur = m_qryUsers->isActive() ? m_qryUsers->currentRow() : -1;
-    const bool free = !m_modified && rows > 0;
-    m_nav[0]->setEnabled(free && cur > 0);
-    m_nav[1]->setEnabled(free && cur > 0);
-    m_nav[2]->setEnabled(free && cur < rows - 1);
-    m_nav[3]->setEnabled(free && cur < rows - 1);
+    // The record windows' rule; unsaved rights hold the user list where it is.
+    const RecordToolBar::Navigation n = RecordToolBar::navigation(!m_modified, rows, cur);
+    const bool on[] = {n.first, n.prior, n.next, n.last};
+    for (int i = 0; i < 4; ++i)
+        m_nav[i]->setEnabled(on[i]);
 }
 
 void TFrmUserRight::moveUser(int how)

@@ -34,14 +34,6 @@ public:
     explicit TFrmUserRight(QWidget *owner = nullptr, const QString &actionCaption = kActionCaption);
     ~TFrmUserRight() override;
 
-    // The main window's action: brings the open window to the front, or writes the "进入" log row and
-    // opens a new one (owned by `owner`, not modal).
-    static TFrmUserRight *open(QWidget *owner, const QString &actionCaption = kActionCaption);
-    // The user window's "权限分配": opens the window (owned by `userWindow`) when none is open, then
-    // moves its list to the user with `code` and brings it to the front.
-    static TFrmUserRight *openFor(QWidget *userWindow, const QString &code);
-    static TFrmUserRight *instance();
-
     // Moves the user list to `code` (any letter case). Refused with a message while modified.
     bool positionOnUser(const QString &code);
     // Moves the module list (0, 1, 2 for the three trees). Refused with a message while modified.

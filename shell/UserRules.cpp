@@ -38,17 +38,6 @@ ControlState controlState(Mode mode, const Row &row, const Actor &actor)
     return s;
 }
 
-NavState navState(Mode mode, int rowCount, int currentIndex)
-{
-    NavState n;
-    if (mode != Mode::Browse || rowCount <= 0)
-        return n;
-    const bool valid = currentIndex >= 0 && currentIndex < rowCount;
-    n.first = n.prior = !valid || currentIndex > 0;
-    n.next = n.last = !valid || currentIndex < rowCount - 1;
-    return n;
-}
-
 SaveCheck checkForSave(Mode mode, const QString &code, const QString &name, const QString &password)
 {
     if (code.trimmed().isEmpty())

@@ -83,11 +83,6 @@ struct ControlState
 // For the insert mode `row` is ignored: a new row is neither protected nor a super user yet.
 ControlState controlState(Mode mode, const Row &row, const Actor &actor);
 
-struct NavState
-{
-    bool first = false, prior = false, next = false, last = false;
-};
-NavState navState(Mode mode, int rowCount, int currentIndex);
 
 // Checks before saving, in this order: code, name, password (blank after trimming is empty). An
 // existing row keeps its stored password when the edit box is left empty; a password of blanks is

@@ -1,6 +1,7 @@
 #include "shell/WindowOpener.h"
 
 #include "platform/widgets/MessageService.h"
+#include "shell/OperationLog.h"
 
 #include <QDialog>
 #include <QRegularExpression>
@@ -31,7 +32,7 @@ int WindowOpener::open(const MainActions::ActionInfo &info, const QString &capti
     if (info.title)
         w->setWindowTitle(plain);
     if (info.log && m_log)
-        m_log(QStringLiteral("进入"), plain);
+        m_log(OperationLog::kEnter, plain);
 
     auto *dialog = qobject_cast<QDialog *>(w);
     if (info.opening == MainActions::Opening::Modal && dialog) {
@@ -47,6 +48,12 @@ int WindowOpener::open(const MainActions::ActionInfo &info, const QString &capti
         m_single.insert(info.name, w);
     bringToFront(w);
     return 1;
+}
+
+void WindowOpener::adopt(const QString &actionName, QWidget *w)
+{
+    if (w && !m_single.value(actionName))
+        m_single.insert(actionName, w);
 }
 
 void WindowOpener::bringToFront(QWidget *w)

@@ -28,6 +28,9 @@ public:
 
     // The open single-instance window of the action, or nullptr.
     QWidget *openWindow(const QString &actionName) const { return m_single.value(actionName); }
+    // Counts `w`, opened another way (from another window), as the action's open instance, so the action
+    // brings it to the front instead of making a second one. Nothing happens while one is open already.
+    void adopt(const QString &actionName, QWidget *w);
 
     // Shows `w` (restored when minimised, otherwise in the state it had), raises it and gives it the focus:
     // how every open window is brought back to the user.

@@ -430,23 +430,9 @@ QVariant DataSet::toStorage(const QVariant &v)
     }
 }
 
-static bool isNumberType(int id)
-{
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
+// Values that compare and convert as numbers: the numeric field types, and booleans (a yes/no value
+// compares with -1/0).
+static bool isNumberType(int id) { return DataSetField::isNumericType(id) || id == QMetaType::Bool; }
 
 static bool isIntegerType(int id) { return isNumberType(id) && id != QMetaType::Double && id != QMetaType::Float; }
 

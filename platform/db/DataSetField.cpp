@@ -4,13 +4,17 @@
 
 #include <cmath>
 
-bool DataSetField::isNumeric() const
+bool DataSetField::isNumericType(int typeId)
 {
-    switch (m_type.id()) {
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
     case QMetaType::Double:
     case QMetaType::Float:
         return true;

@@ -25,7 +25,9 @@ public:
     bool isCalculated() const { return m_kind == Kind::Calculated; }
     // Type declared by the column (int, double, QString ...); unknown for expressions.
     QMetaType type() const { return m_type; }
-    bool isNumeric() const;
+    bool isNumeric() const { return isNumericType(m_type.id()); }
+    // The one rule for a numeric type id: integers of any width and floating point (not bool).
+    static bool isNumericType(int typeId);
     // The table the column comes from ("" for expressions and calculated fields).
     const QString &tableName() const { return m_table; }
 

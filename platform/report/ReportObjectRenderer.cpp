@@ -106,15 +106,7 @@ void renderCheckBox(const CheckBoxObject &c, const QRectF &r, ReportRenderContex
         checked = ReportExpression::toBool(objectValue(c, ctx));
     const double side = qMin(r.width(), r.height());
     const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-    if (c.frame.sides || c.fillColor.isValid()) {
-        PrimRect p;
-        p.rect = box;
-        p.fill = c.fillColor;
-        p.sides = c.frame.sides;
-        p.width = pxToMm(c.frame.width);
-        p.color = c.frame.color;
-        out.push_back({c.name, p});
-    }
+    frameAndFill(c, box, out);
     if (checked) {
         const double w = qMax(0.2, side / 10);
         PrimLine a{QPointF(box.left() + side * 0.2, box.top() + side * 0.5),

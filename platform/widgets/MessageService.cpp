@@ -168,6 +168,8 @@ MessageService::Answer ScriptedMessageService::showWithDefault(QWidget *owner, I
     const QList<Answer> offered = answersOf(buttons);
     m_boxes.append({icon, caption, text, buttons, owner, a,
                     offered.contains(defaultButton) ? defaultButton : offered.first()});
+    if (m_boxHandler)
+        m_boxHandler(m_boxes.last());
     return a;
 }
 

@@ -91,6 +91,9 @@ public:
     // Called with each modal dialog; returns the result code of the dialog. The handler may drive the
     // dialog's widgets (and queue more answers) before returning.
     void setModalHandler(std::function<int(QDialog *)> handler) { m_modalHandler = std::move(handler); }
+    // Called with each message box as it shows, before it answers: a test can do there what a real box
+    // does to the window behind it (for example take the focus from the box that was being edited).
+    void setBoxHandler(std::function<void(const Box &)> handler) { m_boxHandler = std::move(handler); }
 
     const QList<Box> &boxes() const { return m_boxes; }
     QStringList texts() const;
@@ -108,4 +111,5 @@ private:
     QList<Answer> m_answers;
     QList<Modal> m_modals;
     std::function<int(QDialog *)> m_modalHandler;
+    std::function<void(const Box &)> m_boxHandler;
 };

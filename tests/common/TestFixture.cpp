@@ -1,132 +1,25 @@
 #include "tests/common/TestFixture.h"
 
-#include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
-#include "platform/os/AppPaths.h"
-#include "platform/os/Clock.h"
-#include "platform/widgets/MessageService.h"
+#include "shell/LoginCheck.h"
 #include "shell/LoginContext.h"
+#include "shell/LoginSession.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
-
-#include <memory>
 
 TestFixture::TestFixture() : TestFixture(Options()) {}
 
 TestFixture::TestFixture(const Options &options)
+    : PlatformFixture(options)
 {
-    setUp(options);
-}
-
-void TestFixture::setUp(const Options &options)
-{
-    // Whatever a previous test left behind is not ours to reuse.
-    Database::closeAll();
     LoginContext::reset();
-
-    auto clock = std::make_unique<FixedClock>(options.now);
-    m_clock = clock.get();
-    Clock::install(std::move(clock));
-    auto messages = std::make_unique<ScriptedMessageService>();
-    m_messages = messages.get();
-    MessageService::install(std::move(messages));
-
-    if (!m_root.isValid()) {
-        m_error = QStringLiteral("cannot create a temporary folder: ") + m_root.errorString();
-        return;
-    }
-    QDir root(m_root.path());
-    for (const char *sub : {"program", "system", "temp"}) {
-        if (!root.mkpath(QLatin1String(sub))) {
-            m_error = QStringLiteral("cannot create folder ") + QLatin1String(sub);
-            return;
-        }
-    }
-    AppPaths::setProgramDir(root.filePath(QStringLiteral("program")));
-    AppPaths::setSystemDir(root.filePath(QStringLiteral("system")));
-    AppPaths::setTempDir(root.filePath(QStringLiteral("temp")));
-
-    for (const QString &name : {Database::kSalesDbFile, Database::kSendDbFile}) {
-        if (!copyFile(templateDir() + name, programFile(name), &m_error))
-            return;
-    }
-    if (options.withReportDb && !installReportDb())
-        return;
-
     LoginContext &ctx = LoginContext::instance();
     ctx.AppParmFile = programFile(QStringLiteral("AppParm.ini"));
-    if (options.openCon1) {
-        QString err;
-        if (!Database::openCon1(&err)) {
-            m_error = QStringLiteral("cannot open SalesDB.db: ") + err;
-            return;
-        }
+    if (isValid() && options.openCon1)
         ctx.CurCompanyName = scalar(QStringLiteral("SELECT CPName FROM Company")).toString();
-    }
 }
 
-TestFixture::~TestFixture()
-{
-    Database::closeAll();
-    LoginContext::reset();
-    MessageService::install(nullptr);
-    Clock::install(nullptr);
-    AppPaths::setProgramDir(QString());
-    AppPaths::setSystemDir(QString());
-    AppPaths::setTempDir(QString());
-}
-
-QString TestFixture::templateDir()
-{
-    QString dir = QStringLiteral(TEST_DB_TEMPLATE_DIR);
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
-QString TestFixture::programDir() const { return AppPaths::programDir(); }
-QString TestFixture::systemDir() const { return AppPaths::systemDir(); }
-QString TestFixture::tempDir() const { return AppPaths::tempDir(); }
-
-ScriptedMessageService &TestFixture::messages() { return *m_messages; }
-FixedClock &TestFixture::clock() { return *m_clock; }
-void TestFixture::setNow(const QDateTime &t) { m_clock->set(t); }
-
-QSqlDatabase TestFixture::db() const { return Database::con1(); }
-
-bool TestFixture::copyFile(const QString &from, const QString &to, QString *error)
-{
-    if (QFile::exists(to) && !QFile::remove(to)) {
-        *error = QStringLiteral("cannot replace ") + to;
-        return false;
-    }
-    if (!QFile::copy(from, to)) {
-        *error = QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") + to;
-        return false;
-    }
-    // A copy keeps the source's permissions; the test needs to write.
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                  | QFileDevice::ReadOther);
-    return true;
-}
-
-bool TestFixture::installReportDb()
-{
-    return copyFile(templateDir() + Database::kReportDbFile, systemFile(Database::kReportDbFile), &m_error);
-}
-
-bool TestFixture::removeReportDb()
-{
-    // Detach first so no handle keeps the removed file alive.
-    QSqlDatabase c = QSqlDatabase::database(Database::kCon1, false);
-    if (c.isValid() && c.isOpen())
-        Database::detachReportDb(c);
-    const QString f = systemFile(Database::kReportDbFile);
-    return !QFile::exists(f) || QFile::remove(f);
-}
+TestFixture::~TestFixture() { LoginContext::reset(); }
 
 bool TestFixture::loginAdmin()
 {
@@ -142,43 +35,12 @@ bool TestFixture::loginAs(const QString &code)
     q.addBindValue(code);
     if (!q.exec() || !q.next())
         return false;
-    LoginContext &ctx = LoginContext::instance();
-    ctx.CurUserCode = code;
-    ctx.CurUserName = q.value(0).toString();
-    ctx.CurRightXTWH = q.value(1).toString();
-    ctx.CurRightJCSJ = q.value(2).toString();
-    ctx.CurRightXSGL = q.value(3).toString();
-    ctx.IsSuperUser = Sql::isYes(q.value(4));
-    ctx.SkipCloseConfirm = false;
+    LoginCheck::User user;
+    user.name = q.value(0).toString();
+    user.rightXTWH = q.value(1).toString();
+    user.rightJCSJ = q.value(2).toString();
+    user.rightXSGL = q.value(3).toString();
+    user.superUser = Sql::isYes(q.value(4));
+    LoginSession::apply(nullptr, code, user);
     return true;
-}
-
-bool TestFixture::exec(const QString &sql, const QVariantList &binds, QString *error) const
-{
-    QSqlQuery q(db());
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-QVariant TestFixture::scalar(const QString &sql, const QVariantList &binds) const
-{
-    QSqlQuery q(db());
-    if (!q.prepare(sql))
-        return QVariant();
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return QVariant();
-    return q.value(0);
 }

@@ -3,7 +3,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Clock.h"
-#include "tests/common/TestFixture.h"
+#include "tests/common/PlatformFixture.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -106,9 +106,9 @@ void TestDatabase::refusedFiles()
     QFETCH(QString, connection);
     QFETCH(QString, file);
     QFETCH(QString, kind);
-    TestFixture::Options o;
+    PlatformFixture::Options o;
     o.openCon1 = false;
-    TestFixture fx(o);
+    PlatformFixture fx(o);
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     const QString path = fx.programFile(file);
     QVERIFY(QFile::remove(path));
@@ -145,7 +145,7 @@ void TestDatabase::refusedFiles()
 
 void TestDatabase::con1ReopensAfterClose()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QVERIFY(fx.exec(QStringLiteral("INSERT INTO SysLog (A_Code, A_Act) VALUES (?, ?)"), {"u1", "进入"}));
     Database::close(Database::kCon1);
@@ -163,7 +163,7 @@ void TestDatabase::con1ReopensAfterClose()
 
 void TestDatabase::connectionSettings()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QSqlDatabase db = fx.db();
     QCOMPARE(pragma(db, QStringLiteral("busy_timeout")).toInt(), 5000);
@@ -175,7 +175,7 @@ void TestDatabase::connectionSettings()
 
 void TestDatabase::con2OnSendDb()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QString error;
     QVERIFY2(Database::openCon2(&error), qPrintable(error));
@@ -193,12 +193,12 @@ void TestDatabase::unusualFolderNames_data()
 void TestDatabase::unusualFolderNames()
 {
     QFETCH(QString, folder);
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     const QString dir = fx.tempDir() + folder + QLatin1Char('/');
     QVERIFY(QDir().mkpath(dir));
-    QVERIFY(QFile::copy(TestFixture::templateDir() + Database::kSalesDbFile, dir + Database::kSalesDbFile));
-    QVERIFY(QFile::copy(TestFixture::templateDir() + Database::kReportDbFile, dir + Database::kReportDbFile));
+    QVERIFY(QFile::copy(PlatformFixture::templateDir() + Database::kSalesDbFile, dir + Database::kSalesDbFile));
+    QVERIFY(QFile::copy(PlatformFixture::templateDir() + Database::kReportDbFile, dir + Database::kReportDbFile));
     for (const QString &f : {Database::kSalesDbFile, Database::kReportDbFile})
         QFile::setPermissions(dir + f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
@@ -219,7 +219,7 @@ void TestDatabase::unusualFolderNames()
 
 void TestDatabase::attachReportDb()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QSqlDatabase db = fx.db();
     QVERIFY(!Database::isReportDbAttached(db));
@@ -248,7 +248,7 @@ void TestDatabase::attachReportDb()
 
 void TestDatabase::attachFollowsSystemFolder()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QSqlDatabase db = fx.db();
     QVERIFY(Database::attachReportDb(db));
@@ -256,7 +256,7 @@ void TestDatabase::attachFollowsSystemFolder()
 
     // Another system folder with its own Report.db: attaching again must use that file.
     QTemporaryDir other;
-    QVERIFY(QFile::copy(TestFixture::templateDir() + Database::kReportDbFile, other.filePath(Database::kReportDbFile)));
+    QVERIFY(QFile::copy(PlatformFixture::templateDir() + Database::kReportDbFile, other.filePath(Database::kReportDbFile)));
     QFile::setPermissions(other.filePath(Database::kReportDbFile), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     AppPaths::setSystemDir(other.path());
     QString error;
@@ -268,9 +268,9 @@ void TestDatabase::attachFollowsSystemFolder()
 
 void TestDatabase::missingReportDbIsNotCreated()
 {
-    TestFixture::Options o;
+    PlatformFixture::Options o;
     o.withReportDb = false;
-    TestFixture fx(o);
+    PlatformFixture fx(o);
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QString error;
     QVERIFY(!Database::attachReportDb(fx.db(), &error));
@@ -288,7 +288,7 @@ void TestDatabase::missingReportDbIsNotCreated()
 
 void TestDatabase::attachRefusedInsideTransaction()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QVERIFY(Database::attachReportDb(fx.db()));
     QVERIFY(!Database::inTransaction(fx.db()));
@@ -312,7 +312,7 @@ void TestDatabase::attachRefusedInsideTransaction()
 
 void TestDatabase::rollbackUnlessCommitted()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     {
         Transaction tr(fx.db());
@@ -337,7 +337,7 @@ void TestDatabase::rollbackUnlessCommitted()
 
 void TestDatabase::commitPersists()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     {
         Transaction tr(fx.db());
@@ -354,7 +354,7 @@ void TestDatabase::commitPersists()
 
 void TestDatabase::beginImmediateBlocksOtherWriter()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QString error;
     QVERIFY2(Database::open(kOther, fx.programFile(Database::kSalesDbFile), &error), qPrintable(error));
@@ -385,7 +385,7 @@ void TestDatabase::beginImmediateBlocksOtherWriter()
 
 void TestDatabase::failedCommitRollsBack()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QVERIFY(fx.exec(QStringLiteral("CREATE TABLE parent_t (id INTEGER PRIMARY KEY)")));
     QVERIFY(fx.exec(QStringLiteral("CREATE TABLE child_t (pid INTEGER REFERENCES parent_t(id) "
@@ -404,7 +404,7 @@ void TestDatabase::failedCommitRollsBack()
 
 void TestDatabase::dateTimeTexts()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QCOMPARE(Sql::nowText(), QStringLiteral("2026-12-14 10:00:00"));
     QCOMPARE(Sql::todayText(), QStringLiteral("2026-12-14 00:00:00"));
     fx.setNow(QDateTime(QDate(2027, 1, 2), QTime(23, 59, 58)));
@@ -451,7 +451,7 @@ void TestDatabase::parseDateTime()
 
 void TestDatabase::yesNoStoredAsMinusOne()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY(fx.exec(QStringLiteral("UPDATE BillInfo SET A_AllowEdit = ?, A_AutoCode = ? WHERE A_ClassName = 'A'"),
                     {Sql::yesNo(true), Sql::yesNo(false)}));
     QCOMPARE(fx.scalar(QStringLiteral("SELECT A_AllowEdit FROM BillInfo WHERE A_ClassName = 'A'")).toInt(), -1);

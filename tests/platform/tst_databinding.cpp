@@ -1,5 +1,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DataBinding.h"
+#include "tests/common/ScratchDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,16 +15,14 @@ class TstDataBinding : public QObject
 {
     Q_OBJECT
 private:
-    QSqlDatabase m_db;
+    ScratchDatabase m_scratch{QStringLiteral("binding")};
+    QSqlDatabase m_db = m_scratch.db();
 
     enum Kind { Line, Combo, ComboData, Date, DateTime, Check, Memo };
 
     QVariant stored(const QString &field, int sid)
     {
-        QSqlQuery q(m_db);
-        q.prepare(QString("select %1 from Note where sid = ?").arg(field));
-        q.addBindValue(sid);
-        return q.exec() && q.next() ? q.value(0) : QVariant();
+        return m_scratch.scalar(QString("select %1 from Note where sid = ?").arg(field), {sid});
     }
 
     // Builds the editor of `kind`, bound to `field`.
@@ -119,21 +118,16 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_db = QSqlDatabase::addDatabase("QSQLITE", "binding");
-        m_db.setDatabaseName(":memory:");
-        QVERIFY(m_db.open());
-    }
+    void initTestCase() { QVERIFY(m_scratch.isOpen()); }
 
     void init()
     {
-        QSqlQuery q(m_db);
-        q.exec("DROP TABLE IF EXISTS Note");
-        QVERIFY(q.exec("CREATE TABLE Note(sid INTEGER PRIMARY KEY, code TEXT, payment TEXT, paykind INTEGER, "
-                       "orderdate TEXT, flags INTEGER, bz TEXT, total REAL)"));
-        QVERIFY(q.exec("INSERT INTO Note VALUES (1, 'N1', '现金', 1, '2024-05-06 00:00:00', -1, 'line1\nline2', 12.5), "
-                       "(2, 'N2', '月结', 2, '2024-07-08 09:10:11', 0, NULL, NULL)"));
+        QVERIFY(m_scratch.exec("DROP TABLE IF EXISTS Note"));
+        QVERIFY(m_scratch.exec("CREATE TABLE Note(sid INTEGER PRIMARY KEY, code TEXT, payment TEXT, paykind INTEGER, "
+                               "orderdate TEXT, flags INTEGER, bz TEXT, total REAL)"));
+        QVERIFY(m_scratch.exec(
+            "INSERT INTO Note VALUES (1, 'N1', '现金', 1, '2024-05-06 00:00:00', -1, 'line1\nline2', 12.5), "
+            "(2, 'N2', '月结', 2, '2024-07-08 09:10:11', 0, NULL, NULL)"));
     }
 
     void followsRowsAndStoresInput_data()

@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/DataSetModel.h"
+#include "tests/common/ScratchDatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -13,29 +14,21 @@ class TstDataSetModel : public QObject
 {
     Q_OBJECT
 private:
-    QSqlDatabase m_db;
+    ScratchDatabase m_scratch{QStringLiteral("model")};
+    QSqlDatabase m_db = m_scratch.db();
 
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(m_db);
-        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-    }
+    QVariant scalar(const QString &sql) { return m_scratch.scalar(sql); }
 
 private slots:
-    void initTestCase()
-    {
-        m_db = QSqlDatabase::addDatabase("QSQLITE", "model");
-        m_db.setDatabaseName(":memory:");
-        QVERIFY(m_db.open());
-    }
+    void initTestCase() { QVERIFY(m_scratch.isOpen()); }
 
     void init()
     {
-        QSqlQuery q(m_db);
-        QVERIFY(q.exec("DROP TABLE IF EXISTS Item"));
-        QVERIFY(q.exec("CREATE TABLE Item(sid INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE, "
-                       "price REAL, flags INTEGER DEFAULT -1)"));
-        QVERIFY(q.exec("INSERT INTO Item(code, price, flags) VALUES ('A', 1.5, -1), ('B', 2, 0), ('C', NULL, -1)"));
+        QVERIFY(m_scratch.exec("DROP TABLE IF EXISTS Item"));
+        QVERIFY(m_scratch.exec("CREATE TABLE Item(sid INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE, "
+                               "price REAL, flags INTEGER DEFAULT -1)"));
+        QVERIFY(m_scratch.exec(
+            "INSERT INTO Item(code, price, flags) VALUES ('A', 1.5, -1), ('B', 2, 0), ('C', NULL, -1)"));
     }
 
     void columnsHeadersAndRoles()

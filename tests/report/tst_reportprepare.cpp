@@ -287,6 +287,8 @@ private slots:
         cb->name = "Paid";
         cb->expression = "FTest.Notes.\"Paid\"";
         cb->geometry = QRectF(210, 0, 20, 20);
+        cb->frame.sides = ReportFrame::All;
+        cb->frame.style = Qt::DashLine;
         l.addObject(b, std::move(cb));
         auto mb = std::make_unique<MoneyBoxObject>();
         mb->name = "Amount";
@@ -305,11 +307,17 @@ private slots:
         reg.registerSource("FTest.Notes", notes);
         PreparedReport r = prepare(l, reg);
         const auto &items = r.pages[0].items;
-        int barcodes = 0, ticks = 0;
+        int barcodes = 0, ticks = 0, frames = 0;
         QStringList moneyTexts;
         for (const auto &i : items) {
             if (auto *pb = std::get_if<PrimBarcode>(&i.data)) { ++barcodes; QCOMPARE(pb->data, QString("XS-0001")); }
             if (i.objectName == "Paid" && std::holds_alternative<PrimLine>(i.data)) ++ticks;
+            if (i.objectName == "Paid" && std::holds_alternative<PrimRect>(i.data)) {
+                // the box's frame is drawn like every other object's, in its own line style
+                QCOMPARE(std::get<PrimRect>(i.data).style, Qt::DashLine);
+                QCOMPARE(std::get<PrimRect>(i.data).sides, int(ReportFrame::All));
+                ++frames;
+            }
             if (i.objectName == "Amount" && i.text()) moneyTexts << i.text()->text;
             if (i.objectName == "Rule") {
                 auto *ln = std::get_if<PrimLine>(&i.data);
@@ -319,6 +327,7 @@ private slots:
         }
         QCOMPARE(barcodes, 1);
         QCOMPARE(ticks, 2);
+        QCOMPARE(frames, 1);
         // captions, then the digit cells of 123450 fen with the currency sign before them
         QCOMPARE(moneyTexts, (QStringList{"拾", "万", "仟", "佰", "拾", "元", "角", "分", "￥", "1", "2", "3", "4", "5", "0"}));
 

@@ -16,6 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QDir>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlDatabase>
 #include <QtTest>
 
 #include <algorithm>
@@ -32,6 +36,8 @@ private slots:
     void failedChecks();
     void successfulLogin_data();
     void successfulLogin();
+    void unwrittenTracesAreShown_data();
+    void unwrittenTracesAreShown();
     void appParmRoundTrip_data();
     void appParmRoundTrip();
     void userList();
@@ -110,10 +116,10 @@ void TestLogin::failedChecks()
     int logs = 0;
     main.writeLogHook = [&logs](const QString &, const QString &) { ++logs; };
     TFrmLogin login(&main);
-    login.LabeledEdit1->setText(code);
-    login.LabeledEdit2->setText(password);
+    login.findChild<QLineEdit *>("LabeledEdit1")->setText(code);
+    login.findChild<QLineEdit *>("LabeledEdit2")->setText(password);
     fx.messages().clear();
-    QTest::mouseClick(login.AdvGlowButton1, Qt::LeftButton);
+    QTest::mouseClick(login.findChild<QPushButton *>("AdvGlowButton1"), Qt::LeftButton);
 
     QCOMPARE(fx.messages().boxes().size(), 1);
     const auto box = fx.messages().boxes().first();
@@ -159,14 +165,14 @@ void TestLogin::successfulLogin()
     main.writeLogHook = [&logs](const QString &a, const QString &t) { logs << qMakePair(a, t); };
     main.tidyMenusHook = [&rightsApplied] { ++rightsApplied; };
     TFrmLogin login(&main);
-    login.LabeledEdit1->setText(typed);
-    login.LabeledEdit2->setText(password);
+    login.findChild<QLineEdit *>("LabeledEdit1")->setText(typed);
+    login.findChild<QLineEdit *>("LabeledEdit2")->setText(password);
     // Typing a code in another case selects the user and writes the stored code back.
     const QString expectedCode = typed.toLower() == "clerk" ? QStringLiteral("clerk") : typed;
-    QCOMPARE(login.LabeledEdit1->text(), expectedCode);
+    QCOMPARE(login.findChild<QLineEdit *>("LabeledEdit1")->text(), expectedCode);
     fx.messages().clear();
     login.show();
-    QTest::keyClick(login.LabeledEdit2, Qt::Key_Return); // Enter acts as "确定"
+    QTest::keyClick(login.findChild<QLineEdit *>("LabeledEdit2"), Qt::Key_Return); // Enter acts as "确定"
 
     QVERIFY2(fx.messages().boxes().isEmpty(), qPrintable(fx.messages().texts().join('|')));
     QVERIFY(login.loginSucceeded());
@@ -196,6 +202,54 @@ void TestLogin::successfulLogin()
     QVERIFY(main.loginDone());
 }
 
+void TestLogin::unwrittenTracesAreShown_data()
+{
+    QTest::addColumn<bool>("iniWritable");
+    QTest::addColumn<bool>("databaseBusy");
+    QTest::newRow("AppParm.ini cannot be written") << false << false;
+    QTest::newRow("another workstation holds the database") << true << true;
+    QTest::newRow("both") << false << true;
+}
+
+void TestLogin::unwrittenTracesAreShown()
+{
+    QFETCH(bool, iniWritable);
+    QFETCH(bool, databaseBusy);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    if (!iniWritable) // a folder where the file should be: no write can replace it, whoever runs the test
+        QVERIFY(QDir().mkpath(fx.programFile("AppParm.ini")));
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherStation"));
+    const auto dropOther = qScopeGuard([&other] {
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("otherStation"));
+    });
+    if (databaseBusy) {
+        QVERIFY(fx.exec("PRAGMA busy_timeout = 300")); // the wait is the same, only shorter
+        other.setDatabaseName(fx.programFile("SalesDB.db"));
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("BEGIN IMMEDIATE"));
+    }
+    TFMain main; // the log is written through the real operation log
+    TFrmLogin login(&main);
+    login.findChild<QLineEdit *>("LabeledEdit1")->setText(TestFixture::kAdminCode);
+    login.findChild<QLineEdit *>("LabeledEdit2")->setText(TestFixture::kAdminPassword);
+    fx.messages().clear();
+    login.confirm();
+    if (databaseBusy)
+        QSqlQuery(other).exec("ROLLBACK");
+
+    QVERIFY(login.loginSucceeded()); // the login stands
+    QCOMPARE(fx.messages().boxes().size(), 1);
+    const auto box = fx.messages().boxes().first();
+    QCOMPARE(box.icon, MessageService::Icon::Warning);
+    QCOMPARE(box.caption, QStringLiteral("警告"));
+    QCOMPARE(box.text.contains(TFrmLogin::kIniNotSaved), !iniWritable);
+    QCOMPARE(box.text.contains(TFrmLogin::kLogNotWritten), databaseBusy);
+    QCOMPARE(fx.scalar("Select Count(*) From SysLog Where A_Act = '进入'").toInt(), databaseBusy ? 0 : 1);
+}
+
 void TestLogin::appParmRoundTrip_data()
 {
     QTest::addColumn<bool>("keep");
@@ -219,11 +273,11 @@ void TestLogin::appParmRoundTrip()
         IniFile(iniPath).writeString("LogParam", "PasswordKey", customKey);
     {
         TFrmLogin login(&main);
-        QVERIFY(login.LabeledEdit1->text().isEmpty());
-        login.LabeledEdit1->setText("clerk");
-        login.LabeledEdit2->setText(QStringLiteral("秘密pw"));
-        login.CheckBox1->setChecked(keep);
-        login.AdvGlowButton1Click();
+        QVERIFY(login.findChild<QLineEdit *>("LabeledEdit1")->text().isEmpty());
+        login.findChild<QLineEdit *>("LabeledEdit1")->setText("clerk");
+        login.findChild<QLineEdit *>("LabeledEdit2")->setText(QStringLiteral("秘密pw"));
+        login.findChild<QCheckBox *>("CheckBox1")->setChecked(keep);
+        login.confirm();
         QVERIFY(login.loginSucceeded());
     }
     IniFile ini(iniPath);
@@ -242,14 +296,14 @@ void TestLogin::appParmRoundTrip()
 
     // The next start shows what was remembered and focuses accordingly.
     TFrmLogin again(&main);
-    QCOMPARE(again.LabeledEdit1->text(), QStringLiteral("clerk"));
-    QCOMPARE(again.LabeledEdit2->text(), keep ? QStringLiteral("秘密pw") : QString());
-    QCOMPARE(again.CheckBox1->isChecked(), keep);
+    QCOMPARE(again.findChild<QLineEdit *>("LabeledEdit1")->text(), QStringLiteral("clerk"));
+    QCOMPARE(again.findChild<QLineEdit *>("LabeledEdit2")->text(), keep ? QStringLiteral("秘密pw") : QString());
+    QCOMPARE(again.findChild<QCheckBox *>("CheckBox1")->isChecked(), keep);
     again.show();
-    QVERIFY(again.ListView1->currentItem());
-    QCOMPARE(again.ListView1->currentItem()->text(1), QStringLiteral("clerk"));
-    QCOMPARE(again.focusWidget(), keep ? static_cast<QWidget *>(again.ListView1)
-                                       : static_cast<QWidget *>(again.LabeledEdit2));
+    QVERIFY(again.findChild<QTreeWidget *>("ListView1")->currentItem());
+    QCOMPARE(again.findChild<QTreeWidget *>("ListView1")->currentItem()->text(1), QStringLiteral("clerk"));
+    QCOMPARE(again.focusWidget(), keep ? static_cast<QWidget *>(again.findChild<QTreeWidget *>("ListView1"))
+                                       : static_cast<QWidget *>(again.findChild<QLineEdit *>("LabeledEdit2")));
     again.close();
 }
 
@@ -264,12 +318,12 @@ void TestLogin::userList()
     QCOMPARE(login.windowTitle(), QStringLiteral("系统登录"));
     QCOMPARE(login.size(), QSize(396, 276));
     QVERIFY(login.windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(login.LabeledEdit2->echoMode(), QLineEdit::Password);
-    QCOMPARE(login.CheckBox1->text(), QStringLiteral("记住我的密码(&R)"));
-    QVERIFY(login.AdvGlowButton1->isDefault());
+    QCOMPARE(login.findChild<QLineEdit *>("LabeledEdit2")->echoMode(), QLineEdit::Password);
+    QCOMPARE(login.findChild<QCheckBox *>("CheckBox1")->text(), QStringLiteral("记住我的密码(&R)"));
+    QVERIFY(login.findChild<QPushButton *>("AdvGlowButton1")->isDefault());
     QVERIFY(login.findChild<QLabel *>("ShockwaveFlash1"));
 
-    QTreeWidget *list = login.ListView1;
+    QTreeWidget *list = login.findChild<QTreeWidget *>("ListView1");
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->topLevelItem(0)->text(1), TestFixture::kAdminCode); // A_ID order
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("乙"));
@@ -278,13 +332,13 @@ void TestLogin::userList()
 
     // Picking a user copies the stored code; a non-matching code leaves the selection alone.
     list->setCurrentItem(list->topLevelItem(2));
-    QCOMPARE(login.LabeledEdit1->text(), QStringLiteral("a01"));
-    login.LabeledEdit1->setText("B01");
+    QCOMPARE(login.findChild<QLineEdit *>("LabeledEdit1")->text(), QStringLiteral("a01"));
+    login.findChild<QLineEdit *>("LabeledEdit1")->setText("B01");
     QCOMPARE(list->currentItem()->text(1), QStringLiteral("b01"));
-    QCOMPARE(login.LabeledEdit1->text(), QStringLiteral("b01"));
-    login.LabeledEdit1->setText("b01 ");
+    QCOMPARE(login.findChild<QLineEdit *>("LabeledEdit1")->text(), QStringLiteral("b01"));
+    login.findChild<QLineEdit *>("LabeledEdit1")->setText("b01 ");
     QCOMPARE(list->currentItem()->text(1), QStringLiteral("b01"));
-    QCOMPARE(login.LabeledEdit1->text(), QStringLiteral("b01 "));
+    QCOMPARE(login.findChild<QLineEdit *>("LabeledEdit1")->text(), QStringLiteral("b01 "));
 }
 
 void TestLogin::cancelEndsQuietly()
@@ -298,7 +352,7 @@ void TestLogin::cancelEndsQuietly()
     fx.messages().setModalHandler([&cancelled](QDialog *d) {
         auto *login = qobject_cast<TFrmLogin *>(d);
         if (login) {
-            QTest::mouseClick(login->AdvGlowButton2, Qt::LeftButton);
+            QTest::mouseClick(login->findChild<QPushButton *>("AdvGlowButton2"), Qt::LeftButton);
             cancelled = !login->isVisible() && login->result() == QDialog::Rejected;
         }
         return d->result();
@@ -325,9 +379,9 @@ void TestLogin::mainWindowShowRunsLoginAndProvisions()
     fx.messages().setModalHandler([](QDialog *d) {
         if (auto *login = qobject_cast<TFrmLogin *>(d)) {
             login->show();
-            login->LabeledEdit1->setText(TestFixture::kAdminCode);
-            login->LabeledEdit2->setText(TestFixture::kAdminPassword);
-            login->AdvGlowButton1Click();
+            login->findChild<QLineEdit *>("LabeledEdit1")->setText(TestFixture::kAdminCode);
+            login->findChild<QLineEdit *>("LabeledEdit2")->setText(TestFixture::kAdminPassword);
+            login->confirm();
         }
         return d->result();
     });
@@ -359,7 +413,7 @@ void TestLogin::enterInEitherEditChecks()
     TFMain main;
     main.writeLogHook = [](const QString &, const QString &) {};
     TFrmLogin login(&main);
-    login.LabeledEdit1->clear();
+    login.findChild<QLineEdit *>("LabeledEdit1")->clear();
     login.show();
     QVERIFY(QTest::qWaitForWindowExposed(&login));
     auto *field = login.findChild<QLineEdit *>(edit);

@@ -53,7 +53,7 @@ void TestMainActions::tableRows_data()
     QTest::newRow("Sales titled") << "Act_Sales" << "送货开单(&Z)" << true << true << M << "";
     QTest::newRow("BatchBack no rights") << "Act_BatchBack" << "批量签回(&U)" << true << false << M << "";
     QTest::newRow("SalesParam titled") << "Act_SalesParam" << "送货单参数设置(&Y)" << true << true << M << "";
-    QTest::newRow("SMSSendQuery") << "Act_SMSSendQuery" << "短信发送查询(&V)" << true << false << H << "";
+    QTest::newRow("SMSSendQuery") << "Act_SMSSendQuery" << "短信发送查询(&V)" << true << false << M << "";
     QTest::newRow("SaleReport titled") << "Act_SaleReport" << "送货报表(&Z)" << true << true << M << "";
     QTest::newRow("Screencap") << "Act_Screencap" << "快速截图(&W)" << false << false << H << "Ctrl+Alt+Q";
     QTest::newRow("Lock") << "Act_Lock" << "系统锁屏(&P)" << false << false << H << "Ctrl+Alt+L";

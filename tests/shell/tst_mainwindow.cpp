@@ -4,12 +4,18 @@
 #include "platform/os/Launcher.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/AppTitle.h"
+#include "shell/ChangePassword.h"
 #include "shell/DesktopShortcut.h"
 #include "shell/LoginContext.h"
+#include "shell/LoginWindow.h"
 #include "shell/MainActions.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowLayout.h"
 #include "shell/MainWindowShell.h"
+#include "shell/MessageWindow.h"
+#include "shell/OnlineHelpWindow.h"
+#include "shell/ShellWindows.h"
+#include "shell/SupportContact.h"
 #include "shell/WindowOpener.h"
 #include "tests/common/TestFixture.h"
 
@@ -20,6 +26,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -41,6 +49,7 @@ std::unique_ptr<TFMain> openMain(TestFixture &fx, QHash<int, QString> params = {
                                  const std::function<void(TFMain &)> &beforeShow = {})
 {
     auto main = std::make_unique<TFMain>();
+    Shell::registerWindows(*main);
     main->runLoginHook = [&fx, params](TFMain *w) {
         if (!fx.loginAdmin())
             return false;
@@ -93,6 +102,10 @@ private slots:
     void execQuoting();
 
     void windowLayout();
+    void keysAfterMenus();
+    void configuredContactOnly();
+    void titleBarButtons_data();
+    void titleBarButtons();
     void rightsOnTheWindow_data();
     void rightsOnTheWindow();
     void laterWindowsJoinDisabled();
@@ -290,7 +303,7 @@ void TestMainWindow::windowLayout()
     QCOMPARE(itemTexts(parts.menus.value("MenuSystem")),
              (QStringList{"公司信息(&Z)", "系统参数设置(&V)", "打印样式设计(&Q)", "系统日志查询(&P)", "-", "更改密码(&Y)",
                           "用户管理(&X)", "用户授权(&W)", "-", "数据备份(&N)", "数据恢复(&U)", "系统初始化(&O)",
-                          "压缩整理数据库(&T)", "-", "重新登录(&S)", "退出系统(&R)"}));
+                          "压缩整理数据库(&T)", "-", "重新登录(&S)", "退出系统(&R)\tEsc"}));
     QCOMPARE(itemTexts(parts.menus.value("MenuTools")).mid(0, 3),
              (QStringList{"常用导航(&Z)", "&Office Word", "O&ffice Excel"}));
     QCOMPARE(main->action("Act_Exit")->shortcut(), QKeySequence(Qt::Key_Escape));
@@ -312,8 +325,109 @@ void TestMainWindow::windowLayout()
     QCOMPARE(parts.clock->text(), MainWindowLayout::clockText(fx.clock().now()));
     QCOMPARE(parts.glyph->text(), QStringLiteral("上午好，尊敬的") + TestFixture::kAdminName + QStringLiteral("！"));
     QVERIFY(parts.marquee->marqueeText().startsWith(QStringLiteral("祝贵单位生意兴隆，财源滚滚。")));
+    // No contact is configured: none shows, no placeholder either.
+    QCOMPARE(parts.marquee->marqueeText(),
+             QStringLiteral("祝贵单位生意兴隆，财源滚滚。您的支持是我们最大的动力！【技术支持：翎澈软件】"));
+    QVERIFY(!main->action("Action19")->isVisible());
     QCOMPARE(main->findChild<QStatusBar *>("RzStatusBar1"), parts.statusBar);
     QVERIFY(!shell->tray()->isVisible());
+}
+
+void TestMainWindow::configuredContactOnly()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    IniFile ini(fx.programFile("AppParm.ini"));
+    QVERIFY(ini.writeString(SupportContact::kSection, "Email", "help@lingche.cn"));
+    QVERIFY(ini.writeString(SupportContact::kSection, "QQ", "12345"));
+    auto main = openMain(fx);
+    QVERIFY(main->shell()->parts().marquee->marqueeText().endsWith(
+        QStringLiteral("【技术支持：翎澈软件  服务邮箱：help@lingche.cn】")));
+    QVERIFY(main->action("Action19")->isVisible());
+    RecordingLauncher &launcher = RecordingLauncher::installNew();
+    main->action("Action19")->trigger();
+    QCOMPARE(launcher.calls().size(), 1);
+    QCOMPARE(launcher.calls().first().target, QStringLiteral("tencent://message/?uin=12345"));
+    Launcher::install(nullptr);
+    // The shipped help page names no made-up address either.
+    QFile help(QStringLiteral(TEST_SOURCE_DIR) + "/resources/shipped/Help.htm");
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    QVERIFY(!help.readAll().contains("example."));
+}
+
+void TestMainWindow::keysAfterMenus()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx);
+    RecordingLauncher &launcher = RecordingLauncher::installNew();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    // Every menu opened from the menu bar and closed again with Esc, as a clerk browsing the menus does
+    // (the menu bar keeps the keyboard afterwards).
+    QMenuBar *bar = main->menuBar();
+    for (QMenu *menu : main->shell()->parts().menus) {
+        bar->setActiveAction(menu->menuAction());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+    QSignalSpy exitKey(main->action("Act_Exit"), &QAction::triggered);
+    QSignalSpy lockKey(main->action("Act_Lock"), &QAction::triggered);
+    QSignalSpy captureKey(main->action("Act_Screencap"), &QAction::triggered);
+    fx.messages().clear();
+    fx.messages().queueAnswer(Answer::Cancel); // the lock question: not now
+    fx.messages().queueAnswer(Answer::No);     // the exit question: stay
+    QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : main.get();
+    QTest::keyClick(keys, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(lockKey.size(), 1);
+    QCOMPARE(captureKey.size(), 1);
+    // Esc may first take the keyboard back from the menu bar; the next one closes the window.
+    for (int i = 0; i < 2 && exitKey.isEmpty(); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Escape);
+    QCOMPARE(exitKey.size(), 1);
+    QCOMPARE(fx.messages().texts(),
+             (QStringList{QStringLiteral("您确定将系统进入锁屏状态吗？"), QStringLiteral("您确定要退出系统吗？")}));
+    QCOMPARE(launcher.calls().size(), 1);
+    QVERIFY(main->isVisible());
+    Launcher::install(nullptr);
+}
+
+void TestMainWindow::titleBarButtons_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("login: system menu and minimise box") << "login" << true;
+    QTest::newRow("password change: dialog border") << "password" << false;
+    QTest::newRow("online help: system menu only") << "help" << false;
+    QTest::newRow("message window: system menu only") << "message" << false;
+}
+
+void TestMainWindow::titleBarButtons()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, minimise);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    TFMain main;
+    std::unique_ptr<QWidget> w;
+    if (window == "login")
+        w = std::make_unique<TFrmLogin>(&main);
+    else if (window == "password")
+        w = std::make_unique<TFrmChangePWD>(&main);
+    else if (window == "help")
+        w = std::make_unique<TFrmOnlineHelp>(&main);
+    else
+        w = std::make_unique<TFrmMessage>(&main);
+    const Qt::WindowFlags f = w->windowFlags();
+    // Only the buttons asked for: the window system adds its own set unless told exactly.
+    QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(f.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!f.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.testFlag(Qt::WindowMinimizeButtonHint), minimise);
+    if (window == "login")
+        QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
 }
 
 void TestMainWindow::rightsOnTheWindow_data()
@@ -508,7 +622,7 @@ void TestMainWindow::firstActivation()
             ++made;
             return new QDialog(owner);
         });
-        m.shell()->startNewNoteHook = [&](QWidget *) { ++started; };
+        m.shell()->openAtFirstActivation("Act_Sales", [&](QWidget *) { ++started; });
     });
     main->shell()->FormActivate();
     main->shell()->FormActivate(); // activating again does not reopen it
@@ -553,15 +667,24 @@ void TestMainWindow::deskTools_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("word") << "Act_Word" << "" << true << "libreoffice" << QStringList{"--writer"} << "";
+    QTest::addColumn<QStringList>("installed"); // programs found on the search path
+    QTest::newRow("word") << "Act_Word" << "" << true << "libreoffice" << QStringList{"--writer"} << ""
+                          << QStringList{};
     QTest::newRow("word missing") << "Act_Word" << "" << false << "libreoffice" << QStringList{"--writer"}
-                                  << "您的计算机没有安装“Microsoft Office Word”";
+                                  << "您的计算机没有安装“Microsoft Office Word”" << QStringList{};
     QTest::newRow("excel starts the spreadsheet") << "Act_Excel" << "" << true << "libreoffice"
-                                                  << QStringList{"--calc"} << "";
+                                                  << QStringList{"--calc"} << "" << QStringList{};
     QTest::newRow("calculator of this workstation") << "Act_Calc" << "kcalc --title \"计 算\"" << true << "kcalc"
-                                                    << QStringList{"--title", "计 算"} << "";
+                                                    << QStringList{"--title", "计 算"} << "" << QStringList{};
     QTest::newRow("screen capture missing") << "Act_Screencap" << "" << false << "gnome-screenshot"
-                                            << QStringList{"--area", "--interactive"} << "缺少截图所需的库文件！";
+                                            << QStringList{"--area", "--interactive"} << "缺少截图所需的库文件！"
+                                            << QStringList{};
+    QTest::newRow("calculator found on this desktop") << "Act_Calc" << "" << true << "kcalc" << QStringList{} << ""
+                                                      << QStringList{"xcalc", "kcalc"};
+    QTest::newRow("text editor found on this desktop") << "Act_Note" << "" << true << "mousepad" << QStringList{}
+                                                       << "" << QStringList{"mousepad"};
+    QTest::newRow("set beats found") << "Act_Calc" << "xcalc" << true << "xcalc" << QStringList{} << ""
+                                     << QStringList{"kcalc"};
 }
 
 void TestMainWindow::deskTools()
@@ -572,13 +695,26 @@ void TestMainWindow::deskTools()
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
+    QFETCH(QStringList, installed);
     TestFixture fx;
     QVERIFY(fx.isValid());
+    // A search path holding exactly the programs of the row.
+    QTemporaryDir bin;
+    for (const QString &name : installed) {
+        QFile f(bin.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
     RecordingLauncher &launcher = RecordingLauncher::installNew();
     launcher.queueResult(starts);
     auto main = openMain(fx);
     if (!iniValue.isEmpty()) {
-        const QString key = actionName == "Act_Calc" ? "Calculator" : "WordProcessor";
+        const QString key = actionName == "Act_Calc" ? "Calculator" : actionName == "Act_Note" ? "TextEditor" : "WordProcessor";
         QVERIFY(IniFile(LoginContext::instance().AppParmFile).writeString("DeskTools", key, iniValue));
     }
     fx.messages().clear();
@@ -613,7 +749,7 @@ void TestMainWindow::screenLock()
     QVERIFY(fx.isValid());
     auto main = openMain(fx);
     QAction *lock = main->action("Act_Lock");
-    QVERIFY(lock->isEnabled()); // joined by the lock window's own wiring, kept after the login
+    QVERIFY(lock->isEnabled()); // joined by the shell's registration, kept after the login
     QCOMPARE(lock->shortcut(), QKeySequence("Ctrl+Alt+L"));
     fx.messages().clear();
     fx.messages().queueAnswer(Answer::Cancel);
@@ -641,7 +777,7 @@ void TestMainWindow::sendLog()
         QVERIFY(QFile::remove(fx.programFile("SendDB.db")));
     bool openWhileShown = false;
     auto main = openMain(fx, {}, [&](TFMain &m) {
-        m.registerWindow("Act_SMSSendQuery", [](QWidget *owner) { return new QDialog(owner); });
+        m.registerWindow("Act_SMSSendQuery", Shell::withSendDb([](QWidget *owner) { return new QDialog(owner); }));
     });
     fx.messages().clear();
     fx.messages().setModalHandler([&](QDialog *) {

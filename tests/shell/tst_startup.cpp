@@ -11,6 +11,7 @@
 #include "shell/Settings.h"
 #include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
+#include "shell/QtTranslation.h"
 #include "tests/common/TestFixture.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ private slots:
     void httpTimeout();
     void pauseLetsEventsRun();
     void splashClosedAfterStart();
+    void qtTextsInChinese();
 };
 
 void TestStartup::cleanup()
@@ -402,6 +404,25 @@ void TestStartup::splashClosedAfterStart()
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TFrmAbout *>(w));
     QVERIFY(s.takeMainWindow());
+    // No display name is set: the window system would append it to every caption ("提示 — ...").
+    // Unset, the display name follows the application name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
+}
+
+void TestStartup::qtTextsInChinese()
+{
+    // Standard buttons, the file dialog and the colour chooser: English until Qt's translation is loaded.
+    const std::pair<const char *, const char *> texts[] = {
+        {"QPlatformTheme", "Cancel"}, {"QFileDialog", "Look in:"}, {"QColorDialog", "Select Color"}};
+    QVERIFY(QtTranslation::install(*QCoreApplication::instance()));
+    for (const auto &[context, text] : texts) {
+        const QString shown = QCoreApplication::translate(context, text);
+        QVERIFY2(shown != QLatin1String(text), text);
+        QVERIFY2(std::any_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.unicode() >= 0x4E00; }), text);
+    }
 }
 
 QTEST_MAIN(TestStartup)

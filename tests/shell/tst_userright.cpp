@@ -2,10 +2,13 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/MainActions.h"
+#include "shell/OperationLog.h"
 #include "shell/RightsTree.h"
 #include "shell/RightsTreeState.h"
 #include "shell/UserRight.h"
 #include "shell/UserRules.h"
+#include "shell/WindowOpener.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -369,8 +372,15 @@ void TestUserRight::closeWhileModified()
     WindowFixture f;
     QVERIFY(f.ok);
     QWidget main;
-    f.window = TFrmUserRight::open(&main);
-    QCOMPARE(TFrmUserRight::open(&main), f.window.data());
+    WindowOpener opener(&main, [](const QString &act, const QString &text) { OperationLog::write(act, text); });
+    const MainActions::ActionInfo &info = *MainActions::find("Act_UserRight");
+    const auto factory = [](QWidget *owner) { return new TFrmUserRight(owner); };
+    QCOMPARE(opener.open(info, "用户授权", factory), 1);
+    f.window = qobject_cast<TFrmUserRight *>(opener.openWindow("Act_UserRight"));
+    QVERIFY(f.window);
+    QCOMPARE(opener.open(info, "用户授权", factory), 1);
+    QCOMPARE(opener.openWindow("Act_UserRight"), f.window.data());
+    QCOMPARE(main.findChildren<TFrmUserRight *>().size(), 1);
     TFrmUserRight *w = f.window;
     QVERIFY(w->positionOnUser("new"));
     QVERIFY(w->selectModule(2));
@@ -384,7 +394,7 @@ void TestUserRight::closeWhileModified()
     QCOMPARE(f.strings("new").at(2), storedXsgl.isEmpty() ? QString() : storedXsgl);
     if (closed) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(TFrmUserRight::instance(), nullptr);
+        QCOMPARE(opener.openWindow("Act_UserRight"), nullptr);
         QCOMPARE(f.fx.scalar("Select count(*) From SysLog Where A_Act = '退出' And A_ActLog = '用户授权'").toInt(), 1);
     }
 }

@@ -1,3 +1,4 @@
+#include "shell/RecordToolBar.h"
 #include "shell/UserRules.h"
 #include "tests/common/TestFixture.h"
 
@@ -122,7 +123,7 @@ void TestUserRules::navState()
     QFETCH(int, rows);
     QFETCH(int, current);
     QFETCH(QString, expected);
-    const NavState n = UserRules::navState(mode, rows, current);
+    const RecordToolBar::Navigation n = RecordToolBar::navigation(mode == Mode::Browse, rows, current);
     QString got;
     for (bool b : {n.first, n.prior, n.next, n.last})
         got.append(b ? QLatin1Char('1') : QLatin1Char('0'));

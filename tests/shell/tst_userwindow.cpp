@@ -3,12 +3,14 @@
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowShell.h"
 #include "shell/PasswordHash.h"
 #include "shell/RightsCheck.h"
+#include "shell/ShellWindows.h"
 #include "shell/ChangePassword.h"
 #include "shell/SysLock.h"
 #include "shell/User.h"
-#include "shell/UserActions.h"
 #include "shell/UserCheckBox.h"
 #include "shell/UserRight.h"
 #include "tests/common/TestFixture.h"
@@ -47,6 +49,9 @@ private slots:
     void newUser();
     void editKeepsOrReplacesThePassword();
     void codeCheckCountsOnlyOtherRows();
+    void duplicateCodeToldOnce_data();
+    void duplicateCodeToldOnce();
+    void opensCentredWithTheMainWindowsImages();
     void renamingOneselfKeepsTheSession();
     void deleteRules_data();
     void deleteRules();
@@ -97,7 +102,6 @@ void TestUserWindow::cleanup()
         m_fx->messages().queueAnswer(Answer::No);
         delete m_window;
     }
-    delete TFrmUserRight::instance();
     m_fx.reset();
 }
 
@@ -286,11 +290,11 @@ void TestUserWindow::codeCheckCountsOnlyOtherRows()
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
     QVERIFY(w->editCurrent());
     auto *code = child<QLineEdit>(w, "DBEdit1");
-    // Another user's code is refused when the box is left, and the box goes back.
+    // Another user's code is refused when the box is left; it stays in the box to be corrected.
     code->setText("u2");
     emit code->editingFinished();
     QCOMPARE(m_fx->messages().texts(), QStringList{kDuplicateCode});
-    QCOMPARE(code->text(), QStringLiteral("u1"));
+    QCOMPARE(code->text(), QStringLiteral("u2"));
     // A new code, then the row's own code again: both accepted.
     code->setText("u9");
     emit code->editingFinished();
@@ -300,6 +304,58 @@ void TestUserWindow::codeCheckCountsOnlyOtherRows()
     code->setText("U9");
     QVERIFY(w->save());
     QCOMPARE(stored("A_Name", "u9"), QStringLiteral("张三"));
+}
+
+void TestUserWindow::duplicateCodeToldOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter in the code box") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+S in the code box") << int(Qt::Key_S) << int(Qt::ControlModifier);
+}
+
+void TestUserWindow::duplicateCodeToldOnce()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TFrmUser *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    QVERIFY(w->editCurrent());
+    auto *code = child<QLineEdit>(w, "DBEdit1");
+    code->setFocus();
+    code->setText("U2");
+    // As on screen: the first message box takes the focus, so the code box reports its editing finished.
+    bool focusLeft = false;
+    m_fx->messages().setBoxHandler([code, &focusLeft](const ScriptedMessageService::Box &) {
+        if (!std::exchange(focusLeft, true))
+            emit code->editingFinished();
+    });
+    QTest::keyClick(code, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    m_fx->messages().setBoxHandler({});
+    QCOMPARE(m_fx->messages().texts(), QStringList{kDuplicateCode});
+    QCOMPARE(code->text(), QStringLiteral("U2"));
+    QCOMPARE(w->mode(), Mode::Edit);
+    QCOMPARE(m_fx->scalar("Select Count(*) From Employee Where A_Code = 'u1'").toInt(), 1);
+}
+
+void TestUserWindow::opensCentredWithTheMainWindowsImages()
+{
+    TFMain main;
+    main.setGeometry(100, 80, 1000, 700);
+    Shell::registerWindows(main);
+    main.action("Act_User")->trigger();
+    auto *users = qobject_cast<TFrmUser *>(main.shell()->opener().openWindow("Act_User"));
+    QVERIFY(users);
+    QVERIFY(QTest::qWaitForWindowExposed(users));
+    const QPoint offset = users->frameGeometry().center() - main.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    const QStringList commands = {"Action1", "Action2", "Action3", "Action4", "Action5", "Action6", "Action7",
+                                  "Action8", "Action9", "First", "Prior", "Next", "Last"};
+    for (const QString &name : commands)
+        QVERIFY2(!child<QAction>(users, qPrintable(name))->icon().isNull(), qPrintable(name));
+    delete users;
 }
 
 void TestUserWindow::renamingOneselfKeepsTheSession()
@@ -374,7 +430,7 @@ void TestUserWindow::missingRightChangesNothing()
     w->assignRights();
     QCOMPARE(m_fx->messages().texts(), QStringList(4, RightsCheck::kNoRightMessage));
     QCOMPARE(w->mode(), Mode::Browse);
-    QCOMPARE(TFrmUserRight::instance(), nullptr);
+    QCOMPARE(w->rightsWindow(), nullptr);
 }
 
 void TestUserWindow::rightsButton()
@@ -386,25 +442,26 @@ void TestUserWindow::rightsButton()
         button->click();
     }
     QCOMPARE(m_fx->messages().texts(), (QStringList{kAdminNoRights, kSuperNoRights}));
-    QCOMPARE(TFrmUserRight::instance(), nullptr);
+    QCOMPARE(w->rightsWindow(), nullptr);
 
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
     button->click();
-    TFrmUserRight *rights = TFrmUserRight::instance();
+    TFrmUserRight *rights = w->rightsWindow();
     QVERIFY(rights);
     QCOMPARE(rights->parentWidget(), w);
     QCOMPARE(rights->currentUserCode(), QStringLiteral("u1"));
     // Pressed again for another user: the same window moves to that user.
     QVERIFY(w->setCurrentIndex(rowOf(w, "u2")));
     button->click();
-    QCOMPARE(TFrmUserRight::instance(), rights);
+    QCOMPARE(w->rightsWindow(), rights);
+    QCOMPARE(w->findChildren<TFrmUserRight *>().size(), 1);
     QCOMPARE(rights->currentUserCode(), QStringLiteral("u2"));
     // Unsaved rights hold the user window open until they are settled.
     m_fx->messages().clear();
     rights->item(0, 19)->setCheckState(0, Qt::Checked);
     m_fx->messages().queueAnswer(Answer::Cancel);
     QVERIFY(!w->close());
-    QVERIFY(TFrmUserRight::instance() && w->isVisible());
+    QVERIFY(w->rightsWindow() && w->isVisible());
     m_fx->messages().queueAnswer(Answer::No);
     QVERIFY(w->close());
     QCOMPARE(m_fx->messages().texts(), QStringList(2, kAskSaveOnClose));
@@ -480,21 +537,28 @@ void TestUserWindow::windowKeysWinOverTheBoxes()
 
 void TestUserWindow::singleInstanceAndLog()
 {
-    QWidget main;
-    TFrmUser *first = TFrmUser::open(&main, "用户管理");
-    QCOMPARE(TFrmUser::open(&main, "用户管理"), first);
+    TFMain main;
+    Shell::registerWindows(main);
+    WindowOpener &opener = main.shell()->opener();
+    main.action("Act_User")->trigger();
+    auto *first = qobject_cast<TFrmUser *>(opener.openWindow("Act_User"));
+    QVERIFY(first && first->isVisible());
+    main.action("Act_User")->trigger();
+    QCOMPARE(opener.openWindow("Act_User"), first);
+    QCOMPARE(main.findChildren<TFrmUser *>().size(), 1);
     QCOMPARE(first->parentWidget(), &main);
     QVERIFY(first->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(TFrmUser::instance(), nullptr);
+    QCOMPARE(opener.openWindow("Act_User"), nullptr);
     QSqlQuery q(m_fx->db());
     QVERIFY(q.exec("Select A_Act, A_ActLog From SysLog Order By A_ID"));
     QStringList log;
     while (q.next())
         log << q.value(0).toString() + ":" + q.value(1).toString();
     QCOMPARE(log, (QStringList{"进入:用户管理", "退出:用户管理"}));
-    QVERIFY(TFrmUser::open(&main, "用户管理") != nullptr); // a new one after closing
-    delete TFrmUser::instance();
+    main.action("Act_User")->trigger(); // a new one after closing
+    QVERIFY(opener.openWindow("Act_User") != nullptr);
+    delete opener.openWindow("Act_User");
 }
 
 void TestUserWindow::navigationAndFilter()
@@ -644,37 +708,53 @@ void TestUserWindow::multiDeleteIsAllOrNothing()
 
 void TestUserWindow::mainWindowActions()
 {
-    QMainWindow main;
-    QWidget background(&main);
-    for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"}) {
-        auto *a = new QAction(QString::fromLatin1(name), &main);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setEnabled(false);
-        main.addAction(a);
-    }
-    child<QAction>(&main, "Act_User")->setText("操作员管理"); // a renamed caption goes into the log
-    UserActions::wire(&main, &background);
+    TFMain main;
+    Shell::registerWindows(main);
+    WindowOpener &opener = main.shell()->opener();
     for (const char *name : {"Act_User", "Act_UserRight", "Act_ChangePWD", "Act_Lock"})
-        QVERIFY(child<QAction>(&main, name)->isEnabled());
+        QVERIFY(main.action(name)->isEnabled());
 
-    child<QAction>(&main, "Act_User")->trigger();
-    QVERIFY(TFrmUser::instance());
-    QCOMPARE(TFrmUser::instance()->parentWidget(), &main);
-    child<QAction>(&main, "Act_UserRight")->trigger();
-    QVERIFY(TFrmUserRight::instance());
-    QCOMPARE(TFrmUserRight::instance()->parentWidget(), &main);
+    main.action("Act_User")->setText("操作员管理"); // a renamed caption goes into the log
+    main.action("Act_User")->trigger();
+    auto *users = qobject_cast<TFrmUser *>(opener.openWindow("Act_User"));
+    QVERIFY(users);
+    QCOMPARE(users->parentWidget(), &main);
+
+    // The rights window "权限分配" opened is the action's one instance while it is open...
+    QVERIFY(users->setCurrentIndex(rowOf(users, "u1")));
+    users->assignRights();
+    QPointer<TFrmUserRight> rights = users->rightsWindow();
+    QVERIFY(rights);
+    QCOMPARE(rights->parentWidget(), users);
+    main.action("Act_UserRight")->trigger();
+    QCOMPARE(opener.openWindow("Act_UserRight"), rights.data());
+    QCOMPARE(main.findChildren<TFrmUserRight *>().size(), 1);
+    QVERIFY(rights->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!rights);
+
+    // ...and the one the action opened is the one "权限分配" moves.
+    main.action("Act_UserRight")->trigger();
+    rights = qobject_cast<TFrmUserRight *>(opener.openWindow("Act_UserRight"));
+    QVERIFY(rights);
+    QCOMPARE(rights->parentWidget(), &main);
+    QVERIFY(users->setCurrentIndex(rowOf(users, "u2")));
+    users->assignRights();
+    QCOMPARE(users->rightsWindow(), rights.data());
+    QCOMPARE(rights->currentUserCode(), QStringLiteral("u2"));
+    QCOMPARE(main.findChildren<TFrmUserRight *>().size(), 1);
     QCOMPARE(m_fx->scalar("Select group_concat(A_ActLog, '|') From SysLog Where A_Act = '进入'").toString(),
-             QStringLiteral("操作员管理|Act_UserRight"));
+             QStringLiteral("操作员管理|用户授权"));
 
-    child<QAction>(&main, "Act_ChangePWD")->trigger(); // the scripted runner cancels it
+    m_fx->messages().clear();
+    main.action("Act_ChangePWD")->trigger(); // the scripted runner cancels it
     m_fx->messages().queueAnswer(Answer::Cancel);
-    child<QAction>(&main, "Act_Lock")->trigger();      // declined
+    main.action("Act_Lock")->trigger();      // declined
     QStringList titles;
     for (const auto &m : m_fx->messages().modals())
         titles << m.title;
     QCOMPARE(titles, QStringList{"密码更改"});
     QCOMPARE(m_fx->messages().texts(), QStringList{TFrmSysLock::kAskLock});
-    delete TFrmUser::instance();
 }
 
 QTEST_MAIN(TestUserWindow)

@@ -1,0 +1,90 @@
+#include "shell/RecordToolBar.h"
+
+#include <QAction>
+#include <QKeyEvent>
+
+namespace {
+RecordToolBar::ImageSource &imageSource()
+{
+    static RecordToolBar::ImageSource source;
+    return source;
+}
+
+QIcon image(const char *name)
+{
+    return imageSource() ? imageSource()(QString::fromLatin1(name)) : QIcon();
+}
+} // namespace
+
+void RecordToolBar::setImageSource(ImageSource source) { imageSource() = std::move(source); }
+
+RecordToolBar::Navigation RecordToolBar::navigation(bool browsing, int rowCount, int currentIndex)
+{
+    Navigation n;
+    if (!browsing || rowCount <= 0)
+        return n;
+    const bool valid = currentIndex >= 0 && currentIndex < rowCount;
+    n.first = n.prior = !valid || currentIndex > 0;
+    n.next = n.last = !valid || currentIndex < rowCount - 1;
+    return n;
+}
+
+RecordToolBar::RecordToolBar(QWidget *window)
+    : QToolBar(window)
+{
+    setObjectName(QStringLiteral("ToolBar1"));
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const struct
+    {
+        const char *caption;
+        QKeySequence key;
+        const char *image;
+    } commands[kCommandCount] = {
+        {"新增", QKeySequence(Qt::CTRL | Qt::Key_A), "New"},      {"编辑", QKeySequence(Qt::CTRL | Qt::Key_E), "Edit"},
+        {"删除", QKeySequence(Qt::CTRL | Qt::Key_D), "Delete"},   {"存盘", QKeySequence(Qt::CTRL | Qt::Key_S), "Save"},
+        {"撤销", QKeySequence(Qt::CTRL | Qt::Key_Z), "Cancel"},   {"刷新", QKeySequence(Qt::Key_F5), "Refresh"},
+        {"查找", QKeySequence(Qt::CTRL | Qt::Key_F), "Find"},     {"过滤", QKeySequence(Qt::CTRL | Qt::Key_M), "Filter"},
+        {"关闭", QKeySequence(Qt::Key_Escape), "Close"},
+    };
+    // The actions belong to the window so their keys work wherever the focus is inside it.
+    for (int i = 0; i < kCommandCount; ++i) {
+        auto *a = new QAction(QString::fromUtf8(commands[i].caption), window);
+        a->setObjectName(QStringLiteral("Action%1").arg(i + 1));
+        a->setShortcut(commands[i].key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setIcon(image(commands[i].image));
+        addAction(a);
+        m_commands[i] = a;
+    }
+    connect(m_commands[Close], &QAction::triggered, window, &QWidget::close);
+    addSeparator();
+    const char *moveCaptions[] = {"首条", "上条", "下条", "末条"};
+    const char *moveNames[] = {"First", "Prior", "Next", "Last"};
+    for (int i = 0; i < 4; ++i) {
+        auto *a = new QAction(QString::fromUtf8(moveCaptions[i]), window);
+        a->setObjectName(QString::fromLatin1(moveNames[i]));
+        a->setShortcut(QKeySequence(Qt::Key_F1 + i));
+        a->setToolTip(QStringLiteral("快捷键(F%1)").arg(i + 1));
+        a->setIcon(image(moveNames[i]));
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { emit moveRequested(i); });
+        m_moves[i] = a;
+    }
+}
+
+void RecordToolBar::setNavigation(bool browsing, int rowCount, int currentIndex)
+{
+    const Navigation n = navigation(browsing, rowCount, currentIndex);
+    const bool on[] = {n.first, n.prior, n.next, n.last};
+    for (int i = 0; i < 4; ++i)
+        m_moves[i]->setEnabled(on[i]);
+}
+
+bool RecordToolBar::claimsKey(const QKeyEvent *event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    for (QAction *a : m_commands)
+        if (a->isEnabled() && a->shortcut() == pressed)
+            return true;
+    return false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <QIcon>
+#include <QToolBar>
+#include <array>
+#include <functional>
+
+class QKeyEvent;
+
+// The tool bar every record window (users, customers, products, ...) shows above its list, built the
+// same way everywhere:
+//   新增 Ctrl+A   编辑 Ctrl+E   删除 Ctrl+D   存盘 Ctrl+S   撤销 Ctrl+Z   刷新 F5   查找 Ctrl+F
+//   过滤 Ctrl+M   关闭 Esc   |   首条 F1   上条 F2   下条 F3   末条 F4
+// The actions are named Action1 .. Action9 and First, Prior, Next, Last (objectName), their keys work
+// anywhere in the window. The window connects the commands it has and sets their enabled state from its
+// own rules (command()); the navigation follows one rule for all windows (setNavigation).
+//
+//   m_bar = new RecordToolBar(this);
+//   connect(m_bar->command(RecordToolBar::Save), &QAction::triggered, this, &TFrmX::save);
+//   connect(m_bar, &RecordToolBar::moveRequested, this, &TFrmX::moveTo);
+//   ...after every scroll or mode change: m_bar->setNavigation(browsing, rowCount, currentIndex);
+//
+// Editors of the window pass their key events through claimsKey() so the window's keys win over the
+// boxes' own bindings (Ctrl+Z is "撤销", not the box's undo).
+class RecordToolBar : public QToolBar
+{
+    Q_OBJECT
+public:
+    enum Command { New, Edit, Delete, Save, Cancel, Refresh, Find, Filter, Close };
+    static constexpr int kCommandCount = 9;
+    enum Move { First, Prior, Next, Last };
+
+    // Which of the four moves are possible.
+    struct Navigation
+    {
+        bool first = false, prior = false, next = false, last = false;
+    };
+    // Only while browsing and only with rows: first/prior unless on the first row, next/last unless on
+    // the last one; with no valid current row every move is possible.
+    static Navigation navigation(bool browsing, int rowCount, int currentIndex);
+
+    explicit RecordToolBar(QWidget *window);
+
+    // Where the bars take their pictures from, by command name ("New", "Edit", "Delete", "Save",
+    // "Cancel", "Refresh", "Find", "Filter", "Close", "First", "Prior", "Next", "Last"): the main
+    // window installs its own image source, so every record window shows the main window's images.
+    using ImageSource = std::function<QIcon(const QString &name)>;
+    static void setImageSource(ImageSource source);
+
+    QAction *command(Command c) const { return m_commands.at(c); }
+    QAction *move(Move m) const { return m_moves.at(m); }
+    void setNavigation(bool browsing, int rowCount, int currentIndex);
+    // True when an enabled command of the bar uses the key of `event` (a ShortcutOverride): leaving the
+    // event unaccepted lets that command fire instead of the editor's own binding.
+    bool claimsKey(const QKeyEvent *event) const;
+
+signals:
+    void moveRequested(int move); // a Move
+
+private:
+    std::array<QAction *, kCommandCount> m_commands{};
+    std::array<QAction *, 4> m_moves{};
+};

@@ -1,0 +1,61 @@
+#include "tests/common/ScratchDatabase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+ScratchDatabase::ScratchDatabase(const QString &connectionName, const QString &file)
+    : m_name(connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(file);
+    db.open();
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool ScratchDatabase::exec(const QString &sql, const QVariantList &binds, QString *error) const
+{
+    return exec(db(), sql, binds, error);
+}
+
+QVariant ScratchDatabase::scalar(const QString &sql, const QVariantList &binds) const
+{
+    return scalar(db(), sql, binds);
+}
+
+bool ScratchDatabase::exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QVariant ScratchDatabase::scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return QVariant();
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return QVariant();
+    return q.value(0);
+}
