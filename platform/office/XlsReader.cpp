@@ -84,6 +84,5 @@ bool XlsReader::readSheet(int index, QList<QStringList> *rows, QString *error)
                 cells.append({int(r), int(c), text});
         }
     }
-    *rows = WorkbookReaders::usedRange(cells);
-    return true;
+    return WorkbookReaders::usedRange(cells, m_sheets.at(index), rows, error);
 }
