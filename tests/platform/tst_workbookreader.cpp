@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <xlsxwriter.h>
@@ -83,6 +84,8 @@ private slots:
     void refusesOtherFiles();
     void sheetTableNames();
     void farCellsCostNoMemory();
+    void smallXlsInMiniStream_data();
+    void smallXlsInMiniStream();
     void hostileSheets_data();
     void hostileSheets();
     void hostileParts_data();
@@ -294,6 +297,55 @@ void TestWorkbookReader::sheetTableNames()
     QCOMPARE(t.columns, QStringList({"编号", "F2", "名称", "编号1"}));
     QCOMPARE(t.rows, (QList<QStringList>{{"1", "2", "3", "4"}}));
     QVERIFY(sheetTable({}).columns.isEmpty());
+}
+
+// A small .xls whose workbook stream (under 4 KB) sits in the compound file's mini stream, as several
+// spreadsheet libraries write small workbooks (tests/platform/fixtures/README.md says how it was made).
+// Damaged copies of it (sector chains that loop) are refused cleanly.
+void TestWorkbookReader::smallXlsInMiniStream_data()
+{
+    QTest::addColumn<int>("patchAt"); // byte offset of a 32-bit sector number to change, -1 none
+    QTest::addColumn<quint32>("value");
+    QTest::newRow("as written") << -1 << 0u;
+    QTest::newRow("mini chain loops") << 1024 + 4 * 1 << 1u;  // mini FAT: the workbook's first mini sector
+    QTest::newRow("mini stream chain loops") << 512 + 4 * 3 << 3u; // FAT: the mini stream's first sector
+    QTest::newRow("directory chain leaves the file") << 512 + 4 * 2 << 900u;
+}
+
+void TestWorkbookReader::smallXlsInMiniStream()
+{
+    QFETCH(int, patchAt);
+    QFETCH(quint32, value);
+    QFile fixture(QStringLiteral(TEST_SOURCE_DIR "/tests/platform/fixtures/sheetjs_small.xls"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    if (patchAt >= 0)
+        qToLittleEndian(value, reinterpret_cast<uchar *>(bytes.data()) + patchAt);
+    const QString path = m_dir.filePath(QStringLiteral("small.xls"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    if (patchAt >= 0) {
+        QVERIFY(!reader);
+        QVERIFY(error.contains(QStringLiteral("文件已损坏")));
+        return;
+    }
+    QVERIFY2(reader, qPrintable(error));
+    QCOMPARE(reader->sheetNames(), QStringList({"产品", "空表"}));
+    QList<QStringList> rows;
+    QVERIFY2(reader->readSheet(0, &rows, &error), qPrintable(error));
+    const QList<QStringList> expected{
+        {"产品编号", "产品名称", "单价"},
+        {"0012", "螺丝", "12.5"},
+        {"13800138000", "垫片", ""},
+    };
+    QCOMPARE(rows, expected);
+    QVERIFY(reader->readSheet(1, &rows, &error));
+    QVERIFY(rows.isEmpty());
 }
 
 // A tiny file naming the last cell of a sheet: only the cells that exist take room, the rows between
