@@ -182,11 +182,15 @@ qsizetype wholeCharacterPrefix(const QString &text, const std::function<bool(qsi
 
 QString truncateToWidth(const QString &text, qsizetype width)
 {
-    if (text.size() <= width)
-        return text;
     if (width <= 0)
         return QString();
-    return text.left(wholeCharacterPrefix(text, [width](qsizetype end) { return end <= width; }));
+    QString out = text.size() <= width
+                      ? text
+                      : text.left(wholeCharacterPrefix(text, [width](qsizetype end) { return end <= width; }));
+    // Half of a character already cut elsewhere (a lone high surrogate at the end) goes too.
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+        out.chop(1);
+    return out;
 }
 
 QString truncateToGbkBytes(const QString &text, qsizetype maxBytes)

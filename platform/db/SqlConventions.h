@@ -56,7 +56,8 @@ std::optional<bool> parseBoolText(const QString &text);
 // character behind: not half of a surrogate pair (invalid UTF-8 once stored), nor a base letter without
 // its accents, nor part of an emoji sequence. Widths count UTF-16 units, as QString::size() and
 // QLineEdit::maxLength do.
-// The longest prefix of `text` of at most `width` units that ends between two whole characters.
+// The longest prefix of `text` of at most `width` units that ends between two whole characters (half of
+// a character that something else cut off at the end goes too).
 QString truncateToWidth(const QString &text, qsizetype width);
 
 // --- GBK text ---------------------------------------------------------------------------------

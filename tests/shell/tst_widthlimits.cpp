@@ -1,4 +1,9 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetField.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/DataBinding.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/WidthLimit.h"
 #include "shell/OperationLog.h"
 #include "shell/User.h"
 #include "shell/UserRules.h"
@@ -19,6 +24,8 @@ private slots:
     void cleanup();
     void userMemo();
     void operationLogText();
+    void typedIntoLimitedEdits_data();
+    void typedIntoLimitedEdits();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -72,6 +79,39 @@ void TestWidthLimits::operationLogText()
     const QString stored = m_fx->scalar("Select A_ActLog From SysLog Order By A_ID Desc Limit 1").toString();
     QVERIFY(validUtf8(stored));
     QCOMPARE(stored, kept);
+}
+
+// An emoji typed or pasted at the limit of a width-limited editor goes as a whole; QLineEdit's own limit
+// would keep half of it.
+void TestWidthLimits::typedIntoLimitedEdits_data()
+{
+    QTest::addColumn<bool>("bound"); // a data-aware editor over a text field, or a plain limited edit
+    QTest::newRow("plain edit") << false;
+    QTest::newRow("editor bound to a text field") << true;
+}
+
+void TestWidthLimits::typedIntoLimitedEdits()
+{
+    QFETCH(bool, bound);
+    QLineEdit edit;
+    DataSet ds(Database::kCon1);
+    if (bound) {
+        ds.open(QStringLiteral("Select * From Company"));
+        ds.findField(QStringLiteral("CPName"))->setMaxLength(4);
+        new LineEditBinding(&edit, &ds, QStringLiteral("CPName"));
+    } else {
+        limitTextWidth(&edit, 4);
+    }
+    edit.show();
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("abc"));
+    QTest::sendKeyEvent(QTest::KeyAction::Click, &edit, Qt::Key_unknown, kSmile, Qt::NoModifier);
+    QCOMPARE(edit.text(), QStringLiteral("abc"));
+    edit.clear();
+    edit.insert(QStringLiteral("ab") + kSmile + QStringLiteral("cd")); // a paste
+    QCOMPARE(edit.text(), QString(QStringLiteral("ab") + kSmile));
+    QVERIFY(validUtf8(edit.text()));
 }
 
 QTEST_MAIN(TestWidthLimits)
