@@ -1,3 +1,4 @@
+#include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
@@ -84,6 +85,7 @@ private slots:
     void parseBoolText();
     void gbkLength_data();
     void gbkLength();
+    void failuresToldInChinese();
     void truncateToWidth_data();
     void truncateToWidth();
 };
@@ -568,6 +570,33 @@ void TestDatabase::gbkLength()
     QCOMPARE(Sql::toGbk(text).size(), qsizetype(bytes));
     QCOMPARE(Sql::fromGbk(Sql::toGbk(text)), text);
     QCOMPARE(Sql::truncateToGbkBytes(text, limit), truncated);
+}
+
+// A statement that cannot be prepared is reported with its own cause (not what binding to it afterwards
+// says), in Chinese first, with SQLite's text as the detail line.
+void TestDatabase::failuresToldInChinese()
+{
+    TestFixture fx;
+    QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
+    QSqlQuery q(fx.db());
+    QString error;
+    QVERIFY(!Database::execute(q, QStringLiteral("Select A_Code From NoSuchTable Where A_Code = ?"), {"x"}, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("数据库中缺少所需的数据表")), qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("\n详细信息：no such table: NoSuchTable")), qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("Parameter count")));
+
+    DataSet ds(Database::kCon1);
+    try {
+        ds.open(QStringLiteral("Select NoSuchColumn From Employee Where A_Code = ?"), {"admin"});
+        QFAIL("opened");
+    } catch (const DataSetError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("数据库中的数据表缺少所需的字段")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("详细信息：no such column: NoSuchColumn")));
+    }
+    QVERIFY(Database::describeError(QStringLiteral("database is locked"))
+                .startsWith(QStringLiteral("数据库正被其他用户或工作站占用")));
+    QVERIFY(Database::describeError(QStringLiteral("attempt to write a readonly database"))
+                .startsWith(QStringLiteral("数据库文件是只读的")));
 }
 
 // Cuts keep whole characters: never half of a surrogate pair, an accent without its letter or part of
