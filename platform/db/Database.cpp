@@ -267,21 +267,21 @@ QString plainReason(int code, const QString &text)
     if (lower.contains(QLatin1String("no such column")))
         return QStringLiteral("数据库中的数据表缺少所需的字段，数据库文件不是本系统的或版本不符。");
     switch (code & 0xFF) {
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         return QStringLiteral("数据库正被其他用户或工作站占用，等待5秒后仍未能完成操作，请稍后再试。");
-    case 8: // SQLITE_READONLY
+    case SQLITE_READONLY:
         return QStringLiteral("数据库文件是只读的，无法写入，请检查文件和文件夹的权限。");
-    case 10: // SQLITE_IOERR
+    case SQLITE_IOERR:
         return QStringLiteral("读写数据库文件时出错，请检查磁盘或网络连接。");
-    case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
         return QStringLiteral("数据库文件已损坏或不是数据库文件。");
-    case 13: // SQLITE_FULL
+    case SQLITE_FULL:
         return QStringLiteral("磁盘空间不足，无法写入数据库。");
-    case 14: // SQLITE_CANTOPEN
+    case SQLITE_CANTOPEN:
         return QStringLiteral("无法打开数据库文件。");
-    case 19: // SQLITE_CONSTRAINT
+    case SQLITE_CONSTRAINT:
         return QStringLiteral("数据不符合数据库的约束（例如编号重复或必填项为空）。");
     default:
         return QStringLiteral("数据库操作失败。");
@@ -317,13 +317,13 @@ QString describeError(const QString &driverText)
     const QString lower = driverText.toLower();
     int code = 0;
     if (lower.contains(QLatin1String("locked")) || lower.contains(QLatin1String("busy")))
-        code = 5;
+        code = SQLITE_BUSY;
     else if (lower.contains(QLatin1String("readonly")) || lower.contains(QLatin1String("read-only")))
-        code = 8;
+        code = SQLITE_READONLY;
     else if (lower.contains(QLatin1String("not a database")) || lower.contains(QLatin1String("malformed")))
-        code = 26;
+        code = SQLITE_NOTADB;
     else if (lower.contains(QLatin1String("disk is full")) || lower.contains(QLatin1String("database or disk is full")))
-        code = 13;
+        code = SQLITE_FULL;
     return plainReason(code, driverText) + QStringLiteral("\n详细信息：") + driverText;
 }
 
