@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 #include "shell/OperationLog.h"
 #include "tests/common/TestFixture.h"
@@ -110,6 +111,11 @@ void TestLogConcurrency::lockHeldPastTheTimeOutIsAnError()
         QVERIFY(!OperationLog::write(OperationLog::kEnter, QStringLiteral("x"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("操作日志未能写入：数据库正被其他用户或工作站占用")), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("\n详细信息：")) && error.contains("locked"), qPrintable(error));
+        // The window's way: the same failure shown in the error box.
+        QVERIFY(!OperationLog::writeOrReport(nullptr, OperationLog::kEnter, QStringLiteral("x")));
+        QCOMPARE(fx.messages().boxes().size(), 1);
+        QCOMPARE(fx.messages().boxes().first().caption, QStringLiteral("错误"));
+        QCOMPARE(fx.messages().boxes().first().text, error);
         QVERIFY(lock.exec("ROLLBACK"));
         QVERIFY(OperationLog::write(OperationLog::kEnter, QStringLiteral("x"), &error));
         QCOMPARE(fx.scalar("Select Count(*) From SysLog").toLongLong(), before + 1);
