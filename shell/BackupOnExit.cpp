@@ -44,6 +44,29 @@ bool isBackupFileName(const QString &fileName)
     return re.match(fileName).hasMatch();
 }
 
+bool isPartialBackupName(const QString &fileName)
+{
+    static const QRegularExpression re(QStringLiteral("^\\.Sys_\\d{13,14}\\.[A-Za-z0-9]{6}\\.dat$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(fileName).hasMatch();
+}
+
+QStringList removeStalePartials(const QString &folder, int idleSeconds)
+{
+    QStringList removed;
+    if (folder.isEmpty())
+        return removed;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &fi : entries) {
+        if (fi.isSymLink() || !isPartialBackupName(fi.fileName()))
+            continue;
+        if (fi.lastModified().secsTo(now) >= idleSeconds && QFile::remove(fi.absoluteFilePath()))
+            removed << fi.fileName();
+    }
+    return removed;
+}
+
 int ageInDays(const QDateTime &fileTime, const QDate &today)
 {
     const QDateTime startOfToday(today, QTime(0, 0));
@@ -79,6 +102,8 @@ QString resolveFolder(const QString &row1030, const QString &programDir, const Q
             *error = QStringLiteral("无法创建备份文件夹：") + folder;
         return QString();
     }
+    // Also a folder made open to all by an earlier version; fails harmlessly when another user owns it.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"));
     q.addBindValue(QDir::toNativeSeparators(folder));
@@ -91,14 +116,17 @@ Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, co
             const QDateTime &now)
 {
     Outcome out;
-    if (Sql::isFlagOn(settings.deleteOld))
-        out.deleted = deleteOldBackups(joined(programDir, kDefaultFolderName), settings.days, now.date());
+    if (Sql::isFlagOn(settings.deleteOld)) {
+        const QString pruned = joined(programDir, kDefaultFolderName);
+        out.deleted = deleteOldBackups(pruned, settings.days, now.date()) + removeStalePartials(pruned);
+    }
     if (!Sql::isFlagOn(settings.backupOnExit))
         return out;
 
     QString error;
     const QString folder = resolveFolder(settings.folder, programDir, db, &error);
     if (!folder.isEmpty()) {
+        out.deleted += removeStalePartials(folder);
         const QString file = backupFileName(folder, now);
         WaitBox wait(owner, QStringLiteral("备份数据中，请稍后..."));
         // The copy runs through its own connection on a worker, so the wait box stays drawn meanwhile.

@@ -26,6 +26,16 @@ int ageInDays(const QDateTime &fileTime, const QDate &today);
 // whole number deletes nothing. Returns the names deleted.
 QStringList deleteOldBackups(const QString &folder, const QString &daysText, const QDate &today);
 
+// True for the hidden partial copy a backup leaves while it is written ("." + a backup name's base +
+// "." + six letters or digits + ".dat").
+bool isPartialBackupName(const QString &fileName);
+// Removes the partial backups of `folder` that nothing has written to for a while (`idleSeconds`, measured
+// against the system clock): copies left by a backup that was killed part-way. A backup still being
+// written, here or on another workstation sharing the folder, keeps touching its file and is left alone.
+// Returns the names removed.
+inline constexpr int kPartialIdleSeconds = 10 * 60;
+QStringList removeStalePartials(const QString &folder, int idleSeconds = kPartialIdleSeconds);
+
 // The cached settings rows the close reads.
 struct Settings
 {
@@ -37,19 +47,21 @@ struct Settings
 
 // The folder the exit backup goes to: row 1030 when it names an existing folder, else the program's
 // "Backup" folder, created when missing and written back to row 1030. Empty (with `error`) when the folder
-// cannot be created.
+// cannot be created. The program's own folder is kept open to its owner only (the backups hold the whole
+// database); a folder the firm chose is left as it is, and the backup files themselves are owner-only.
 QString resolveFolder(const QString &row1030, const QString &programDir, const QSqlDatabase &db,
                       QString *error = nullptr);
 
 struct Outcome
 {
-    QStringList deleted;
+    QStringList deleted; // old backups and stale partial copies
     QString backupFile;  // set when a backup was made
     QString error;       // set when the backup failed
 };
 
 // The close's backup steps, in order: prune the program's "Backup" folder when row 1028 is on, then, when
 // row 1027 is on, back up `db` with the wait box and tell the user where the file went (or why it failed).
+// Pruning and backing up each clear the stale partial copies of the folder they work on.
 Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, const QString &programDir,
             const QDateTime &now);
 

@@ -11,6 +11,8 @@
 #include "shell/LoginContext.h"
 #include "shell/UpdateCheck.h"
 
+#include <DeliveredSchema.h>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -114,7 +116,14 @@ void TDM1::DataModuleCreate()
 {
     Database::close(Database::kCon1);
     QString error;
-    if (Database::openCon1(&error)) {
+    // A file that is not a database of this system, or of a newer version, is refused here with a plain
+    // reason, rather than letting the login fail on a missing table.
+    const bool usable = Database::openCon1(&error)
+                        && Database::checkContents(Database::con1(), DeliveredSchema::kSalesDBTables,
+                                                   DeliveredSchema::kSalesDBVersion, &error);
+    if (!usable)
+        Database::close(Database::kCon1);
+    if (usable) {
         QSqlQuery q(Database::con1());
         if (q.exec(QStringLiteral("Select CPName From Company"))) {
             if (q.next())
@@ -127,7 +136,7 @@ void TDM1::DataModuleCreate()
             return;
         }
         // The start goes on without a company name.
-        error = q.lastError().text();
+        error = Database::describeError(q.lastError());
     } else {
         m_connectError = error;
     }

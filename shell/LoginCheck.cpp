@@ -1,5 +1,6 @@
 #include "shell/LoginCheck.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/os/IniFile.h"
 #include "shell/DesCipher.h"
@@ -51,7 +52,7 @@ bool LogParam::write(IniFile &ini, const LogParam &param)
 {
     bool ok = ini.writeString(kSection, QStringLiteral("UserCode"), param.userCode);
     ok = ini.writeBool(kSection, QStringLiteral("KeepPassword"), param.keepPassword) && ok;
-    ok = ini.writeString(kSection, QStringLiteral("UserPassWord"),
+    ok = ini.writeSecret(kSection, QStringLiteral("UserPassWord"),
                          param.keepPassword ? RememberedPassword::encode(param.password, key(ini)) : QString())
          && ok;
     return ok;
@@ -63,14 +64,9 @@ LoginCheck::Result LoginCheck::check(const QSqlDatabase &db, const QString &code
     if (code.isEmpty())
         return Result::EmptyCode;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("Select A_PassWord, A_XTWH, A_JCSJ, A_XSGL, A_State, A_Name, A_Flag From Employee "
-                             "Where A_Code = ?"));
-    q.addBindValue(code);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
+    if (!Database::execute(q, QStringLiteral("Select A_PassWord, A_XTWH, A_JCSJ, A_XSGL, A_State, A_Name, A_Flag "
+                                             "From Employee Where A_Code = ?"), {code}, error))
         return Result::DatabaseError;
-    }
     if (!q.next())
         return Result::NoSuchUser;
     if (Sql::isYes(q.value(4)))

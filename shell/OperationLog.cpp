@@ -2,13 +2,14 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
+#include "platform/db/Transaction.h"
 #include "platform/os/Clock.h"
 #include "platform/os/HostInfo.h"
+#include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QtDebug>
 
 namespace OperationLog {
 namespace {
@@ -39,21 +40,25 @@ std::optional<int> toInt(const QString &text)
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-// Cut to the column's width without leaving half of a character outside the Basic Multilingual Plane.
 QString fit(const QString &text)
 {
-    if (text.size() <= kColumnWidth)
-        return text;
-    const bool splitsPair = text.at(kColumnWidth - 1).isHighSurrogate();
-    return text.left(splitsPair ? kColumnWidth - 1 : kColumnWidth);
+    return Sql::truncateToWidth(text, kColumnWidth);
 }
 
-bool fail(const QSqlQuery &q, QString *error)
+bool fail(const QSqlError &e, QString *error)
 {
-    const QString msg = q.lastError().text();
-    qWarning() << "operation log:" << msg;
     if (error)
-        *error = msg;
+        *error = QStringLiteral("操作日志未能写入：") + Database::describeError(e);
+    return false;
+}
+
+bool fail(const QSqlQuery &q, QString *error) { return fail(q.lastError(), error); }
+
+// After Database::execute() has described the failure: say whose it was.
+bool failed(QString *error)
+{
+    if (error)
+        error->prepend(QStringLiteral("操作日志未能写入："));
     return false;
 }
 
@@ -128,16 +133,31 @@ QPair<QString, QString> keptRange(const QDate &today, int keepDays)
 
 bool write(QSqlDatabase db, const LoginContext &ctx, const QString &act, const QString &text, QString *error)
 {
+    // The write lock comes first, before anything is read: a connection that reads first and then asks
+    // for the lock can be refused at once (SQLite will not wait where two workstations could wait for
+    // each other), while BEGIN IMMEDIATE waits through the busy time-out like every other writer. Inside
+    // a caller's transaction the caller holds the lock already.
+    std::optional<Transaction> own;
+    if (!Database::inTransaction(db)) {
+        own.emplace(db);
+        if (!own->isActive()) {
+            if (error)
+                *error = QStringLiteral("操作日志未能写入：") + Database::describeError(own->errorText());
+            return false;
+        }
+    }
+
     const Limits limits = readLimits(settingSlot());
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("Select Count(*) As rc From SysLog")) || !q.next())
         return fail(q, error);
     const qint64 rows = q.value(0).toLongLong();
+    q.finish();
     const Trim trim = trimFor(rows, limits);
 
     // Trimming and the new row go together: a row that cannot be written must not cost the log its
-    // older rows. A savepoint is a transaction of its own, or nests inside the caller's.
-    TrimScope scope(db, trim != Trim::None);
+    // older rows. Our own transaction covers both; inside the caller's, a savepoint nests.
+    TrimScope scope(db, trim != Trim::None && !own);
     if (!scope.begun())
         return fail(scope.query(), error);
 
@@ -146,11 +166,9 @@ bool write(QSqlDatabase db, const LoginContext &ctx, const QString &act, const Q
         break;
     case Trim::KeepRecentDays: {
         const auto [from, to] = keptRange(Clock::instance().today(), limits.keepDays);
-        q.prepare(QStringLiteral("Delete From SysLog Where Not (A_ActDateTime Between ? And ?)"));
-        q.addBindValue(from);
-        q.addBindValue(to);
-        if (!q.exec())
-            return fail(q, error);
+        if (!Database::execute(q, QStringLiteral("Delete From SysLog Where Not (A_ActDateTime Between ? And ?)"),
+                               {from, to}, error))
+            return failed(error);
         break;
     }
     case Trim::EmptyTable:
@@ -160,20 +178,31 @@ bool write(QSqlDatabase db, const LoginContext &ctx, const QString &act, const Q
     }
 
     const Host host = currentHost();
-    q.prepare(QStringLiteral("Insert Into SysLog (A_Code, A_Name, A_HostName, A_HostIP, A_ActDateTime, A_Act, "
-                             "A_ActLog) Values (?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(fit(ctx.CurUserCode));
-    q.addBindValue(fit(ctx.CurUserName));
-    q.addBindValue(fit(host.name));
-    q.addBindValue(fit(host.ip));
-    q.addBindValue(Sql::nowText());
-    q.addBindValue(fit(act));
-    q.addBindValue(fit(text));
-    if (!q.exec())
-        return fail(q, error);
+    if (!Database::execute(q,
+                           QStringLiteral("Insert Into SysLog (A_Code, A_Name, A_HostName, A_HostIP, A_ActDateTime, "
+                                          "A_Act, A_ActLog) Values (?, ?, ?, ?, ?, ?, ?)"),
+                           {fit(ctx.CurUserCode), fit(ctx.CurUserName), fit(host.name), fit(host.ip), Sql::nowText(),
+                            fit(act), fit(text)},
+                           error))
+        return failed(error);
+    q.finish();
     if (!scope.release())
         return fail(scope.query(), error);
+    if (own && !own->commit()) {
+        if (error)
+            *error = QStringLiteral("操作日志未能写入：") + Database::describeError(own->errorText());
+        return false;
+    }
     return true;
+}
+
+bool writeOrReport(QWidget *owner, const QString &act, const QString &text)
+{
+    QString error;
+    if (write(act, text, &error))
+        return true;
+    MessageService::error(owner, error, QStringLiteral("错误"));
+    return false;
 }
 
 bool write(const QString &act, const QString &text, QString *error)

@@ -6,6 +6,7 @@
 #include <optional>
 
 struct LoginContext;
+class QWidget;
 
 // The operation log (table SysLog): who did what, from which workstation, and when. Every entry is
 // written by write(); before writing it keeps the table within the limits of the settings rows
@@ -59,11 +60,22 @@ Trim trimFor(qint64 rowCount, const Limits &limits);
 // `keepDays` before today to the end of today.
 QPair<QString, QString> keptRange(const QDate &today, int keepDays);
 
-// Writes one entry for the user of `ctx` on `db`, trimming first. It starts no transaction, so it may
-// run inside the caller's. Returns false with `error` set when a statement fails.
+// Writes one entry for the user of `ctx` on `db`, trimming first.
+//
+// Several workstations write one log: outside a transaction the write takes the write lock first
+// (BEGIN IMMEDIATE) and so waits through the busy time-out (5 s) for the others, like every writer of the
+// program; count, trim and new row then stand or fall together. Inside the caller's transaction it
+// writes there (the caller holds the lock; a savepoint keeps a failed write from costing the trimmed rows).
+//
+// Failures are never swallowed: the result is false and `error` holds a message for the user, in
+// Chinese, with SQLite's own text as its detail line ("操作日志未能写入：...\n详细信息：..."). Nothing is
+// printed or shown here; the caller decides (writeOrReport() shows it).
 bool write(QSqlDatabase db, const LoginContext &ctx, const QString &act, const QString &text,
            QString *error = nullptr);
 // The same on con1 for the logged-in user, with the program clock and the installed lookups.
 bool write(const QString &act, const QString &text, QString *error = nullptr);
+// write() on con1, and when it fails the error box (caption "错误") with its message, owned by `owner`.
+// For windows whose entry must not get lost without a word. Returns whether the entry was written.
+bool writeOrReport(QWidget *owner, const QString &act, const QString &text);
 
 } // namespace OperationLog

@@ -1,5 +1,7 @@
 #include "shell/ShellWindows.h"
 
+#include <DeliveredSchema.h>
+
 #include "platform/db/Database.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/ChangePassword.h"
@@ -39,8 +41,14 @@ WindowOpener::Factory withSendDb(WindowOpener::Factory factory)
     return [factory = std::move(factory)](QWidget *owner) -> QWidget * {
         QString error;
         Database::close(Database::kCon2);
-        if (!Database::openCon2(&error))
+        // A file that is not the delivered send log (empty, damaged, of a newer version) is refused here,
+        // so the window never reads a table that is not there.
+        if (!Database::openCon2(&error)
+            || !Database::checkContents(Database::con2(), DeliveredSchema::kSendDBTables,
+                                        DeliveredSchema::kSendDBVersion, &error)) {
+            Database::close(Database::kCon2);
             MessageService::error(owner, QStringLiteral("连接数据库失败，原因：") + QLatin1Char('\r') + error);
+        }
         QWidget *w = factory ? factory(owner) : nullptr;
         if (!w) {
             Database::close(Database::kCon2);

@@ -5,6 +5,7 @@
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/FilterDialog.h"
@@ -129,7 +130,7 @@ void TFrmUser::buildUi()
     connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = m_memo->toPlainText();
         if (t.size() > kMemoWidth) {
-            m_memo->setPlainText(t.left(kMemoWidth));
+            m_memo->setPlainText(Sql::truncateToWidth(t, kMemoWidth));
             m_memo->moveCursor(QTextCursor::End);
         }
     });

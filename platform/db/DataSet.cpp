@@ -1,4 +1,6 @@
 #include "platform/db/DataSet.h"
+
+#include "platform/db/Database.h"
 #include "platform/db/DataSetWriter.h"
 #include "platform/db/SqlConventions.h"
 
@@ -166,14 +168,15 @@ void DataSet::readRows(const QString &sql)
         throw DataSetError(QStringLiteral("数据库连接未打开。"));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    // The user reads why in Chinese; SQLite's own text stays as the detail line.
     if (!q.prepare(sql))
-        throw DataSetError(q.lastError().text());
+        throw DataSetError(Database::describeError(q.lastError()));
     for (const QVariant &v : std::as_const(m_positional))
         q.addBindValue(toStorage(v));
     for (const auto &p : std::as_const(m_named))
         q.bindValue(p.first, toStorage(p.second));
     if (!q.exec())
-        throw DataSetError(q.lastError().text());
+        throw DataSetError(Database::describeError(q.lastError()));
 
     ResetScope reset(this);
     m_editRow = nullptr;
@@ -198,7 +201,7 @@ void DataSet::readRows(const QString &sql)
         m_rows.clear();
         m_cur = -1;
         m_eof = m_bof = true;
-        throw DataSetError(q.lastError().text());
+        throw DataSetError(Database::describeError(q.lastError()));
     }
     rebuildView();
 }

@@ -2,12 +2,20 @@
 
 #include "platform/os/AppPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlDriver>
+#include <QThread>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -51,6 +59,24 @@ QString readWriteUri(const QString &file)
     return QUrl::fromLocalFile(abs).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
 }
 
+// How long a statement waits for another workstation's lock before it fails.
+constexpr qint64 kBusyTimeoutMs = 5000;
+
+// SQLite's own busy handler sleeps longer and longer (up to 100 ms a try), so with several workstations
+// writing at once a waiter keeps missing the short moments the lock is free, and can starve past the
+// time-out while the others go on. This one looks again every few milliseconds, with a little jitter so
+// that waiters do not step in time, for the same time-out in all.
+int busyWait(void *, int attempt)
+{
+    thread_local QElapsedTimer waiting;
+    if (attempt == 0)
+        waiting.start();
+    if (waiting.elapsed() >= kBusyTimeoutMs)
+        return 0;
+    QThread::usleep(500 + QRandomGenerator::global()->bounded(2500));
+    return 1;
+}
+
 // Checks that `file` is an existing, writable regular file.
 bool checkFile(const QString &file, QString *error)
 {
@@ -65,6 +91,13 @@ bool checkFile(const QString &file, QString *error)
     }
     if (!fi.isReadable() || !fi.isWritable()) {
         setError(error, QStringLiteral("数据库文件不可读写：%1").arg(fi.absoluteFilePath()));
+        return false;
+    }
+    // SQLite would take an empty file for an empty database (and the first write would make it one):
+    // the program never makes its databases, so an empty file is a lost one.
+    if (fi.size() == 0) {
+        setError(error, QStringLiteral("数据库文件是空文件（0字节），不是本系统的数据库，请从备份中恢复：%1")
+                            .arg(fi.absoluteFilePath()));
         return false;
     }
     return true;
@@ -140,22 +173,66 @@ bool open(const QString &connectionName, const QString &file, QString *error)
     db.setDatabaseName(readWriteUri(file));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        setError(error, sqlErrorText(db.lastError()));
+        setError(error, describeError(db.lastError()));
         return false;
+    }
+    // Before the first statement, which may already have to wait for another workstation.
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data()))
+            sqlite3_busy_handler(h, &busyWait, nullptr);
     }
     // Rollback journal (not WAL): the files may be shared by several workstations over a network
     // folder, where WAL's shared memory does not work. Foreign keys are enforced wherever a table
     // declares one. Reading sqlite_master also proves the file is a database at all.
     QString err;
-    if (!exec(db, QStringLiteral("PRAGMA busy_timeout = 5000"), &err)
-        || !exec(db, QStringLiteral("PRAGMA journal_mode = DELETE"), &err)
+    if (!exec(db, QStringLiteral("PRAGMA journal_mode = DELETE"), &err)
         || !exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), &err)
         || !exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &err)) {
         db.close();
-        setError(error, err);
+        setError(error, describeError(err));
         return false;
     }
     return true;
+}
+
+bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion, QString *error)
+{
+    const QString file = QDir::toNativeSeparators(lastFiles().value(db.connectionName(), db.databaseName()));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        setError(error, describeError(q.lastError()));
+        return false;
+    }
+    const int version = q.value(0).toInt();
+    if (version > knownVersion) {
+        setError(error, QStringLiteral("数据库文件“%1”的版本（%2）比本程序能使用的版本（%3）新，请使用新版本的程序打开。")
+                            .arg(file)
+                            .arg(version)
+                            .arg(knownVersion));
+        return false;
+    }
+    QSet<QString> present;
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        setError(error, describeError(q.lastError()));
+        return false;
+    }
+    while (q.next())
+        present.insert(q.value(0).toString().toLower());
+    QStringList missing;
+    for (const QString &t : tables) {
+        if (!present.contains(t.toLower()))
+            missing << t;
+    }
+    if (missing.isEmpty())
+        return true;
+    if (present.isEmpty()) {
+        setError(error, QStringLiteral("数据库文件“%1”中没有任何数据表，不是本系统的数据库，请从备份中恢复。").arg(file));
+        return false;
+    }
+    setError(error, QStringLiteral("数据库文件“%1”不是本系统的数据库，或已损坏：缺少数据表 %2。")
+                        .arg(file, missing.join(QStringLiteral("、"))));
+    return false;
 }
 
 bool openCon1(QString *error) { return open(kCon1, AppPaths::programFile(kSalesDbFile), error); }
@@ -193,6 +270,76 @@ bool inTransaction(QSqlDatabase db)
         return true;
     q.exec(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+namespace {
+// SQLite's primary result codes that the user can act on, with what to tell them.
+QString plainReason(int code, const QString &text)
+{
+    const QString lower = text.toLower();
+    if (lower.contains(QLatin1String("no such table")))
+        return QStringLiteral("数据库中缺少所需的数据表，数据库文件不是本系统的或版本不符。");
+    if (lower.contains(QLatin1String("no such column")))
+        return QStringLiteral("数据库中的数据表缺少所需的字段，数据库文件不是本系统的或版本不符。");
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他用户或工作站占用，等待5秒后仍未能完成操作，请稍后再试。");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件是只读的，无法写入，请检查文件和文件夹的权限。");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错，请检查磁盘或网络连接。");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏或不是数据库文件。");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足，无法写入数据库。");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据库文件。");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据不符合数据库的约束（例如编号重复或必填项为空）。");
+    default:
+        return QStringLiteral("数据库操作失败。");
+    }
+}
+} // namespace
+
+QString describeError(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    const QString detail = sqlErrorText(error);
+    return plainReason(ok ? code : 0, detail) + QStringLiteral("\n详细信息：") + detail;
+}
+
+bool execute(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error)
+{
+    if (!q.prepare(sql)) {
+        setError(error, describeError(q.lastError()));
+        return false;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        setError(error, describeError(q.lastError()));
+        return false;
+    }
+    return true;
+}
+
+QString describeError(const QString &driverText)
+{
+    const QString lower = driverText.toLower();
+    int code = 0;
+    if (lower.contains(QLatin1String("locked")) || lower.contains(QLatin1String("busy")))
+        code = SQLITE_BUSY;
+    else if (lower.contains(QLatin1String("readonly")) || lower.contains(QLatin1String("read-only")))
+        code = SQLITE_READONLY;
+    else if (lower.contains(QLatin1String("not a database")) || lower.contains(QLatin1String("malformed")))
+        code = SQLITE_NOTADB;
+    else if (lower.contains(QLatin1String("disk is full")) || lower.contains(QLatin1String("database or disk is full")))
+        code = SQLITE_FULL;
+    return plainReason(code, driverText) + QStringLiteral("\n详细信息：") + driverText;
 }
 
 QString reportDbPath() { return AppPaths::systemFile(kReportDbFile); }

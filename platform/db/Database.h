@@ -1,5 +1,8 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <QString>
 
 // Named SQLite connections of the program:
@@ -17,8 +20,15 @@ inline const QString kReportDbFile = QStringLiteral("Report.db");
 inline const QString kReportSchema = QStringLiteral("report");
 
 // Opens (or reopens after a close) the named connection on `file`. Returns false with `error` set when
-// the file is missing or cannot be opened.
+// the file is missing, empty (0 bytes: never a database of the program) or cannot be opened as a
+// database; the error is in Chinese, with SQLite's own text only as its detail line.
 bool open(const QString &connectionName, const QString &file, QString *error = nullptr);
+// Whether the open database `db` is one the program can work with: its version (PRAGMA user_version,
+// set by the scripts the build makes the delivered files from) is not newer than `knownVersion`, and it
+// has every table of `tables`. False with `error` set to a plain Chinese explanation (newer version, no
+// tables at all, which tables are missing) naming the file. A file without a version (0) that has the
+// tables is accepted: files made before the version was written.
+bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion, QString *error = nullptr);
 // Opens con1/con2 on their files in AppPaths::programDir().
 bool openCon1(QString *error = nullptr);
 bool openCon2(QString *error = nullptr);
@@ -43,4 +53,15 @@ bool detachReportDb(QSqlDatabase db, QString *error = nullptr);
 bool isReportDbAttached(QSqlDatabase db);
 // True while `db` has a transaction open.
 bool inTransaction(QSqlDatabase db);
+
+// A failure of the database as the user is told it: what went wrong in plain Chinese (busy past the
+// time-out, read-only file, disk full, damaged file, missing table...), then SQLite's own English text as
+// the detail on a line of its own: "...\n详细信息：database is locked".
+QString describeError(const QSqlError &error);
+// Prepares `sql` on `q`, binds `values` in order and executes it. False with `error` set (as
+// describeError() gives it) when the statement cannot be prepared or fails: a statement that cannot be
+// prepared reports its own cause (a missing table or column), never what binding to it afterwards says.
+bool execute(QSqlQuery &q, const QString &sql, const QVariantList &values = {}, QString *error = nullptr);
+// The same for a failure known only by its text (the driver's English text is kept as the detail).
+QString describeError(const QString &driverText);
 } // namespace Database

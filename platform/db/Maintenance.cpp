@@ -55,7 +55,7 @@ bool snapshot(const QSqlDatabase &db, const QString &target, QString *error)
             return false;
         }
         return true;
-    });
+    }, QFile::ReadOwner | QFile::WriteOwner); // a copy of the whole database holds every secret it holds
     if (result)
         return true;
     return fail(error, result.step == FileReplaceResult::Step::Write ? sqlError : result.detail);

@@ -12,7 +12,10 @@ namespace Database {
 bool compactFile(const QString &fileName, QString *error = nullptr);
 
 // Writes a consistent copy of the open database `db` to `target` (VACUUM INTO, never a byte copy of a
-// file that is in use), replacing an existing file only once the copy is complete.
+// file that is in use), replacing an existing file only once the copy is complete. The copy is readable
+// and writable by its owner only. While it is written it lies beside `target` as a hidden file named
+// "." + target's base name + "." + six letters or digits + target's suffix; a copy killed part-way leaves
+// that file behind.
 bool snapshot(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
 
 // As snapshot(), through a connection of its own to `file` (opened read-write without creating it, closed

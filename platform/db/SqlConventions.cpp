@@ -3,6 +3,9 @@
 #include "platform/os/Clock.h"
 
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
+
+#include <functional>
 #include <QStringEncoder>
 
 namespace Sql {
@@ -162,23 +165,47 @@ qsizetype gbkByteLength(const QString &text)
     return bytes.size();
 }
 
+namespace {
+// The end of the longest prefix made of whole characters (grapheme clusters) that `fits` accepts.
+qsizetype wholeCharacterPrefix(const QString &text, const std::function<bool(qsizetype end)> &fits)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        if (!fits(end))
+            break;
+        kept = end;
+    }
+    return kept;
+}
+} // namespace
+
+QString truncateToWidth(const QString &text, qsizetype width)
+{
+    if (width <= 0)
+        return QString();
+    QString out = text.size() <= width
+                      ? text
+                      : text.left(wholeCharacterPrefix(text, [width](qsizetype end) { return end <= width; }));
+    // Half of a character already cut elsewhere (a lone high surrogate at the end) goes too.
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+        out.chop(1);
+    return out;
+}
+
 QString truncateToGbkBytes(const QString &text, qsizetype maxBytes)
 {
-    if (maxBytes <= 0)
-        return QString();
     if (gbkByteLength(text) <= maxBytes)
         return text;
-    qsizetype used = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype step = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        const qsizetype bytes = gbkByteLength(text.mid(i, step));
+    qsizetype used = 0, start = 0;
+    return text.left(wholeCharacterPrefix(text, [&](qsizetype end) {
+        const qsizetype bytes = gbkByteLength(text.mid(start, end - start));
         if (used + bytes > maxBytes)
-            break;
+            return false;
         used += bytes;
-        i += step;
-    }
-    return text.left(i);
+        start = end;
+        return true;
+    }));
 }
 
 } // namespace Sql

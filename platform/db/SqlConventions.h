@@ -51,6 +51,15 @@ inline QString boolText(bool b) { return b ? QStringLiteral("-1") : QStringLiter
 // surrounding blanks ignored; nothing for any other text, the empty text included.
 std::optional<bool> parseBoolText(const QString &text);
 
+// --- Width-limited text ----------------------------------------------------------------------
+// Every text cut to a column's or an editor's width goes through these, so a cut never leaves half a
+// character behind: not half of a surrogate pair (invalid UTF-8 once stored), nor a base letter without
+// its accents, nor part of an emoji sequence. Widths count UTF-16 units, as QString::size() and
+// QLineEdit::maxLength do.
+// The longest prefix of `text` of at most `width` units that ends between two whole characters (half of
+// a character that something else cut off at the end goes too).
+QString truncateToWidth(const QString &text, qsizetype width);
+
 // --- GBK text ---------------------------------------------------------------------------------
 // True when the GBK codec is available (it is with ICU); without it, byte counts are estimated as
 // one byte per ASCII character and two per other character.

@@ -4,6 +4,7 @@
 #include "platform/office/XlsxReader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path, QString *error)
@@ -32,15 +33,20 @@ SheetTable sheetTable(const QList<QStringList> &cells)
     SheetTable t;
     if (cells.isEmpty())
         return t;
+    qsizetype width = 0; // rows may end early: the widest one counts
+    for (const QStringList &row : cells)
+        width = qMax(width, row.size());
     QSet<QString> used;
+    QHash<QString, int> nextNumber; // per name, where to go on counting, so many repeats stay cheap
     const QStringList &head = cells.first();
-    for (int i = 0; i < head.size(); ++i) {
-        QString name = head.at(i).trimmed();
+    for (qsizetype i = 0; i < width; ++i) {
+        QString name = head.value(i).trimmed();
         if (name.isEmpty())
             name = QStringLiteral("F%1").arg(i + 1);
         QString unique = name;
-        for (int n = 1; used.contains(unique); ++n)
-            unique = name + QString::number(n);
+        int &n = nextNumber[name];
+        while (used.contains(unique))
+            unique = name + QString::number(++n);
         used.insert(unique);
         t.columns.append(unique);
     }
@@ -49,9 +55,12 @@ SheetTable sheetTable(const QList<QStringList> &cells)
 }
 
 namespace WorkbookReaders {
-QList<QStringList> usedRange(const QList<std::tuple<int, int, QString>> &cells)
+bool usedRange(const QList<std::tuple<int, int, QString>> &cells, const QString &sheet, QList<QStringList> *rows,
+               QString *error)
 {
+    rows->clear();
     int minRow = INT_MAX, minCol = INT_MAX, maxRow = -1, maxCol = -1;
+    QHash<int, int> lastColumn; // row -> its last non-empty column
     for (const auto &[r, c, text] : cells) {
         if (text.isEmpty())
             continue;
@@ -59,23 +68,38 @@ QList<QStringList> usedRange(const QList<std::tuple<int, int, QString>> &cells)
         minCol = qMin(minCol, c);
         maxRow = qMax(maxRow, r);
         maxCol = qMax(maxCol, c);
+        int &last = lastColumn[r];
+        last = qMax(last, c);
     }
-    QList<QStringList> rows;
     if (maxRow < 0)
-        return rows;
-    const int width = maxCol - minCol + 1;
-    rows.reserve(maxRow - minRow + 1);
-    for (int r = minRow; r <= maxRow; ++r) {
-        QStringList row;
-        row.reserve(width);
-        for (int c = 0; c < width; ++c)
-            row.append(QString());
-        rows.append(row);
+        return true;
+    const qint64 height = qint64(maxRow) - minRow + 1;
+    const qint64 width = qint64(maxCol) - minCol + 1;
+    // Full rectangle while it is of a usual size; else each row only as far as its last cell.
+    const bool full = height * width <= kMaxLaidOutCells;
+    if (!full) {
+        qint64 needed = height; // an empty list per row
+        for (auto it = lastColumn.cbegin(); it != lastColumn.cend(); ++it)
+            needed += it.value() - minCol + 1;
+        if (needed > kMaxLaidOutCells) {
+            if (error)
+                *error = QStringLiteral("工作表“%1”的数据过多（%2行×%3列），无法读取！请删除多余的行和列后再试。")
+                             .arg(sheet)
+                             .arg(height)
+                             .arg(width);
+            return false;
+        }
+    }
+    rows->reserve(height);
+    for (qint64 r = 0; r < height; ++r) {
+        const auto last = lastColumn.constFind(int(minRow + r));
+        const qint64 n = full ? width : last == lastColumn.cend() ? 0 : last.value() - minCol + 1;
+        rows->append(QStringList(qsizetype(n), QString()));
     }
     for (const auto &[r, c, text] : cells) {
         if (!text.isEmpty())
-            rows[r - minRow][c - minCol] = text;
+            (*rows)[r - minRow][c - minCol] = text;
     }
-    return rows;
+    return true;
 }
 } // namespace WorkbookReaders

@@ -18,13 +18,18 @@ public:
 
     virtual QStringList sheetNames() const = 0;
 
-    // The used range of a sheet (from its first non-empty row and column to its last), one list per row,
-    // every row as wide as the range. False with `error` set when the sheet cannot be read.
+    // The used range of a sheet (from its first non-empty row and column to its last), one list per row.
+    // A row may end before the range does: cells past its end are empty (read them with value()). Rows
+    // are as wide as the range while the range is of a usual size; a range of millions of cells keeps
+    // each row only up to its last non-empty cell, so a few far-away cells cost no memory for the empty
+    // cells between them. False with `error` set when the sheet cannot be read or is refused (a cell
+    // beyond XFD1048576, or more non-empty cells, counted up to each row's last, than memory allows).
     virtual bool readSheet(int index, QList<QStringList> *rows, QString *error = nullptr) = 0;
 };
 
 // A sheet as a table: the first row gives the column names (an empty name becomes "F" + its column
-// number, a repeated one gets a number appended), the other rows are the records.
+// number, a repeated one gets a number appended), the other rows are the records. There are as many
+// columns as the widest row has cells; a record may be shorter (its missing cells are empty).
 struct SheetTable
 {
     QStringList columns;
@@ -33,6 +38,15 @@ struct SheetTable
 SheetTable sheetTable(const QList<QStringList> &cells);
 
 namespace WorkbookReaders {
-// Trims a sparse sheet to its used range; `cells` maps (row, column) to non-empty text.
-QList<QStringList> usedRange(const QList<std::tuple<int, int, QString>> &cells);
+// The largest sheet a spreadsheet has.
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
+// How many cells the rows of one sheet may hold in all (empty ones between non-empty ones included).
+inline constexpr qint64 kMaxLaidOutCells = 4 * 1000 * 1000;
+
+// Lays the existing cells of sheet `sheet` out as its used range, as readSheet() describes; `cells`
+// holds (row, column, non-empty text). False with `error` set when the cells need more room than
+// kMaxLaidOutCells.
+bool usedRange(const QList<std::tuple<int, int, QString>> &cells, const QString &sheet, QList<QStringList> *rows,
+               QString *error = nullptr);
 } // namespace WorkbookReaders

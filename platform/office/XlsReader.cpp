@@ -2,15 +2,56 @@
 
 #include "platform/office/ExcelValues.h"
 
+#include "platform/office/CompoundFile.h"
+
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <freexl.h>
+
+namespace {
+// Workbooks the import reads are small; a compound file past this is not rewritten in memory.
+constexpr qint64 kMaxXlsSize = 64ll * 1024 * 1024;
+} // namespace
+
+bool XlsReader::openWithFreexl(const QString &path)
+{
+    if (m_handle) {
+        freexl_close(m_handle);
+        m_handle = nullptr;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    if (freexl_open(name.constData(), &m_handle) != FREEXL_OK) {
+        if (m_handle)
+            freexl_close(m_handle);
+        m_handle = nullptr;
+        return false;
+    }
+    unsigned int count = 0;
+    freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    return count > 0;
+}
 
 std::unique_ptr<WorkbookReader> XlsReader::open(const QString &path, QString *error)
 {
     std::unique_ptr<XlsReader> reader(new XlsReader);
-    const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), &reader->m_handle) != FREEXL_OK) {
+    if (!reader->openWithFreexl(path)) {
+        // Take the workbook stream out of the container and lay it out the plain way.
+        QFile f(path);
+        QByteArray bytes, stream;
+        if (f.open(QIODevice::ReadOnly) && f.size() <= kMaxXlsSize)
+            bytes = f.readAll();
+        if (CompoundFile::readStream(bytes, QStringLiteral("Workbook"), &stream)
+            || CompoundFile::readStream(bytes, QStringLiteral("Book"), &stream)) { // BIFF5 names it "Book"
+            reader->m_plainCopy = std::make_unique<QTemporaryFile>();
+            if (reader->m_plainCopy->open()) {
+                reader->m_plainCopy->write(CompoundFile::withSingleStream(QStringLiteral("Workbook"), stream));
+                reader->m_plainCopy->flush();
+                reader->openWithFreexl(reader->m_plainCopy->fileName());
+            }
+        }
+    }
+    if (!reader->m_handle) {
         if (error)
             *error = QStringLiteral("无法读取Excel文件“%1”：文件已损坏或不是Excel 97-2003 工作簿。").arg(path);
         return nullptr;
@@ -84,6 +125,5 @@ bool XlsReader::readSheet(int index, QList<QStringList> *rows, QString *error)
                 cells.append({int(r), int(c), text});
         }
     }
-    *rows = WorkbookReaders::usedRange(cells);
-    return true;
+    return WorkbookReaders::usedRange(cells, m_sheets.at(index), rows, error);
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include "platform/office/WorkbookReader.h"
 
-// .xls workbooks (BIFF5/BIFF8) through freexl.
+class QTemporaryFile;
+
+// .xls workbooks (BIFF5/BIFF8) through freexl. A file freexl cannot open as it stands (a small workbook
+// kept in the container's mini stream, for one) is read again from a plain copy of its workbook stream.
 class XlsReader : public WorkbookReader
 {
 public:
@@ -13,6 +16,9 @@ public:
 
 private:
     XlsReader() = default;
+    // freexl on `path`; false when it refuses the file or finds no sheet in it.
+    bool openWithFreexl(const QString &path);
     const void *m_handle = nullptr;
+    std::unique_ptr<QTemporaryFile> m_plainCopy; // the rewritten file freexl reads, when one was needed
     QStringList m_sheets;
 };

@@ -7,10 +7,16 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 #include <zip.h>
 
 namespace {
-constexpr zip_uint64_t kMaxPartSize = 1024ull * 1024 * 1024; // refuse parts that unpack past 1 GiB
+// A part that would unpack past this, or that packs down more than a real sheet ever does, is a damaged
+// file or a zip bomb: it is refused from its directory entry, before anything is unpacked.
+constexpr zip_uint64_t kMaxPartSize = 64ull * 1024 * 1024;
+constexpr zip_uint64_t kMaxRatio = 200;
+constexpr zip_uint64_t kRatioCheckedFrom = 1024 * 1024; // small parts may pack down as far as they like
 
 // The directory of a part name, with a trailing '/' ("xl/workbook.xml" -> "xl/").
 QString partDir(const QString &part)
@@ -79,23 +85,46 @@ QString readStringItem(QXmlStreamReader &r)
     return text;
 }
 
-// "B12" -> column 1, row 11 (0-based); false for a malformed reference.
-bool parseCellRef(QStringView ref, int *row, int *col)
+enum class Ref { Ok, Malformed, OutOfRange };
+
+// "B12" -> column 1, row 11 (0-based). References past the largest sheet (XFD1048576) are out of range,
+// however many letters or digits they carry.
+Ref parseCellRef(QStringView ref, int *row, int *col)
 {
-    int c = 0, i = 0;
+    qint64 c = 0;
+    qsizetype i = 0;
     while (i < ref.size() && ref[i].isLetter()) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        const int letter = ref[i].toUpper().unicode() - 'A' + 1;
+        if (letter < 1 || letter > 26)
+            return Ref::Malformed;
+        c = c * 26 + letter;
+        if (c > WorkbookReaders::kMaxColumns)
+            return Ref::OutOfRange;
         ++i;
     }
     if (i == 0 || i == ref.size())
-        return false;
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1)
-        return false;
-    *row = r - 1;
-    *col = c - 1;
-    return true;
+        return Ref::Malformed;
+    qint64 r = 0;
+    for (; i < ref.size(); ++i) {
+        if (!ref[i].isDigit())
+            return Ref::Malformed;
+        r = r * 10 + ref[i].digitValue();
+        if (r > WorkbookReaders::kMaxRows)
+            return Ref::OutOfRange;
+    }
+    if (r < 1)
+        return Ref::Malformed;
+    *row = int(r - 1);
+    *col = int(c - 1);
+    return Ref::Ok;
+}
+
+QString outOfRangeText(const QString &sheet, const QString &ref)
+{
+    return QStringLiteral("工作表“%1”中的单元格“%2”超出了Excel表格的范围（最多%3行、%4列），文件已损坏，无法读取！")
+        .arg(sheet, ref)
+        .arg(WorkbookReaders::kMaxRows)
+        .arg(WorkbookReaders::kMaxColumns);
 }
 } // namespace
 
@@ -121,15 +150,26 @@ XlsxReader::~XlsxReader()
         zip_discard(m_zip);
 }
 
-bool XlsxReader::readPart(const QString &name, QByteArray *data) const
+bool XlsxReader::readPart(const QString &name, QByteArray *data, QString *error) const
 {
     const zip_int64_t idx = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (idx < 0)
         return false;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_zip, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
+    if (zip_stat_index(m_zip, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return false;
+    const bool tooLarge = st.size > kMaxPartSize;
+    const bool absurdRatio = (st.valid & ZIP_STAT_COMP_SIZE) && st.size >= kRatioCheckedFrom
+                             && st.size / qMax<zip_uint64_t>(st.comp_size, 1) > kMaxRatio;
+    if (tooLarge || absurdRatio) {
+        if (error)
+            *error = QStringLiteral("Excel文件“%1”中的“%2”解压后%3，文件已损坏或不是正常的Excel工作簿，无法读取！")
+                         .arg(m_path, name,
+                              tooLarge ? QStringLiteral("超过%1 MB").arg(kMaxPartSize / (1024 * 1024))
+                                       : QStringLiteral("比压缩时大%1倍以上").arg(kMaxRatio));
+        return false;
+    }
     zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(idx), 0);
     if (!f)
         return false;
@@ -150,22 +190,32 @@ bool XlsxReader::readPart(const QString &name, QByteArray *data) const
 bool XlsxReader::loadWorkbook(QString *error)
 {
     const QString bad = QStringLiteral("无法读取Excel文件“%1”：文件已损坏或不是Excel工作簿。").arg(m_path);
+    QString refused; // set when a part is refused for its size
+    auto refuse = [&] {
+        if (error)
+            *error = refused;
+        return false;
+    };
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     QByteArray xml;
-    if (readPart(QStringLiteral("_rels/.rels"), &xml)) {
+    if (readPart(QStringLiteral("_rels/.rels"), &xml, &refused)) {
         for (const auto &rel : parseRels(xml, QString())) {
             if (rel.first.endsWith(QLatin1String("/officeDocument")))
                 workbookPart = rel.second;
         }
     }
-    if (!readPart(workbookPart, &xml)) {
-        if (error)
-            *error = bad;
-        return false;
+    if (!refused.isEmpty())
+        return refuse();
+    if (!readPart(workbookPart, &xml, &refused)) {
+        if (refused.isEmpty())
+            refused = bad;
+        return refuse();
     }
     const QString dir = partDir(workbookPart);
     QByteArray relsXml;
-    readPart(dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels"), &relsXml);
+    readPart(dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels"), &relsXml, &refused);
+    if (!refused.isEmpty())
+        return refuse();
     const auto rels = parseRels(relsXml, dir);
 
     QXmlStreamReader r(xml);
@@ -201,29 +251,30 @@ bool XlsxReader::loadWorkbook(QString *error)
         else if (rel.first.endsWith(QLatin1String("/styles")))
             stylesPart = rel.second;
     }
-    loadSharedStrings(sharedPart);
-    loadStyles(stylesPart);
+    if (!loadSharedStrings(sharedPart, &refused) || !loadStyles(stylesPart, &refused))
+        return refuse();
     return true;
 }
 
-void XlsxReader::loadSharedStrings(const QString &part)
+bool XlsxReader::loadSharedStrings(const QString &part, QString *refused)
 {
     QByteArray xml;
-    if (!readPart(part, &xml))
-        return;
+    if (!readPart(part, &xml, refused))
+        return refused->isEmpty(); // a workbook without shared strings is fine
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == QLatin1String("si"))
             m_sharedStrings.append(readStringItem(r));
     }
+    return true;
 }
 
-void XlsxReader::loadStyles(const QString &part)
+bool XlsxReader::loadStyles(const QString &part, QString *refused)
 {
     QByteArray xml;
-    if (!readPart(part, &xml))
-        return;
+    if (!readPart(part, &xml, refused))
+        return refused->isEmpty();
     QHash<int, QString> customFormats;
     QXmlStreamReader r(xml);
     bool inCellXfs = false;
@@ -246,6 +297,7 @@ void XlsxReader::loadStyles(const QString &part)
             inCellXfs = false;
         }
     }
+    return true;
 }
 
 bool XlsxReader::isDateFormat(int id, const QString &code)
@@ -302,11 +354,19 @@ bool XlsxReader::readSheet(int index, QList<QStringList> *rows, QString *error)
 {
     rows->clear();
     QByteArray xml;
-    if (index < 0 || index >= m_sheetParts.size() || !readPart(m_sheetParts.at(index), &xml)) {
+    QString refused;
+    if (index < 0 || index >= m_sheetParts.size() || !readPart(m_sheetParts.at(index), &xml, &refused)) {
         if (error)
-            *error = QStringLiteral("无法读取工作表！");
+            *error = refused.isEmpty() ? QStringLiteral("无法读取工作表！") : refused;
         return false;
     }
+    const QString sheet = m_sheetNames.at(index);
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Only the cells that exist are kept while reading; the used range is laid out at the end.
     QList<std::tuple<int, int, QString>> cells;
     QXmlStreamReader r(xml);
     int row = -1, col = -1;
@@ -315,17 +375,32 @@ bool XlsxReader::readSheet(int index, QList<QStringList> *rows, QString *error)
         if (!r.isStartElement())
             continue;
         if (r.name() == QLatin1String("row")) {
+            const QStringView attr = r.attributes().value(QLatin1String("r"));
             bool ok = false;
-            const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && n > 0 ? n - 1 : row + 1;
+            const qlonglong n = attr.toLongLong(&ok);
+            const bool digits = !attr.isEmpty() && std::all_of(attr.begin(), attr.end(), [](QChar ch) { return ch.isDigit(); });
+            if ((ok && n > WorkbookReaders::kMaxRows) || (!ok && digits))
+                return fail(outOfRangeText(sheet, attr.toString()));
+            row = ok && n > 0 ? int(n - 1) : row + 1;
             col = -1;
+            if (row >= WorkbookReaders::kMaxRows)
+                return fail(outOfRangeText(sheet, QString::number(qlonglong(row) + 1)));
         } else if (r.name() == QLatin1String("c")) {
             const auto a = r.attributes();
+            const QStringView ref = a.value(QLatin1String("r"));
             int cr = row, cc = col + 1;
-            if (!parseCellRef(a.value(QLatin1String("r")), &cr, &cc)) {
+            switch (parseCellRef(ref, &cr, &cc)) {
+            case Ref::Ok:
+                break;
+            case Ref::OutOfRange:
+                return fail(outOfRangeText(sheet, ref.toString()));
+            case Ref::Malformed:
                 cr = row;
                 cc = col + 1;
+                break;
             }
+            if (cc >= WorkbookReaders::kMaxColumns)
+                return fail(outOfRangeText(sheet, ref.toString()));
             row = cr;
             col = cc;
             const QString type = a.value(QLatin1String("t")).toString();
@@ -355,11 +430,7 @@ bool XlsxReader::readSheet(int index, QList<QStringList> *rows, QString *error)
             }
         }
     }
-    if (r.hasError()) {
-        if (error)
-            *error = QStringLiteral("工作表“%1”已损坏，无法读取！").arg(m_sheetNames.value(index));
-        return false;
-    }
-    *rows = WorkbookReaders::usedRange(cells);
-    return true;
+    if (r.hasError())
+        return fail(QStringLiteral("工作表“%1”已损坏，无法读取！").arg(sheet));
+    return WorkbookReaders::usedRange(cells, sheet, rows, error);
 }

@@ -8,7 +8,9 @@ struct zip;
 
 // .xlsx workbooks: the zip container through libzip, the parts through QXmlStreamReader. Reads shared
 // strings (rich text runs joined, phonetic runs left out), inline strings, numbers, booleans, errors,
-// cached formula results, and dates recognised by their cells' number formats.
+// cached formula results, and dates recognised by their cells' number formats. Parts are refused from their
+// directory entry when they would unpack past 64 MB or more than 200 times their packed size (from 1 MB
+// on), and cell references past the largest sheet (XFD1048576) refuse the sheet.
 class XlsxReader : public WorkbookReader
 {
 public:
@@ -23,10 +25,11 @@ public:
 
 private:
     XlsxReader() = default;
-    bool readPart(const QString &name, QByteArray *data) const;
+    // False when the part is missing or unreadable; `refused` is set when it was refused for its size.
+    bool readPart(const QString &name, QByteArray *data, QString *refused = nullptr) const;
     bool loadWorkbook(QString *error);
-    void loadSharedStrings(const QString &part);
-    void loadStyles(const QString &part);
+    bool loadSharedStrings(const QString &part, QString *refused);
+    bool loadStyles(const QString &part, QString *refused);
     QString cellText(const QString &type, const QString &value, int style) const;
 
     zip *m_zip = nullptr;

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-FileReplaceResult writeFileReplacing(const QString &path, const std::function<bool(const QString &tempName)> &write)
+FileReplaceResult writeFileReplacing(const QString &path, const std::function<bool(const QString &tempName)> &write,
+                                     std::optional<QFile::Permissions> permissions)
 {
     using Step = FileReplaceResult::Step;
     const QFileInfo target(path);
@@ -23,7 +24,9 @@ FileReplaceResult writeFileReplacing(const QString &path, const std::function<bo
         return {Step::Write, {}}; // the temporary file goes with `temp`
 
     QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (target.exists())
+    if (permissions)
+        perms = *permissions;
+    else if (target.exists())
         perms = QFile(path).permissions();
     QFile::setPermissions(tempName, perms);
     // rename() replaces the target in one step; QFile::rename would refuse an existing file.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <limits>
@@ -53,11 +54,17 @@ Document load(const QString &path)
     return doc;
 }
 
-bool save(const QString &path, const Document &doc)
+bool save(const QString &path, const Document &doc, bool ownerOnly)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // Before the first byte: a file that will hold a secret is never readable by others, not even while
+    // it is being written.
+    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
     QByteArray out;
     if (doc.bom)
         out += "\xEF\xBB\xBF";
@@ -241,20 +248,17 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return def;
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+namespace {
+// Sets one key in the loaded document (names already trimmed and checked).
+void setValue(Document &doc, const QString &s, const QString &k, const QString &value)
 {
-    const QString s = section.trimmed();
-    const QString k = key.trimmed();
-    if (!validSection(s) || !validKey(k))
-        return false;
-    Document doc = load(m_path);
     const int header = findSection(doc, s);
     if (header < 0) {
         if (!doc.lines.isEmpty() && !doc.lines.last().trimmed().isEmpty())
             doc.lines.append(QString());
         doc.lines.append(QLatin1Char('[') + s + QLatin1Char(']'));
         doc.lines.append(k + QLatin1Char('=') + encodeValue(value));
-        return save(m_path, doc);
+        return;
     }
     const int at = findKey(doc, header, k);
     if (at >= 0) {
@@ -269,7 +273,56 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
             --insertAt;
         doc.lines.insert(insertAt, k + QLatin1Char('=') + encodeValue(value));
     }
-    return save(m_path, doc);
+}
+
+// Removes every occurrence of the key from the section; true when a line went.
+bool removeKey(Document &doc, const QString &s, const QString &k)
+{
+    const int header = findSection(doc, s);
+    if (header < 0)
+        return false;
+    bool changed = false;
+    // Every occurrence, so a duplicate further down does not come back to life.
+    for (int at = findKey(doc, header, k); at >= 0; at = findKey(doc, header, k)) {
+        doc.lines.removeAt(at);
+        changed = true;
+    }
+    return changed;
+}
+} // namespace
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    return write(section, {{key, value}}, {}, false);
+}
+
+bool IniFile::writeSecret(const QString &section, const QString &key, const QString &value)
+{
+    return write(section, {{key, value}}, {}, !value.isEmpty());
+}
+
+bool IniFile::writeValues(const QString &section, const QList<QPair<QString, QString>> &values,
+                          const QStringList &removeKeys)
+{
+    return write(section, values, removeKeys, false);
+}
+
+bool IniFile::write(const QString &section, const QList<QPair<QString, QString>> &values,
+                    const QStringList &removeKeys, bool ownerOnly)
+{
+    const QString s = section.trimmed();
+    if (!validSection(s))
+        return false;
+    for (const auto &kv : values) {
+        if (!validKey(kv.first.trimmed()))
+            return false;
+    }
+    Document doc = load(m_path);
+    for (const QString &k : removeKeys)
+        removeKey(doc, s, k.trimmed());
+    for (const auto &[k, v] : values)
+        setValue(doc, s, k.trimmed(), v);
+    return save(m_path, doc, ownerOnly);
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -323,13 +376,13 @@ QList<QPair<QString, QString>> IniFile::sectionValues(const QString &section) co
     const int header = findSection(doc, section.trimmed());
     if (header < 0)
         return out;
-    QStringList seen;
+    QSet<QString> seen;
     const int end = sectionEnd(doc, header);
     for (int i = header + 1; i < end; ++i) {
         QString k, v;
-        if (!splitKeyLine(doc.lines.at(i), &k, &v) || seen.contains(k, Qt::CaseInsensitive))
+        if (!splitKeyLine(doc.lines.at(i), &k, &v) || seen.contains(k.toLower()))
             continue;
-        seen.append(k);
+        seen.insert(k.toLower());
         out.append({k, v});
     }
     return out;
@@ -344,20 +397,11 @@ bool IniFile::eraseSection(const QString &section)
         doc.lines.erase(doc.lines.begin() + header, doc.lines.begin() + sectionEnd(doc, header));
         changed = true;
     }
-    return !changed || save(m_path, doc);
+    return !changed || save(m_path, doc, false);
 }
 
 bool IniFile::deleteKey(const QString &section, const QString &key)
 {
     Document doc = load(m_path);
-    const int header = findSection(doc, section.trimmed());
-    if (header < 0)
-        return true;
-    bool changed = false;
-    // Every occurrence, so a duplicate further down does not come back to life.
-    for (int at = findKey(doc, header, key.trimmed()); at >= 0; at = findKey(doc, header, key.trimmed())) {
-        doc.lines.removeAt(at);
-        changed = true;
-    }
-    return !changed || save(m_path, doc);
+    return !removeKey(doc, section.trimmed(), key.trimmed()) || save(m_path, doc, false);
 }

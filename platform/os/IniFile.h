@@ -21,6 +21,8 @@
 //   first write, and replaced atomically on every write. A file that is not valid UTF-8 is read as GBK (as
 //   written by older Windows tools) and rewritten as UTF-8 on the next write.
 // - Writes return false (and change nothing) when the name is unusable or the file cannot be written.
+// - A rewritten file keeps the permissions it had; a new one gets the usual ones (umask). Once a secret
+//   has been written (writeSecret), the file is readable and writable by its owner only, and stays so.
 class IniFile
 {
 public:
@@ -37,6 +39,13 @@ public:
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);
+    // Writes a value that must stay private (a remembered password): when it is not empty, the file is
+    // made readable and writable by its owner only before the value reaches it.
+    bool writeSecret(const QString &section, const QString &key, const QString &value);
+    // Several keys of one section in one read and one write: `removeKeys` go first, then `values` are
+    // set in order.
+    bool writeValues(const QString &section, const QList<QPair<QString, QString>> &values,
+                     const QStringList &removeKeys = {});
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
@@ -49,5 +58,8 @@ public:
     bool deleteKey(const QString &section, const QString &key);
 
 private:
+    bool write(const QString &section, const QList<QPair<QString, QString>> &values, const QStringList &removeKeys,
+               bool ownerOnly);
+
     QString m_path;
 };

@@ -1,4 +1,5 @@
 #include "platform/widgets/DataBinding.h"
+#include "platform/widgets/WidthLimit.h"
 #include "platform/db/DataSet.h"
 
 #include <QAbstractButton>
@@ -148,7 +149,7 @@ void LineEditBinding::showValue(const QVariant &v)
 void LineEditBinding::applyFieldProperties(const DataSetField *f)
 {
     if (f->maxLength() > 0)
-        m_edit->setMaxLength(f->maxLength());
+        limitTextWidth(m_edit, f->maxLength());
     if (f->isReadOnly())
         m_edit->setReadOnly(true);
 }
@@ -201,7 +202,7 @@ void ComboBoxBinding::showValue(const QVariant &v)
 void ComboBoxBinding::applyFieldProperties(const DataSetField *f)
 {
     if (f->maxLength() > 0 && m_combo->lineEdit())
-        m_combo->lineEdit()->setMaxLength(f->maxLength());
+        limitTextWidth(m_combo->lineEdit(), f->maxLength());
 }
 
 // --- date edit -----------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/widgets/DBGrid.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 
 namespace {
@@ -45,14 +46,27 @@ QList<QPair<QString, QString>> capture(const DBGrid *grid)
 
 bool restore(DBGrid *grid, const IniFile &ini, const QString &section)
 {
-    const QString p = keyPrefix(grid);
-    if (!ini.sectionExists(section) || !ini.valueExists(section, p + QStringLiteral("ColumnCount")))
+    // The section is read once; a damaged file (a count of millions, thousands of keys) costs one pass
+    // over what the file holds and never more steps than the grid has columns.
+    const QString p = keyPrefix(grid).toLower();
+    QHash<QString, QString> values;
+    for (const auto &[key, value] : ini.sectionValues(section))
+        values.insert(key.toLower(), value);
+    const auto count = values.constFind(p + QStringLiteral("columncount"));
+    if (count == values.cend())
         return false;
-    const int count = ini.readInteger(section, p + QStringLiteral("ColumnCount"), 0);
+    bool ok = false;
+    const qlonglong saved = qMax(0LL, count->trimmed().toLongLong());
     QList<DBGridColumn> columns = grid->columns();
     QList<DBGridColumn> ordered;
-    for (int i = 0; i < count; ++i) {
-        const QString entry = ini.readString(section, p + QStringLiteral("Column%1").arg(i));
+    for (qlonglong i = 0; i < saved && !columns.isEmpty(); ++i) {
+        const auto entryIt = values.constFind(p + QStringLiteral("column%1").arg(i));
+        if (entryIt == values.cend()) {
+            if (i >= values.size())
+                break; // no key left that could hold a later entry
+            continue;
+        }
+        const QString &entry = *entryIt;
         const QStringList parts = entry.split(QLatin1Char(','));
         if (parts.size() < 4)
             continue;
@@ -64,7 +78,6 @@ bool restore(DBGrid *grid, const IniFile &ini, const QString &section)
             continue; // a column the program no longer has
         DBGridColumn c = *it;
         columns.erase(it);
-        bool ok = false;
         const int width = parts.at(0).toInt(&ok);
         if (ok && width > 0 && width <= kMaxWidth)
             c.width = width;
@@ -86,11 +99,10 @@ bool restore(DBGrid *grid, const IniFile &ini, const QString &section)
         grid->setColumnVisibleAt(target, ordered.at(target).visible);
         grid->setColumnDropDownRowsAt(target, ordered.at(target).dropDownRows);
     }
-    bool ok = false;
-    const int rowHeight = ini.readString(section, p + QStringLiteral("RowHeight")).toInt(&ok);
+    const int rowHeight = values.value(p + QStringLiteral("rowheight")).toInt(&ok);
     if (ok && rowHeight >= 0 && rowHeight <= 1000)
         grid->setDefaultRowHeight(rowHeight);
-    const int rowLines = ini.readString(section, p + QStringLiteral("RowLines")).toInt(&ok);
+    const int rowLines = values.value(p + QStringLiteral("rowlines")).toInt(&ok);
     if (ok && rowLines >= 1 && rowLines <= 100)
         grid->setRowLines(rowLines);
     return true;
@@ -98,13 +110,20 @@ bool restore(DBGrid *grid, const IniFile &ini, const QString &section)
 
 void save(const DBGrid *grid, IniFile &ini, const QString &section)
 {
+    // Entries of columns the grid no longer has would only confuse the next reader: drop the ones the
+    // section really holds (whatever its saved count claims), then write the layout in one go.
     const QString p = keyPrefix(grid);
-    const int oldCount = ini.readInteger(section, p + QStringLiteral("ColumnCount"), 0);
-    for (const auto &[key, value] : capture(grid))
-        ini.writeString(section, key, value);
-    // Entries of columns the grid no longer has would only confuse the next reader.
-    for (int i = grid->columnCount(); i < oldCount; ++i)
-        ini.deleteKey(section, p + QStringLiteral("Column%1").arg(i));
+    const QString columnKey = p + QStringLiteral("Column");
+    QStringList stale;
+    for (const QString &key : ini.keys(section)) {
+        if (!key.startsWith(columnKey, Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const qlonglong n = key.mid(columnKey.size()).toLongLong(&ok);
+        if (ok && n >= grid->columnCount())
+            stale << key;
+    }
+    ini.writeValues(section, capture(grid), stale);
 }
 
 } // namespace GridLayout

@@ -1,3 +1,4 @@
+#include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
@@ -9,6 +10,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <future>
+#include <thread>
+
+#include <sqlite3.h>
 
 namespace {
 const QString kOther = QStringLiteral("other_writer");
@@ -79,6 +85,9 @@ private slots:
     void parseBoolText();
     void gbkLength_data();
     void gbkLength();
+    void failuresToldInChinese();
+    void truncateToWidth_data();
+    void truncateToWidth();
 };
 
 void TestDatabase::cleanup()
@@ -158,7 +167,7 @@ void TestDatabase::con1ReopensAfterClose()
 
     // Reopening re-applies the connection settings.
     Database::closeAll();
-    QCOMPARE(pragma(Database::con1(), QStringLiteral("busy_timeout")).toInt(), 5000);
+    QCOMPARE(pragma(Database::con1(), QStringLiteral("foreign_keys")).toInt(), 1);
 }
 
 void TestDatabase::connectionSettings()
@@ -166,7 +175,26 @@ void TestDatabase::connectionSettings()
     PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QSqlDatabase db = fx.db();
-    QCOMPARE(pragma(db, QStringLiteral("busy_timeout")).toInt(), 5000);
+    // Another workstation holds the write lock for a moment: a writer here waits for it (the connection
+    // has a busy handler of its own, fairer than SQLite's, for the same 5 s) instead of failing.
+    {
+        std::promise<void> locked;
+        std::thread other([&] {
+            sqlite3 *h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(fx.programFile(Database::kSalesDbFile)).constData(), &h,
+                            SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+        });
+        locked.get_future().wait();
+        QString error;
+        const bool written = fx.exec(QStringLiteral("Update Company Set CPName = CPName"), {}, &error);
+        other.join();
+        QVERIFY2(written, qPrintable(error));
+    }
     QCOMPARE(pragma(db, QStringLiteral("journal_mode")).toString().toLower(), QStringLiteral("delete"));
     QCOMPARE(pragma(db, QStringLiteral("foreign_keys")).toInt(), 1);
     // Text compares without regard to case, like the old database.
@@ -542,6 +570,63 @@ void TestDatabase::gbkLength()
     QCOMPARE(Sql::toGbk(text).size(), qsizetype(bytes));
     QCOMPARE(Sql::fromGbk(Sql::toGbk(text)), text);
     QCOMPARE(Sql::truncateToGbkBytes(text, limit), truncated);
+}
+
+// A statement that cannot be prepared is reported with its own cause (not what binding to it afterwards
+// says), in Chinese first, with SQLite's text as the detail line.
+void TestDatabase::failuresToldInChinese()
+{
+    TestFixture fx;
+    QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
+    QSqlQuery q(fx.db());
+    QString error;
+    QVERIFY(!Database::execute(q, QStringLiteral("Select A_Code From NoSuchTable Where A_Code = ?"), {"x"}, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("数据库中缺少所需的数据表")), qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("\n详细信息：no such table: NoSuchTable")), qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("Parameter count")));
+
+    DataSet ds(Database::kCon1);
+    try {
+        ds.open(QStringLiteral("Select NoSuchColumn From Employee Where A_Code = ?"), {"admin"});
+        QFAIL("opened");
+    } catch (const DataSetError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("数据库中的数据表缺少所需的字段")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("详细信息：no such column: NoSuchColumn")));
+    }
+    QVERIFY(Database::describeError(QStringLiteral("database is locked"))
+                .startsWith(QStringLiteral("数据库正被其他用户或工作站占用")));
+    QVERIFY(Database::describeError(QStringLiteral("attempt to write a readonly database"))
+                .startsWith(QStringLiteral("数据库文件是只读的")));
+}
+
+// Cuts keep whole characters: never half of a surrogate pair, an accent without its letter or part of
+// an emoji sequence.
+void TestDatabase::truncateToWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("cut");
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");                    // one character, two units
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"); // man ZWJ woman
+    const QString accented = QStringLiteral("e") + QChar(0x0301);
+    QTest::newRow("fits") << "送货单" << 3 << "送货单";
+    QTest::newRow("chinese") << "送货单" << 2 << "送货";
+    QTest::newRow("emoji at the limit") << QString(QStringLiteral("ab") + smile) << 3 << "ab";
+    QTest::newRow("emoji inside the limit") << QString(QStringLiteral("ab") + smile + "c") << 4 << QString("ab" + smile);
+    QTest::newRow("accent stays with its letter") << QString("x" + accented + "y") << 2 << "x";
+    QTest::newRow("emoji sequence whole or not at all") << QString("a" + family) << 4 << "a";
+    QTest::newRow("zero width") << "abc" << 0 << "";
+}
+
+void TestDatabase::truncateToWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QString, cut);
+    const QString got = Sql::truncateToWidth(text, width);
+    QCOMPARE(got, cut);
+    QVERIFY(got.size() <= width);
+    QCOMPARE(QString::fromUtf8(got.toUtf8()), got); // valid UTF-8 once stored
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

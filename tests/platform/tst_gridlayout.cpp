@@ -58,6 +58,8 @@ private slots:
     void noSectionKeepsLayout();
     void defaultsFromDeliveredFile();
     void savedLayoutMeetsChangedProgram();
+    void damagedCounts_data();
+    void damagedCounts();
     void optimizeAndShowAll();
 
 private:
@@ -156,6 +158,35 @@ void TestGridLayout::savedLayoutMeetsChangedProgram()
     IniFile ini(config());
     QCOMPARE(ini.readInteger("FClient", "DBGridEh1.ColumnCount"), 4);
     QVERIFY(!ini.valueExists("FClient", "DBGridEh1.Column4"));
+}
+
+// A damaged Config.ini (a count of billions, entries far beyond the grid) is read and rewritten at
+// once: the work follows the grid's columns and the keys the file really holds, not the count it claims.
+void TestGridLayout::damagedCounts_data()
+{
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<QString>("layout");
+    const QString named = QStringLiteral("name:50:1 code:60:1 tel:80:1 memo:120:0");
+    QTest::newRow("largest int") << QByteArray("2147483647") << named;
+    QTest::newRow("past int") << QByteArray("99999999999999999999") << describe(Grid().grid);
+    QTest::newRow("negative") << QByteArray("-5") << describe(Grid().grid);
+    QTest::newRow("not a number") << QByteArray("many") << describe(Grid().grid);
+}
+
+void TestGridLayout::damagedCounts()
+{
+    QFETCH(QByteArray, count);
+    QFETCH(QString, layout);
+    writeFile(config(), "[FClient]\nDBGridEh1.ColumnCount=" + count + "\nDBGridEh1.Column0=50,1,7,name\n"
+                        "DBGridEh1.Column2147483646=9,1,7,tel\nDBGridEh1.Column77=9,1,7,code\n");
+    Grid g;
+    QVERIFY(LoadGridLayout(&g.grid, QStringLiteral("FClient")));
+    QCOMPARE(describe(g.grid), layout);
+    SaveGridLayout(&g.grid, QStringLiteral("FClient"));
+    IniFile ini(config());
+    QCOMPARE(ini.readInteger("FClient", "DBGridEh1.ColumnCount"), 4);
+    QVERIFY(!ini.valueExists("FClient", "DBGridEh1.Column2147483646"));
+    QVERIFY(!ini.valueExists("FClient", "DBGridEh1.Column77"));
 }
 
 void TestGridLayout::optimizeAndShowAll()

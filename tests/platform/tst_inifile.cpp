@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <QtTest>
 
 class TestIniFile : public QObject
@@ -312,6 +314,39 @@ private slots:
         QCOMPARE(reader.readString("S", "K"), QStringLiteral("1"));
         QVERIFY(reader.writeString("S", "K", "2"));
         QCOMPARE(writer.readString("S", "K"), QStringLiteral("2"));
+    }
+
+    // A file holding a secret is readable by its owner only, from the write that brings the secret on,
+    // whatever the umask; later writes (through any object) keep it so. Until then the usual permissions
+    // stay.
+    void secretMakesTheFileOwnerOnly()
+    {
+        const QString path = freshPath();
+        const mode_t old = umask(022);
+        IniFile ini(path);
+        QVERIFY(ini.writeString("LogParam", "UserCode", "admin"));
+        QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther);
+        QVERIFY(ini.writeSecret("LogParam", "UserPassWord", QString()));
+        QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther);
+        QVERIFY(ini.writeSecret("LogParam", "UserPassWord", "0A1B2C"));
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+        QVERIFY(IniFile(path).writeString("LogParam", "UserCode", "clerk"));
+        QVERIFY(ini.writeValues("Other", {{"a", "1"}}));
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+        QCOMPARE(ini.readString("LogParam", "UserPassWord"), QStringLiteral("0A1B2C"));
+        umask(old);
+    }
+
+    void writeValuesAtOnce()
+    {
+        const QString path = freshPath();
+        IniFile ini(path);
+        QVERIFY(ini.writeString("S", "old1", "x"));
+        QVERIFY(ini.writeString("S", "keep", "y"));
+        QVERIFY(ini.writeValues("S", {{"new", "1"}, {"keep", "z"}}, {"OLD1", "absent"}));
+        QCOMPARE(contents(path), QByteArray("[S]\nkeep=z\nnew=1\n"));
+        QVERIFY(!ini.writeValues("S", {{"bad=key", "1"}}));
     }
 };
 

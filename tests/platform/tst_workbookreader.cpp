@@ -3,7 +3,9 @@
 #include "platform/office/XlsxReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <xlsxwriter.h>
@@ -11,7 +13,7 @@
 
 namespace {
 // A hand-made .xlsx: the parts given, zipped. Lets a test hold constructs our own writer never makes.
-bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts, bool stored = false)
 {
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -21,7 +23,8 @@ bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &part
         void *copy = malloc(size_t(data.size()));
         memcpy(copy, data.constData(), size_t(data.size()));
         zip_source_t *src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
-        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = src ? zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE) : -1;
+        if (index < 0 || (stored && zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)) {
             zip_discard(z);
             return false;
         }
@@ -80,6 +83,13 @@ private slots:
     void refusesOtherFiles_data();
     void refusesOtherFiles();
     void sheetTableNames();
+    void farCellsCostNoMemory();
+    void smallXlsInMiniStream_data();
+    void smallXlsInMiniStream();
+    void hostileSheets_data();
+    void hostileSheets();
+    void hostileParts_data();
+    void hostileParts();
 
 private:
     QTemporaryDir m_dir;
@@ -287,6 +297,161 @@ void TestWorkbookReader::sheetTableNames()
     QCOMPARE(t.columns, QStringList({"编号", "F2", "名称", "编号1"}));
     QCOMPARE(t.rows, (QList<QStringList>{{"1", "2", "3", "4"}}));
     QVERIFY(sheetTable({}).columns.isEmpty());
+}
+
+// A small .xls whose workbook stream (under 4 KB) sits in the compound file's mini stream, as several
+// spreadsheet libraries write small workbooks (tests/platform/fixtures/README.md says how it was made).
+// Damaged copies of it (sector chains that loop) are refused cleanly.
+void TestWorkbookReader::smallXlsInMiniStream_data()
+{
+    QTest::addColumn<int>("patchAt"); // byte offset of a 32-bit sector number to change, -1 none
+    QTest::addColumn<quint32>("value");
+    QTest::newRow("as written") << -1 << 0u;
+    QTest::newRow("mini chain loops") << 1024 + 4 * 1 << 1u;  // mini FAT: the workbook's first mini sector
+    QTest::newRow("mini stream chain loops") << 512 + 4 * 3 << 3u; // FAT: the mini stream's first sector
+    QTest::newRow("directory chain leaves the file") << 512 + 4 * 2 << 900u;
+}
+
+void TestWorkbookReader::smallXlsInMiniStream()
+{
+    QFETCH(int, patchAt);
+    QFETCH(quint32, value);
+    QFile fixture(QStringLiteral(TEST_SOURCE_DIR "/tests/platform/fixtures/sheetjs_small.xls"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    if (patchAt >= 0)
+        qToLittleEndian(value, reinterpret_cast<uchar *>(bytes.data()) + patchAt);
+    const QString path = m_dir.filePath(QStringLiteral("small.xls"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    if (patchAt >= 0) {
+        QVERIFY(!reader);
+        QVERIFY(error.contains(QStringLiteral("文件已损坏")));
+        return;
+    }
+    QVERIFY2(reader, qPrintable(error));
+    QCOMPARE(reader->sheetNames(), QStringList({"产品", "空表"}));
+    QList<QStringList> rows;
+    QVERIFY2(reader->readSheet(0, &rows, &error), qPrintable(error));
+    const QList<QStringList> expected{
+        {"产品编号", "产品名称", "单价"},
+        {"0012", "螺丝", "12.5"},
+        {"13800138000", "垫片", ""},
+    };
+    QCOMPARE(rows, expected);
+    QVERIFY(reader->readSheet(1, &rows, &error));
+    QVERIFY(rows.isEmpty());
+}
+
+// A tiny file naming the last cell of a sheet: only the cells that exist take room, the rows between
+// stay empty lists, and the reading takes no time worth mentioning.
+void TestWorkbookReader::farCellsCostNoMemory()
+{
+    const QString path = m_dir.filePath(QStringLiteral("far.xlsx"));
+    QVERIFY(writeZip(path, ::handMadeWorkbook("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c></row>"
+                                              "<row r=\"1048576\"><c r=\"XFD1048576\"><v>9</v></c></row>",
+                                              QByteArray(), false)));
+    QVERIFY(QFileInfo(path).size() < 4096);
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    QVERIFY2(reader, qPrintable(error));
+    QList<QStringList> rows;
+    QVERIFY2(reader->readSheet(0, &rows, &error), qPrintable(error));
+    QCOMPARE(rows.size(), WorkbookReaders::kMaxRows);
+    QCOMPARE(rows.first(), QStringList{"编号"});
+    QVERIFY(rows.at(1).isEmpty());
+    QCOMPARE(rows.last().size(), WorkbookReaders::kMaxColumns);
+    QCOMPARE(rows.last().last(), QStringLiteral("9"));
+    const SheetTable t = sheetTable(rows);
+    QCOMPARE(t.columns.size(), WorkbookReaders::kMaxColumns);
+    QCOMPARE(t.columns.first(), QStringLiteral("编号"));
+}
+
+// Sheets that name cells beyond a spreadsheet's limits, or that would need millions of cells laid out,
+// are refused with a message that says so; nothing overflows.
+void TestWorkbookReader::hostileSheets_data()
+{
+    QTest::addColumn<QByteArray>("sheetData");
+    QTest::addColumn<QString>("message");
+    const QString range = QStringLiteral("超出了Excel表格的范围（最多1048576行、16384列）");
+    QTest::newRow("row of a 32-bit reference") << QByteArray("<row><c r=\"A2147483647\"><v>1</v></c></row>") << range;
+    QTest::newRow("row past the last") << QByteArray("<row><c r=\"B1048577\"><v>1</v></c></row>") << range;
+    QTest::newRow("row number past the last")
+        << QByteArray("<row r=\"99999999999999999999\"><c><v>1</v></c></row>") << range;
+    QTest::newRow("column past XFD") << QByteArray("<row><c r=\"XFE1\"><v>1</v></c></row>") << range;
+    QTest::newRow("column letters that overflow") << QByteArray("<row><c r=\"ZZZZZZZZZZZZZZ1\"><v>1</v></c></row>")
+                                                   << range;
+    QTest::newRow("digits that overflow") << QByteArray("<row><c r=\"A184467440737095516170\"><v>1</v></c></row>")
+                                           << range;
+    QByteArray spread;
+    for (int r = 1; r <= 300; ++r)
+        spread += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r)
+                  + "\"><v>1</v></c><c r=\"XFD" + QByteArray::number(r) + "\"><v>2</v></c></row>";
+    QTest::newRow("millions of cells between existing ones") << spread << QStringLiteral("数据过多（300行×16384列）");
+}
+
+void TestWorkbookReader::hostileSheets()
+{
+    QFETCH(QByteArray, sheetData);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("hostile.xlsx"));
+    QVERIFY(writeZip(path, ::handMadeWorkbook(sheetData, QByteArray(), false)));
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    QVERIFY2(reader, qPrintable(error));
+    QList<QStringList> rows{{"left over"}};
+    QVERIFY(!reader->readSheet(0, &rows, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(error.contains(QStringLiteral("客户")));
+    QVERIFY(rows.isEmpty());
+}
+
+// A part that unpacks far past any real sheet, or at a ratio no real sheet has, is refused from the
+// zip's directory, before it is unpacked.
+void TestWorkbookReader::hostileParts_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sheet packed a thousand to one")
+        << "book/s/one.xml" << sheetXml(QByteArray(4 * 1024 * 1024, ' ')) << false << QStringLiteral("比压缩时大200倍以上");
+    QTest::newRow("shared strings packed a thousand to one")
+        << "book/strings.xml" << QByteArray("<sst>") + QByteArray(4 * 1024 * 1024, ' ') + "</sst>" << false
+        << QStringLiteral("比压缩时大200倍以上");
+    QTest::newRow("sheet past 64 MB, stored") << "book/s/one.xml" << sheetXml(QByteArray(65 * 1024 * 1024, ' '))
+                                              << true << QStringLiteral("超过64 MB");
+}
+
+void TestWorkbookReader::hostileParts()
+{
+    QFETCH(QString, part);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, stored);
+    QFETCH(QString, message);
+    auto parts = ::handMadeWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "<si><t>x</t></si>", false);
+    for (auto &p : parts) {
+        if (p.first == part)
+            p.second = content;
+    }
+    content.clear();
+    const QString path = m_dir.filePath(QStringLiteral("bomb.xlsx"));
+    QVERIFY(writeZip(path, parts, stored));
+    parts.clear();
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    if (reader) {
+        QList<QStringList> rows;
+        QVERIFY(!reader->readSheet(0, &rows, &error));
+    }
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(error.contains(part));
+    QFile::remove(path);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookReader)

@@ -5,14 +5,16 @@
 #include "tests/common/TestFixture.h"
 #include "tests/common/WindowGrab.h"
 
-#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QLabel>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace BackupOnExit;
 
@@ -64,6 +66,10 @@ private slots:
     void backupReplacesFileOfSameSecond();
     void failedBackupIsReported();
     void waitBoxStaysDrawnDuringTheBackup();
+    void backupsAreOwnerOnly_data();
+    void backupsAreOwnerOnly();
+    void stalePartialsRemoved_data();
+    void stalePartialsRemoved();
 };
 
 void TestBackupOnExit::naming_data()
@@ -303,6 +309,86 @@ void TestBackupOnExit::waitBoxStaysDrawnDuringTheBackup()
     QVERIFY(textDrawn);
     QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
     QVERIFY(settingsRowsIn(out.backupFile) > 0);
+}
+
+// A backup holds the whole database: its file, and the program's Backup folder, are open to their owner
+// only, whatever the umask and whatever an earlier version left. A folder the firm chose keeps its own
+// permissions.
+void TestBackupOnExit::backupsAreOwnerOnly_data()
+{
+    QTest::addColumn<bool>("ownFolder");
+    QTest::addColumn<bool>("folderExisted");
+    QTest::newRow("new Backup folder") << false << false;
+    QTest::newRow("Backup folder left open by an earlier version") << false << true;
+    QTest::newRow("chosen folder") << true << true;
+}
+
+void TestBackupOnExit::backupsAreOwnerOnly()
+{
+    QFETCH(bool, ownFolder);
+    QFETCH(bool, folderExisted);
+    const mode_t oldMask = umask(022);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QDateTime now(kToday, QTime(10, 0, 0));
+    QTemporaryDir chosen;
+    const QString folder = ownFolder ? chosen.path() : fx.programFile("Backup");
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                      | QFile::ReadOther | QFile::ExeOther;
+    if (folderExisted) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, open));
+    }
+    Settings s{QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("30"), ownFolder ? folder : QString()};
+    const Outcome out = run(s, nullptr, fx.db(), fx.programDir(), now);
+    umask(oldMask);
+    QVERIFY2(!out.backupFile.isEmpty(), qPrintable(out.error));
+    const auto user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QCOMPARE(QFile::permissions(out.backupFile) & ~user, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile::permissions(folder) & ~user,
+             ownFolder ? open : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A backup killed part-way leaves its hidden partial copy behind; the next backup into that folder, or
+// the next pruning of the Backup folder, removes it. Partial copies still being written (recently
+// touched) and files of other names stay.
+void TestBackupOnExit::stalePartialsRemoved_data()
+{
+    QTest::addColumn<QString>("flag1027");
+    QTest::addColumn<QString>("flag1028");
+    QTest::newRow("next backup") << "Y" << "N";
+    QTest::newRow("next pruning") << "N" << "Y";
+}
+
+void TestBackupOnExit::stalePartialsRemoved()
+{
+    QFETCH(QString, flag1027);
+    QFETCH(QString, flag1028);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QDateTime now(kToday, QTime(10, 0, 0));
+    const QString folder = fx.programFile("Backup");
+    QVERIFY(QDir().mkpath(folder));
+    const QDateTime realNow = QDateTime::currentDateTime();
+    const QString stale = folder + "/.Sys_2026121391503.a1B2c3.dat";
+    const QString stale2 = folder + "/.Sys_20261213101503.XyZ789.dat";
+    const QString writing = folder + "/.Sys_2026121410000.Qw3rTy.dat";
+    const QString foreign = folder + "/.notes.AbCdEf.dat";
+    touch(stale, realNow.addSecs(-3600));
+    touch(stale2, realNow.addDays(-3));
+    touch(writing, realNow);
+    touch(foreign, realNow.addDays(-3));
+    QVERIFY(isPartialBackupName(QFileInfo(stale).fileName()));
+    QVERIFY(!isPartialBackupName(QFileInfo(foreign).fileName()));
+    QVERIFY(!isPartialBackupName(QStringLiteral("Sys_2026121391503.dat")));
+
+    Settings s{flag1027, flag1028, QStringLiteral("30"), QString()};
+    const Outcome out = run(s, nullptr, fx.db(), fx.programDir(), now);
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(!QFile::exists(stale2));
+    QVERIFY(QFile::exists(writing));
+    QVERIFY(QFile::exists(foreign));
+    QVERIFY(out.deleted.contains(QFileInfo(stale).fileName()));
 }
 
 QTEST_MAIN(TestBackupOnExit)

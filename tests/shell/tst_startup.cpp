@@ -14,9 +14,14 @@
 #include "shell/QtTranslation.h"
 #include "tests/common/TestFixture.h"
 
+#include <DeliveredSchema.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSqlQuery>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -100,6 +105,8 @@ class TestStartup : public QObject
 private slots:
     void cleanup();
     void noDatabase();
+    void unusableDatabase_data();
+    void unusableDatabase();
     void dataModuleDataSets();
     void decisionPaths_data();
     void decisionPaths();
@@ -143,6 +150,73 @@ void TestStartup::noDatabase()
     QVERIFY(!QFile::exists(fx.programFile(QStringLiteral("SalesDB.db")))); // never created
     QCOMPARE(s.statusLines(), QStringList{QStringLiteral("正在尝试连接数据库.....")});
     QVERIFY(probe.asked.isEmpty());
+}
+
+// A SalesDB.db that is not a database of this system, or of a newer version, stops the start with a
+// plain Chinese reason naming what is wrong; SQLite's English text appears only as the detail line.
+void TestStartup::unusableDatabase_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("0-byte file") << "empty" << QStringLiteral("数据库文件是空文件（0字节），不是本系统的数据库");
+    QTest::newRow("not a database") << "text" << QStringLiteral("数据库文件已损坏或不是数据库文件。\n详细信息：");
+    QTest::newRow("missing tables") << "drop" << QStringLiteral("不是本系统的数据库，或已损坏：缺少数据表 Employee、SysLog。");
+    QTest::newRow("another program's database") << "foreign" << QStringLiteral("缺少数据表 DataBaseInfo、");
+    QTest::newRow("newer version") << "newer" << QStringLiteral("的版本（99）比本程序能使用的版本（1）新");
+}
+
+void TestStartup::unusableDatabase()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QString file = fx.programFile(QStringLiteral("SalesDB.db"));
+    if (damage == QLatin1String("drop")) {
+        QVERIFY(fx.exec(QStringLiteral("Drop Table Employee")));
+        QVERIFY(fx.exec(QStringLiteral("Drop Table SysLog")));
+    } else if (damage == QLatin1String("newer")) {
+        QVERIFY(fx.exec(QStringLiteral("PRAGMA user_version = 99")));
+    }
+    Database::closeAll();
+    if (damage == QLatin1String("empty") || damage == QLatin1String("text") || damage == QLatin1String("foreign")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (damage == QLatin1String("text"))
+            f.write(QByteArray(4096, 'x'));
+    }
+    if (damage == QLatin1String("foreign")) {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("Create Table Notes (x)")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    }
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    TDM1 dm;
+    QVERIFY(!dm.isCon1Connected());
+    QCOMPARE(fx.messages().boxes().size(), 1);
+    const auto box = fx.messages().boxes().first();
+    QCOMPARE(box.caption, QStringLiteral("错误"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("连接数据库失败，原因：\r")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QCOMPARE(dm.connectError().isEmpty(), false);
+    // English only under the Chinese reason (the file's name and the tables' names aside).
+    QString head = box.text.section(QStringLiteral("\n详细信息："), 0, 0);
+    head.remove(QDir::toNativeSeparators(file));
+    for (const QString &t : DeliveredSchema::kSalesDBTables)
+        head.remove(t);
+    QVERIFY2(!head.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(head));
+    // The file is left as it was.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 void TestStartup::dataModuleDataSets()
