@@ -1,3 +1,5 @@
+#include "delivery/DeliveryWindows.h"
+#include "masterdata/MasterDataWindows.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/AppTitle.h"
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
         return 0;
 
     std::unique_ptr<TFMain> main = startup.takeMainWindow();
+    Delivery::registerWindows(*main);
+    MasterData::registerWindows(*main);
     // The first show runs the login; a cancelled login quits the loop at once.
     main->showMaximized();
     return app.exec();
