@@ -43,6 +43,8 @@ CREATE INDEX xsfh_orderdate ON xsfh (orderdate);
 CREATE INDEX xsfh_makedate ON xsfh (makedate);
 -- A customer's most recent note (salesman and remark proposals, the price rule by customer).
 CREATE INDEX xsfh_clientcode ON xsfh (clientcode, sid);
+-- The number at the end of a note number: the numbering reads the highest one first.
+CREATE INDEX xsfh_code_number ON xsfh (CAST(substr(code, length(rtrim(code, '0123456789')) + 1) AS INTEGER));
 
 CREATE TABLE xsfh_content (
     sid      INTEGER PRIMARY KEY AUTOINCREMENT,
