@@ -363,6 +363,9 @@ QWidget *TFSaleXSD::buildHeaderGroup()
             auto *d = new QDateEdit(m_headerGroup);
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            // No note (an empty list): the box stays blank.
+            d->setMinimumDate(QDate(1900, 1, 1));
+            d->setSpecialValueText(QStringLiteral(" "));
             editor = d;
         }
         editor->setObjectName(QString::fromLatin1(f.name));

@@ -318,8 +318,12 @@ void DBGrid::placeFooter()
 {
     const int rows = footerRowCount();
     const int h = rows * m_footer->rowHeight();
-    if (viewportMargins().bottom() != h)
-        setViewportMargins(0, 0, 0, h);
+    // Only the bottom margin is the footer's: the left and top ones hold the row numbers and the titles.
+    QMargins margins = viewportMargins();
+    if (margins.bottom() != h) {
+        margins.setBottom(h);
+        setViewportMargins(margins);
+    }
     m_footer->setVisible(rows > 0);
     if (rows > 0) {
         const QRect vp = viewport()->geometry();
