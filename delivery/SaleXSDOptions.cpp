@@ -1,6 +1,8 @@
 // The options the note window reads when it is shown, and the firm's own terms on its captions.
 #include "delivery/SaleXSD.h"
 
+#include "delivery/NoteStateColours.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/MainWindow.h"
@@ -59,6 +61,15 @@ void TFSaleXSD::LoadNoteOptions()
     m_actions.value(QStringLiteral("Act_xzyl"))->setVisible(layoutChoice);
 
     if (SettingsEncoding::isFlagOn(value(1101))) {
+        m_listGrid->setRowColorCallback([this](int row, QColor *font, QColor *background) {
+            auto state = [this, row](const char *f) { return m_list->valueAt(row, QString::fromLatin1(f)).toInt() != 0; };
+            const auto c = NoteStateColours::forNote(state("dy"), state("sh"), state("sk"), state("zf"),
+                                                     [this](int r) { return option(r); });
+            if (c.font)
+                *font = *c.font;
+            if (c.background)
+                *background = *c.background;
+        });
         const int rowsOfState[] = {1097, 1098, 1099, 1100}; // printed, signed back, paid, void
         for (int s = 0; s < 4; ++s)
             if (const auto colour = SettingsEncoding::colour(value(rowsOfState[s]))) {

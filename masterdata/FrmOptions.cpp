@@ -330,6 +330,20 @@ void TFrmOptions::closeEvent(QCloseEvent *event)
     QDialog::done(QDialog::Rejected);
 }
 
+void TFrmOptions::keyPressEvent(QKeyEvent *event)
+{
+    // Enter goes to the next control in every mode; Esc is the close action's.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TFrmOptions::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {

@@ -1,6 +1,7 @@
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NoteLineMath.h"
 #include "delivery/NoteListQuery.h"
+#include "delivery/NoteStateColours.h"
 #include "delivery/NotePricing.h"
 #include "shell/PeriodRange.h"
 #include "tests/common/TestFixture.h"
@@ -65,6 +66,8 @@ private slots:
     void copyFields();
     void clientFillSources_data();
     void clientFillSources();
+    void stateColours_data();
+    void stateColours();
 };
 
 void TestNoteRules::periodRanges_data()
@@ -364,6 +367,30 @@ void TestNoteRules::clientFillSources()
     QCOMPARE(s.value.value_or("<none>"), salesman);
     const auto r = NoteHeaderRules::remark(f.db(), NoteHeaderRules::remarkSource(row1092), customer, memo);
     QCOMPARE(r.value.value_or("<keep>"), remark);
+}
+
+void TestNoteRules::stateColours_data()
+{
+    QTest::addColumn<QString>("states"); // d printed, s signed back, k paid, z void
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("background");
+    QTest::newRow("none") << "" << "" << "";
+    QTest::newRow("printed") << "d" << "#0000ff" << "#ffffff";
+    QTest::newRow("signed back and paid shows paid") << "sk" << "#800080" << "#00ff00";
+    QTest::newRow("void whatever else") << "dskz" << "#ff0000" << "#000080";
+}
+
+void TestNoteRules::stateColours()
+{
+    QFETCH(QString, states);
+    QFETCH(QString, font);
+    QFETCH(QString, background);
+    const QHash<int, QString> rows{{1093, "$00FFFFFF"}, {1094, "$00FFFFFF"}, {1095, "$0000FF00"}, {1096, "$00800000"},
+                                   {1097, "$00FF0000"}, {1098, "$00008000"}, {1099, "$00800080"}, {1100, "$000000FF"}};
+    const auto c = NoteStateColours::forNote(states.contains('d'), states.contains('s'), states.contains('k'),
+                                             states.contains('z'), [&](int r) { return rows.value(r); });
+    QCOMPARE(c.font ? c.font->name() : QString(), font);
+    QCOMPARE(c.background ? c.background->name() : QString(), background);
 }
 
 QTEST_GUILESS_MAIN(TestNoteRules)

@@ -1,3 +1,4 @@
+#include "delivery/FrmOldPriceSelect.h"
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -7,6 +8,7 @@
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -93,6 +95,7 @@ private slots:
     void clientFillByName();
     void lineLimitOnEveryPath();
     void typedAmountKeepsProfit();
+    void priceHistory();
     void priceRuleOnTypedProduct();
     void learningAddsOnce();
     void optionsAndTerms();
@@ -365,6 +368,36 @@ void TestSaleXSD::typedAmountKeepsProfit()
     QCOMPARE(lines->value("price").toDouble(), 0.0);
     QCOMPARE(lines->value("countt").toDouble(), 1.0);
     QCOMPARE(lines->value("zk").toDouble(), 100.0);
+}
+
+void TestSaleXSD::priceHistory()
+{
+    QVERIFY(m_fx->exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price) Values "
+                       "('XSD-2026-12-02-002', 'CP001', '螺丝', 1, 3.75)"));
+    QVERIFY(setRow(*m_fx, 1072, "1"));
+    auto w = open();
+    w->act_xzExecute();
+    QVERIFY(typeCell(*w, 0, "itemcode", QStringLiteral("CP001")));
+    QString title;
+    int rows = -1;
+    bool currentCustomerShown = true;
+    m_fx->messages().setModalHandler([&](QDialog *d) {
+        auto *history = qobject_cast<TFrmOldPriceSelect *>(d);
+        d->show(); // runs the first search
+        title = d->windowTitle();
+        rows = history->query()->recordCount();
+        currentCustomerShown = !history->currentCustomerButton()->isHidden();
+        history->query()->last();
+        history->choose();
+        return int(QDialog::Accepted);
+    });
+    w->showPriceHistory();
+    QCOMPARE(title, QStringLiteral("历史价格选择 - 螺丝"));
+    QCOMPARE(rows, 2); // this month's sales of the product to anyone
+    QVERIFY(!currentCustomerShown); // no customer on the note yet
+    DataSet *lines = w->qry_xsfh_content();
+    QCOMPARE(lines->value("price").toDouble(), 3.75);
+    QCOMPARE(lines->value("money").toDouble(), 3.75); // the amount follows (quantity 1)
 }
 
 void TestSaleXSD::priceRuleOnTypedProduct()
