@@ -97,6 +97,7 @@ private slots:
     void typedAmountKeepsProfit();
     void priceHistory();
     void priceRuleOnTypedProduct();
+    void quotationPriceOnScannedProduct();
     void learningAddsOnce();
     void optionsAndTerms();
     void arrowKeysAndLineKeys();
@@ -414,6 +415,25 @@ void TestSaleXSD::priceRuleOnTypedProduct()
     QVERIFY(lines->value("countt").isNull());
     QVERIFY(lines->value("money").isNull());
     QCOMPARE(w->lineGrid()->columnAt(w->lineGrid()->currentIndex().column()).fieldName, QStringLiteral("countt"));
+}
+
+void TestSaleXSD::quotationPriceOnScannedProduct()
+{
+    QVERIFY(setRow(*m_fx, 1011, "3"));
+    QVERIFY(m_fx->exec("Insert Into tQuotation (fCCode, fPCode, fPrice) Values ('KH001', 'CP002', 1.2)"));
+    auto w = open();
+    w->act_xzExecute();
+    chooseInCombo(child<QComboBox>(w.get(), "wwDBLookupCombo1"), "KH001");
+    auto *bar = child<QLineEdit>(w.get(), "AdvEdit1");
+    bar->setText("690002");
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(w->qry_xsfh_content()->value("price").toDouble(), 1.2);
+    // The default-quantity box takes digits and the point only.
+    auto *qty = child<QLineEdit>(w.get(), "Edit2");
+    qty->clear();
+    qty->setFocus();
+    QTest::keyClicks(qty, "1a.5-");
+    QCOMPARE(qty->text(), QStringLiteral("1.5"));
 }
 
 void TestSaleXSD::learningAddsOnce()
