@@ -1,3 +1,5 @@
+#include "delivery/DeliveryWindows.h"
+#include "masterdata/MasterDataWindows.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/AppTitle.h"
@@ -28,6 +30,8 @@ int main(int argc, char *argv[])
     // Each part of the program joins its windows to the main window's actions.
     Shell::registerWindows(*main);
     System::registerWindows(*main);
+    Delivery::registerWindows(*main);
+    MasterData::registerWindows(*main);
     // The first show runs the login; a cancelled login quits the loop at once.
     main->showMaximized();
     return app.exec();

@@ -1,6 +1,7 @@
 // Opens a 100,000-row, 30-column data set into the grid model, walks it and scrolls through it, and
 // compares the opening with the time SQLite itself needs to step through the same query.
 // Build: cmake --build build --target bench_dataset; run: build/benchmarks/bench_dataset [rows]
+#include "benchmarks/RawSqlite.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 
@@ -12,14 +13,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+using RawSqlite::Clock;
+using RawSqlite::msSince;
 
 long rssKb()
 {
@@ -28,66 +27,6 @@ long rssKb()
         return 0;
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-// SQLite is reached through the library Qt's driver already loaded, so the benchmark needs no link change.
-struct Sqlite
-{
-    decltype(&sqlite3_open_v2) open_v2;
-    decltype(&sqlite3_prepare_v2) prepare_v2;
-    decltype(&sqlite3_step) step;
-    decltype(&sqlite3_finalize) finalize;
-    decltype(&sqlite3_close) close;
-    decltype(&sqlite3_column_count) column_count;
-    decltype(&sqlite3_column_type) column_type;
-    decltype(&sqlite3_column_int64) column_int64;
-    decltype(&sqlite3_column_double) column_double;
-    decltype(&sqlite3_column_text16) column_text16;
-    decltype(&sqlite3_column_bytes16) column_bytes16;
-
-    bool load()
-    {
-        void *h = dlopen("libsqlite3.so.0", RTLD_NOW);
-        if (!h)
-            return false;
-#define SYM(n) n = reinterpret_cast<decltype(n)>(dlsym(h, "sqlite3_" #n))
-        SYM(open_v2); SYM(prepare_v2); SYM(step); SYM(finalize); SYM(close); SYM(column_count);
-        SYM(column_type); SYM(column_int64); SYM(column_double); SYM(column_text16); SYM(column_bytes16);
-#undef SYM
-        return open_v2 && step && column_text16;
-    }
-};
-
-// Steps through the query; with readValues, also reads every column as the driver would (numbers,
-// UTF-16 text).
-double rawPass(Sqlite &s, const QString &file, const char *sql, bool readValues, qint64 *checksum)
-{
-    sqlite3 *db = nullptr;
-    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const auto t = Clock::now();
-    sqlite3_stmt *st = nullptr;
-    s.prepare_v2(db, sql, -1, &st, nullptr);
-    const int n = s.column_count(st);
-    qint64 sum = 0;
-    while (s.step(st) == SQLITE_ROW) {
-        if (!readValues) {
-            ++sum;
-            continue;
-        }
-        for (int i = 0; i < n; ++i) {
-            switch (s.column_type(st, i)) {
-            case SQLITE_INTEGER: sum += s.column_int64(st, i); break;
-            case SQLITE_FLOAT: sum += qint64(s.column_double(st, i)); break;
-            case SQLITE_TEXT: s.column_text16(st, i); sum += s.column_bytes16(st, i); break;
-            default: break;
-            }
-        }
-    }
-    s.finalize(st);
-    const double ms = msSince(t);
-    s.close(db);
-    *checksum = sum;
-    return ms;
 }
 
 } // namespace
@@ -133,8 +72,7 @@ int main(int argc, char **argv)
     q.finish();
 
     const char *sql = "select * from Big order by sid";
-    Sqlite s;
-    if (!s.load()) {
+    if (!RawSqlite::available()) {
         fprintf(stderr, "libsqlite3 not found\n");
         return 1;
     }
@@ -143,8 +81,8 @@ int main(int argc, char **argv)
     qint64 checksum = 0;
     long rssDelta = 0;
     for (int p = 0; p < passes; ++p) {
-        stepOnly = std::min(stepOnly, rawPass(s, file, sql, false, &checksum));
-        stepRead = std::min(stepRead, rawPass(s, file, sql, true, &checksum));
+        stepOnly = std::min(stepOnly, RawSqlite::pass(file, sql, {}, false, &checksum));
+        stepRead = std::min(stepRead, RawSqlite::pass(file, sql, {}, true, &checksum));
 
         DataSet ds(db);
         DataSetModel model(&ds);

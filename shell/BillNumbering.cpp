@@ -76,6 +76,41 @@ bool isPlainIdentifier(const QString &name)
     return re.match(name).hasMatch();
 }
 
+
+// The number at the end of a code as SQLite computes it: the trailing run of digits as an integer.
+// The note table has an index on exactly this expression, so the highest numbers are read first.
+const QString kTrailingNumber =
+    QStringLiteral("CAST(substr(Code, length(rtrim(Code, '0123456789')) + 1) AS INTEGER)");
+
+// Notes whose numbers never restart: the highest number over every code. Codes are walked from the
+// highest trailing number down (on the index of the note table) until one is in the rule's form; codes
+// typed by hand in another form are stepped over. `found` is false when no code has the form.
+std::optional<qint64> highestByNumberIndex(QSqlQuery &q, const QString &table, const Rule &rule, bool *failed)
+{
+    constexpr int kBatch = 64;
+    for (int offset = 0;; offset += kBatch) {
+        q.prepare(QStringLiteral("Select Code From \"%1\" Order By %2 Desc Limit %3 Offset %4")
+                      .arg(table, kTrailingNumber)
+                      .arg(kBatch)
+                      .arg(offset));
+        q.setForwardOnly(true);
+        if (!q.exec()) {
+            *failed = true;
+            return std::nullopt;
+        }
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QVariant code = q.value(0);
+            if (code.isNull())
+                return std::nullopt; // only codes without a number are left
+            if (const auto n = numberIn(code.toString(), rule, true))
+                return n;
+        }
+        if (rows < kBatch)
+            return std::nullopt;
+    }
+}
 } // namespace
 
 QString datePart(const Rule &rule, const QDate &today)
@@ -178,6 +213,18 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
     }
     if (q.next())
         rule = Rule{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+
+    if (notes && mode == int(Restart::Never)) {
+        bool failed = false;
+        const auto highest = highestByNumberIndex(q, tableName, rule, &failed);
+        if (failed) {
+            result.error = q.lastError().text();
+            return result;
+        }
+        result.ok = true;
+        result.code = composeCode(rule, today, highest.value_or(0) + 1);
+        return result;
+    }
 
     // Notes restart by the day or month they were made in; products and customers never restart.
     // A restart mode other than these counts on like "never": starting every note at 1 again would

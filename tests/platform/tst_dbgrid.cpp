@@ -85,6 +85,7 @@ private slots:
     void footers();
     void footersFollowRowsAndFilter();
     void footerSumRoundsOnlyWhenShown();
+    void footerKeepsTitlesAndRowNumbers();
     void titleClickSortsLocally();
     void selectionKeepsOrder();
     void checkBoxClick_data();
@@ -160,6 +161,22 @@ void TestDBGrid::footers()
     QFETCH(QString, text);
     QCOMPARE(m_grid->footerRowCount(), 1);
     QCOMPARE(m_grid->footerText(0, pos), text);
+}
+
+void TestDBGrid::footerKeepsTitlesAndRowNumbers()
+{
+    m_grid->setShowRowNumbers(true);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    m_grid->updateFooter();
+    QCoreApplication::processEvents();
+    // The footer takes the bottom margin only: titles and row numbers keep theirs.
+    const QRect vp = m_grid->viewport()->geometry();
+    QVERIFY(m_grid->horizontalHeader()->isVisible() && m_grid->verticalHeader()->isVisible());
+    QCOMPARE(m_grid->horizontalHeader()->geometry().top(), m_grid->frameWidth());
+    QCOMPARE(m_grid->verticalHeader()->geometry().left(), m_grid->frameWidth());
+    QCOMPARE(vp.top(), m_grid->horizontalHeader()->geometry().bottom() + 1);
+    QVERIFY(vp.bottom() < m_grid->height() - m_grid->frameWidth() - 10);
 }
 
 void TestDBGrid::footerSumRoundsOnlyWhenShown()

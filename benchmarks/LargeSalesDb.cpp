@@ -1,0 +1,141 @@
+#include "benchmarks/LargeSalesDb.h"
+
+#include "tests/common/TestFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace LargeSalesDb {
+namespace {
+// Bump when the generated content changes: the cached file of an older generator is rebuilt.
+constexpr int kGeneratorVersion = 1;
+
+bool run(QSqlQuery &q, const QString &sql, QString *error)
+{
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text() + QStringLiteral("\n") + sql;
+    return false;
+}
+
+QString cacheFile()
+{
+    return QStringLiteral(BENCH_CACHE_DIR) + QStringLiteral("/LargeSalesDB-v%1.db").arg(kGeneratorVersion);
+}
+
+bool generate(const QString &file, QString *error)
+{
+    const QString connection = QStringLiteral("large_sales_db_generator");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+            QSqlDatabase::removeDatabase(connection);
+            return false;
+        }
+        QSqlQuery q(db);
+        const int days = int(kFirstDay.daysTo(kLastDay)) + 1;
+        const QStringList statements = {
+            QStringLiteral("PRAGMA journal_mode = OFF"),
+            QStringLiteral("PRAGMA synchronous = OFF"),
+            QStringLiteral("BEGIN"),
+            // Secondary indexes are built once at the end.
+            QStringLiteral("DROP INDEX xsfh_orderdate"), QStringLiteral("DROP INDEX xsfh_makedate"),
+            QStringLiteral("DROP INDEX xsfh_clientcode"), QStringLiteral("DROP INDEX xsfh_code"),
+            QStringLiteral("DROP INDEX xsfh_content_mainform"), QStringLiteral("DROP INDEX xsfh_content_itemcode"),
+            QStringLiteral(
+                "INSERT INTO Client (code, name, address, tel, contactman, ywgd, simple, postcode, Flags) "
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                "SELECT printf('KH%05d', i), '客户' || i || '有限公司', '广州市天河区' || i || '号', "
+                "printf('020-%08d', i), '联系人' || (i % 97), '业务员' || (i % 20), '月结', '物流' || (i % 10), -1 FROM n"),
+            QStringLiteral(
+                "INSERT INTO ItemCode (code, name, spec, color, unit, parent, tysj, cbj, BarCode, Flags) "
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+                "SELECT printf('CP%05d', i), '产品' || i, 'S' || (i % 300) || '-' || (i % 7), '颜色' || (i % 12), "
+                "'个', '类别' || (i % 40), 10 + (i % 200) * 0.5, 6 + (i % 200) * 0.3, printf('69%011d', i), -1 FROM n"),
+            QStringLiteral(
+                "INSERT INTO xsfh (code, clientcode, clientname, tel, address, contactman, orderdate, payment, "
+                "handman, username, postname, CarNumber, ContractNo, ExpressNo, bz, makedate, Total, cbtotal, "
+                "lrtotal, dy, dyman, dyrq, sh, shman, shrq, sk, skman, skrq, zf, zfman, zfrq) "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < NOTES), "
+                "d(i, day, c) AS (SELECT i, date('FIRSTDAY', '+' || ((i - 1) * DAYS / NOTES) || ' days'), "
+                "(i * 7919) % 2000 FROM n) "
+                "SELECT 'XSD-' || day || '-' || printf('%03d', i), printf('KH%05d', c), '客户' || c || '有限公司', "
+                "printf('020-%08d', c), '广州市天河区' || c || '号', '联系人' || (c % 97), day || ' 00:00:00', '月结', "
+                "'业务员' || (c % 20), '系统管理员', '物流' || (c % 10), '粤A' || (c % 1000), 'HT' || i, 'YD' || i, "
+                "CASE WHEN i % 5 = 0 THEN '备注' || i END, day || printf(' %02d:%02d:00', 8 + i % 10, i % 60), "
+                "0, 0, 0, "
+                "CASE WHEN i % 3 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 3 = 0 THEN '系统管理员' END, "
+                "CASE WHEN i % 3 = 0 THEN day || ' 18:00:00' END, "
+                "CASE WHEN i % 4 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 4 = 0 THEN '系统管理员' END, "
+                "CASE WHEN i % 4 = 0 THEN day || ' 19:00:00' END, "
+                "CASE WHEN i % 6 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 6 = 0 THEN '系统管理员' END, "
+                "CASE WHEN i % 6 = 0 THEN day || ' 20:00:00' END, "
+                "CASE WHEN i % 50 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 50 = 0 THEN '系统管理员' END, "
+                "CASE WHEN i % 50 = 0 THEN day || ' 21:00:00' END FROM d")
+                .replace(QStringLiteral("NOTES"), QString::number(kNotes))
+                .replace(QStringLiteral("FIRSTDAY"), kFirstDay.toString(QStringLiteral("yyyy-MM-dd")))
+                .replace(QStringLiteral("DAYS"), QString::number(days)),
+            QStringLiteral(
+                "INSERT INTO xsfh_content (mainform, itemcode, itemname, spec, color, unit, countt, price, zk, "
+                "money, cbj, cb, lr, TypeName) "
+                "SELECT code, printf('CP%05d', p), '产品' || p, 'S' || (p % 300) || '-' || (p % 7), '颜色' || (p % 12), "
+                "'个', q, 10 + (p % 200) * 0.5, 100, q * (10 + (p % 200) * 0.5), 6 + (p % 200) * 0.3, "
+                "q * (6 + (p % 200) * 0.3), q * ((10 + (p % 200) * 0.5) - (6 + (p % 200) * 0.3)), '类别' || (p % 40) "
+                "FROM (SELECT a.code AS code, (a.sid * 31 + k * 977) % 5000 AS p, 1 + (a.sid + k) % 9 AS q "
+                "FROM xsfh AS a CROSS JOIN (SELECT column1 AS k FROM (VALUES (1), (2), (3), (4), (5))))"),
+            QStringLiteral("CREATE INDEX xsfh_content_mainform ON xsfh_content (mainform, sid)"),
+            QStringLiteral("CREATE UNIQUE INDEX xsfh_code ON xsfh (code)"),
+            QStringLiteral("UPDATE xsfh SET Total = t.m, cbtotal = t.c, lrtotal = t.l FROM "
+                           "(SELECT mainform, sum(money) AS m, sum(cb) AS c, sum(lr) AS l FROM xsfh_content "
+                           "GROUP BY mainform) AS t WHERE t.mainform = xsfh.code"),
+            QStringLiteral("CREATE INDEX xsfh_orderdate ON xsfh (orderdate)"),
+            QStringLiteral("CREATE INDEX xsfh_makedate ON xsfh (makedate)"),
+            QStringLiteral("CREATE INDEX xsfh_clientcode ON xsfh (clientcode, sid)"),
+            QStringLiteral("CREATE INDEX xsfh_content_itemcode ON xsfh_content (itemcode, sid)"),
+            QStringLiteral("COMMIT"),
+            QStringLiteral("PRAGMA journal_mode = DELETE"),
+        };
+        ok = true;
+        for (const QString &sql : statements)
+            if (!(ok = run(q, sql, error)))
+                break;
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+} // namespace
+
+QString ensure(QString *error)
+{
+    const QString file = cacheFile();
+    if (QFile::exists(file))
+        return file;
+    QDir().mkpath(QStringLiteral(BENCH_CACHE_DIR));
+    const QString partial = file + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(TestFixture::templateDir() + QStringLiteral("SalesDB.db"), partial)) {
+        if (error)
+            *error = QStringLiteral("cannot copy the delivered SalesDB.db");
+        return {};
+    }
+    QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    std::fprintf(stderr, "Generating %s (once; about a minute) ...\n", qPrintable(file));
+    if (!generate(partial, error) || !QFile::rename(partial, file)) {
+        QFile::remove(partial);
+        return {};
+    }
+    return file;
+}
+
+} // namespace LargeSalesDb

@@ -1,0 +1,21 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// A large SalesDB.db for the benchmarks: the delivered schema and rows, plus 1,000,000 notes with
+// 5,000,000 lines over five years (2022-01-01 to 2026-12-31, about 548 notes a day, five lines each),
+// 2,000 customers and 5,000 products. Notes are numbered "XSD-yyyy-MM-dd-n" with n counting up across
+// all days (numbers never restart); every 50th note is void, states vary. Built once from SQL inside
+// SQLite and kept under the build folder, so later runs start at once.
+namespace LargeSalesDb {
+
+inline constexpr int kNotes = 1'000'000;
+inline constexpr int kLinesPerNote = 5;
+inline const QDate kFirstDay{2022, 1, 1};
+inline const QDate kLastDay{2026, 12, 31};
+
+// The cached file, generated first when missing (or built by an older generator). Empty on failure,
+// with `error` set.
+QString ensure(QString *error = nullptr);
+
+} // namespace LargeSalesDb

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <chrono>
+
+// SQLite itself, reached through the library Qt's driver already loaded (no link change), so a benchmark
+// can print the time SQLite alone needs beside ours.
+namespace RawSqlite {
+
+using Clock = std::chrono::steady_clock;
+inline double msSince(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// False when libsqlite3 cannot be loaded.
+bool available();
+
+// Opens `file` read-only, prepares `sql` with `binds` (texts, integers, doubles) and steps through every
+// row; with readValues also reads every column as the driver would (numbers, UTF-16 text). Returns the
+// milliseconds from prepare to the last step (opening the file not counted); `rows` gets the row count.
+double pass(const QString &file, const QString &sql, const QVariantList &binds, bool readValues, qint64 *checksum,
+            qint64 *rows = nullptr);
+
+} // namespace RawSqlite

@@ -1,0 +1,148 @@
+// The note window on a database of 1,000,000 notes and 5,000,000 lines: opening the list for one month
+// with the window's own query against SQLite stepping the same statement, moving between notes (line
+// reload), and drawing a note number that never restarts.
+// Build: cmake --build build --target bench_notelist; run: build/benchmarks/bench_notelist
+// The database is generated once under build/benchmarks/cache (about a minute) and reused.
+#include "benchmarks/LargeSalesDb.h"
+#include "benchmarks/RawSqlite.h"
+#include "delivery/NoteListQuery.h"
+#include "delivery/SaleXSD.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/os/AppPaths.h"
+#include "platform/os/Clock.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BillNumbering.h"
+#include "shell/LoginContext.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
+#include <cstdio>
+
+using Timer = RawSqlite::Clock;
+using RawSqlite::msSince;
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString error;
+    const QString file = LargeSalesDb::ensure(&error);
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "cannot build the large database: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!RawSqlite::available()) {
+        std::fprintf(stderr, "libsqlite3 not found\n");
+        return 1;
+    }
+    QTemporaryDir folder;
+    AppPaths::setProgramDir(folder.path() + QLatin1Char('/'));
+    AppPaths::setSystemDir(folder.path() + QLatin1Char('/'));
+    AppPaths::setTempDir(folder.path() + QLatin1Char('/'));
+    Clock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0))));
+    ScriptedMessageService::installNew();
+    LoginContext &ctx = LoginContext::instance();
+    ctx.CurUserCode = QStringLiteral("admin");
+    ctx.CurUserName = QStringLiteral("系统管理员");
+    ctx.IsSuperUser = true;
+    if (!Database::open(Database::kCon1, file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const int passes = 5;
+
+    // --- the list of one month -------------------------------------------------------------------------
+    NoteListQuery::Conditions month;
+    month.orderDates = PeriodRange::range(PeriodRange::Period::ThisMonth, QDate(2026, 12, 14));
+    month.makeDates = PeriodRange::range(PeriodRange::Period::ThisYear, QDate(2026, 12, 14));
+    const NoteListQuery::Statement st = NoteListQuery::build(month);
+    double raw = 1e9;
+    qint64 checksum = 0, rows = 0;
+    for (int p = 0; p < passes; ++p)
+        raw = std::min(raw, RawSqlite::pass(file, st.sql, st.binds, true, &checksum, &rows));
+
+    auto created = Timer::now();
+    TFSaleXSD window(nullptr);
+    const double create = msSince(created);
+    double list = 1e9;
+    for (int p = 0; p < passes; ++p) {
+        const auto t = Timer::now();
+        window.act_cxExecute();
+        list = std::min(list, msSince(t));
+    }
+    if (window.Qry_Xsfh()->recordCount() != rows) {
+        std::fprintf(stderr, "the window listed %d notes, SQLite %lld\n", window.Qry_Xsfh()->recordCount(), rows);
+        return 2;
+    }
+
+    // --- moving between notes --------------------------------------------------------------------------
+    DataSet *notes = window.Qry_Xsfh();
+    const int moves = std::min(1000, notes->recordCount());
+    double total = 0, worst = 0;
+    std::vector<double> times;
+    for (int i = 0; i < moves; ++i) {
+        const int row = int((qint64(i) * 7919) % notes->recordCount());
+        const auto t = Timer::now();
+        notes->setCurrentRow(row);
+        const double ms = msSince(t);
+        total += ms;
+        worst = std::max(worst, ms);
+        times.push_back(ms);
+        if (window.qry_xsfh_content()->recordCount() != LargeSalesDb::kLinesPerNote)
+            return 3;
+    }
+    double rawLines = 1e9;
+    qint64 lineRows = 0;
+    for (int p = 0; p < passes; ++p)
+        rawLines = std::min(rawLines, RawSqlite::pass(file, QStringLiteral("select * from xsfh_content where mainform = ? "
+                                                                           "order by sid"),
+                                                      {notes->value(QStringLiteral("code"))}, true, &checksum, &lineRows));
+
+    // --- drawing a number that never restarts -----------------------------------------------------------
+    QSqlQuery q(Database::con1());
+    q.exec(QStringLiteral("Select A_Value From DataBaseInfo Where ID = 1012"));
+    const QString mode = q.next() ? q.value(0).toString() : QString();
+    q.exec(QStringLiteral("Update DataBaseInfo Set A_Value = '1' Where ID = 1012"));
+    q.finish();
+    double draw = 1e9;
+    QString code;
+    for (int p = 0; p < 20; ++p) {
+        const auto t = Timer::now();
+        const auto r = BillNumbering::draw(Database::con1(), QStringLiteral("1012"), QStringLiteral("A"),
+                                           QStringLiteral("xsfh"), QDate(2026, 12, 14));
+        draw = std::min(draw, msSince(t));
+        code = r.ok ? r.code : r.error;
+    }
+    QSqlQuery restore(Database::con1());
+    restore.prepare(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = 1012"));
+    restore.addBindValue(mode);
+    restore.exec();
+    double lowest = 1e9, everyCode = 1e9;
+    for (int p = 0; p < passes; ++p) {
+        lowest = std::min(lowest, RawSqlite::pass(file, QStringLiteral("select code from xsfh order by code desc limit 1"),
+                                                  {}, true, &checksum));
+        everyCode = std::min(everyCode, RawSqlite::pass(file, QStringLiteral("select code from xsfh"), {}, true, &checksum));
+    }
+
+    std::printf("Note list on %d notes / %d lines, one month = %lld notes (best of %d):\n", LargeSalesDb::kNotes,
+                LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, rows, passes);
+    std::printf("  sqlite3 step + read, same statement  %8.1f ms\n", raw);
+    std::printf("  window query (list + lines)         %8.1f ms   ratio %.2f (target <= 2)\n", list, list / raw);
+    std::printf("  window created (first list)         %8.1f ms\n", create);
+    std::printf("Moving between notes (%d moves):\n", moves);
+    std::sort(times.begin(), times.end());
+    std::printf("  line reload average                 %8.2f ms (target < 10)\n", total / moves);
+    std::printf("  median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", times[times.size() / 2],
+                times[times.size() * 99 / 100], worst);
+    std::printf("  sqlite3 step + read of one note     %8.2f ms\n", rawLines);
+    std::printf("Note number, restart mode 1 (%s):\n", qPrintable(code));
+    std::printf("  draw                                %8.2f ms (target < 5)\n", draw);
+    std::printf("  sqlite3 one index step (with schema load) %6.2f ms\n", lowest);
+    std::printf("  sqlite3 reading every code          %8.1f ms (what a draw cost before)\n", everyCode);
+    return 0;
+}

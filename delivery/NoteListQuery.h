@@ -1,0 +1,37 @@
+#pragma once
+#include "shell/PeriodRange.h"
+
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+// The statement that fills the note list from the quick-search conditions. Every typed value is bound;
+// a search box matches the value anywhere in its column, as typed (a box of blanks still counts).
+namespace NoteListQuery {
+
+struct Conditions
+{
+    std::optional<PeriodRange::Range> orderDates; // nothing: any delivery date
+    std::optional<PeriodRange::Range> makeDates;  // nothing: any make date
+    // Search boxes, in the order their conditions are added.
+    QString code, clientCode, clientName, tel, address, contact, salesman; // header columns
+    QString itemCode, itemName, spec, colour;                              // line columns
+    bool printed = false, signedBack = false, paid = false, voided = false;
+    // Only for the first list of a window: hide paid, signed-back, printed notes (rows 1083 to 1085).
+    bool onlyUnpaid = false, onlyUnsigned = false, onlyUnprinted = false;
+};
+
+struct Statement
+{
+    QString sql;
+    QVariantList binds;
+};
+
+// "select a.* from xsfh as a ... order by a.sid". A note is listed once however many of its lines
+// match; a void note only when "已作废" is asked for, and then only void notes.
+Statement build(const Conditions &c);
+
+// The date-time text bounds of an inclusive date range: [from 00:00:00, day after `to` 00:00:00).
+QString dayStart(const QDate &d);
+
+} // namespace NoteListQuery

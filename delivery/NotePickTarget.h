@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// What a picker writes into the note window. The window's own fills (choosing a customer in the header,
+// typing a product on a line, a scanned bar code) go through the same calls, so the rules of a filled
+// header and a filled line exist once.
+class NotePickTarget
+{
+public:
+    // A customer as the pickers and the customer drop-downs see it (the active customers' columns).
+    struct Customer
+    {
+        QString code, name, address, contact, tel, payment, carrier, car, salesman, memo;
+    };
+    // A product row of ItemCode.
+    struct Product
+    {
+        QString code, name, spec, colour, unit, category;
+        double presetPrice = 0; // tysj
+        double costPrice = 0;   // cbj
+    };
+
+    virtual ~NotePickTarget() = default;
+
+    // Writes the customer into the header of the note being entered, with the salesman and remark
+    // sources of the window. `keyedByName`: the name was chosen (the code follows), else the code.
+    virtual void applyCustomer(const Customer &c, bool keyedByName = false) = 0;
+    // Whether a line of the note carries the product code.
+    virtual bool hasProduct(const QString &code) const = 0;
+    // Removes every line that carries the product code.
+    virtual void removeProduct(const QString &code) = 0;
+    // Appends a line for the product, priced by the price source; false when the line limit refused it.
+    virtual bool appendProduct(const Product &p) = 0;
+    // The customer code shown in the header and the default-quantity text.
+    virtual QString customerCode() const = 0;
+    virtual QString defaultQuantityText() const = 0;
+};

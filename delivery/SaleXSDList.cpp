@@ -1,0 +1,249 @@
+// The note list: conditions, the list query, lines of the current note, navigation, drop-down lists.
+#include "delivery/SaleXSD.h"
+
+#include "masterdata/PickLists.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/MainWindow.h"
+#include "shell/PeriodMenu.h"
+#include "shell/Settings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+namespace {
+QString textOf(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    return {};
+}
+
+QString dateOnly(const QVariant &v)
+{
+    const QString s = v.toString();
+    return s.left(10);
+}
+
+QString currency(const QVariant &v)
+{
+    return v.isNull() ? QString() : Money::fromDoubleOrZero(v.toDouble()).toCurrencyText();
+}
+} // namespace
+
+NoteListQuery::Conditions TFSaleXSD::conditions() const
+{
+    NoteListQuery::Conditions c;
+    c.orderDates = m_orderPeriod->range();
+    c.makeDates = m_makePeriod->range();
+    auto t = [this](const char *column) { return textOf(m_search.value(QString::fromLatin1(column))); };
+    c.code = t("code");
+    c.clientCode = t("clientcode");
+    c.clientName = t("clientname");
+    c.tel = t("tel");
+    c.address = t("address");
+    c.contact = t("contactman");
+    c.salesman = t("handman");
+    c.itemCode = t("itemcode");
+    c.itemName = t("itemname");
+    c.spec = t("spec");
+    c.colour = t("color");
+    c.printed = m_stateSearch[0]->isChecked();
+    c.signedBack = m_stateSearch[1]->isChecked();
+    c.paid = m_stateSearch[2]->isChecked();
+    c.voided = m_stateSearch[3]->isChecked();
+    return c;
+}
+
+void TFSaleXSD::act_cxExecute()
+{
+    if (isEditing())
+        return;
+    const NoteListQuery::Statement st = NoteListQuery::build(conditions());
+    try {
+        ScrollHandlerGuard scroll(*m_list);
+        m_list->close();
+        m_list->open(st.sql, st.binds);
+        formatListFields();
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+    }
+    updateNavigation();
+}
+
+void TFSaleXSD::formatListFields()
+{
+    for (const char *f : {"orderdate"})
+        if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
+            field->setFormatter(dateOnly);
+    for (const char *f : {"Total", "cbtotal", "lrtotal"})
+        if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
+            field->setFormatter(currency);
+    for (const char *f : {"dy", "sh", "sk", "zf"})
+        if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
+            field->setCheckBox(true);
+}
+
+void TFSaleXSD::formatLineFields()
+{
+    for (const char *f : {"money", "cb", "lr"})
+        if (DataSetField *field = m_lines->findField(QString::fromLatin1(f)))
+            field->setFormatter(currency);
+    if (DataSetField *zk = m_lines->findField(QStringLiteral("zk")))
+        zk->setFormatter([](const QVariant &v) {
+            return v.isNull() ? QString() : QString::number(qRound64(v.toDouble())) + QLatin1Char('%');
+        });
+    for (const char *f : {"lr", "cb", "TypeName"})
+        if (DataSetField *field = m_lines->findField(QString::fromLatin1(f)))
+            field->setReadOnly(true);
+}
+
+void TFSaleXSD::reloadLines(const QVariant &code)
+{
+    try {
+        if (m_lines->isActive()) {
+            m_lines->cancel();
+            m_lines->cancelUpdates();
+            m_lines->close();
+        }
+        m_lines->open(QStringLiteral("select * from xsfh_content where mainform = ? order by sid"),
+                      {code.isNull() ? QVariant(QString()) : code});
+        formatLineFields();
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+    }
+    refreshLineSummary();
+}
+
+void TFSaleXSD::Qry_XsfhAfterScroll()
+{
+    reloadLines(m_list->isEmpty() ? QVariant() : m_list->value(QStringLiteral("code")));
+    updateNavigation();
+}
+
+void TFSaleXSD::moveTo(int how)
+{
+    if (isEditing() || !m_list->isActive() || m_list->isEmpty())
+        return;
+    switch (how) {
+    case 0: m_list->first(); break;
+    case 1: m_list->prior(); break;
+    case 2: m_list->next(); break;
+    default: m_list->last(); break;
+    }
+    updateNavigation();
+}
+
+void TFSaleXSD::updateNavigation()
+{
+    const bool browse = !isEditing() && m_list->isActive() && !m_list->isEmpty();
+    const int row = m_list->currentRow();
+    const int last = m_list->recordCount() - 1;
+    m_actions.value(QStringLiteral("Act_first"))->setEnabled(browse && row > 0);
+    m_actions.value(QStringLiteral("Act_prior"))->setEnabled(browse && row > 0);
+    m_actions.value(QStringLiteral("Act_next"))->setEnabled(browse && row < last);
+    m_actions.value(QStringLiteral("Act_last"))->setEnabled(browse && row < last);
+}
+
+void TFSaleXSD::clearConditions()
+{
+    for (QWidget *w : std::as_const(m_search)) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->clear();
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            c->setCurrentText(QString());
+    }
+    for (QCheckBox *box : m_stateSearch)
+        box->setChecked(false);
+}
+
+void TFSaleXSD::refillCombo(QComboBox *box, const QStringList &values)
+{
+    if (!box)
+        return;
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(values);
+    box->setCurrentIndex(-1);
+    box->setCurrentText(text);
+}
+
+void TFSaleXSD::openDropLists()
+{
+    try {
+        m_clients->open(QStringLiteral("Select Name, Code, Address, contactman, Tel, simple, ywgd, postcode, "
+                                       "CarNumber, Memo From Client Where Flags = -1 Order By ID"));
+        m_products->open(QStringLiteral("Select * From ItemCode Order By ID"));
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+    }
+    QStringList codes, names, productCodes, productNames, specs;
+    for (int r = 0; r < m_clients->recordCount(); ++r) {
+        codes << m_clients->valueAt(r, QStringLiteral("Code")).toString();
+        names << m_clients->valueAt(r, QStringLiteral("Name")).toString();
+    }
+    for (int r = 0; r < m_products->recordCount(); ++r) {
+        productCodes << m_products->valueAt(r, QStringLiteral("code")).toString();
+        productNames << m_products->valueAt(r, QStringLiteral("name")).toString();
+        const QString spec = m_products->valueAt(r, QStringLiteral("spec")).toString();
+        if (!spec.isEmpty() && !specs.contains(spec))
+            specs << spec;
+    }
+    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("clientcode"))), codes);
+    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("clientname"))), names);
+    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientcode"))), codes);
+    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientname"))), names);
+    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("itemname"))), productNames);
+
+    const QSqlDatabase db = Database::con1();
+    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("postname"))),
+                PickLists::values(db, PickLists::kCarrier));
+    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("handman"))),
+                PickLists::values(db, PickLists::kSalesman));
+    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("CarNumber"))),
+                PickLists::values(db, PickLists::kCar));
+    auto setPick = [this](const char *field, const QStringList &items) {
+        const int pos = m_lineGrid->findColumn(QString::fromLatin1(field));
+        if (pos >= 0)
+            m_lineGrid->setColumnPickListAt(pos, items);
+    };
+    setPick("itemcode", productCodes);
+    setPick("itemname", productNames);
+    setPick("spec", specs);
+    setPick("unit", PickLists::values(db, PickLists::kUnit));
+    setPick("color", PickLists::values(db, PickLists::kColour));
+}
+
+void TFSaleXSD::reportError(const QString &message)
+{
+    MessageService::error(this, message);
+}
+
+QString TFSaleXSD::cachedSetting(int row) const
+{
+    if (TFMain *main = TFMain::instance(); main && main->loginDone())
+        return main->SysParam(row);
+    return DataBaseInfo::value(Database::con1(), row).value_or(QString());
+}
+
+QString TFSaleXSD::term(int position) const
+{
+    if (TFMain *main = TFMain::instance(); main && main->loginDone())
+        return main->SysFields().at(position);
+    QSqlQuery q(Database::con1());
+    q.prepare(QStringLiteral("Select fNameB From tSysField Order By fCode Limit 1 Offset ?"));
+    q.addBindValue(position - 1);
+    if (position < 1 || !q.exec() || !q.next())
+        return {};
+    return q.value(0).toString();
+}

@@ -1,0 +1,358 @@
+#include "masterdata/FrmOptions.h"
+
+#include "masterdata/PickLists.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataBinding.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/LocateDialog.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/MainWindow.h"
+#include "shell/OperationLog.h"
+#include "shell/RightsCheck.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+
+using Mode = BrowseEditController::Mode;
+using Answer = MessageService::Answer;
+
+namespace {
+const QString kSystemInfo = QStringLiteral("系统信息");
+} // namespace
+
+TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption)
+    : QDialog(owner), m_actionCaption(actionCaption)
+{
+    setObjectName(QStringLiteral("FrmOptions"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(558, 460);
+    m_modes = new BrowseEditController(this);
+    m_query = new DataSet(Database::kCon1, this);
+    m_query->setObjectName(QStringLiteral("Qry_Options"));
+    m_query->setUpdateTable(QStringLiteral("Options"));
+    m_query->setKeyFields({QStringLiteral("ID")});
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Def
+    {
+        const char *name, *caption, *key;
+        int right;
+    };
+    const Def defs[] = {{"Action1", "新增", "Ctrl+A", 23}, {"Action2", "编辑", "Ctrl+E", 24},
+                        {"Action3", "删除", "Ctrl+D", 25}, {"Action4", "存盘", "Ctrl+S", 0},
+                        {"Action5", "撤销", "Ctrl+Z", 0},  {"Action6", "刷新", "F5", 0},
+                        {"Action7", "查找", "Ctrl+F", 0},  {"Action8", "过滤", "Ctrl+M", 0},
+                        {"Action9", "关闭", "Esc", 0}};
+    for (const Def &d : defs) {
+        auto *a = new QAction(QString::fromUtf8(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setShortcut(QKeySequence(QString::fromLatin1(d.key)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        m_actions.insert(a->objectName(), a);
+        const QString n = a->objectName();
+        if (n == QLatin1String("Action4") || n == QLatin1String("Action6") || n == QLatin1String("Action9"))
+            bar->addSeparator();
+        bar->addAction(a);
+    }
+    auto act = [this](const char *n) { return m_actions.value(QString::fromLatin1(n)); };
+    connect(act("Action1"), &QAction::triggered, this, &TFrmOptions::addNew);
+    connect(act("Action2"), &QAction::triggered, this, &TFrmOptions::modify);
+    connect(act("Action3"), &QAction::triggered, this, &TFrmOptions::removeRows);
+    connect(act("Action4"), &QAction::triggered, this, &TFrmOptions::save);
+    connect(act("Action5"), &QAction::triggered, this, &TFrmOptions::cancelEdit);
+    connect(act("Action6"), &QAction::triggered, this, &TFrmOptions::refresh);
+    connect(act("Action7"), &QAction::triggered, this, [this] {
+        LocateDialog::run(m_grid, QStringLiteral("A_Name"));
+    });
+    connect(act("Action8"), &QAction::triggered, this, [this] {
+        FilterDialog::run(m_grid, {QStringLiteral("A_Name")});
+    });
+    connect(act("Action9"), &QAction::triggered, this, &QWidget::close);
+    v->addWidget(bar);
+
+    auto *body = new QHBoxLayout;
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *model = new DataSetModel(m_query, m_grid);
+    model->setReadOnly(true);
+    m_grid->setSourceModel(model);
+    m_grid->setReadOnly(true);
+    m_grid->setMultiSelect(true);
+    m_grid->setShowRowNumbers(true);
+    m_grid->setColumns({DBGridColumn::make(QStringLiteral("A_Name"), PickLists::kUnit, 200)});
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("全选"), m_grid, &QTableView::selectAll);
+        menu.addAction(m_actions.value(QStringLiteral("Action3")));
+        menu.exec(m_grid->viewport()->mapToGlobal(p));
+    });
+    body->addWidget(m_grid);
+
+    auto *right = new QGridLayout;
+    auto *typeLabel = new QLabel(QStringLiteral("类  型："), this);
+    m_types = new QComboBox(this);
+    m_types->setObjectName(QStringLiteral("ComboBox_Type"));
+    m_types->addItems(PickLists::editableTypes());
+    auto *nameLabel = new QLabel(QStringLiteral("名  称："), this);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("DBEdit_Name"));
+    m_name->setMaxLength(255);
+    auto *schemeLabel = new QLabel(QStringLiteral("提成方案："), this);
+    m_scheme = new QComboBox(this);
+    m_scheme->setObjectName(QStringLiteral("DBComboBox_Scheme"));
+    m_scheme->addItems({QStringLiteral("利润"), QStringLiteral("营业额")});
+    auto *pointsLabel = new QLabel(QStringLiteral("提成点数："), this);
+    m_points = new QLineEdit(this);
+    m_points->setObjectName(QStringLiteral("DBEdit_Points"));
+    m_points->setValidator(new QDoubleValidator(m_points));
+    auto *hint = new QLabel(QStringLiteral("(0.02=2%)"), this);
+    right->addWidget(typeLabel, 0, 0);
+    right->addWidget(m_types, 0, 1);
+    right->addWidget(nameLabel, 1, 0);
+    right->addWidget(m_name, 1, 1);
+    right->addWidget(schemeLabel, 2, 0);
+    right->addWidget(m_scheme, 2, 1);
+    right->addWidget(pointsLabel, 3, 0);
+    right->addWidget(m_points, 3, 1);
+    right->addWidget(hint, 4, 1);
+    m_salesmanOnly = {schemeLabel, m_scheme, pointsLabel, m_points, hint};
+    auto *note = new QLabel(QStringLiteral("在类型中选择需要设置的数据，此处可设置："), this);
+    note->setWordWrap(true);
+    right->addWidget(note, 5, 0, 1, 2);
+    auto *links = new QGridLayout;
+    int i = 0;
+    for (const QString &type : PickLists::editableTypes()) {
+        auto *l = new QLabel(QLatin1Char('[') + type + QLatin1Char(']'), this);
+        l->setObjectName(QStringLiteral("Label_") + QString::number(i));
+        l->setCursor(Qt::PointingHandCursor);
+        l->setStyleSheet(QStringLiteral("color: #0000ff"));
+        l->installEventFilter(this);
+        m_shortcuts << l;
+        links->addWidget(l, i / 3, i % 3);
+        ++i;
+    }
+    right->addLayout(links, 6, 0, 1, 2);
+    right->setRowStretch(7, 1);
+    body->addLayout(right, 1);
+    v->addLayout(body, 1);
+
+    new LineEditBinding(m_name, m_query, QStringLiteral("A_Name"));
+    new ComboBoxBinding(m_scheme, m_query, QStringLiteral("A_Scheme"));
+    new LineEditBinding(m_points, m_query, QStringLiteral("A_Points"));
+    for (DataBinding *b : {DataBinding::of(m_name), DataBinding::of(m_scheme), DataBinding::of(m_points)})
+        if (b)
+            b->setAutoEdit(false);
+
+    for (const char *n : {"Action1", "Action2", "Action3", "Action6", "Action7", "Action8"})
+        m_modes->addAction(act(n), BrowseEditController::BrowseOnly);
+    for (const char *n : {"Action4", "Action5"})
+        m_modes->addAction(act(n), BrowseEditController::EditOnly);
+    m_modes->addEditor(m_name);
+    m_modes->addEditor(m_scheme);
+    m_modes->addEditor(m_points);
+    m_modes->addWidget(m_grid, BrowseEditController::BrowseOnly);
+    m_modes->addWidget(m_types, BrowseEditController::BrowseOnly);
+
+    if (TFMain *main = TFMain::instance()) {
+        main->ApplyLabelStyle(typeLabel);
+        for (QLabel *l : {nameLabel, schemeLabel, pointsLabel}) {
+            l->setFont(typeLabel->font());
+            l->setPalette(typeLabel->palette());
+        }
+    }
+    connect(m_types, &QComboBox::currentTextChanged, this, &TFrmOptions::chooseType);
+    chooseType(m_types->currentText());
+    if (owner)
+        move(owner->window()->geometry().center() - rect().center());
+}
+
+bool TFrmOptions::isEditing() const { return m_modes->isEditing(); }
+
+void TFrmOptions::chooseType(const QString &type)
+{
+    if (isEditing())
+        return;
+    if (m_types->currentText() != type) {
+        m_types->setCurrentText(type); // comes back here through the signal
+        return;
+    }
+    m_type = type;
+    m_grid->setColumnTitleAt(0, type);
+    m_grid->clearRowFilter();
+    try {
+        m_query->close();
+        m_query->open(QStringLiteral("Select * From Options Where A_Type = ? Order By ID"), {type});
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+    const bool salesman = type == PickLists::kSalesman;
+    for (QWidget *w : std::as_const(m_salesmanOnly))
+        w->setVisible(salesman);
+}
+
+void TFrmOptions::refresh() { chooseType(m_types->currentText()); }
+
+void TFrmOptions::setEditing(bool on)
+{
+    m_modes->setMode(on ? Mode::Edit : Mode::Browse);
+}
+
+bool TFrmOptions::addNew()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 23, true, this))
+        return false;
+    setEditing(true);
+    m_grid->clearSelection();
+    if (!m_query->append()) {
+        setEditing(false);
+        return false;
+    }
+    m_name->setFocus();
+    return true;
+}
+
+bool TFrmOptions::modify()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 24, true, this))
+        return false;
+    if (m_query->isEmpty())
+        return false;
+    m_grid->clearSelection();
+    setEditing(true);
+    m_query->edit();
+    m_name->setFocus();
+    return true;
+}
+
+bool TFrmOptions::removeRows()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 25, true, this))
+        return false;
+    if (m_query->isEmpty())
+        return false;
+    const QList<int> rows = m_grid->selectedSourceRows();
+    try {
+        if (rows.size() < 2) {
+            if (!MessageService::askYesNo(this, QStringLiteral("你确定要删除当前记录吗？"), kSystemInfo))
+                return false;
+            m_query->remove();
+        } else {
+            if (!MessageService::askYesNo(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"),
+                                          kSystemInfo))
+                return false;
+            QList<DataSet::Bookmark> marks;
+            for (int r : rows)
+                marks << m_query->bookmarkAt(r);
+            for (DataSet::Bookmark b : marks)
+                if (m_query->gotoBookmark(b))
+                    m_query->remove();
+        }
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TFrmOptions::save()
+{
+    if (!isEditing())
+        return false;
+    if (DataBinding *b = DataBinding::of(m_name))
+        b->commit();
+    if (m_name->text().trimmed().isEmpty()) {
+        MessageService::information(this, QStringLiteral("名称不能为空！"), kSystemInfo);
+        m_name->setFocus();
+        return false;
+    }
+    try {
+        m_query->setValue(QStringLiteral("A_Type"), m_type);
+        if (!m_query->post())
+            return false;
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+    setEditing(false);
+    return true;
+}
+
+bool TFrmOptions::cancelEdit()
+{
+    if (!isEditing())
+        return false;
+    if (!MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
+        return false;
+    m_query->cancel();
+    setEditing(false);
+    return true;
+}
+
+void TFrmOptions::reject() { close(); }
+
+void TFrmOptions::closeEvent(QCloseEvent *event)
+{
+    if (isEditing()) {
+        const Answer a = MessageService::instance().show(this, MessageService::Icon::Question, kSystemInfo,
+                                                         QStringLiteral("是否保存当前修改？"),
+                                                         MessageService::Buttons::YesNoCancel);
+        if (a == Answer::Cancel || (a == Answer::Yes && !save())) {
+            event->ignore();
+            return;
+        }
+        if (isEditing()) {
+            m_query->cancel();
+            setEditing(false);
+        }
+    }
+    OperationLog::write(OperationLog::kExit, m_actionCaption);
+    m_query->close();
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void TFrmOptions::keyPressEvent(QKeyEvent *event)
+{
+    // Enter goes to the next control in every mode; Esc is the close action's.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFrmOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (QLabel *l : std::as_const(m_shortcuts))
+            if (watched == l && !isEditing()) {
+                const QString text = l->text();
+                chooseType(text.mid(1, text.size() - 2));
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
