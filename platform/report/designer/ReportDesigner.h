@@ -12,6 +12,7 @@ class FieldList;
 class PropertyPanel;
 class QAction;
 class QGraphicsView;
+class QListWidget;
 class QTabBar;
 class QUndoStack;
 
@@ -53,6 +54,9 @@ public:
     FieldList *fieldList() const { return m_fields; }
     QTabBar *pageTabs() const { return m_tabs; }
     QAction *action(const QString &objectName) const { return m_actions.value(objectName); }
+    // The list under the canvas (objectName "ExpressionErrors"): one line per broken expression, by object.
+    QStringList expressionErrors() const;
+    double zoom() const;
 
     // The window's commands (also reachable through the actions).
     bool save();
@@ -69,6 +73,8 @@ public:
     void insertExpression(const QString &expression);
     int addPage();
     bool deletePage();
+    // Scales the view so the whole paper shows.
+    void zoomToFit();
 
 public slots:
     // Esc goes through close(), so unsaved changes are asked about there.
@@ -84,6 +90,7 @@ private:
     void updateTitle();
     void updateActions();
     bool writeFile(const QString &path);
+    void checkExpressions();
 
     DesignerDocument *m_doc;
     DesignerScene *m_scene;
@@ -91,6 +98,7 @@ private:
     QTabBar *m_tabs;
     PropertyPanel *m_panel;
     FieldList *m_fields;
+    QListWidget *m_errors;
     QHash<QString, QAction *> m_actions;
     SaveCallback m_save;
     QString m_title;
