@@ -390,13 +390,12 @@ private:
     }
 
     // The footers that close groups: when the data band fills empty rows, they follow the filled grid, on
-    // a new page when they do not fit below the data.
-    void printFooters(const std::vector<const ReportBand *> &footers, const ReportBand *master)
+    // a new page when they do not fit below the data. `belowMm`: room kept under them (a totals band at
+    // the bottom that follows the data).
+    void printFooters(const std::vector<const ReportBand *> &footers, const ReportBand *master, double belowMm = 0)
     {
-        if (footers.empty())
-            return;
         if (master && master->fillEmptyRows) {
-            double need = 0;
+            double need = belowMm;
             for (const ReportBand *f : footers)
                 if (f->visible)
                     need += pxToMm(f->height);
@@ -531,7 +530,7 @@ private:
         return it->second.evaluate(*this, QString());
     }
 
-    void runGroup(const DataGroup &g)
+    void runGroup(const DataGroup &g, bool lastGroup)
     {
         SourceEntry *e = nullptr;
         int rows = 1;
@@ -609,7 +608,9 @@ private:
         for (size_t j = k; j-- > 0;)
             if (const ReportBand *f = footerFor(j))
                 closing.push_back(f);
-        printFooters(closing, g.master);
+        // a totals band at the bottom after the last data: the empty rows stop above it
+        const bool summaryBelow = lastGroup && m_summary && m_summary->visible && m_summary->printAtBottom;
+        printFooters(closing, g.master, summaryBelow ? pxToMm(m_summary->height) : 0);
         m_repeating.clear();
         printColumnFooter();
         m_inData = false;
@@ -694,8 +695,8 @@ private:
         m_inData = false;
         m_pendingNewPage = false;
         startPage(true);
-        for (const DataGroup &g : groups)
-            runGroup(g);
+        for (size_t i = 0; i < groups.size(); ++i)
+            runGroup(groups[i], i + 1 == groups.size());
         if (m_summary)
             printBand(m_summary, false);
         finishPage(true);

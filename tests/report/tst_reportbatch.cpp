@@ -171,6 +171,34 @@ private slots:
         QCOMPARE(textsOf(r.pages[2], "NoteNo"), QStringList{}); // B's second sheet has no header
     }
 
+    // One note on its form: no groups, the totals band at the bottom of the sheet, the grid filled above it.
+    void singleNoteTotalsAtTheBottom()
+    {
+        NoteForm f;
+        ReportPage *p = f.layout.pages().front().get();
+        ReportBand *summary = p->addBand(BandType::ReportSummary, "Totals", 30);
+        summary->printAtBottom = true;
+        memo(f.layout, summary, "GrandTotal", "总计:[SUM([FTest.Lines.\"Qty\"])]");
+        f.layout.removeObject("NoteNo");
+        f.layout.removeObject("Total");
+        std::unique_ptr<ReportBand> header = p->takeBand(f.header);
+        std::unique_ptr<ReportBand> footer = p->takeBand(f.footer);
+        auto rows = std::make_shared<ReportMemoryRows>(QStringList{"Code", "Name", "Qty"});
+        for (int i = 1; i <= 3; ++i)
+            rows->addRow({"A", QStringLiteral("品%1").arg(i), 2});
+        ReportDataRegistry reg;
+        reg.registerSource("FTest.Lines", rows);
+        const PreparedReport r = prepare(f.layout, reg);
+        QCOMPARE(r.pageCount(), 1);
+        const PreparedPage &page = r.pages[0];
+        QCOMPARE(textsOf(page, "LineNo"), numbers(1, 3));
+        QCOMPARE(textsOf(page, "GrandTotal"), QStringList{"总计:6"});
+        const double totalsTop = 100 - 10 - pxToMm(20) - pxToMm(30);
+        QVERIFY(qAbs(page.findText("GrandTotal")->rect.top() - totalsTop) < 1e-6);
+        // 252.4 px above the totals: 12 rows of 20 px, 3 printed and 9 empty
+        QCOMPARE(framesOf(page, "LineNo"), 12);
+    }
+
     // TOTALPAGES inside arithmetic is known before the texts are made: per note too.
     void pagesLeftPerNote()
     {
