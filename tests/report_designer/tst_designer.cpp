@@ -675,6 +675,22 @@ private slots:
         const QRect paper = d.view()->mapFromScene(d.scene()->paperRect()).boundingRect();
         QVERIFY2(d.view()->viewport()->rect().contains(paper), qPrintable(QString("%1").arg(d.zoom())));
         QVERIFY(d.action("actShowRulers")->isChecked());
+        // the pointer's place on the paper in millimetres
+        d.action("actZoom100")->trigger();
+        QMouseEvent move(QEvent::MouseMove, QPointF(toView(d, {96, 192})), QPointF(), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(d.view()->viewport(), &move);
+        QCOMPARE(d.findChild<QLabel *>("CursorPosition")->text(), QStringLiteral("横 25.4 毫米，纵 50.8 毫米"));
+
+        // the batch options show on the bands they work on
+        d.scene()->selectBand(0); // the title band
+        QVERIFY(!d.propertyPanel()->isShown("band.resetPageNumbers"));
+        QVERIFY(!d.propertyPanel()->isShown("band.printAtBottom"));
+        d.scene()->selectBand(1); // the master data band
+        QVERIFY(d.propertyPanel()->isShown("band.fillEmptyRows"));
+        QVERIFY(!d.propertyPanel()->isShown("band.repeatOnEveryPage"));
+        QVERIFY(d.propertyPanel()->applyBandProperty("band.height", 10.0));
+        QCOMPARE(d.document()->layout().findBand("MasterData1")->height, mmToPx(10));
     }
 
     void expressionErrorsListedByObject()

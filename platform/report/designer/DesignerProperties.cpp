@@ -1,6 +1,7 @@
 #include "platform/report/designer/DesignerProperties.h"
 
 #include <QColor>
+#include <algorithm>
 
 namespace DesignerProperties {
 
@@ -310,11 +311,23 @@ std::vector<BandProperty> buildBandProperties()
     p.push_back(bandText(QStringLiteral("band.linkFields"), QStringLiteral("关联字段"), PropertyEditor::Text, &ReportBand::linkFields));
     p.push_back(bandBool(QStringLiteral("band.startNewPage"), QStringLiteral("每组新页"), &ReportBand::startNewPage));
     p.push_back(bandBool(QStringLiteral("band.newPageAfter"), QStringLiteral("其后换页"), &ReportBand::newPageAfter));
-    p.push_back(bandBool(QStringLiteral("band.resetPageNumbers"), QStringLiteral("每组重新编页"), &ReportBand::resetPageNumbers));
-    p.push_back(bandBool(QStringLiteral("band.resetLineNumbers"), QStringLiteral("每组重新编行号"), &ReportBand::resetLineNumbers));
-    p.push_back(bandBool(QStringLiteral("band.repeatOnEveryPage"), QStringLiteral("每页重复"), &ReportBand::repeatOnEveryPage));
-    p.push_back(bandBool(QStringLiteral("band.printAtBottom"), QStringLiteral("打印在页底"), &ReportBand::printAtBottom));
-    p.push_back(bandBool(QStringLiteral("band.fillEmptyRows"), QStringLiteral("空行补满"), &ReportBand::fillEmptyRows));
+    // the batch and pre-printed form options, offered on the bands they work on
+    auto onTypes = [](std::initializer_list<BandType> types) {
+        const std::vector<BandType> list(types);
+        return [list](const ReportBand &b) { return std::find(list.begin(), list.end(), b.type) != list.end(); };
+    };
+    auto only = [](BandProperty prop, std::function<bool(const ReportBand &)> applies) {
+        prop.applies = std::move(applies);
+        return prop;
+    };
+    const auto header = onTypes({BandType::GroupHeader});
+    p.push_back(only(bandBool(QStringLiteral("band.resetPageNumbers"), QStringLiteral("每组重新编页"), &ReportBand::resetPageNumbers), header));
+    p.push_back(only(bandBool(QStringLiteral("band.resetLineNumbers"), QStringLiteral("每组重新编行号"), &ReportBand::resetLineNumbers), header));
+    p.push_back(only(bandBool(QStringLiteral("band.repeatOnEveryPage"), QStringLiteral("每页重复"), &ReportBand::repeatOnEveryPage), header));
+    p.push_back(only(bandBool(QStringLiteral("band.printAtBottom"), QStringLiteral("打印在页底"), &ReportBand::printAtBottom),
+                     onTypes({BandType::GroupFooter, BandType::ReportSummary})));
+    p.push_back(only(bandBool(QStringLiteral("band.fillEmptyRows"), QStringLiteral("空行补满"), &ReportBand::fillEmptyRows),
+                     onTypes({BandType::MasterData})));
     p.push_back(bandBool(QStringLiteral("band.visible"), QStringLiteral("可见"), &ReportBand::visible));
     p.push_back(bandBool(QStringLiteral("band.printOnFirstPage"), QStringLiteral("首页打印"), &ReportBand::printOnFirstPage));
     p.push_back(bandBool(QStringLiteral("band.printOnLastPage"), QStringLiteral("末页打印"), &ReportBand::printOnLastPage));

@@ -335,8 +335,9 @@ void PropertyPanel::refresh()
             setEditorValue(m_editors.value(p.key), p.editor, p.get(*objs.front()));
     }
     for (const auto &p : DesignerProperties::bandProperties()) {
-        m_form->setRowVisible(m_rows.value(p.key), band != nullptr);
-        if (band)
+        const bool show = band && p.applies(*band);
+        m_form->setRowVisible(m_rows.value(p.key), show);
+        if (show)
             setEditorValue(m_editors.value(p.key), p.editor, p.get(*band));
     }
     if (objs.size() == 1)

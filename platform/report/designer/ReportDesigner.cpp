@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
@@ -311,6 +312,12 @@ void ReportDesigner::buildUi()
     m_errors->setMaximumHeight(90);
     m_errors->setToolTip(QStringLiteral("表达式有错误的对象：出错的表达式打印时为空"));
     cv->addWidget(m_errors);
+    // where the pointer is on the paper, in millimetres, to place fields on a measured form
+    m_position = new QLabel(canvas);
+    m_position->setObjectName(QStringLiteral("CursorPosition"));
+    cv->addWidget(m_position);
+    m_view->viewport()->setMouseTracking(true);
+    m_view->viewport()->installEventFilter(this);
     split->addWidget(canvas);
     auto *side = new QSplitter(Qt::Vertical, split);
     m_panel = new PropertyPanel(m_scene, side);
@@ -339,6 +346,17 @@ void ReportDesigner::buildUi()
     connect(m_actions[QStringLiteral("actZoom100")], &QAction::triggered, this, [this] { m_view->resetTransform(); });
     connect(m_actions[QStringLiteral("actZoomFit")], &QAction::triggered, this, &ReportDesigner::zoomToFit);
     connect(m_doc, &DesignerDocument::layoutChanged, this, &ReportDesigner::checkExpressions);
+}
+
+bool ReportDesigner::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_view->viewport() && e->type() == QEvent::MouseMove) {
+        const QPointF at = m_view->mapToScene(static_cast<QMouseEvent *>(e)->position().toPoint());
+        m_position->setText(QStringLiteral("横 %1 毫米，纵 %2 毫米")
+                                .arg(ReportUnits::pxToMm(at.x()), 0, 'f', 1)
+                                .arg(ReportUnits::pxToMm(at.y()), 0, 'f', 1));
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void ReportDesigner::zoomToFit()

@@ -12,6 +12,7 @@ class FieldList;
 class PropertyPanel;
 class QAction;
 class QGraphicsView;
+class QLabel;
 class QListWidget;
 class QTabBar;
 class QUndoStack;
@@ -82,6 +83,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &key = {});
@@ -99,6 +101,7 @@ private:
     PropertyPanel *m_panel;
     FieldList *m_fields;
     QListWidget *m_errors;
+    QLabel *m_position;
     QHash<QString, QAction *> m_actions;
     SaveCallback m_save;
     QString m_title;
