@@ -81,8 +81,9 @@ PageSettingsDialog::PageSettingsDialog(QWidget *parent, Scope scope) : QDialog(p
     // Where a printer really puts the layout on a pre-printed form: the printout moves by this much.
     auto *offset = new QGroupBox(QStringLiteral("打印偏移（仅打印机）"));
     auto *of = new QFormLayout(offset);
-    m_offsetLeft = mmBox(QStringLiteral("sbOffsetLeft"), -50, 50);
-    m_offsetTop = mmBox(QStringLiteral("sbOffsetTop"), -50, 50);
+    const double most = ReportPage::kMaxPrintOffsetMm;
+    m_offsetLeft = mmBox(QStringLiteral("sbOffsetLeft"), -most, most);
+    m_offsetTop = mmBox(QStringLiteral("sbOffsetTop"), -most, most);
     of->addRow(QStringLiteral("向右："), m_offsetLeft);
     of->addRow(QStringLiteral("向下："), m_offsetTop);
     v->addWidget(offset);

@@ -286,8 +286,8 @@ private:
             fail(QStringLiteral("页面 %1 的页边距超出纸张").arg(p.name));
             return;
         }
-        if (!finite(p.printOffsetLeft) || !finite(p.printOffsetTop) || std::fabs(p.printOffsetLeft) > w
-            || std::fabs(p.printOffsetTop) > h)
+        if (!finite(p.printOffsetLeft) || !finite(p.printOffsetTop) || std::fabs(p.printOffsetLeft) > ReportPage::kMaxPrintOffsetMm
+            || std::fabs(p.printOffsetTop) > ReportPage::kMaxPrintOffsetMm)
             fail(QStringLiteral("页面 %1 的打印偏移无效").arg(p.name));
         // Positions are judged against the larger side of the paper: the preview may turn the paper later.
         m_pageWidthPx = m_pageHeightPx = ReportUnits::mmToPx(std::max(w, h));

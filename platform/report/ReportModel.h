@@ -260,9 +260,10 @@ public:
     PaperSize paper;
     bool landscape = false;
     double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10; // mm
-    // Shifts everything printed on a printer (mm, may be negative): where a printer really puts the
-    // layout on a pre-printed form. Previews and file exports stay as designed.
+    // Shifts everything printed on a printer (mm, may be negative, at most kMaxPrintOffsetMm either way):
+    // where a printer really puts the layout on a pre-printed form. Previews and file exports stay as designed.
     double printOffsetLeft = 0, printOffsetTop = 0;
+    static constexpr double kMaxPrintOffsetMm = 100;
 
     // The scanned pre-printed form behind the page: shown in the designer and the preview, never printed.
     // Kept as the encoded bytes for a lossless round trip.
