@@ -1,11 +1,15 @@
-// Prepares a note-like layout over 1,000 notes (one page each: header, 10 lines, totals, bar code) and
-// writes it to PDF. Prints pages per second for preparation, PDF writing and both together.
+// Prepares a note-like layout over 1,000 notes (one page each: header, 10 lines, totals, bar code, the page
+// number and count of each note) and writes it to PDF. Prints pages per second for preparation, PDF writing
+// and both together, beside the lower bound: QPainter drawing the same texts, frames and bars straight to a
+// PDF from the rows, with no layout at all, in the same run.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_report [notes [output.pdf]]
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -35,6 +39,9 @@ ReportLayout noteLayout()
     ReportBand *gh = p->addBand(BandType::GroupHeader, "NoteHeader", 120);
     gh->groupCondition = ds + "\"code\"";
     gh->startNewPage = true;
+    gh->resetPageNumbers = true;
+    gh->resetLineNumbers = true;
+    gh->repeatOnEveryPage = true;
     memo(l, gh, "Memo1", "[\"公司名称\"] 送货单", {0, 0, 600, 30}, ReportHAlign::Center)->font.pointSize = 16;
     memo(l, gh, "FBillNo", "NO.[" + ds + "\"code\"]", {600, 0, 200, 24});
     memo(l, gh, "Client", "客户：[" + ds + "\"clientname\"]", {0, 40, 300, 22});
@@ -64,7 +71,10 @@ ReportLayout noteLayout()
     memo(l, gf, "SumMoneyN", "合计：[SUM([" + ds + "\"money\"])]", {500, 0, 300, 24}, ReportHAlign::Right, ReportFrame::All)
         ->displayFormat = "￥,0.00";
     memo(l, gf, "SumMoneyC", "大写：[大写金额(SUM([" + ds + "\"money\"]))]", {0, 0, 500, 24}, ReportHAlign::Left, ReportFrame::All);
-    memo(l, gf, "Maker", "制单人：[" + ds + "\"username\"]   第[PAGE#]页 共[TOTALPAGES]页", {0, 30, 800, 24});
+    gf->printAtBottom = true;
+    memo(l, gf, "Maker", "制单人：[" + ds + "\"username\"]", {0, 30, 800, 24});
+    ReportBand *pf = p->addBand(BandType::PageFooter, "PageFooter1", 24);
+    memo(l, pf, "PageNo", "[" + ds + "\"code\"]  第[PAGE#]页 共[TOTALPAGES]页", {500, 0, 300, 24}, ReportHAlign::Right);
     return l;
 }
 
@@ -83,6 +93,67 @@ std::shared_ptr<ReportMemoryRows> rows(int notes)
     return r;
 }
 
+// The lower bound: the same page content drawn with QPainter straight into a PDF, no engine in between.
+qint64 painterOnly(const ReportMemoryRows &rows, int notes, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QSizeF(241, 140), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(300);
+    QPainter p(&pdf);
+    const double s = 300 / 96.0; // layout pixels to device units
+    QFont big(kDefaultReportFont);
+    big.setPointSizeF(16);
+    QFont small(kDefaultReportFont);
+    small.setPointSizeF(9);
+    const double xs[] = {0, 200, 330, 400, 500, 620};
+    const double ws[] = {200, 130, 70, 100, 120, 180};
+    const double left = 8 * 96 / 25.4, top = 6 * 96 / 25.4;
+    auto box = [&](double x, double y, double w, double h) { return QRectF((left + x) * s, (top + y) * s, w * s, h * s); };
+    for (int n = 0; n < notes; ++n) {
+        if (n > 0)
+            pdf.newPage();
+        const int r0 = n * 10;
+        p.setFont(big);
+        p.drawText(box(0, 0, 600, 30), Qt::AlignCenter, QStringLiteral("翎澈商贸有限公司 送货单"));
+        p.setFont(small);
+        const QString code = rows.value(r0, 0).toString();
+        p.drawText(box(600, 0, 200, 24), 0, "NO." + code);
+        p.drawText(box(0, 40, 300, 22), 0, QStringLiteral("客户：") + rows.value(r0, 1).toString());
+        p.drawText(box(300, 40, 200, 22), 0, QStringLiteral("电话：") + rows.value(r0, 2).toString());
+        p.drawText(box(500, 40, 200, 22), 0, QStringLiteral("日期：2014-05-01"));
+        p.drawText(box(0, 64, 500, 22), 0, QStringLiteral("地址：") + rows.value(r0, 3).toString());
+        for (int b = 0; b < 60; ++b) // about as many bars as the bar code
+            p.fillRect(box(620 + b * 3.2, 30, (b % 3 + 1) * 0.8, 40), Qt::black);
+        const QStringList heads = {"品名", "规格", "单位", "数量", "单价", "金额"};
+        double sum = 0;
+        for (int i = 0; i < 6; ++i) {
+            p.drawRect(box(xs[i], 94, ws[i], 24));
+            p.drawText(box(xs[i], 94, ws[i], 24), Qt::AlignCenter, heads[i]);
+        }
+        for (int line = 0; line < 10; ++line) {
+            const double y = 118 + line * 24;
+            for (int i = 0; i < 6; ++i) {
+                const QVariant v = rows.value(r0 + line, 5 + i);
+                p.drawRect(box(xs[i], y, ws[i], 24));
+                p.drawText(box(xs[i], y, ws[i], 24), i >= 3 ? Qt::AlignRight : Qt::AlignLeft,
+                           i >= 4 ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+            }
+            sum += rows.value(r0 + line, 10).toDouble();
+        }
+        p.drawRect(box(500, 400, 300, 24));
+        p.drawText(box(500, 400, 300, 24), Qt::AlignRight, QStringLiteral("合计：￥%1").arg(sum, 0, 'f', 2));
+        p.drawRect(box(0, 400, 500, 24));
+        p.drawText(box(0, 400, 500, 24), 0, QStringLiteral("大写：人民币%1元整").arg(sum));
+        p.drawText(box(0, 430, 800, 24), 0, QStringLiteral("制单人：") + rows.value(r0, 11).toString());
+        p.drawText(box(500, 454, 300, 24), Qt::AlignRight, code + QStringLiteral("  第1页 共1页"));
+    }
+    p.end();
+    return qMax<qint64>(1, t.elapsed());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -90,7 +161,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     const int notes = argc > 1 ? atoi(argv[1]) : 1000;
-    ReportDataRegistry::global().registerSource("FSaleXSD.XSReport", rows(notes));
+    const auto data = rows(notes);
+    ReportDataRegistry::global().registerSource("FSaleXSD.XSReport", data);
     ReportVariables::global().set("公司名称", "翎澈商贸有限公司");
     ReportFunctions::global().registerFunction("大写金额", [](const QVariantList &a) {
         return QStringLiteral("人民币%1元整").arg(a.value(0).toDouble()); // stands in for the money-words service
@@ -121,6 +193,8 @@ int main(int argc, char **argv)
     std::printf("prepare: %lld ms (%.0f pages/s)\n", prepMs, pages * 1000.0 / prepMs);
     std::printf("pdf:     %lld ms (%.0f pages/s), %lld KiB\n", pdfMs, pages * 1000.0 / pdfMs, size / 1024);
     std::printf("total:   %lld ms (%.0f pages/s)\n", prepMs + pdfMs, pages * 1000.0 / (prepMs + pdfMs));
+    const qint64 rawMs = painterOnly(*data, notes, dir.filePath("painter.pdf"));
+    std::printf("QPainter straight to PDF (lower bound): %lld ms (%.0f pages/s)\n", rawMs, notes * 1000.0 / rawMs);
     if (!engine.warnings().isEmpty())
         std::printf("warnings: %s\n", qPrintable(engine.warnings().join("; ")));
     return 0;

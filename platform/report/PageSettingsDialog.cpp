@@ -1,9 +1,13 @@
 #include "platform/report/PageSettingsDialog.h"
+#include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,6 +78,35 @@ PageSettingsDialog::PageSettingsDialog(QWidget *parent, Scope scope) : QDialog(p
     mf->addRow(QStringLiteral("下："), m_bottom);
     v->addWidget(margins);
 
+    // Where a printer really puts the layout on a pre-printed form: the printout moves by this much.
+    auto *offset = new QGroupBox(QStringLiteral("打印偏移（仅打印机）"));
+    auto *of = new QFormLayout(offset);
+    const double most = ReportPage::kMaxPrintOffsetMm;
+    m_offsetLeft = mmBox(QStringLiteral("sbOffsetLeft"), -most, most);
+    m_offsetTop = mmBox(QStringLiteral("sbOffsetTop"), -most, most);
+    of->addRow(QStringLiteral("向右："), m_offsetLeft);
+    of->addRow(QStringLiteral("向下："), m_offsetTop);
+    v->addWidget(offset);
+
+    // The scanned form behind the page, to lay fields out on it; shown, never printed.
+    auto *background = new QGroupBox(QStringLiteral("背景图片（只显示，不打印）"));
+    auto *bh = new QHBoxLayout(background);
+    m_backgroundLabel = new QLabel;
+    m_backgroundLabel->setObjectName(QStringLiteral("lbBackground"));
+    auto *load = new QPushButton(QStringLiteral("载入…"));
+    load->setObjectName(QStringLiteral("btnLoadBackground"));
+    auto *clear = new QPushButton(QStringLiteral("清除"));
+    clear->setObjectName(QStringLiteral("btnClearBackground"));
+    bh->addWidget(m_backgroundLabel, 1);
+    bh->addWidget(load);
+    bh->addWidget(clear);
+    connect(load, &QPushButton::clicked, this, &PageSettingsDialog::chooseBackground);
+    connect(clear, &QPushButton::clicked, this, [this] { setBackground(QByteArray()); });
+    if (m_scope == Scope::OnePage)
+        v->addWidget(background);
+    else
+        background->hide();
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&O)"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
@@ -111,6 +144,36 @@ void PageSettingsDialog::load(const ReportPage &page)
     m_top->setValue(page.marginTop);
     m_right->setValue(page.marginRight);
     m_bottom->setValue(page.marginBottom);
+    m_offsetLeft->setValue(page.printOffsetLeft);
+    m_offsetTop->setValue(page.printOffsetTop);
+    setBackground(page.backgroundData());
+}
+
+void PageSettingsDialog::setBackground(const QByteArray &bytes)
+{
+    m_background = bytes;
+    QImage img;
+    if (!bytes.isEmpty())
+        img.loadFromData(bytes);
+    m_backgroundLabel->setText(img.isNull() ? QStringLiteral("无") : QStringLiteral("%1×%2").arg(img.width()).arg(img.height()));
+}
+
+void PageSettingsDialog::chooseBackground()
+{
+    const QString path = FileDialogs::instance().getOpenFileName(
+        this, QStringLiteral("载入背景图片"), QString(), QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    QImage img;
+    if (bytes.isEmpty() || !img.loadFromData(bytes)) {
+        MessageService::error(this, QStringLiteral("无法读取图片文件“%1”！").arg(path), QStringLiteral("提示"));
+        return;
+    }
+    setBackground(bytes);
 }
 
 bool PageSettingsDialog::validate(QString *error) const
@@ -153,9 +216,14 @@ bool PageSettingsDialog::store(ReportPage &page) const
     page.marginTop = m_top->value();
     page.marginRight = m_right->value();
     page.marginBottom = m_bottom->value();
+    page.printOffsetLeft = m_offsetLeft->value();
+    page.printOffsetTop = m_offsetTop->value();
+    if (m_scope == Scope::OnePage)
+        page.setBackground(m_background);
     return before.name != page.name || before.paper.name != page.paper.name ||
            before.paper.widthMm != page.paper.widthMm || before.paper.heightMm != page.paper.heightMm ||
            before.landscape != page.landscape || before.marginLeft != page.marginLeft ||
            before.marginTop != page.marginTop || before.marginRight != page.marginRight ||
-           before.marginBottom != page.marginBottom;
+           before.marginBottom != page.marginBottom || before.printOffsetLeft != page.printOffsetLeft ||
+           before.printOffsetTop != page.printOffsetTop || before.backgroundData() != page.backgroundData();
 }

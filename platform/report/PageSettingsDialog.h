@@ -5,11 +5,13 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
 // Paper (a standard size or a custom one in mm, for pre-printed forms and continuous paper), orientation,
-// margins and the page's name. The designer sets up one page at a time; the preview sets the paper of every
+// margins, the printer's offset and the page's name; in the designer also the page's background picture
+// (sbOffsetLeft, sbOffsetTop, btnLoadBackground, btnClearBackground). The designer sets up one page at a time; the preview sets the paper of every
 // page at once, so there the name is neither shown nor stored.
 class PageSettingsDialog : public QDialog
 {
@@ -28,6 +30,8 @@ public:
 
 private:
     void onPaperChanged();
+    void chooseBackground();
+    void setBackground(const QByteArray &bytes);
 
     Scope m_scope;
     QLineEdit *m_name;
@@ -35,4 +39,7 @@ private:
     QDoubleSpinBox *m_width, *m_height;
     QRadioButton *m_portrait, *m_landscape;
     QDoubleSpinBox *m_left, *m_top, *m_right, *m_bottom;
+    QDoubleSpinBox *m_offsetLeft, *m_offsetTop;
+    QLabel *m_backgroundLabel;
+    QByteArray m_background;
 };

@@ -76,6 +76,10 @@ struct PreparedPage
     double widthMm = 210;
     double heightMm = 297;
     std::vector<ReportPrimitive> items;
+    // From the layout page: the printer shifts the page by the offset; the background shows in the
+    // preview only. Neither is painted by paintPage() nor kept in a saved prepared report.
+    QPointF printOffsetMm;
+    QImage background;
 
     // The texts of the page in drawing order (tests, find, exports).
     QStringList texts() const;

@@ -1,4 +1,5 @@
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportLayoutCheck.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/ReportPreparer.h"
 #include "platform/report/ReportPreviewWindow.h"
@@ -18,6 +19,7 @@ void ReportEngine::setLayout(const ReportLayout &layout)
 {
     m_layout = layout;
     m_prepared.clear();
+    m_layoutErrors = ReportLayoutCheck::expressionErrors(m_layout);
 }
 
 bool ReportEngine::loadFromBytes(const QByteArray &bytes, QString *error)
@@ -42,6 +44,7 @@ void ReportEngine::adoptLoaded(ReportLayout &&loaded)
 {
     m_layout = std::move(loaded);
     m_prepared.clear();
+    m_layoutErrors = ReportLayoutCheck::expressionErrors(m_layout);
     if (onLoadReportSetting)
         onLoadReportSetting(*this);
     emit layoutLoaded();
@@ -173,7 +176,13 @@ bool ReportEngine::prepare(QString *error)
     if (!p.prepare(&out, error))
         return false;
     m_prepared = std::move(out);
-    m_warnings = p.warnings();
+    // Faults of the layout first (checked again: a program hook may have changed a text since loading),
+    // then what the data brought up; each once.
+    m_layoutErrors = ReportLayoutCheck::expressionErrors(m_layout);
+    m_warnings = m_layoutErrors;
+    for (const QString &w : p.warnings())
+        if (!m_warnings.contains(w))
+            m_warnings << w;
     return true;
 }
 

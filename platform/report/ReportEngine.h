@@ -74,7 +74,11 @@ public:
     const PreparedReport &prepared() const { return m_prepared; }
     PreparedReport &prepared() { return m_prepared; }
     void setPrepared(PreparedReport report) { m_prepared = std::move(report); }
+    // What the last preparation found: the layout's broken expressions by object name, then names that
+    // did not resolve. The preview lists them.
     const QStringList &warnings() const { return m_warnings; }
+    // The broken expressions of the layout as loaded or set ("Memo1：[SUM(]: 表达式不完整"); they print nothing.
+    const QStringList &layoutErrors() const { return m_layoutErrors; }
 
     // ---- printers -----------------------------------------------------------------------------------
     // The printer list as layouts count it: 0 the default printer, 1 the virtual printer (prints on the
@@ -123,6 +127,7 @@ private:
     ReportDataRegistry *m_registry;
     PreparedReport m_prepared;
     QStringList m_warnings;
+    QStringList m_layoutErrors;
     std::unique_ptr<ReportPrinterBackend> m_printer;
     int m_printerIndex = 0;
     bool m_showPrintDialog = true;

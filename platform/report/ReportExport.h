@@ -15,11 +15,17 @@ bool toImages(const PreparedReport &report, const QString &path, const QByteArra
 // The texts of every page as rows of cells separated by `separator`, UTF-8 with a byte-order mark.
 bool toCsv(const PreparedReport &report, const QString &path, QChar separator = u';', QString *error = nullptr);
 // One worksheet per page ("第1页"...), texts in cells by their position, frames as borders, pictures
-// and bar codes as images.
+// and bar codes as images. Amounts become numbers with their display format (numberCell), so a column of
+// them sums in the spreadsheet; codes with leading zeros stay text.
 bool toXlsx(const PreparedReport &report, const QString &path, QString *error = nullptr);
 // One HTML file per page (page n of a longer report: <name>_<n>.html) with a JPEG picture of the lines,
 // frames and pictures, the texts over it, and the links "第一页", "下一页", "上一页", "最后一页".
 bool toHtml(const PreparedReport &report, const QString &path, QString *error = nullptr, QStringList *written = nullptr);
+
+// A printed text that is a number in the workbook: "1,234.50" is 1234.5 shown as "#,##0.00", "￥12.00"
+// keeps its sign, "5%" is 0.05 as "0%". False for text, codes with leading zeros ("007") and digits
+// beyond what a spreadsheet keeps exactly. `format` is empty where the general format shows it as printed.
+bool numberCell(const QString &text, double *value, QString *format);
 
 // The file of page `page` (0-based) for a multi-file export of `pageCount` pages.
 QString pageFileName(const QString &path, int page, int pageCount);

@@ -142,13 +142,47 @@ private:
         n->name = name;
         return n;
     }
-    static NodePtr binary(const QString &op, NodePtr a, NodePtr b)
+    // A node over `children`; nullptr once anything failed or the tree grows deeper than evaluation may go.
+    NodePtr withChildren(NodePtr n, std::vector<NodePtr> children)
     {
-        auto n = make(ReportExprNode::Kind::Binary, op);
-        n->children.push_back(std::move(a));
-        n->children.push_back(std::move(b));
+        int depth = 0;
+        for (const NodePtr &c : children) {
+            if (!c) {
+                fail(QStringLiteral("表达式不完整"));
+                return nullptr;
+            }
+            depth = std::max(depth, c->depth);
+        }
+        if (!m_error.isEmpty())
+            return nullptr;
+        if (depth + 1 > ReportExpression::kMaxDepth) {
+            tooDeep();
+            return nullptr;
+        }
+        n->depth = depth + 1;
+        n->children = std::move(children);
         return n;
     }
+    NodePtr binary(const QString &op, NodePtr a, NodePtr b)
+    {
+        std::vector<NodePtr> c;
+        c.push_back(std::move(a));
+        c.push_back(std::move(b));
+        return withChildren(make(ReportExprNode::Kind::Binary, op), std::move(c));
+    }
+    void tooDeep() { fail(QStringLiteral("表达式过长或嵌套过深（超过%1层）").arg(ReportExpression::kMaxDepth)); }
+    // Guards the parser's own recursion (brackets, unary operators, function arguments).
+    struct Nest
+    {
+        Parser &p;
+        bool ok;
+        explicit Nest(Parser &parser) : p(parser), ok(++parser.m_nesting <= ReportExpression::kMaxDepth)
+        {
+            if (!ok)
+                p.tooDeep();
+        }
+        ~Nest() { --p.m_nesting; }
+    };
 
     NodePtr parseOr()
     {
@@ -195,21 +229,18 @@ private:
     }
     NodePtr parseUnary()
     {
-        if (m_tok.type == Token::Op && m_tok.text == u"-") {
+        const bool minus = m_tok.type == Token::Op && m_tok.text == u"-";
+        if (minus || isKeyword("NOT")) {
+            Nest nest(*this);
+            if (!nest.ok)
+                return nullptr;
             advance();
-            auto n = make(ReportExprNode::Kind::Unary, QStringLiteral("-"));
+            auto n = make(ReportExprNode::Kind::Unary, minus ? QStringLiteral("-") : QStringLiteral("NOT"));
             NodePtr c = parseUnary();
             if (!c) return nullptr;
-            n->children.push_back(std::move(c));
-            return n;
-        }
-        if (isKeyword("NOT")) {
-            advance();
-            auto n = make(ReportExprNode::Kind::Unary, QStringLiteral("NOT"));
-            NodePtr c = parseUnary();
-            if (!c) return nullptr;
-            n->children.push_back(std::move(c));
-            return n;
+            std::vector<NodePtr> children;
+            children.push_back(std::move(c));
+            return withChildren(std::move(n), std::move(children));
         }
         return parsePrimary();
     }
@@ -237,6 +268,9 @@ private:
             return n;
         }
         case Token::LParen: {
+            Nest nest(*this);
+            if (!nest.ok)
+                return nullptr;
             QChar close = m_tok.close;
             advance();
             NodePtr inner = parseOr();
@@ -275,6 +309,9 @@ private:
 
     NodePtr parseCall(const QString &name)
     {
+        Nest nest(*this);
+        if (!nest.ok)
+            return nullptr;
         advance(); // (
         std::vector<NodePtr> args;
         if (!(m_tok.type == Token::RParen && m_tok.text == u")")) {
@@ -294,7 +331,10 @@ private:
             // COUNT(Band) takes the band only; the others take the value first.
             if (name != u"COUNT" || (args.size() >= 2)) {
                 if (args.empty()) { fail(QStringLiteral("函数 %1 缺少参数").arg(name)); return nullptr; }
-                n->children.push_back(std::move(args[0]));
+                std::vector<NodePtr> value;
+                value.push_back(std::move(args[0]));
+                n = withChildren(std::move(n), std::move(value));
+                if (!n) return nullptr;
                 next = 1;
             }
             if (next < args.size()) {
@@ -309,14 +349,13 @@ private:
                 n->running = ReportExpression::toBool(args[next]->value);
             return n;
         }
-        auto n = make(ReportExprNode::Kind::Call, name);
-        n->children = std::move(args);
-        return n;
+        return withChildren(make(ReportExprNode::Kind::Call, name), std::move(args));
     }
 
     Lexer m_lex;
     Token m_tok;
     QString m_error;
+    int m_nesting = 0;
 };
 
 QVariant arith(const QString &op, const QVariant &a, const QVariant &b)
@@ -378,9 +417,7 @@ QVariant builtin(const QString &name, const QVariantList &args, bool *found)
         return double(toText(arg(0)).size());
     if (name == u"ROUND") {
         const double d = args.size() > 1 ? toNumber(arg(1)) : 0;
-        const double f = std::pow(10.0, d);
-        const double x = toNumber(arg(0)) * f;
-        return (x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)) / f;
+        return ReportFormatter::roundHalfAway(toNumber(arg(0)), int(d));
     }
     if (name == u"ABS")
         return std::fabs(toNumber(arg(0)));

@@ -27,6 +27,7 @@ public:
     QString name;                // Field: field; Variable/Identifier: name; Call/Aggregate: upper-case function; Unary/Binary: operator
     QString bandName;            // Aggregate: the band whose rows are summed (empty: default)
     bool running = false;        // Aggregate: never reset
+    int depth = 1;               // levels of the tree below and including this node
     std::vector<std::unique_ptr<ReportExprNode>> children;
 
     bool usesTotalPages() const;
@@ -51,6 +52,9 @@ public:
 };
 
 namespace ReportExpression {
+// Deepest expression tree (and bracket nesting) accepted: evaluation recurses once per level, so a hostile
+// layout with thousands of nested brackets or a chain of thousands of operators is refused at parsing.
+inline constexpr int kMaxDepth = 200;
 // Parses one expression; nullptr with `error` set on a syntax error.
 std::unique_ptr<ReportExprNode> parse(const QString &text, QString *error);
 QVariant evaluate(const ReportExprNode &node, ReportEvalContext &ctx);

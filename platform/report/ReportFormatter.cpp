@@ -62,8 +62,7 @@ QString formatSection(double absValue, const QString &section)
     suffix = pendingLiteral;
 
     const int decimals = decZeros + decHashes;
-    const double f = std::pow(10.0, decimals);
-    const double scaled = std::floor(absValue * f + 0.5 + 1e-7);
+    const double scaled = std::round(ReportFormatter::roundHalfAway(absValue, decimals) * std::pow(10.0, decimals));
     QString digits = QString::number(scaled, 'f', 0);
     while (digits.size() <= decimals)
         digits.prepend(u'0');
@@ -95,22 +94,36 @@ QString formatSection(double absValue, const QString &section)
     return out + suffix;
 }
 
-double roundAway(double v, int decimals)
-{
-    const double f = std::pow(10.0, decimals);
-    const double s = std::floor(std::fabs(v) * f + 0.5 + 1e-7) / f;
-    return v < 0 ? -s : s;
-}
-
 } // namespace
 
 namespace ReportFormatter {
+
+double roundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    decimals = qBound(-15, decimals, 15);
+    // The value as the decimal it stands for: 15 significant digits drop the binary noise (1.005 is stored as
+    // 1.00499999999999989...), then the digits are rounded as written, half away from zero.
+    const QString e = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
+    const int ePos = e.indexOf(u'e');
+    const QString digits = e.left(1) + e.mid(2, ePos - 2);
+    const int exponent = e.mid(ePos + 1).toInt();
+    const int keep = exponent + 1 + decimals; // leading digits that stay
+    if (keep >= digits.size())
+        return value;
+    qint64 kept = keep > 0 ? digits.left(keep).toLongLong() : 0;
+    if (keep >= 0 && digits[keep] >= u'5')
+        ++kept;
+    const double rounded = QStringLiteral("%1e%2").arg(kept).arg(-decimals).toDouble();
+    return value < 0 ? -rounded : rounded;
+}
 
 QString plainNumber(double value)
 {
     if (std::isnan(value) || std::isinf(value))
         return QString();
-    QString s = QString::number(roundAway(value, 10), 'f', 10);
+    QString s = QString::number(roundHalfAway(value, 10), 'f', 10);
     if (s.contains(u'.')) {
         while (s.endsWith(u'0')) s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);

@@ -14,6 +14,9 @@ namespace ReportFormatter {
 QString format(const QVariant &value, const QString &pattern);
 QString formatNumber(double value, const QString &pattern);
 QString formatDateTime(const QDateTime &value, const QString &pattern);
+// `value` rounded to `decimals` places (negative: tens, hundreds...) half away from zero on the decimal value
+// it stands for, so 1.005 rounds to 1.01 although the double lies just below it.
+double roundHalfAway(double value, int decimals);
 // Shortest plain form of a number: 12, 12.5, -0.25 (no exponent for amounts).
 QString plainNumber(double value);
 // Old-style date pattern to Qt's letters (see above); Qt patterns pass unchanged.

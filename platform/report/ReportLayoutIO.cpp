@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 namespace {
 
@@ -250,14 +251,92 @@ private:
         p->marginTop = dbl(QStringLiteral("marginTop"), 10);
         p->marginRight = dbl(QStringLiteral("marginRight"), 10);
         p->marginBottom = dbl(QStringLiteral("marginBottom"), 10);
+        p->printOffsetLeft = dbl(QStringLiteral("printOffsetLeft"), 0);
+        p->printOffsetTop = dbl(QStringLiteral("printOffsetTop"), 0);
         if (!(p->paper.widthMm > 0 && p->paper.widthMm <= 10000 && p->paper.heightMm > 0 && p->paper.heightMm <= 10000))
             fail(QStringLiteral("纸张尺寸无效"));
+        checkPage(*p);
         while (m_error.isEmpty() && r.readNextStartElement()) {
             if (r.name() == u"band")
                 readBand(*p);
-            else
+            else if (r.name() == u"background") {
+                auto res = QByteArray::fromBase64Encoding(r.readElementText().toLatin1());
+                if (!res) fail(QStringLiteral("背景图片数据已损坏"));
+                else p->setBackground(*res);
+            } else
                 r.skipCurrentElement();
         }
+    }
+
+    // ---- geometry that cannot print is refused, like absurd paper --------------------------------------
+    static bool finite(double v) { return std::isfinite(v); }
+
+    void checkPage(const ReportPage &p)
+    {
+        if (!m_error.isEmpty())
+            return;
+        const double w = p.pageWidthMm(), h = p.pageHeightMm();
+        const double margins[] = {p.marginLeft, p.marginTop, p.marginRight, p.marginBottom};
+        for (double m : margins)
+            if (!finite(m) || m < 0) {
+                fail(QStringLiteral("页面 %1 的页边距无效").arg(p.name));
+                return;
+            }
+        if (p.marginLeft + p.marginRight >= w || p.marginTop + p.marginBottom >= h) {
+            fail(QStringLiteral("页面 %1 的页边距超出纸张").arg(p.name));
+            return;
+        }
+        if (!finite(p.printOffsetLeft) || !finite(p.printOffsetTop) || std::fabs(p.printOffsetLeft) > ReportPage::kMaxPrintOffsetMm
+            || std::fabs(p.printOffsetTop) > ReportPage::kMaxPrintOffsetMm)
+            fail(QStringLiteral("页面 %1 的打印偏移无效").arg(p.name));
+        // Positions are judged against the larger side of the paper: the preview may turn the paper later.
+        m_pageWidthPx = m_pageHeightPx = ReportUnits::mmToPx(std::max(w, h));
+        m_printableHeightPx = ReportUnits::mmToPx(h - p.marginTop - p.marginBottom);
+    }
+
+    void checkBand(const ReportBand &b)
+    {
+        if (m_error.isEmpty() && (!finite(b.height) || b.height < 0 || b.height > m_printableHeightPx + 1e-6))
+            fail(QStringLiteral("区域 %1 的高度无效或超出页面").arg(b.name));
+    }
+
+    void checkObject(const ReportObject &o)
+    {
+        if (!m_error.isEmpty())
+            return;
+        const QRectF g = o.geometry;
+        const bool line = o.type() == ReportObjectType::Line; // a line may run up or left: signed extent
+        const bool numbers = finite(g.x()) && finite(g.y()) && finite(g.width()) && finite(g.height());
+        const bool sizes = line || (g.width() >= 0 && g.height() >= 0);
+        const bool bounded = std::fabs(g.width()) <= 2 * m_pageWidthPx && std::fabs(g.height()) <= 2 * m_pageHeightPx;
+        // Wholly off the paper it can never print; slightly outside (a negative top the program moves back
+        // onto the page) is kept.
+        const bool onPaper = g.x() > -m_pageWidthPx && g.x() < m_pageWidthPx && g.y() > -m_pageHeightPx
+                             && g.y() < m_pageHeightPx;
+        if (!(numbers && sizes && bounded && onPaper)) {
+            fail(QStringLiteral("对象 %1 的位置或尺寸无法打印").arg(o.name));
+            return;
+        }
+        if (!finite(o.frame.width) || o.frame.width < 0 || o.frame.width > 50) {
+            fail(QStringLiteral("对象 %1 的边框宽度无效").arg(o.name));
+            return;
+        }
+        const ReportFont *font = nullptr;
+        switch (o.type()) {
+        case ReportObjectType::Memo: {
+            const auto &m = static_cast<const MemoObject &>(o);
+            font = &m.font;
+            if (!finite(m.lineSpacing) || std::fabs(m.lineSpacing) > 1000)
+                fail(QStringLiteral("对象 %1 的行距无效").arg(o.name));
+            break;
+        }
+        case ReportObjectType::Barcode: font = &static_cast<const BarcodeObject &>(o).font; break;
+        case ReportObjectType::MoneyBox: font = &static_cast<const MoneyBoxObject &>(o).font; break;
+        case ReportObjectType::Chart: font = &static_cast<const ChartObject &>(o).font; break;
+        default: break;
+        }
+        if (font && (!finite(font->pointSize) || font->pointSize < 1 || font->pointSize > 300))
+            fail(QStringLiteral("对象 %1 的字号无效").arg(o.name));
     }
 
     void readBand(ReportPage &page)
@@ -276,6 +355,12 @@ private:
         b->visible = flg(QStringLiteral("visible"), true);
         b->printOnFirstPage = flg(QStringLiteral("printOnFirstPage"), true);
         b->printOnLastPage = flg(QStringLiteral("printOnLastPage"), true);
+        b->resetPageNumbers = flg(QStringLiteral("resetPageNumbers"), false);
+        b->resetLineNumbers = flg(QStringLiteral("resetLineNumbers"), false);
+        b->repeatOnEveryPage = flg(QStringLiteral("repeatOnEveryPage"), false);
+        b->printAtBottom = flg(QStringLiteral("printAtBottom"), false);
+        b->fillEmptyRows = flg(QStringLiteral("fillEmptyRows"), false);
+        checkBand(*b);
         while (m_error.isEmpty() && r.readNextStartElement()) {
             if (r.name() == u"object")
                 readObject(*b);
@@ -381,12 +466,14 @@ private:
         else if (auto *b = dynamic_cast<BarcodeObject *>(&o)) b->expression = expression;
         else if (auto *c = dynamic_cast<CheckBoxObject *>(&o)) c->expression = expression;
         else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o)) c->expression = expression;
+        checkObject(o);
         band.addObject(std::move(obj));
     }
 
     QXmlStreamReader r;
     QString m_error;
     bool m_versionTooNew = false;
+    double m_pageWidthPx = 0, m_pageHeightPx = 0, m_printableHeightPx = 0;
 };
 
 } // namespace
@@ -416,6 +503,10 @@ QByteArray save(const ReportLayout &layout)
         w.writeAttribute(QStringLiteral("marginTop"), num(p->marginTop));
         w.writeAttribute(QStringLiteral("marginRight"), num(p->marginRight));
         w.writeAttribute(QStringLiteral("marginBottom"), num(p->marginBottom));
+        w.writeAttribute(QStringLiteral("printOffsetLeft"), num(p->printOffsetLeft));
+        w.writeAttribute(QStringLiteral("printOffsetTop"), num(p->printOffsetTop));
+        if (!p->backgroundData().isEmpty())
+            w.writeTextElement(QStringLiteral("background"), QString::fromLatin1(p->backgroundData().toBase64()));
         for (const auto &b : p->bands()) {
             w.writeStartElement(QStringLiteral("band"));
             w.writeAttribute(QStringLiteral("type"), bandTypeName(b->type));
@@ -429,6 +520,11 @@ QByteArray save(const ReportLayout &layout)
             w.writeAttribute(QStringLiteral("visible"), flag(b->visible));
             w.writeAttribute(QStringLiteral("printOnFirstPage"), flag(b->printOnFirstPage));
             w.writeAttribute(QStringLiteral("printOnLastPage"), flag(b->printOnLastPage));
+            w.writeAttribute(QStringLiteral("resetPageNumbers"), flag(b->resetPageNumbers));
+            w.writeAttribute(QStringLiteral("resetLineNumbers"), flag(b->resetLineNumbers));
+            w.writeAttribute(QStringLiteral("repeatOnEveryPage"), flag(b->repeatOnEveryPage));
+            w.writeAttribute(QStringLiteral("printAtBottom"), flag(b->printAtBottom));
+            w.writeAttribute(QStringLiteral("fillEmptyRows"), flag(b->fillEmptyRows));
             for (const auto &o : b->objects())
                 writeObject(w, *o);
             w.writeEndElement();

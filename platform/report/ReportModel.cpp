@@ -45,7 +45,9 @@ void PictureObject::setImageData(const QByteArray &bytes)
 ReportBand::ReportBand(const ReportBand &o)
     : type(o.type), name(o.name), height(o.height), dataSet(o.dataSet), groupCondition(o.groupCondition),
       linkFields(o.linkFields), startNewPage(o.startNewPage), newPageAfter(o.newPageAfter), visible(o.visible),
-      printOnFirstPage(o.printOnFirstPage), printOnLastPage(o.printOnLastPage)
+      printOnFirstPage(o.printOnFirstPage), printOnLastPage(o.printOnLastPage), resetPageNumbers(o.resetPageNumbers),
+      resetLineNumbers(o.resetLineNumbers), repeatOnEveryPage(o.repeatOnEveryPage), printAtBottom(o.printAtBottom),
+      fillEmptyRows(o.fillEmptyRows)
 {
     for (const auto &obj : o.m_objects)
         addObject(obj->clone());
@@ -81,10 +83,19 @@ ReportObject *ReportBand::object(const QString &name) const
 
 ReportPage::ReportPage(const ReportPage &o)
     : name(o.name), paper(o.paper), landscape(o.landscape), marginLeft(o.marginLeft), marginTop(o.marginTop),
-      marginRight(o.marginRight), marginBottom(o.marginBottom)
+      marginRight(o.marginRight), marginBottom(o.marginBottom), printOffsetLeft(o.printOffsetLeft),
+      printOffsetTop(o.printOffsetTop), m_backgroundBytes(o.m_backgroundBytes), m_background(o.m_background)
 {
     for (const auto &b : o.m_bands)
         addBand(std::make_unique<ReportBand>(*b));
+}
+
+void ReportPage::setBackground(const QByteArray &bytes)
+{
+    m_backgroundBytes = bytes;
+    m_background = QImage();
+    if (!bytes.isEmpty())
+        m_background.loadFromData(bytes);
 }
 
 ReportBand *ReportPage::addBand(std::unique_ptr<ReportBand> band)

@@ -219,6 +219,12 @@ public:
     bool visible = true;
     bool printOnFirstPage = true; // page header and page footer
     bool printOnLastPage = true;
+    // Batches of notes and statements: one run prints many groups (notes) that each read as a document.
+    bool resetPageNumbers = false;  // group header: each group starts a page numbered 1 of its own count
+    bool resetLineNumbers = false;  // group header: LINE# counts from 1 in each group
+    bool repeatOnEveryPage = false; // group header: printed again at the top of each page its group runs on
+    bool printAtBottom = false;     // group footer, report summary: at the bottom of the page's data area
+    bool fillEmptyRows = false;     // master data: empty rows (frames only) fill the area down to the footers
 
     const std::vector<std::unique_ptr<ReportObject>> &objects() const { return m_objects; }
     ReportObject *addObject(std::unique_ptr<ReportObject> object);
@@ -254,6 +260,16 @@ public:
     PaperSize paper;
     bool landscape = false;
     double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10; // mm
+    // Shifts everything printed on a printer (mm, may be negative, at most kMaxPrintOffsetMm either way):
+    // where a printer really puts the layout on a pre-printed form. Previews and file exports stay as designed.
+    double printOffsetLeft = 0, printOffsetTop = 0;
+    static constexpr double kMaxPrintOffsetMm = 100;
+
+    // The scanned pre-printed form behind the page: shown in the designer and the preview, never printed.
+    // Kept as the encoded bytes for a lossless round trip.
+    void setBackground(const QByteArray &bytes);
+    const QByteArray &backgroundData() const { return m_backgroundBytes; }
+    const QImage &background() const { return m_background; }
 
     // Page size in mm with the orientation applied.
     double pageWidthMm() const { return landscape ? paper.heightMm : paper.widthMm; }
@@ -267,6 +283,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<ReportBand>> m_bands;
+    QByteArray m_backgroundBytes;
+    QImage m_background;
 };
 
 // A whole layout: one or more pages. Object names are unique across the layout.

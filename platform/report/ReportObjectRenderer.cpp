@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
 #include <QtMath>
 #include <cmath>
 
@@ -284,6 +285,64 @@ double textHeightPx(const MemoObject &memo, const QString &text)
     const double w = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
     const QRectF b = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
     return b.height() + 2;
+}
+
+bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, QString *first, QString *rest)
+{
+    *first = text;
+    rest->clear();
+    if (textHeightPx(memo, text) <= maxHeightPx)
+        return false;
+    // Lay the paragraphs out line by line as the height measure does, and cut before the first line whose
+    // bottom passes the room left (never before the first line).
+    const QFont font = qfont(memo.font);
+    const double width = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    const double leading = qMax(0.0, QFontMetricsF(font, const_cast<QImage *>(&layoutDevice())).leading());
+    double y = 2; // the same allowance textHeightPx adds
+    int cut = -1;
+    int offset = 0; // where the paragraph starts in `text`
+    bool anyLine = false;
+    for (const QString &para : text.split(u'\n')) {
+        QTextLayout layout(para, font, const_cast<QImage *>(&layoutDevice()));
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (anyLine && y + line.height() + leading > maxHeightPx) {
+                cut = offset + line.textStart();
+                break;
+            }
+            y += line.height() + leading;
+            anyLine = true;
+        }
+        layout.endLayout();
+        if (cut >= 0)
+            break;
+        offset += int(para.size()) + 1;
+    }
+    if (cut <= 0 || cut >= text.size())
+        return false;
+    *first = text.left(cut);
+    *rest = text.mid(cut);
+    if (first->endsWith(u'\n')) // the break between the pieces is the page's own
+        first->chop(1);
+    return true;
+}
+
+void renderBlank(const ReportObject &o, QPointF originMm, double heightPx, std::vector<ReportPrimitive> &out)
+{
+    if (!o.visible)
+        return;
+    QRectF px = o.geometry;
+    px.setHeight(heightPx);
+    const QRectF r = toMm(px, originMm);
+    if (o.type() == ReportObjectType::Line) {
+        out.push_back({o.name, PrimLine{r.topLeft(), r.bottomRight(), pxToMm(o.frame.width), o.frame.color, o.frame.style}});
+        return;
+    }
+    frameAndFill(o, r, out);
 }
 
 void render(const ReportObject &o, QPointF originMm, double heightPx, ReportRenderContext &ctx,

@@ -21,6 +21,12 @@ namespace ReportObjectRenderer {
 QString memoText(const MemoObject &memo, ReportRenderContext &ctx);
 // Height in layout pixels that `text` needs in `memo` when wrapped to its width.
 double textHeightPx(const MemoObject &memo, const QString &text);
+// Splits `text` as `memo` wraps it: `first` is what fits in `maxHeightPx` (at least one line, so a text
+// always moves on), `rest` the remainder; first + rest is the text (the line break at the cut joins
+// neither). False when it all fits (`first` is then the whole text).
+bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, QString *first, QString *rest);
+// An empty row of a pre-printed grid: frames, fills, lines and rectangles of the object, no content.
+void renderBlank(const ReportObject &object, QPointF originMm, double heightPx, std::vector<ReportPrimitive> &out);
 // `originMm`: the band's top-left corner on the page; `heightPx`: the object's height after stretching.
 void render(const ReportObject &object, QPointF originMm, double heightPx, ReportRenderContext &ctx,
             std::vector<ReportPrimitive> &out, const QString *memoTextDone = nullptr);

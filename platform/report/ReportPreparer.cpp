@@ -1,4 +1,5 @@
 #include "platform/report/ReportPreparer.h"
+#include "platform/report/ReportLayoutCheck.h"
 #include "platform/report/ReportObjectRenderer.h"
 
 #include <QHash>
@@ -42,13 +43,14 @@ class Run : public ReportRenderContext
 {
 public:
     Run(const ReportLayout &layout, const ReportDataRegistry &data, const ReportVariables &vars,
-        const ReportFunctions &fns, const QDateTime &now, int totalPages)
-        : m_layout(layout), m_data(data), m_vars(vars), m_fns(fns), m_now(now), m_totalPages(totalPages)
+        const ReportFunctions &fns, const QDateTime &now, const std::vector<int> &pageTotals)
+        : m_layout(layout), m_data(data), m_vars(vars), m_fns(fns), m_now(now), m_pageTotals(pageTotals)
     {
     }
 
     QSet<QString> warnings;
     std::vector<PreparedPage> pages;
+    std::vector<int> pageGroups; // per page: the numbering group it belongs to (a new one per reset)
     bool usedToken = false;
 
     void run()
@@ -84,7 +86,7 @@ public:
         *found = true;
         if (n == u"PAGE#" || n == u"PAGE") return m_pageNo;
         if (n == u"TOTALPAGES") {
-            if (m_totalPages >= 0) return m_totalPages;
+            if (pages.size() <= m_pageTotals.size()) return m_pageTotals[pages.size() - 1];
             usedToken = true;
             return kTotalPagesToken;
         }
@@ -125,15 +127,7 @@ public:
         auto it = m_objTemplates.find(&o);
         if (it != m_objTemplates.end())
             return it->second;
-        QString text;
-        bool bareExpression = false;
-        if (auto *b = dynamic_cast<const BarcodeObject *>(&o)) text = b->expression;
-        else if (auto *c = dynamic_cast<const CheckBoxObject *>(&o)) { text = c->expression; bareExpression = true; }
-        else if (auto *m = dynamic_cast<const MoneyBoxObject *>(&o)) { text = m->expression; bareExpression = true; }
-        text = text.trimmed();
-        if (bareExpression && !text.isEmpty() && !text.contains(u'['))
-            text = u'[' + text + u']';
-        ReportTemplate t = ReportTemplate::parse(text);
+        ReportTemplate t = ReportTemplate::parse(ReportLayoutCheck::objectExpressionText(o));
         for (const QString &e : t.errors())
             warn(QStringLiteral("%1：%2").arg(o.name, e));
         return m_objTemplates.emplace(&o, std::move(t)).first->second;
@@ -181,18 +175,31 @@ private:
         PreparedPage p;
         p.widthMm = m_page->pageWidthMm();
         p.heightMm = m_page->pageHeightMm();
+        p.printOffsetMm = QPointF(m_page->printOffsetLeft, m_page->printOffsetTop);
+        p.background = m_page->background();
         pages.push_back(std::move(p));
+        if (m_pendingReset || pageGroups.empty()) {
+            m_pendingReset = false;
+            m_pageNo = 0;
+            ++m_pageGroup;
+        }
         ++m_pageNo;
+        pageGroups.push_back(m_pageGroup);
         m_firstPageOfDesign = firstOfDesign;
         m_y = m_page->marginTop;
         m_pageHasBody = false;
         m_columnHeaderDone = false;
+        m_pageMarks.clear();
         if (firstOfDesign && m_title)
             emitBand(m_title, false);
         if (m_pageHeader && (!firstOfDesign || m_pageHeader->printOnFirstPage))
             emitBand(m_pageHeader, false);
-        if (m_inData)
+        if (m_inData) {
             printColumnHeader();
+            // continuation sheets carry the running groups' headers (note number, customer, table heading)
+            for (const auto &[level, header] : m_repeating)
+                emitBand(header);
+        }
     }
 
     void finishPage(bool last)
@@ -200,7 +207,20 @@ private:
         if (m_pageFooter && (!m_firstPageOfDesign || m_pageFooter->printOnFirstPage)
             && (!last || m_pageFooter->printOnLastPage)) {
             m_y = m_page->pageHeightMm() - m_page->marginBottom - pxToMm(m_pageFooter->height);
+            // The footer shows the rows last printed on its page, never the row that is about to start the
+            // next page (the next note's first line).
+            std::vector<RowMark> now;
+            for (const RowMark &m : m_pageMarks) {
+                now.push_back({m.entry, m.entry->row});
+                m.entry->row = m.row;
+            }
+            const int line = m_lineNo;
+            if (!m_pageMarks.empty())
+                m_lineNo = m_pageMarkLine;
             emitBand(m_pageFooter, false);
+            for (const RowMark &m : now)
+                m.entry->row = m.row;
+            m_lineNo = line;
         }
         for (Agg &a : m_aggs) {
             const BandType t = a.host->type;
@@ -255,6 +275,11 @@ private:
             m_pendingNewPage = false;
             if (m_pageHasBody)
                 breakPage();
+            else if (m_pendingReset) { // nothing on this page yet: it becomes the group's first page
+                m_pendingReset = false;
+                m_pageNo = 1;
+                pageGroups.back() = ++m_pageGroup;
+            }
         }
         if (!b->visible) {
             if (dataRow)
@@ -269,11 +294,119 @@ private:
             breakPage();
         if (dataRow)
             accumulate(b);
-        emitBand(b, stretch, heightPx);
+        if (stretch && m_y + pxToMm(heightPx) > pageBottomLimit() + 1e-6) {
+            emitSplit(b); // longer than a page: continues on the next pages
+        } else {
+            if (b->printAtBottom && (b->type == BandType::GroupFooter || b->type == BandType::ReportSummary))
+                m_y = qMax(m_y, pageBottomLimit() - pxToMm(heightPx)); // the totals box of a pre-printed form
+            emitBand(b, stretch, heightPx);
+        }
         if (b->type != BandType::ColumnHeader)
             m_pageHasBody = true;
+        markPrinted();
         if (b->newPageAfter)
             m_pendingNewPage = true;
+    }
+
+    // Remembers which rows the page shows, for its footer.
+    void markPrinted()
+    {
+        if (m_walked.empty())
+            return;
+        m_pageMarks.clear();
+        for (SourceEntry *e : m_walked)
+            m_pageMarks.push_back({e, e->row});
+        m_pageMarkLine = m_lineNo;
+    }
+
+    // A band whose stretching memos need more than the page: each memo prints what fits, the rest goes on at
+    // the top of the next page, until every text is out. Objects that do not stretch print once.
+    void emitSplit(const ReportBand *b)
+    {
+        struct Piece
+        {
+            const MemoObject *memo;
+            QString rest;
+        };
+        std::vector<Piece> pieces;
+        const QPointF origin(m_page->marginLeft, m_y);
+        auto &items = pages.back().items; // the first page only: breaking a page adds to `pages`
+        double used = b->height;
+        for (const auto &o : b->objects()) {
+            const auto *m = o->type() == ReportObjectType::Memo ? static_cast<const MemoObject *>(o.get()) : nullptr;
+            if (!m || !m->stretch || !o->visible) {
+                ReportObjectRenderer::render(*o, origin, o->geometry.height(), *this, items);
+                continue;
+            }
+            pieces.push_back({m, ReportObjectRenderer::memoText(*m, *this)});
+        }
+        double top = m_y;
+        bool firstPiece = true;
+        while (true) {
+            bool more = false;
+            double bottomPx = firstPiece ? used : 0;
+            for (Piece &p : pieces) {
+                if (p.rest.isEmpty())
+                    continue;
+                const double yPx = firstPiece ? p.memo->geometry.y() : 0;
+                const double roomPx = mmToPx(pageBottomLimit() - top) - yPx;
+                QString part;
+                QString rest;
+                ReportObjectRenderer::splitText(*p.memo, p.rest, roomPx, &part, &rest);
+                double h = qMax(firstPiece ? p.memo->geometry.height() : 0.0,
+                                ReportObjectRenderer::textHeightPx(*p.memo, part));
+                if (!rest.isEmpty())
+                    h = qMin(h, qMax(roomPx, 0.0)); // a piece that goes on fills its page, never the footer
+                MemoObject shown(*p.memo);
+                shown.geometry.moveTop(yPx);
+                ReportObjectRenderer::render(shown, QPointF(m_page->marginLeft, top), h, *this, pages.back().items, &part);
+                bottomPx = qMax(bottomPx, yPx + h);
+                p.rest = rest;
+                more = more || !rest.isEmpty();
+            }
+            m_y = top + pxToMm(bottomPx);
+            if (!more)
+                break;
+            m_pageHasBody = true;
+            markPrinted();
+            breakPage();
+            top = m_y;
+            firstPiece = false;
+        }
+    }
+
+    // Empty rows of the data band down to `limitMm`, so the grid of a pre-printed form is filled.
+    void fillEmptyRows(const ReportBand *master, double limitMm)
+    {
+        if (!master || !master->fillEmptyRows || !master->visible || master->height <= 0)
+            return;
+        const double h = pxToMm(master->height);
+        auto &items = pages.back().items;
+        while (m_y + h <= limitMm + 1e-6) {
+            for (const auto &o : master->objects())
+                ReportObjectRenderer::renderBlank(*o, QPointF(m_page->marginLeft, m_y), o->geometry.height(), items);
+            m_y += h;
+        }
+    }
+
+    // The footers that close groups: when the data band fills empty rows, they follow the filled grid, on
+    // a new page when they do not fit below the data. `belowMm`: room kept under them (a totals band at
+    // the bottom that follows the data).
+    void printFooters(const std::vector<const ReportBand *> &footers, const ReportBand *master, double belowMm = 0)
+    {
+        if (master && master->fillEmptyRows) {
+            double need = belowMm;
+            for (const ReportBand *f : footers)
+                if (f->visible)
+                    need += pxToMm(f->height);
+            if (m_y + need > pageBottomLimit() + 1e-6 && m_pageHasBody)
+                breakPage();
+            fillEmptyRows(master, pageBottomLimit() - need);
+        }
+        for (const ReportBand *f : footers) {
+            printBand(f, false);
+            resetHostedBy(f);
+        }
     }
 
     double stretchedHeight(const ReportBand *b)
@@ -390,17 +523,14 @@ private:
     {
         auto it = m_groupTemplates.find(header);
         if (it == m_groupTemplates.end()) {
-            QString c = header->groupCondition.trimmed();
-            if (!c.isEmpty() && !c.contains(u'['))
-                c = u'[' + c + u']';
-            it = m_groupTemplates.emplace(header, ReportTemplate::parse(c)).first;
+            it = m_groupTemplates.emplace(header, ReportTemplate::parse(ReportLayoutCheck::groupConditionText(*header))).first;
             for (const QString &e : it->second.errors())
                 warn(QStringLiteral("%1：%2").arg(header->name, e));
         }
         return it->second.evaluate(*this, QString());
     }
 
-    void runGroup(const DataGroup &g)
+    void runGroup(const DataGroup &g, bool lastGroup)
     {
         SourceEntry *e = nullptr;
         int rows = 1;
@@ -423,9 +553,12 @@ private:
             return idx < g.footers.size() ? g.footers[idx] : nullptr;
         };
         std::vector<QString> prev(k);
+        int lineBase = 0;
+        if (e)
+            m_walked.push_back(e);
         for (int r = 0; r < rows; ++r) {
             if (e) e->row = r;
-            m_lineNo = r + 1;
+            m_lineNo = r - lineBase + 1;
             std::vector<QString> vals(k);
             for (size_t j = 0; j < k; ++j)
                 vals[j] = groupValue(g.headers[j]);
@@ -438,20 +571,30 @@ private:
             if (changed < k) {
                 if (r > 0) {
                     if (e) e->row = r - 1;
-                    m_lineNo = r;
+                    m_lineNo = r - lineBase;
+                    std::vector<const ReportBand *> closing;
                     for (size_t j = k; j-- > changed;)
-                        if (const ReportBand *f = footerFor(j)) {
-                            printBand(f, false);
-                            resetHostedBy(f);
-                        }
+                        if (const ReportBand *f = footerFor(j))
+                            closing.push_back(f);
+                    printFooters(closing, g.master);
                     if (e) e->row = r;
-                    m_lineNo = r + 1;
                 }
+                while (!m_repeating.empty() && m_repeating.back().first >= changed)
+                    m_repeating.pop_back();
+                for (size_t j = changed; j < k; ++j)
+                    if (g.headers[j]->resetLineNumbers)
+                        lineBase = r;
+                m_lineNo = r - lineBase + 1;
                 for (size_t j = changed; j < k; ++j) {
-                    if (r > 0 && g.headers[j]->startNewPage)
+                    const ReportBand *h = g.headers[j];
+                    if (r > 0 && (h->startNewPage || h->resetPageNumbers))
                         m_pendingNewPage = true;
-                    resetHostedBy(g.headers[j]);
-                    printBand(g.headers[j], false);
+                    if (r > 0 && h->resetPageNumbers)
+                        m_pendingReset = true;
+                    resetHostedBy(h);
+                    printBand(h, false);
+                    if (h->repeatOnEveryPage)
+                        m_repeating.emplace_back(j, h);
                 }
             }
             printBand(g.master, true);
@@ -460,15 +603,21 @@ private:
             prev = std::move(vals);
         }
         if (e) e->row = rows - 1;
-        m_lineNo = rows;
+        m_lineNo = rows - lineBase;
+        std::vector<const ReportBand *> closing;
         for (size_t j = k; j-- > 0;)
-            if (const ReportBand *f = footerFor(j)) {
-                printBand(f, false);
-                resetHostedBy(f);
-            }
+            if (const ReportBand *f = footerFor(j))
+                closing.push_back(f);
+        // a totals band at the bottom after the last data: the empty rows stop above it
+        const bool summaryBelow = lastGroup && m_summary && m_summary->visible && m_summary->printAtBottom;
+        printFooters(closing, g.master, summaryBelow ? pxToMm(m_summary->height) : 0);
+        m_repeating.clear();
         printColumnFooter();
         m_inData = false;
-        if (e) e->row = savedRow;
+        if (e) {
+            e->row = savedRow;
+            m_walked.pop_back();
+        }
         m_bandSource = savedBand;
     }
 
@@ -488,6 +637,7 @@ private:
         SourceEntry *saved = m_bandSource;
         const int savedLine = m_lineNo, savedRow = e->row;
         m_bandSource = e;
+        m_walked.push_back(e);
         int line = 0;
         for (int r = 0; r < e->src->rowCount(); ++r) {
             bool match = true;
@@ -503,6 +653,7 @@ private:
             printBand(d, true);
         }
         e->row = savedRow;
+        m_walked.pop_back();
         m_bandSource = saved;
         m_lineNo = savedLine;
     }
@@ -544,8 +695,8 @@ private:
         m_inData = false;
         m_pendingNewPage = false;
         startPage(true);
-        for (const DataGroup &g : groups)
-            runGroup(g);
+        for (size_t i = 0; i < groups.size(); ++i)
+            runGroup(groups[i], i + 1 == groups.size());
         if (m_summary)
             printBand(m_summary, false);
         finishPage(true);
@@ -556,7 +707,7 @@ private:
     const ReportVariables &m_vars;
     const ReportFunctions &m_fns;
     QDateTime m_now;
-    int m_totalPages;
+    const std::vector<int> &m_pageTotals; // per page, from a first pass; empty: TOTALPAGES is filled in after
 
     std::map<QString, std::unique_ptr<SourceEntry>> m_entries;
     QHash<QString, SourceEntry *> m_byName;
@@ -570,8 +721,19 @@ private:
     const ReportPage *m_page = nullptr;
     const ReportBand *m_title = nullptr, *m_pageHeader = nullptr, *m_pageFooter = nullptr;
     const ReportBand *m_columnHeader = nullptr, *m_columnFooter = nullptr, *m_summary = nullptr;
+    struct RowMark
+    {
+        SourceEntry *entry;
+        int row;
+    };
     double m_y = 0;
     int m_pageNo = 0;
+    int m_pageGroup = -1;
+    bool m_pendingReset = false;
+    std::vector<SourceEntry *> m_walked;  // data sets whose rows the bands are walking now, outer first
+    std::vector<RowMark> m_pageMarks;     // their rows at the last band printed on this page
+    int m_pageMarkLine = 0;
+    std::vector<std::pair<size_t, const ReportBand *>> m_repeating; // group headers repeated per page, by level
     int m_lineNo = 0;
     bool m_inData = false;
     bool m_pageHasBody = false;
@@ -597,6 +759,19 @@ bool needsSecondPass(const ReportLayout &layout)
     return false;
 }
 
+// The page count each page prints: the pages of its numbering group (all pages when no group restarts).
+std::vector<int> pageTotals(const std::vector<int> &groups)
+{
+    std::unordered_map<int, int> count;
+    for (int g : groups)
+        ++count[g];
+    std::vector<int> out;
+    out.reserve(groups.size());
+    for (int g : groups)
+        out.push_back(count[g]);
+    return out;
+}
+
 } // namespace
 
 ReportPreparer::ReportPreparer(const ReportLayout &layout, const ReportDataRegistry &data,
@@ -613,21 +788,23 @@ bool ReportPreparer::prepare(PreparedReport *out, QString *error)
             *error = QStringLiteral("报表样式中没有页面，无法生成报表。");
         return false;
     }
-    int total = -1;
+    std::vector<int> totals;
     if (needsSecondPass(m_layout)) {
-        Run first(m_layout, m_data, m_vars, m_fns, m_now, -1);
+        Run first(m_layout, m_data, m_vars, m_fns, m_now, totals);
         first.run();
-        total = int(first.pages.size());
+        totals = pageTotals(first.pageGroups);
     }
-    Run run(m_layout, m_data, m_vars, m_fns, m_now, total);
+    Run run(m_layout, m_data, m_vars, m_fns, m_now, totals);
     run.run();
     if (run.usedToken) {
-        const QString count = QString::number(run.pages.size());
-        for (auto &p : run.pages)
-            for (auto &i : p.items)
+        const std::vector<int> counts = pageTotals(run.pageGroups);
+        for (size_t p = 0; p < run.pages.size(); ++p) {
+            const QString count = QString::number(counts[p]);
+            for (auto &i : run.pages[p].items)
                 if (auto *t = std::get_if<PrimText>(&i.data))
                     if (t->text.contains(QChar(1)))
                         t->text.replace(kTotalPagesToken, count);
+        }
     }
     m_warnings = QStringList(run.warnings.begin(), run.warnings.end());
     m_warnings.sort();

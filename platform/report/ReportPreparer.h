@@ -15,6 +15,13 @@
 // page. A master data band prints once per row of its data set (once when it has none); group headers
 // before it and group footers after it break on their condition; detail bands after it print their rows
 // for each master row. The report summary follows the data.
+//
+// Batches (many notes or statements in one run) use the group header's options: a header that resets page
+// numbers starts each group on a new page numbered 1 with the group's own page count; one that resets line
+// numbers restarts LINE#; one that repeats prints again below the page header of each further page of its
+// group. A footer (or the summary) printed at the bottom sits right above the page footer, and a data band
+// that fills empty rows draws frame-only rows down to the footers. A page footer reads the rows last printed
+// on its page. A stretching memo longer than the room left continues at the top of the next pages.
 class ReportPreparer
 {
 public:

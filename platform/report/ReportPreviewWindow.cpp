@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -49,6 +50,12 @@ protected:
         const QRectF paper(kDesk, kDesk, page->widthMm * pxPerMm(), page->heightMm * pxPerMm());
         p.fillRect(paper.translated(3, 3), QColor(0x40, 0x40, 0x40));
         p.fillRect(paper, Qt::white);
+        if (!page->background.isNull()) { // the scanned form: shown here to check the fields, never printed
+            p.save();
+            p.setOpacity(0.45);
+            p.drawImage(paper, page->background);
+            p.restore();
+        }
         p.translate(paper.topLeft());
         ReportPainter::paintPage(p, *page, pxPerMm(), highlight);
     }
@@ -176,12 +183,16 @@ ReportPreviewWindow::ReportPreviewWindow(ReportEngine &engine, QWidget *parent) 
 
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    m_warnings = new QListWidget(this);
+    m_warnings->setObjectName(QStringLiteral("warningList"));
+    m_warnings->setMaximumHeight(80);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(bar);
     lay->addWidget(m_scroll, 1);
+    lay->addWidget(m_warnings);
     lay->addWidget(m_pageLabel);
     refresh();
 }
@@ -197,6 +208,15 @@ void ReportPreviewWindow::refresh()
     m_view->highlight = (m_findPage == m_page) ? m_findItem : -1;
     m_view->updateSize();
     m_pageLabel->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(r.isEmpty() ? 0 : m_page + 1).arg(r.pageCount()));
+    // what the layout or the data got wrong (broken expressions print nothing): listed, not hidden
+    const QStringList warnings = m_engine.warnings();
+    if (warnings != m_shownWarnings) {
+        m_shownWarnings = warnings;
+        m_warnings->clear();
+        for (const QString &w : warnings)
+            m_warnings->addItem(QStringLiteral("警告：") + w);
+    }
+    m_warnings->setVisible(!warnings.isEmpty());
 }
 
 void ReportPreviewWindow::setCurrentPage(int page)

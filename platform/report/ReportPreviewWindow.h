@@ -4,6 +4,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
@@ -15,7 +16,8 @@ class ReportPageView;
 // Components by objectName: zoomBox, btnFirst, btnPrior, pageSpin, btnNext, btnLast, findEdit, btnFind,
 // btnPageSetup, btnPrint, btnOpen, btnSave, btnExport (menu: exportPdf, exportXlsx, exportCsv, exportPng,
 // exportJpeg, exportBmp, exportTiff, exportHtml), btnSaveToExcel (only when the engine offers it), btnClose,
-// pageLabel.
+// pageLabel, warningList (what the preparation warned about: broken expressions by object, unknown names;
+// hidden when there is nothing to say). A page's background picture shows here and never prints.
 class ReportPreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ private:
     QSpinBox *m_pageSpin;
     QLabel *m_pageLabel;
     QLineEdit *m_findEdit;
+    QListWidget *m_warnings;
+    QStringList m_shownWarnings;
     int m_page = 0;
     double m_zoom = 1.0;
     int m_findPage = 0;

@@ -76,7 +76,12 @@ bool QtPrinterBackend::print(const PreparedReport &report, const ReportPrintOpti
             printer.setPageLayout(layoutFor(report.pages[size_t(i)]));
             printer.newPage();
         }
-        ReportPainter::paintPage(painter, report.pages[size_t(i)], s);
+        // the page's print offset: where this printer really puts a layout on a pre-printed form
+        const PreparedPage &page = report.pages[size_t(i)];
+        painter.save();
+        painter.translate(page.printOffsetMm * s);
+        ReportPainter::paintPage(painter, page, s);
+        painter.restore();
     }
     painter.end();
     return true;

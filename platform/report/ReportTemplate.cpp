@@ -44,8 +44,9 @@ ReportTemplate ReportTemplate::parse(const QString &text)
         QString err;
         std::shared_ptr<ReportExprNode> node(ReportExpression::parse(inner, &err).release());
         if (!node) {
-            t.m_errors << QStringLiteral("[%1]: %2").arg(inner, err);
-            lit += text.mid(i, j - i + 1);
+            // Listed for the designer and the preview; the broken expression prints nothing rather than
+            // its own source text on a customer's note.
+            t.m_errors << QStringLiteral("[%1]: %2").arg(inner.size() > 60 ? inner.left(60) + QStringLiteral("…") : inner, err);
         } else {
             if (!lit.isEmpty()) {
                 t.m_segments.push_back({lit, nullptr});

@@ -6,7 +6,8 @@
 #include <vector>
 
 // A memo's text split into literal pieces and bracketed expressions, parsed once.
-// "第[PAGE#]页" -> "第", PAGE#, "页". A bracket whose expression does not parse prints as written.
+// "第[PAGE#]页" -> "第", PAGE#, "页". A bracket whose expression does not parse prints nothing and is
+// listed in errors().
 class ReportTemplate
 {
 public:

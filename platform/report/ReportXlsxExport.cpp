@@ -37,19 +37,45 @@ QByteArray picturePng(const ReportPrimitive &item, QRectF *rect)
     return png;
 }
 
-bool plainNumber(const QString &s, double *out)
-{
-    static const QRegularExpression re(QStringLiteral("^-?\\d{1,15}(\\.\\d+)?$"));
-    if (!re.match(s).hasMatch())
-        return false;
-    bool ok = false;
-    *out = s.toDouble(&ok);
-    return ok;
-}
-
 } // namespace
 
 namespace ReportExport {
+
+bool numberCell(const QString &text, double *value, QString *format)
+{
+    // An amount as the report printed it: sign, currency sign, thousands separators, decimals, percent.
+    // Digits with a leading zero ("007", "0012") are codes and stay text, as do numbers longer than a
+    // spreadsheet keeps exactly.
+    static const QRegularExpression re(QStringLiteral(
+        "^(-)?([￥¥])?(-)?(0|[1-9]\\d{0,2}(?:,\\d{3})+|[1-9]\\d*)(?:\\.(\\d+))?(%)?$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch() || (m.capturedLength(1) && m.capturedLength(3)))
+        return false;
+    QString digits = m.captured(4);
+    const bool grouped = digits.contains(u',');
+    digits.remove(u',');
+    const QString decimals = m.captured(5);
+    if (digits.size() + decimals.size() > 15)
+        return false;
+    bool ok = false;
+    double v = (digits + (decimals.isEmpty() ? QString() : u'.' + decimals)).toDouble(&ok);
+    if (!ok)
+        return false;
+    const bool percent = m.capturedLength(6) > 0;
+    if (percent)
+        v /= 100;
+    if (m.capturedLength(1) || m.capturedLength(3))
+        v = -v;
+    QString f = (m.capturedLength(2) ? m.captured(2) : QString()) + (grouped ? QStringLiteral("#,##0") : QStringLiteral("0"));
+    if (!decimals.isEmpty())
+        f += u'.' + QString(decimals.size(), u'0');
+    if (percent)
+        f += u'%';
+    *value = v;
+    *format = f == u"0" ? QString() : f;
+    return true;
+}
+
 
 namespace {
 
@@ -65,16 +91,19 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
         if (error) *error = writeFailed(path);
         return false;
     }
-    std::map<int, lxw_format *> formats; // bit 0 border, bit 1 bold, bit 2 right, bit 3 centre, bit 4 wrap
-    auto formatFor = [&](const PrimText *t, bool border) {
+    // bit 0 border, bit 1 bold, bit 2 right, bit 3 centre, bit 4 wrap; with the number format
+    std::map<std::pair<int, QString>, lxw_format *> formats;
+    auto formatFor = [&](const PrimText *t, bool border, const QString &numberFormat) {
         int key = (border ? 1 : 0) | (t && t->font.bold ? 2 : 0);
         if (t && t->hAlign == ReportHAlign::Right) key |= 4;
         if (t && t->hAlign == ReportHAlign::Center) key |= 8;
         if (t && t->wordWrap) key |= 16;
-        auto it = formats.find(key);
+        auto it = formats.find({key, numberFormat});
         if (it != formats.end())
             return it->second;
         lxw_format *f = workbook_add_format(wb);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(f, numberFormat.toUtf8().constData());
         format_set_font_name(f, "WenQuanYi Micro Hei");
         format_set_font_size(f, 10);
         format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
@@ -83,7 +112,7 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
         if (key & 4) format_set_align(f, LXW_ALIGN_RIGHT);
         if (key & 8) format_set_align(f, LXW_ALIGN_CENTER);
         if (key & 16) format_set_text_wrap(f);
-        formats[key] = f;
+        formats[{key, numberFormat}] = f;
         return f;
     };
     std::list<QByteArray> keepAlive; // picture bytes must live until the workbook is closed
@@ -108,12 +137,14 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
             const double bottom = r + 1 < t.rowTops.size() ? t.rowTops[r + 1] : t.rowTops[r] + 6;
             worksheet_set_row(ws, lxw_row_t(r), qMax(12.0, (bottom - t.rowTops[r]) * 72 / 25.4), nullptr);
             for (const TableCell &cell : t.rows[r]) {
-                lxw_format *f = formatFor(cell.source, cell.source && framed(cell.source));
+                const bool border = cell.source && framed(cell.source);
                 double d = 0;
-                if (plainNumber(cell.text.trimmed(), &d))
-                    worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(cell.column), d, f);
+                QString numberFormat;
+                if (numberCell(cell.text, &d, &numberFormat))
+                    worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(cell.column), d, formatFor(cell.source, border, numberFormat));
                 else
-                    worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column), cell.text.toUtf8().constData(), f);
+                    worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column), cell.text.toUtf8().constData(),
+                                           formatFor(cell.source, border, QString()));
             }
         }
         // pictures and bar codes, anchored at the cell above-left of them

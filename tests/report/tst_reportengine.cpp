@@ -139,6 +139,32 @@ private slots:
         QVERIFY(h.engine.findObject("Memo1"));
     }
 
+    // A damaged or hostile layout loads, lists its broken expressions by object and prints the rest.
+    void brokenExpressionsListedAtLoad()
+    {
+        Harness h;
+        ReportLayout l = h.engine.layout();
+        static_cast<MemoObject *>(l.findObject("Overlay"))->setText(QStringLiteral("送货单[SUM(]"));
+        static_cast<MemoObject *>(l.findObject("FBillNo"))->setText("[" + QString(6000, u'(') + "1" + QString(6000, u')') + "]");
+        static_cast<MemoObject *>(l.findObject("ItemName"))->setText("[" + QString("NOT ").repeated(20000) + "1]");
+        QString error;
+        QVERIFY2(h.engine.loadFromBytes(ReportLayoutIO::save(l), &error), qPrintable(error));
+        const QStringList errors = h.engine.layoutErrors();
+        QCOMPARE(errors.size(), 3);
+        QCOMPARE(errors.filter(QStringLiteral("Overlay：[SUM(]")).size(), 1);
+        QCOMPARE(errors.filter(QStringLiteral("FBillNo：")).filter(QStringLiteral("嵌套过深")).size(), 1);
+        QCOMPARE(errors.filter(QStringLiteral("ItemName：")).filter(QStringLiteral("嵌套过深")).size(), 1);
+        QVERIFY(h.engine.prepare(&error));
+        const PreparedPage &page = h.engine.prepared().pages.front();
+        QCOMPARE(page.findText("Overlay")->text, QStringLiteral("送货单")); // never "[SUM(]" on the paper
+        QVERIFY(!page.findText("FBillNo"));
+        QVERIFY(page.findText("Money"));
+        for (const QString &e : errors)
+            QVERIFY(h.engine.warnings().contains(e)); // the preview's warning list
+        std::unique_ptr<ReportPreviewWindow> w(h.engine.createPreview());
+        QCOMPARE(w->findChild<QWidget *>("warningList")->isHidden(), false);
+    }
+
     void printerChoiceByIndex_data()
     {
         QTest::addColumn<int>("index");

@@ -70,7 +70,13 @@ private slots:
         QTest::newRow("registered function") << "[大写金额(Money)]" << "" << "金额1234.5";
         QTest::newRow("formatfloat") << "[FORMATFLOAT('0.0', 2.25)]" << "" << "2.3";
         QTest::newRow("unclosed bracket stays text") << "a[b" << "" << "a[b";
-        QTest::newRow("bad expression prints as written") << "x[1 +]y" << "" << "x[1 +]y";
+        QTest::newRow("bad expression prints nothing") << "x[1 +]y" << "" << "xy";
+        QTest::newRow("unfinished aggregate prints nothing") << "合计[SUM(]元" << "" << "合计元";
+        QTest::newRow("round half away on the decimal") << "[ROUND(1.005, 2)]" << "" << "1.01";
+        QTest::newRow("round negative half away") << "[ROUND(-2.675, 2)]" << "" << "-2.68";
+        QTest::newRow("round computed value") << "[ROUND(1.15 * 3, 1)]" << "" << "3.5";
+        QTest::newRow("round to tens") << "[ROUND(1250, -2)]" << "" << "1300";
+        QTest::newRow("round without places") << "[ROUND(2.5)]" << "" << "3";
     }
     void templates()
     {
@@ -103,6 +109,39 @@ private slots:
         QString err;
         QVERIFY(!ReportExpression::parse(expr, &err));
         QVERIFY(!err.isEmpty());
+    }
+
+    // Hostile texts are refused with a message; none of them may exhaust the stack in parsing, evaluating
+    // or freeing the tree.
+    void depthLimit_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<bool>("accepted");
+        const int n = 20000;
+        QTest::newRow("nested parentheses") << QString(n, u'(') + "1" + QString(n, u')') << false;
+        QTest::newRow("nested brackets") << QString(n, u'[') + "1" + QString(n, u']') << false;
+        QTest::newRow("minus chain") << QString(n, u'-') + "1" << false;
+        QTest::newRow("NOT chain") << QString("NOT ").repeated(n) + "1" << false;
+        QTest::newRow("long sum") << "1" + QString("+1").repeated(n) << false;
+        QTest::newRow("long AND") << "1" + QString(" AND 1").repeated(n) << false;
+        QTest::newRow("nested calls") << QString("ABS(").repeated(n) + "1" + QString(n, u')') << false;
+        QTest::newRow("nested aggregate") << QString("SUM(").repeated(n) + "1" + QString(n, u')') << false;
+        QTest::newRow("modest nesting still works") << QString(50, u'(') + "1" + QString(50, u')') + QString("+1").repeated(100) << true;
+    }
+    void depthLimit()
+    {
+        QFETCH(QString, expr);
+        QFETCH(bool, accepted);
+        QString err;
+        auto node = ReportExpression::parse(expr, &err);
+        QCOMPARE(bool(node), accepted);
+        if (!accepted)
+            QVERIFY2(err.contains(QStringLiteral("嵌套过深")), qPrintable(err));
+        // the same text inside a memo prints nothing and lists the error
+        const ReportTemplate t = ReportTemplate::parse("[" + expr + "]");
+        QCOMPARE(t.errors().isEmpty(), accepted);
+        Ctx ctx;
+        QCOMPARE(t.evaluate(ctx, {}), accepted ? QString("101") : QString());
     }
 
     void aggregateArguments()

@@ -38,12 +38,21 @@ ReportLayout richLayout()
     ReportBand *gh = p->addBand(BandType::GroupHeader, "GroupHeader1", 20);
     gh->groupCondition = "FSaleXSD.XSReport.\"code\"";
     gh->startNewPage = true;
+    gh->resetPageNumbers = true;
+    gh->resetLineNumbers = true;
+    gh->repeatOnEveryPage = true;
+    md->fillEmptyRows = true;
+    p->printOffsetLeft = -1.5;
+    p->printOffsetTop = 2.25;
+    p->setBackground(pngBytes());
     ReportBand *dd = p->addBand(BandType::DetailData, "Detail", 20);
     dd->linkFields = "mainform=code";
     dd->visible = false;
     ReportBand *pf = p->addBand(BandType::PageFooter, "PageFooter1", 30);
     pf->printOnFirstPage = false;
     pf->printOnLastPage = false;
+    ReportBand *gf = p->addBand(BandType::GroupFooter, "GroupFooter1", 30);
+    gf->printAtBottom = true;
 
     auto m = std::make_unique<MemoObject>();
     m->name = "Memo1";
@@ -143,6 +152,35 @@ private slots:
         QCOMPARE(back.find<ChartObject>("Chart1")->kind, ChartKind::Pie);
         QCOMPARE(back.findBand("GroupHeader1")->groupCondition, QString("FSaleXSD.XSReport.\"code\""));
         QCOMPARE(back.findObject("SumMoneyC")->band()->name, QString("Detail"));
+        const ReportBand *gh = back.findBand("GroupHeader1");
+        QVERIFY(gh->resetPageNumbers && gh->resetLineNumbers && gh->repeatOnEveryPage && !gh->printAtBottom);
+        QVERIFY(back.findBand("GroupFooter1")->printAtBottom);
+        QVERIFY(back.findBand("MasterData1")->fillEmptyRows);
+        QCOMPARE(p.printOffsetLeft, -1.5);
+        QCOMPARE(p.printOffsetTop, 2.25);
+        QCOMPARE(p.backgroundData(), pngBytes());
+        QCOMPARE(p.background().size(), QSize(4, 3));
+    }
+
+    // Layouts saved before the batch options and the print offset existed still load, with those off.
+    void olderFormatLoads()
+    {
+        const QByteArray v1 = ReportLayoutIO::signature()
+                              + "<?xml version=\"1.0\"?><report version=\"1\" title=\"旧\"><page name=\"Page1\" paper=\"A4\""
+                                " width=\"210\" height=\"297\"><band type=\"GroupHeader\" name=\"G\" height=\"20\""
+                                " groupCondition=\"code\" startNewPage=\"1\"><object type=\"Memo\" name=\"Memo1\" x=\"2\" y=\"-3\""
+                                " width=\"100\" height=\"20\"><text>[\"公司名称\"]</text></object></band>"
+                                "<band type=\"MasterData\" name=\"M\" height=\"20\"/></page></report>";
+        ReportLayout l;
+        QString error;
+        QVERIFY2(ReportLayoutIO::load(v1, &l, &error), qPrintable(error));
+        const ReportBand *g = l.findBand("G");
+        QVERIFY(g->startNewPage);
+        QVERIFY(!g->resetPageNumbers && !g->resetLineNumbers && !g->repeatOnEveryPage && !g->printAtBottom);
+        QCOMPARE(l.pages()[0]->printOffsetLeft, 0.0);
+        QVERIFY(l.pages()[0]->backgroundData().isEmpty());
+        QCOMPARE(l.findObject("Memo1")->geometry.top(), -3.0); // slightly off the band: the program moves it back
+        QVERIFY(ReportLayoutIO::save(l).contains("version=\"2\""));
     }
 
     void fileRoundTrip()
@@ -178,6 +216,29 @@ private slots:
         QTest::newRow("bad number") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"abc\"/></report>" << "不是数字";
         QTest::newRow("duplicate names") << sig + "<report version=\"1\"><page name=\"Page1\"><band type=\"MasterData\">"
                                                   "<object type=\"Memo\" name=\"A\"/><object type=\"Line\" name=\"a\"/></band></page></report>" << "重复";
+        // geometry that cannot print
+        auto page = [&](const QByteArray &attrs, const QByteArray &inner = {}) {
+            return sig + "<report version=\"2\"><page name=\"Page1\" width=\"210\" height=\"297\" " + attrs + ">" + inner
+                   + "</page></report>";
+        };
+        auto object = [&](const QByteArray &attrs, const QByteArray &inner = {}) {
+            return page({}, "<band type=\"MasterData\" name=\"B\" height=\"20\"><object type=\"Memo\" name=\"Memo1\" " + attrs
+                                + ">" + inner + "</object></band>");
+        };
+        QTest::newRow("negative margin") << page("marginLeft=\"-5\"") << "页边距";
+        QTest::newRow("margins wider than the paper") << page("marginLeft=\"150\" marginRight=\"60\"") << "页边距";
+        QTest::newRow("margin not a number") << page("marginTop=\"nan\"") << "页边距";
+        QTest::newRow("absurd print offset") << page("printOffsetLeft=\"100000\"") << "打印偏移";
+        QTest::newRow("band taller than the page") << page({}, "<band type=\"MasterData\" name=\"B\" height=\"5000\"/>") << "高度";
+        QTest::newRow("negative band height") << page({}, "<band type=\"MasterData\" name=\"B\" height=\"-1\"/>") << "高度";
+        QTest::newRow("position not a number") << object("x=\"nan\" width=\"10\" height=\"10\"") << "Memo1 的位置或尺寸";
+        QTest::newRow("infinite width") << object("width=\"inf\" height=\"10\"") << "Memo1 的位置或尺寸";
+        QTest::newRow("far off the paper") << object("x=\"1000000\" width=\"10\" height=\"10\"") << "Memo1 的位置或尺寸";
+        QTest::newRow("negative width") << object("width=\"-10\" height=\"10\"") << "Memo1 的位置或尺寸";
+        QTest::newRow("huge size") << object("width=\"1e12\" height=\"10\"") << "Memo1 的位置或尺寸";
+        QTest::newRow("absurd font size") << object("width=\"10\" height=\"10\"", "<font size=\"100000\"/>") << "字号";
+        QTest::newRow("zero font size") << object("width=\"10\" height=\"10\"", "<font size=\"0\"/>") << "字号";
+        QTest::newRow("absurd frame width") << object("width=\"10\" height=\"10\"", "<frame width=\"5000\"/>") << "边框宽度";
         QByteArray flipped = good;
         flipped[flipped.indexOf("<page")] = '{';
         QTest::newRow("corrupted tag") << flipped << "已损坏";

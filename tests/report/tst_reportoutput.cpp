@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -123,6 +124,110 @@ private slots:
         const QString sheet1 = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
         QVERIFY2(sheet1.contains("<v>12</v>"), qPrintable(sheet1)); // numbers stay numbers
         QVERIFY(!zipEntry(path, "xl/media/image1.png").isEmpty()); // the bar code as a picture
+    }
+
+    void numberCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("grouped amount") << "1,234.50" << true << 1234.5 << "#,##0.00";
+        QTest::newRow("currency negative") << "-￥1,234.50" << true << -1234.5 << "￥#,##0.00";
+        QTest::newRow("currency sign first") << "￥-3.00" << true << -3.0 << "￥0.00";
+        QTest::newRow("two decimals kept") << "12.50" << true << 12.5 << "0.00";
+        QTest::newRow("plain integer") << "42" << true << 42.0 << "";
+        QTest::newRow("zero point five") << "0.5" << true << 0.5 << "0.0";
+        QTest::newRow("percent") << "5%" << true << 0.05 << "0%";
+        QTest::newRow("leading zeros stay text") << "007" << false << 0.0 << "";
+        QTest::newRow("zero-led decimal stays text") << "00.5" << false << 0.0 << "";
+        QTest::newRow("too many digits stay text") << "123456789012345678" << false << 0.0 << "";
+        QTest::newRow("bad grouping stays text") << "1,23.5" << false << 0.0 << "";
+        QTest::newRow("text around digits") << "编号0012" << false << 0.0 << "";
+        QTest::newRow("phone number") << "020-12345678" << false << 0.0 << "";
+        QTest::newRow("two signs") << "-￥-1" << false << 0.0 << "";
+    }
+    void numberCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        double v = 0;
+        QString f;
+        QCOMPARE(ReportExport::numberCell(text, &v, &f), number);
+        if (number) {
+            QCOMPARE(v, value);
+            QCOMPARE(f, format);
+        }
+    }
+
+    // The cells as a spreadsheet reads them: numbers with their format, codes as text.
+    void xlsxCellsReadBack()
+    {
+        const QStringList texts = {"007", "1,234.50", "-￥1,234.50", "12.50", "5%", "编号0012", "42"};
+        PreparedReport r;
+        PreparedPage page;
+        page.widthMm = 241;
+        page.heightMm = 93;
+        for (int i = 0; i < texts.size(); ++i)
+            page.items.push_back({QStringLiteral("C%1").arg(i), text({10.0 + i * 30, 10, 28, 6}, texts[i])});
+        r.pages.push_back(page);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cells.xlsx");
+        QString error;
+        QVERIFY2(ReportExport::toXlsx(r, path, &error), qPrintable(error));
+
+        QStringList shared; // shared strings in order
+        QXmlStreamReader ss(zipEntry(path, "xl/sharedStrings.xml"));
+        while (ss.readNextStartElement() || !ss.atEnd())
+            if (ss.isStartElement() && ss.name() == u"t")
+                shared << ss.readElementText();
+        // id -> code: the workbook's own formats, and the built-in ones a writer may refer to by number
+        QMap<int, QString> numFmts{{1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"}};
+        QList<int> xfFormats;       // style index -> number format id
+        QXmlStreamReader st(zipEntry(path, "xl/styles.xml"));
+        bool inXfs = false;
+        while (!st.atEnd()) {
+            st.readNext();
+            if (st.isStartElement() && st.name() == u"numFmt")
+                numFmts[st.attributes().value("numFmtId").toInt()] = st.attributes().value("formatCode").toString();
+            if (st.name() == u"cellXfs")
+                inXfs = st.isStartElement();
+            if (inXfs && st.isStartElement() && st.name() == u"xf")
+                xfFormats << st.attributes().value("numFmtId").toInt();
+        }
+        struct Cell { bool isText; QString value; QString format; };
+        QList<Cell> cells;
+        QXmlStreamReader sh(zipEntry(path, "xl/worksheets/sheet1.xml"));
+        while (!sh.atEnd()) {
+            sh.readNext();
+            if (!sh.isStartElement() || sh.name() != u"c")
+                continue;
+            const bool isText = sh.attributes().value("t") == u"s";
+            const int style = sh.attributes().value("s").toInt();
+            QString v;
+            while (sh.readNextStartElement())
+                if (sh.name() == u"v") v = sh.readElementText(); else sh.skipCurrentElement();
+            const int fmt = style < xfFormats.size() ? xfFormats[style] : 0;
+            cells.push_back({isText, isText ? shared.value(v.toInt()) : v, numFmts.value(fmt)});
+        }
+        QCOMPARE(cells.size(), texts.size());
+        QVERIFY(cells[0].isText);
+        QCOMPARE(cells[0].value, QString("007"));
+        QVERIFY(!cells[1].isText);
+        QCOMPARE(cells[1].value.toDouble(), 1234.5);
+        QCOMPARE(cells[1].format, QString("#,##0.00"));
+        QVERIFY(!cells[2].isText);
+        QCOMPARE(cells[2].value.toDouble(), -1234.5);
+        QCOMPARE(cells[2].format, QString("￥#,##0.00"));
+        QCOMPARE(cells[3].value.toDouble(), 12.5);
+        QCOMPARE(cells[3].format, QString("0.00"));
+        QCOMPARE(cells[4].value.toDouble(), 0.05);
+        QVERIFY(cells[5].isText);
+        QCOMPARE(cells[5].value, QStringLiteral("编号0012"));
+        QVERIFY(!cells[6].isText);
+        QCOMPARE(cells[6].value, QString("42"));
     }
 
     void tableOfGroupsRowsAndColumns()

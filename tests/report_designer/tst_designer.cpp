@@ -11,6 +11,9 @@
 #include "platform/report/PageSettingsDialog.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/designer/ReportDesigner.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPreviewWindow.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
@@ -19,6 +22,9 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -611,6 +617,138 @@ private slots:
         d.preview();
         ReportDesigner::setPreviewHandler(nullptr);
         QCOMPARE(handed, QStringList({QStringLiteral("送货单A"), "FSaleXSD.XSReport"}));
+    }
+
+    // Laying fields out on a pre-printed form: millimetres in the panel, Enter commits, the wheel leaves
+    // values alone until clicked into, zoom to fit, the scanned form shown but kept out of the print.
+    void preprintedFormTools()
+    {
+        ReportDesigner d;
+        d.resize(1000, 700);
+        d.show();
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        d.scene()->selectObjects({"Money"});
+        auto *left = d.findChild<QDoubleSpinBox *>("prop_left");
+        QVERIFY(left && d.propertyPanel()->isShown("left"));
+        QCOMPARE(left->value(), 52.92); // 200 layout pixels
+        // typed and committed with Enter, in millimetres
+        left->setFocus();
+        left->selectAll();
+        QTest::keyClicks(left, "30");
+        QTest::keyClick(left, Qt::Key_Return);
+        QCOMPARE(d.document()->layout().findObject("Money")->geometry.x(), mmToPx(30));
+        QVERIFY(d.propertyPanel()->applyObjectProperty("height", 5.0));
+        QCOMPARE(d.document()->layout().findObject("Money")->geometry.height(), mmToPx(5));
+        // the shown value again changes nothing (no rounding drift, no undo step)
+        const int steps = d.document()->undoStack()->count();
+        QVERIFY(!d.propertyPanel()->applyObjectProperty("height", 5.0));
+        QCOMPARE(d.document()->undoStack()->count(), steps);
+
+        // the memo's text: Enter commits, Shift+Enter breaks the line
+        auto *text = d.findChild<QPlainTextEdit *>("prop_text");
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, "A");
+        QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(text, "B");
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(static_cast<MemoObject *>(d.document()->layout().findObject("Money"))->text(), QString("A\nB"));
+
+        // the wheel over a box the user has not clicked into changes nothing
+        auto *size = d.findChild<QDoubleSpinBox *>("prop_font.size");
+        d.view()->setFocus();
+        const double before = size->value();
+        QWheelEvent wheel(QPointF(5, 5), QPointF(size->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(size, &wheel);
+        QCOMPARE(size->value(), before);
+        auto *hAlign = d.findChild<QComboBox *>("prop_hAlign");
+        const int index = hAlign->currentIndex();
+        QApplication::sendEvent(hAlign, &wheel);
+        QCOMPARE(hAlign->currentIndex(), index);
+        QCOMPARE(size->focusPolicy(), Qt::StrongFocus);
+
+        // zoom to fit shows the whole paper
+        d.action("actZoom100")->trigger();
+        d.view()->scale(3, 3);
+        d.action("actZoomFit")->trigger();
+        const QRect paper = d.view()->mapFromScene(d.scene()->paperRect()).boundingRect();
+        QVERIFY2(d.view()->viewport()->rect().contains(paper), qPrintable(QString("%1").arg(d.zoom())));
+        QVERIFY(d.action("actShowRulers")->isChecked());
+        // the pointer's place on the paper in millimetres
+        d.action("actZoom100")->trigger();
+        QMouseEvent move(QEvent::MouseMove, QPointF(toView(d, {96, 192})), QPointF(), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(d.view()->viewport(), &move);
+        QCOMPARE(d.findChild<QLabel *>("CursorPosition")->text(), QStringLiteral("横 25.4 毫米，纵 50.8 毫米"));
+
+        // the batch options show on the bands they work on
+        d.scene()->selectBand(0); // the title band
+        QVERIFY(!d.propertyPanel()->isShown("band.resetPageNumbers"));
+        QVERIFY(!d.propertyPanel()->isShown("band.printAtBottom"));
+        d.scene()->selectBand(1); // the master data band
+        QVERIFY(d.propertyPanel()->isShown("band.fillEmptyRows"));
+        QVERIFY(!d.propertyPanel()->isShown("band.repeatOnEveryPage"));
+        QVERIFY(d.propertyPanel()->applyBandProperty("band.height", 10.0));
+        QCOMPARE(d.document()->layout().findBand("MasterData1")->height, mmToPx(10));
+    }
+
+    void expressionErrorsListedByObject()
+    {
+        ReportLayout l = sampleLayout();
+        static_cast<MemoObject *>(l.findObject("Title"))->setText("合计[SUM(]");
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(l), "t", nullptr));
+        QCOMPARE(d.expressionErrors().size(), 1);
+        QVERIFY2(d.expressionErrors().front().contains(QStringLiteral("Title：[SUM(]")), qPrintable(d.expressionErrors().front()));
+        QVERIFY(!d.findChild<QWidget *>("ExpressionErrors")->isHidden());
+        d.scene()->selectObjects({"Title"});
+        QVERIFY(d.propertyPanel()->applyObjectProperty("text", QStringLiteral("合计[SUM(Money)]")));
+        QVERIFY(d.expressionErrors().isEmpty());
+        QVERIFY(d.findChild<QWidget *>("ExpressionErrors")->isHidden());
+    }
+
+    void pageSettingsOffsetAndBackground()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("form.png");
+        QImage form(40, 20, QImage::Format_RGB32);
+        form.fill(Qt::blue);
+        QVERIFY(form.save(picture));
+        ReportLayout l = sampleLayout();
+        PageSettingsDialog dlg;
+        dlg.load(*l.pages()[0]);
+        dlg.findChild<QDoubleSpinBox *>("sbOffsetLeft")->setValue(-2.5);
+        dlg.findChild<QDoubleSpinBox *>("sbOffsetTop")->setValue(1.5);
+        files->queueAnswer(picture);
+        QTest::mouseClick(dlg.findChild<QPushButton *>("btnLoadBackground"), Qt::LeftButton);
+        QVERIFY(dlg.store(*l.pages()[0]));
+        const ReportPage &p = *l.pages()[0];
+        QCOMPARE(p.printOffsetLeft, -2.5);
+        QCOMPARE(p.printOffsetTop, 1.5);
+        QCOMPARE(p.background().size(), QSize(40, 20));
+
+        // prepared: the page carries both, yet painting it (print, PDF, pictures) shows no background
+        ReportEngine engine;
+        engine.setLayout(l);
+        QVERIFY(engine.prepare());
+        const PreparedPage &page = engine.prepared().pages.front();
+        QCOMPARE(page.printOffsetMm, QPointF(-2.5, 1.5));
+        QVERIFY(!page.background.isNull());
+        const QImage printed = ReportPainter::renderPage(page, 30);
+        QCOMPARE(printed.pixelColor(printed.width() / 2, printed.height() - 5), QColor(Qt::white));
+
+        // the preview shows it, and lists what the layout got wrong
+        static_cast<MemoObject *>(engine.layout().findObject("Title"))->setText("[1 +]");
+        QVERIFY(engine.prepare());
+        std::unique_ptr<ReportPreviewWindow> w(engine.createPreview());
+        auto *list = w->findChild<QListWidget *>("warningList");
+        QVERIFY(list && !list->isHidden());
+        QVERIFY2(list->item(0)->text().contains(QStringLiteral("Title：[1 +]")), qPrintable(list->item(0)->text()));
+        QWidget *view = w->findChild<QWidget *>("pageView");
+        w->setZoom(0.5);
+        const QImage shown = view->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() - 20).blue() > shown.pixelColor(shown.width() / 2, shown.height() - 20).red(), true);
     }
 };
 

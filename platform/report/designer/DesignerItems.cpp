@@ -253,7 +253,8 @@ void paintObject(QPainter *p, const ReportObject &o, const QRectF &r)
 
 // ---- page -----------------------------------------------------------------------------------------
 
-PageItem::PageItem(const QSizeF &paperPx, const QRectF &marginsPx) : m_paper(paperPx), m_content(marginsPx)
+PageItem::PageItem(const QSizeF &paperPx, const QRectF &marginsPx, const QImage &background)
+    : m_paper(paperPx), m_content(marginsPx), m_background(background)
 {
     setZValue(-10);
 }
@@ -265,6 +266,12 @@ void PageItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
     const QRectF paper(QPointF(0, 0), m_paper);
     p->fillRect(paper.translated(4, 4), QColor(120, 120, 120));
     p->fillRect(paper, Qt::white);
+    if (!m_background.isNull()) {
+        p->save();
+        p->setOpacity(0.45);
+        p->drawImage(paper, m_background);
+        p->restore();
+    }
     p->setPen(QPen(QColor(Qt::black), 0));
     p->drawRect(paper);
     p->setPen(QPen(QColor(190, 190, 220), 0, Qt::DashLine));

@@ -16,13 +16,15 @@ QFont qtFont(const ReportFont &font);
 class PageItem : public QGraphicsItem
 {
 public:
-    PageItem(const QSizeF &paperPx, const QRectF &marginsPx);
+    // `background`: the scanned pre-printed form, shown faintly under the layout (it never prints).
+    PageItem(const QSizeF &paperPx, const QRectF &marginsPx, const QImage &background = QImage());
     QRectF boundingRect() const override;
     void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
 
 private:
     QSizeF m_paper;
     QRectF m_content;
+    QImage m_background;
 };
 
 // One band: its area on the paper, a caption left of the paper (click selects the band) and a bottom edge

@@ -1,6 +1,7 @@
 #include "platform/report/designer/DesignerProperties.h"
 
 #include <QColor>
+#include <algorithm>
 
 namespace DesignerProperties {
 
@@ -48,16 +49,23 @@ template <class V> bool assign(V &slot, const V &value)
 
 bool hasFont(const Obj &o) { return DesignerProperties::fontOf(o) != nullptr; }
 
+// Geometry is shown and typed in millimetres (a pre-printed form is measured with a ruler); the layout
+// keeps layout pixels. A value equal to the shown one (two decimals) changes nothing.
+bool sameMm(double px, double mm) { return qRound64(ReportUnits::pxToMm(px) * 100) == qRound64(mm * 100); }
+
 ObjectProperty geometryProp(const QString &key, const QString &label, int which)
 {
     auto get = [which](const Obj &o) -> QVariant {
         const QRectF &g = o.geometry;
         const double v[] = {g.x(), g.y(), g.width(), g.height()};
-        return v[which];
+        return ReportUnits::pxToMm(v[which]);
     };
     auto set = [which](ReportLayout &, Obj &o, const QVariant &v) {
         QRectF g = o.geometry;
-        const double d = v.toDouble();
+        const double now[] = {g.x(), g.y(), g.width(), g.height()};
+        if (sameMm(now[which], v.toDouble()))
+            return false;
+        const double d = ReportUnits::mmToPx(v.toDouble());
         switch (which) {
         case 0: g.moveLeft(d); break;
         case 1: g.moveTop(d); break;
@@ -111,10 +119,10 @@ std::vector<ObjectProperty> buildObjectProperties()
                      const QString n = v.toString().trimmed();
                      return n != o.name && l.renameObject(o.name, n);
                  }});
-    p.push_back(geometryProp(QStringLiteral("left"), QStringLiteral("左"), 0));
-    p.push_back(geometryProp(QStringLiteral("top"), QStringLiteral("上"), 1));
-    p.push_back(geometryProp(QStringLiteral("width"), QStringLiteral("宽"), 2));
-    p.push_back(geometryProp(QStringLiteral("height"), QStringLiteral("高"), 3));
+    p.push_back(geometryProp(QStringLiteral("left"), QStringLiteral("左(毫米)"), 0));
+    p.push_back(geometryProp(QStringLiteral("top"), QStringLiteral("上(毫米)"), 1));
+    p.push_back(geometryProp(QStringLiteral("width"), QStringLiteral("宽(毫米)"), 2));
+    p.push_back(geometryProp(QStringLiteral("height"), QStringLiteral("高(毫米)"), 3));
     p.push_back({QStringLiteral("text"), QStringLiteral("文本"), PropertyEditor::MultiLine, {}, isA<MemoObject>(RT::Memo),
                  onType<MemoObject>([](const MemoObject &m) -> QVariant { return m.text(); }),
                  setType<MemoObject>([](MemoObject &m, const QVariant &v) {
@@ -292,14 +300,34 @@ std::vector<BandProperty> buildBandProperties()
                      ReportBand *other = l.findBand(n);
                      return !n.isEmpty() && (!other || other == &b) && assign(b.name, n);
                  }});
-    p.push_back({QStringLiteral("band.height"), QStringLiteral("带区高度"), PropertyEditor::Double,
-                 [](const ReportBand &b) -> QVariant { return b.height; },
-                 [](ReportLayout &, ReportBand &b, const QVariant &v) { return v.toDouble() >= 0 && assign(b.height, v.toDouble()); }});
+    p.push_back({QStringLiteral("band.height"), QStringLiteral("带区高度(毫米)"), PropertyEditor::Double,
+                 [](const ReportBand &b) -> QVariant { return ReportUnits::pxToMm(b.height); },
+                 [](ReportLayout &, ReportBand &b, const QVariant &v) {
+                     return v.toDouble() >= 0 && !sameMm(b.height, v.toDouble())
+                            && assign(b.height, ReportUnits::mmToPx(v.toDouble()));
+                 }});
     p.push_back(bandText(QStringLiteral("band.dataSet"), QStringLiteral("数据集"), PropertyEditor::DataSet, &ReportBand::dataSet));
     p.push_back(bandText(QStringLiteral("band.groupCondition"), QStringLiteral("分组条件"), PropertyEditor::Text, &ReportBand::groupCondition));
     p.push_back(bandText(QStringLiteral("band.linkFields"), QStringLiteral("关联字段"), PropertyEditor::Text, &ReportBand::linkFields));
     p.push_back(bandBool(QStringLiteral("band.startNewPage"), QStringLiteral("每组新页"), &ReportBand::startNewPage));
     p.push_back(bandBool(QStringLiteral("band.newPageAfter"), QStringLiteral("其后换页"), &ReportBand::newPageAfter));
+    // the batch and pre-printed form options, offered on the bands they work on
+    auto onTypes = [](std::initializer_list<BandType> types) {
+        const std::vector<BandType> list(types);
+        return [list](const ReportBand &b) { return std::find(list.begin(), list.end(), b.type) != list.end(); };
+    };
+    auto only = [](BandProperty prop, std::function<bool(const ReportBand &)> applies) {
+        prop.applies = std::move(applies);
+        return prop;
+    };
+    const auto header = onTypes({BandType::GroupHeader});
+    p.push_back(only(bandBool(QStringLiteral("band.resetPageNumbers"), QStringLiteral("每组重新编页"), &ReportBand::resetPageNumbers), header));
+    p.push_back(only(bandBool(QStringLiteral("band.resetLineNumbers"), QStringLiteral("每组重新编行号"), &ReportBand::resetLineNumbers), header));
+    p.push_back(only(bandBool(QStringLiteral("band.repeatOnEveryPage"), QStringLiteral("每页重复"), &ReportBand::repeatOnEveryPage), header));
+    p.push_back(only(bandBool(QStringLiteral("band.printAtBottom"), QStringLiteral("打印在页底"), &ReportBand::printAtBottom),
+                     onTypes({BandType::GroupFooter, BandType::ReportSummary})));
+    p.push_back(only(bandBool(QStringLiteral("band.fillEmptyRows"), QStringLiteral("空行补满"), &ReportBand::fillEmptyRows),
+                     onTypes({BandType::MasterData})));
     p.push_back(bandBool(QStringLiteral("band.visible"), QStringLiteral("可见"), &ReportBand::visible));
     p.push_back(bandBool(QStringLiteral("band.printOnFirstPage"), QStringLiteral("首页打印"), &ReportBand::printOnFirstPage));
     p.push_back(bandBool(QStringLiteral("band.printOnLastPage"), QStringLiteral("末页打印"), &ReportBand::printOnLastPage));

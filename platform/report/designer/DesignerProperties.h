@@ -31,6 +31,7 @@ struct BandProperty
     PropertyEditor editor;
     std::function<QVariant(const ReportBand &)> get;
     std::function<bool(ReportLayout &, ReportBand &, const QVariant &)> set;
+    std::function<bool(const ReportBand &)> applies = [](const ReportBand &) { return true; };
 };
 
 namespace DesignerProperties {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <cmath>
 
 DesignerScene::DesignerScene(DesignerDocument *doc, QObject *parent) : QGraphicsScene(parent), m_doc(doc)
 {
@@ -153,7 +154,8 @@ void DesignerScene::rebuild()
     m_content = QRectF(mmToPx(p->marginLeft), mmToPx(p->marginTop),
                        paper.width() - mmToPx(p->marginLeft) - mmToPx(p->marginRight),
                        paper.height() - mmToPx(p->marginTop) - mmToPx(p->marginBottom));
-    addItem(new PageItem(paper, m_content));
+    addItem(new PageItem(paper, m_content, p->background()));
+    m_paper = QRectF(QPointF(0, 0), paper);
 
     const auto &bands = p->bands();
     if (m_band >= int(bands.size()))
@@ -182,8 +184,9 @@ void DesignerScene::rebuild()
             if (q.compare(n, Qt::CaseInsensitive) == 0 && !kept.contains(q))
                 kept << q;
     m_selection = kept;
-    setSceneRect(QRectF(-BandItem::kCaptionWidth - 24, -16, paper.width() + BandItem::kCaptionWidth + 48,
-                        paper.height() + 40));
+    // room for the band captions left of the paper and for the rulers
+    const double left = BandItem::kCaptionWidth + 24 + kRulerWidth, top = 16 + kRulerWidth;
+    setSceneRect(QRectF(-left, -top, paper.width() + left + 24, paper.height() + top + 24));
     m_rebuilding = false;
     emit selectionNamesChanged();
 }
@@ -385,6 +388,68 @@ void DesignerScene::keyPressEvent(QKeyEvent *e)
 }
 
 void DesignerScene::drawBackground(QPainter *p, const QRectF &rect) { p->fillRect(rect, QColor(150, 150, 150)); }
+
+void DesignerScene::drawForeground(QPainter *p, const QRectF &rect)
+{
+    if (!m_showRulers || m_paper.isEmpty())
+        return;
+    // Rulers in millimetres from the paper's top-left corner, kept at the top and left edges of what the
+    // view shows, drawn in screen pixels so they read the same at every zoom.
+    const QTransform toDevice = p->worldTransform();
+    const QRectF shown = toDevice.mapRect(rect);
+    const double perMm = toDevice.m11() * ReportUnits::kPxPerMm;
+    if (perMm <= 0)
+        return;
+    const QPointF origin = toDevice.map(QPointF(0, 0));
+    p->save();
+    p->resetTransform();
+    QFont f = p->font();
+    f.setPixelSize(9);
+    p->setFont(f);
+    const double band = kRulerWidth;
+    const QRectF top(shown.left(), shown.top(), shown.width(), band);
+    const QRectF left(shown.left(), shown.top(), band, shown.height());
+    p->fillRect(top, QColor(245, 245, 235));
+    p->fillRect(left, QColor(245, 245, 235));
+    p->setPen(QPen(QColor(90, 90, 90), 0));
+    // label every 10 mm, or every 50 mm when zoomed far out
+    const int labelEvery = perMm * 10 < 24 ? 50 : 10;
+    auto ticks = [&](bool horizontal) {
+        const double from = horizontal ? shown.left() : shown.top();
+        const double to = horizontal ? shown.right() : shown.bottom();
+        const double zero = horizontal ? origin.x() : origin.y();
+        for (int mm = int(std::floor((from - zero) / perMm)); mm <= int(std::ceil((to - zero) / perMm)); ++mm) {
+            const double at = zero + mm * perMm;
+            if (at < from + band)
+                continue;
+            const double len = mm % 10 == 0 ? band * 0.7 : (mm % 5 == 0 ? band * 0.45 : band * 0.25);
+            if (perMm < 2 && mm % 5 != 0)
+                continue; // too dense to read
+            if (horizontal)
+                p->drawLine(QPointF(at, top.bottom()), QPointF(at, top.bottom() - len));
+            else
+                p->drawLine(QPointF(left.right(), at), QPointF(left.right() - len, at));
+            if (mm % labelEvery == 0) {
+                const QString text = QString::number(mm);
+                if (horizontal)
+                    p->drawText(QPointF(at + 2, top.top() + 9), text);
+                else
+                    p->drawText(QRectF(left.left(), at + 1, band, 10), Qt::AlignLeft | Qt::AlignTop, text);
+            }
+        }
+    };
+    ticks(true);
+    ticks(false);
+    p->fillRect(QRectF(shown.topLeft(), QSizeF(band, band)), QColor(225, 225, 215));
+    p->drawText(QRectF(shown.topLeft(), QSizeF(band, band)), Qt::AlignCenter, QStringLiteral("mm"));
+    p->restore();
+}
+
+void DesignerScene::setShowRulers(bool on)
+{
+    m_showRulers = on;
+    update();
+}
 
 void DesignerScene::dragEnterEvent(QGraphicsSceneDragDropEvent *e)
 {

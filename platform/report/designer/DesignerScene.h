@@ -41,6 +41,12 @@ public:
     void setShowGrid(bool on);
     bool showGrid() const { return m_showGrid; }
     double snapValue(double v) const;
+    // Millimetre rulers along the top and left edges of the view.
+    void setShowRulers(bool on);
+    bool showRulers() const { return m_showRulers; }
+    static constexpr double kRulerWidth = 18; // screen pixels
+    // The paper of the current page in scene coordinates (layout pixels, its top-left corner at 0, 0).
+    QRectF paperRect() const { return m_paper; }
 
     // The next click on a band places an object of this kind there.
     void setInsertKind(std::optional<ReportObjectType> kind) { m_insertKind = kind; }
@@ -68,6 +74,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void drawBackground(QPainter *p, const QRectF &rect) override;
+    void drawForeground(QPainter *p, const QRectF &rect) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
     void dropEvent(QGraphicsSceneDragDropEvent *e) override;
@@ -91,4 +98,6 @@ private:
     std::optional<ReportObjectType> m_insertKind;
     QStringList m_selection;
     QRectF m_content; // the page's printable area
+    QRectF m_paper;
+    bool m_showRulers = true;
 };

@@ -7,6 +7,7 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -21,23 +22,65 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
-// A text box that hands its text over when it loses the focus (typing makes no undo steps).
+// A text box that hands its text over on Enter or when it loses the focus (typing makes no undo steps);
+// Shift+Enter or Ctrl+Enter starts a new line in the text.
 class CommitTextEdit : public QPlainTextEdit
 {
 public:
     std::function<void()> onCommit;
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+            if (onCommit && document()->isModified())
+                onCommit();
+            e->accept();
+            return;
+        }
+        if (enter) {
+            insertPlainText(QStringLiteral("\n"));
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
     void focusOutEvent(QFocusEvent *e) override
     {
         QPlainTextEdit::focusOutEvent(e);
         if (onCommit && document()->isModified())
             onCommit();
     }
+};
+
+// Spin boxes and drop-downs take the wheel only once the user clicked into them: scrolling the panel over
+// them must never change a value by accident. The wheel then scrolls the panel.
+class WheelGuard : public QObject
+{
+public:
+    WheelGuard(QScrollArea *scroll, QObject *parent) : QObject(parent), m_scroll(scroll) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::Wheel)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->hasFocus())
+            return false;
+        QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), e);
+        return true;
+    }
+
+private:
+    QScrollArea *m_scroll;
 };
 
 void setButtonColor(QPushButton *b, const QColor &c)
@@ -60,6 +103,7 @@ PropertyPanel::PropertyPanel(DesignerScene *scene, QWidget *parent) : QWidget(pa
     outer->addWidget(m_header);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    m_wheelGuard = new WheelGuard(scroll, this);
     auto *inner = new QWidget(scroll);
     m_form = new QFormLayout(inner);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -98,6 +142,7 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
     case PropertyEditor::MultiLine: {
         auto *e = new CommitTextEdit;
         e->setMinimumHeight(70);
+        e->setToolTip(QStringLiteral("回车确认；Shift+回车换行"));
         e->onCommit = [e, commit] {
             e->document()->setModified(false);
             commit(e->toPlainText());
@@ -189,6 +234,10 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
     }
     }
     editor->setObjectName(QStringLiteral("prop_") + key);
+    if (qobject_cast<QAbstractSpinBox *>(editor) || qobject_cast<QComboBox *>(editor)) {
+        editor->setFocusPolicy(Qt::StrongFocus); // the wheel alone never gives them the focus
+        editor->installEventFilter(m_wheelGuard);
+    }
     m_editors.insert(key, editor);
     m_types.insert(key, type);
     m_rows.insert(key, row ? row : editor);
@@ -286,8 +335,9 @@ void PropertyPanel::refresh()
             setEditorValue(m_editors.value(p.key), p.editor, p.get(*objs.front()));
     }
     for (const auto &p : DesignerProperties::bandProperties()) {
-        m_form->setRowVisible(m_rows.value(p.key), band != nullptr);
-        if (band)
+        const bool show = band && p.applies(*band);
+        m_form->setRowVisible(m_rows.value(p.key), show);
+        if (show)
             setEditorValue(m_editors.value(p.key), p.editor, p.get(*band));
     }
     if (objs.size() == 1)

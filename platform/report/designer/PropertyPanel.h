@@ -9,7 +9,9 @@ class QFormLayout;
 class QLabel;
 
 // Edits the selected objects (or the selected band) through the property table. A change applies to every
-// selected object that has the property and is one undo step. Editors are named "prop_<key>".
+// selected object that has the property and is one undo step. Editors are named "prop_<key>". Enter commits
+// what is typed (Shift+Enter starts a new line of a memo's text); the mouse wheel changes a value only in
+// the box the user clicked into. Positions and sizes are in millimetres.
 class PropertyPanel : public QWidget
 {
     Q_OBJECT
@@ -43,5 +45,6 @@ private:
     QHash<QString, QWidget *> m_editors;
     QHash<QString, QWidget *> m_rows;     // the widget placed in the form (editor or editor with buttons)
     QHash<QString, PropertyEditor> m_types;
+    QObject *m_wheelGuard = nullptr;
     bool m_updating = false;
 };

@@ -1,4 +1,5 @@
 #include "platform/report/designer/ReportDesigner.h"
+#include "platform/report/ReportLayoutCheck.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/designer/DesignerDocument.h"
 #include "platform/report/designer/DesignerOps.h"
@@ -17,7 +18,9 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
@@ -248,6 +251,13 @@ void ReportDesigner::buildUi()
     viewMenu->addAction(makeAction(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QKeySequence::ZoomIn));
     viewMenu->addAction(makeAction(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QKeySequence::ZoomOut));
     viewMenu->addAction(makeAction(QStringLiteral("actZoom100"), QStringLiteral("实际大小")));
+    viewMenu->addAction(makeAction(QStringLiteral("actZoomFit"), QStringLiteral("适合页面")));
+    viewMenu->addSeparator();
+    QAction *rulers = makeAction(QStringLiteral("actShowRulers"), QStringLiteral("显示标尺"));
+    rulers->setCheckable(true);
+    rulers->setChecked(m_scene->showRulers());
+    connect(rulers, &QAction::toggled, m_scene, &DesignerScene::setShowRulers);
+    viewMenu->addAction(rulers);
 
     // Tool bars
     auto *tools = new QToolBar(this);
@@ -263,6 +273,9 @@ void ReportDesigner::buildUi()
     tools->addSeparator();
     for (const char *n : {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom", "actSameWidth",
                           "actSameHeight", "actSnapToGrid"})
+        tools->addAction(m_actions[QLatin1String(n)]);
+    tools->addSeparator();
+    for (const char *n : {"actZoomIn", "actZoomOut", "actZoomFit"})
         tools->addAction(m_actions[QLatin1String(n)]);
     v->addWidget(tools);
     auto *objectTools = new QToolBar(this);
@@ -291,7 +304,20 @@ void ReportDesigner::buildUi()
     m_view->setRenderHint(QPainter::Antialiasing, true);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->setAcceptDrops(true);
+    // the rulers stay at the view's edges, so every scroll repaints the whole view
+    m_view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     cv->addWidget(m_view, 1);
+    m_errors = new QListWidget(canvas);
+    m_errors->setObjectName(QStringLiteral("ExpressionErrors"));
+    m_errors->setMaximumHeight(90);
+    m_errors->setToolTip(QStringLiteral("表达式有错误的对象：出错的表达式打印时为空"));
+    cv->addWidget(m_errors);
+    // where the pointer is on the paper, in millimetres, to place fields on a measured form
+    m_position = new QLabel(canvas);
+    m_position->setObjectName(QStringLiteral("CursorPosition"));
+    cv->addWidget(m_position);
+    m_view->viewport()->setMouseTracking(true);
+    m_view->viewport()->installEventFilter(this);
     split->addWidget(canvas);
     auto *side = new QSplitter(Qt::Vertical, split);
     m_panel = new PropertyPanel(m_scene, side);
@@ -318,6 +344,52 @@ void ReportDesigner::buildUi()
     connect(m_actions[QStringLiteral("actZoomIn")], &QAction::triggered, this, [this] { m_view->scale(1.25, 1.25); });
     connect(m_actions[QStringLiteral("actZoomOut")], &QAction::triggered, this, [this] { m_view->scale(0.8, 0.8); });
     connect(m_actions[QStringLiteral("actZoom100")], &QAction::triggered, this, [this] { m_view->resetTransform(); });
+    connect(m_actions[QStringLiteral("actZoomFit")], &QAction::triggered, this, &ReportDesigner::zoomToFit);
+    connect(m_doc, &DesignerDocument::layoutChanged, this, &ReportDesigner::checkExpressions);
+}
+
+bool ReportDesigner::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_view->viewport() && e->type() == QEvent::MouseMove) {
+        const QPointF at = m_view->mapToScene(static_cast<QMouseEvent *>(e)->position().toPoint());
+        m_position->setText(QStringLiteral("横 %1 毫米，纵 %2 毫米")
+                                .arg(ReportUnits::pxToMm(at.x()), 0, 'f', 1)
+                                .arg(ReportUnits::pxToMm(at.y()), 0, 'f', 1));
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void ReportDesigner::zoomToFit()
+{
+    const QRectF paper = m_scene->paperRect();
+    if (paper.isEmpty())
+        return;
+    // the whole paper with the rulers and a little desk around it
+    const double pad = DesignerScene::kRulerWidth + 12;
+    const QSizeF room = QSizeF(m_view->viewport()->size()) - QSizeF(2 * pad, 2 * pad);
+    const double factor = std::max(0.05, std::min(room.width() / paper.width(), room.height() / paper.height()));
+    m_view->resetTransform();
+    m_view->scale(factor, factor);
+    m_view->centerOn(paper.center());
+}
+
+double ReportDesigner::zoom() const { return m_view->transform().m11(); }
+
+void ReportDesigner::checkExpressions()
+{
+    const QStringList errors = ReportLayoutCheck::expressionErrors(m_doc->layout());
+    m_errors->clear();
+    for (const QString &e : errors)
+        m_errors->addItem(QStringLiteral("表达式错误 ") + e);
+    m_errors->setVisible(!errors.isEmpty());
+}
+
+QStringList ReportDesigner::expressionErrors() const
+{
+    QStringList out;
+    for (int i = 0; i < m_errors->count(); ++i)
+        out << m_errors->item(i)->text();
+    return out;
 }
 
 bool ReportDesigner::openBytes(const QByteArray &bytes, const QString &title, SaveCallback save)

@@ -12,6 +12,8 @@ class FieldList;
 class PropertyPanel;
 class QAction;
 class QGraphicsView;
+class QLabel;
+class QListWidget;
 class QTabBar;
 class QUndoStack;
 
@@ -53,6 +55,9 @@ public:
     FieldList *fieldList() const { return m_fields; }
     QTabBar *pageTabs() const { return m_tabs; }
     QAction *action(const QString &objectName) const { return m_actions.value(objectName); }
+    // The list under the canvas (objectName "ExpressionErrors"): one line per broken expression, by object.
+    QStringList expressionErrors() const;
+    double zoom() const;
 
     // The window's commands (also reachable through the actions).
     bool save();
@@ -69,6 +74,8 @@ public:
     void insertExpression(const QString &expression);
     int addPage();
     bool deletePage();
+    // Scales the view so the whole paper shows.
+    void zoomToFit();
 
 public slots:
     // Esc goes through close(), so unsaved changes are asked about there.
@@ -76,6 +83,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &key = {});
@@ -84,6 +92,7 @@ private:
     void updateTitle();
     void updateActions();
     bool writeFile(const QString &path);
+    void checkExpressions();
 
     DesignerDocument *m_doc;
     DesignerScene *m_scene;
@@ -91,6 +100,8 @@ private:
     QTabBar *m_tabs;
     PropertyPanel *m_panel;
     FieldList *m_fields;
+    QListWidget *m_errors;
+    QLabel *m_position;
     QHash<QString, QAction *> m_actions;
     SaveCallback m_save;
     QString m_title;
