@@ -636,3 +636,5 @@ void TFrmUser::closeEvent(QCloseEvent *event)
     OperationLog::write(OperationLog::kExit, m_actionCaption);
     event->accept();
 }
+
+TFrmUserRight *TFrmUser::rightsWindow() const { return m_rights; }

@@ -42,7 +42,7 @@ public:
     // registration). Without one, the user window keeps to the rights window it opened itself.
     void setOpener(WindowOpener *opener) { m_opener = opener; }
     // The rights window "权限分配" opened or brought to the front, while it is open.
-    TFrmUserRight *rightsWindow() const { return m_rights; }
+    TFrmUserRight *rightsWindow() const;
 
     UserRules::Mode mode() const { return m_mode; }
     // Rows of the list as shown (a filter hides the others; a row being added counts).

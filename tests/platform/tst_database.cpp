@@ -576,7 +576,7 @@ void TestDatabase::gbkLength()
 // says), in Chinese first, with SQLite's text as the detail line.
 void TestDatabase::failuresToldInChinese()
 {
-    TestFixture fx;
+    PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QSqlQuery q(fx.db());
     QString error;
