@@ -13,6 +13,7 @@
 #include "shell/MainWindowLayout.h"
 #include "shell/MainWindowShell.h"
 #include "shell/MessageWindow.h"
+#include "shell/WaitWindow.h"
 #include "shell/OnlineHelpWindow.h"
 #include "shell/ShellWindows.h"
 #include "shell/SupportContact.h"
@@ -402,6 +403,7 @@ void TestMainWindow::titleBarButtons_data()
     QTest::newRow("password change: dialog border") << "password" << false;
     QTest::newRow("online help: system menu only") << "help" << false;
     QTest::newRow("message window: system menu only") << "message" << false;
+    QTest::newRow("wait window: system menu only, on top") << "wait" << false;
 }
 
 void TestMainWindow::titleBarButtons()
@@ -418,6 +420,8 @@ void TestMainWindow::titleBarButtons()
         w = std::make_unique<TFrmChangePWD>(&main);
     else if (window == "help")
         w = std::make_unique<TFrmOnlineHelp>(&main);
+    else if (window == "wait")
+        w = std::make_unique<TFrmWaitShow>(&main);
     else
         w = std::make_unique<TFrmMessage>(&main);
     const Qt::WindowFlags f = w->windowFlags();
@@ -426,7 +430,7 @@ void TestMainWindow::titleBarButtons()
     QVERIFY(f.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!f.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(f.testFlag(Qt::WindowMinimizeButtonHint), minimise);
-    if (window == "login")
+    if (window == "login" || window == "wait")
         QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
 }
 
