@@ -4,6 +4,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
+#include "sms/SmsWindows.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         return 0;
 
     std::unique_ptr<TFMain> main = startup.takeMainWindow();
+    Sms::registerWindows(*main);
     // The first show runs the login; a cancelled login quits the loop at once.
     main->showMaximized();
     return app.exec();

@@ -1,0 +1,30 @@
+#include "sms/SmsWindows.h"
+
+#include "platform/widgets/MessageService.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowShell.h"
+#include "shell/OperationLog.h"
+#include "sms/BulkSmsWindow.h"
+#include "sms/PhraseBookWindow.h"
+#include "sms/SendLogWindow.h"
+#include "sms/SmsCommon.h"
+#include "sms/SmsSettingsWindow.h"
+
+namespace Sms {
+
+void registerWindows(TFMain &main)
+{
+    main.registerWindow(QStringLiteral("Act_BaseSMS"), [](QWidget *owner) { return new TFrmBaseSMS(owner); });
+    main.registerWindow(QStringLiteral("Act_SMSSend"), [](QWidget *owner) { return new TFrmSMSSend(owner); });
+    main.registerWindow(QStringLiteral("Act_SMSInfo"), [](QWidget *owner) { return new TFrmSMSinfo(owner); });
+    // The send log reaches SendDB through its own connection: nothing to connect before it opens.
+    TFMain *m = &main;
+    main.shell()->registerHandler(QStringLiteral("Act_SMSSendQuery"), [m] {
+        TFrmSMSSendEvent window(m);
+        m->WriteLog(OperationLog::kEnter,
+                    SmsCommon::actionCaption(QStringLiteral("Act_SMSSendQuery"), QStringLiteral("短信发送查询")));
+        MessageService::modal(&window);
+    });
+}
+
+} // namespace Sms
