@@ -1,7 +1,6 @@
 #include "sms/BulkSmsWindow.h"
 
 #include "platform/db/Database.h"
-#include "platform/smsgateway/SmsGateway.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/Settings.h"
 #include "shell/SettingsEncoding.h"
@@ -21,8 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kAccount = 1034, kPassword = 1035, kSignature = 1040, kTicked = 1043, kLastText = 1044,
-              kSignatureAtHead = 1045;
+constexpr int kTicked = 1043, kLastText = 1044;
 
 SmsNumberTarget *g_target = nullptr;
 SmsNumberTarget::Picker &pickerSlot()
@@ -127,11 +125,10 @@ TFrmSMSSend::TFrmSMSSend(QWidget *owner) : QDialog(owner)
     setFixedWidth(649);
 
     QString error;
-    m_rows = DataBaseInfo::read(Database::con1(),
-                                {kAccount, kPassword, kSignature, kTicked, kLastText, kSignatureAtHead}, &error);
+    m_account = SmsSender::readAccount(&error);
     if (!error.isEmpty())
         MessageService::error(this, error);
-    m_signature->setText(m_rows.value(kSignature));
+    m_signature->setText(m_account.signature);
     // The window's own rows: the text of the last use and the tick.
     m_state.flag(kTicked, m_autoSign);
     m_state.text(kLastText, m_text);
@@ -214,13 +211,9 @@ void TFrmSMSSend::send()
         m_text->setFocus();
         return;
     }
-    const bool atHead = SettingsEncoding::textToBool(m_rows.value(kSignatureAtHead), false);
-    const QString message = SmsText::compose(m_text->toPlainText(), m_signature->text(), m_autoSign->isChecked(),
-                                             atHead);
-    const SmsSender::Outcome out = SmsSender::send(SmsGateway::instance(), m_rows.value(kAccount),
-                                                   m_rows.value(kPassword), numbers, message);
     // The window stays open with its contents either way.
-    SmsSender::report(this, out);
+    SmsSender::sendMessage(this, m_account, numbers, m_text->toPlainText(), m_signature->text(),
+                           m_autoSign->isChecked());
 }
 
 void TFrmSMSSend::done(int result)

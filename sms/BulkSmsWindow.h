@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/SettingsBinder.h"
 #include "sms/SmsNumberTarget.h"
+#include "sms/SmsSender.h"
 
 #include <QDialog>
 #include <QHash>
@@ -34,7 +35,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QHash<int, QString> m_rows;
+    SmsSender::Account m_account;
     SettingsBinder m_state;
     QPlainTextEdit *m_numbers = nullptr;
     QLabel *m_numberCount = nullptr;

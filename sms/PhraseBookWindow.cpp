@@ -44,14 +44,7 @@ TFrmBaseSMS::TFrmBaseSMS(QWidget *owner) : QDialog(owner)
     bar->setObjectName(QStringLiteral("AdvToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    struct Def
-    {
-        const char *name;
-        const char *text;
-        QKeySequence key;
-        std::function<void()> run;
-    };
-    const Def defs[] = {
+    m_actions = SmsCommon::addToolActions(this, bar, {
         {"Act_Add", "新增", QKeySequence(QStringLiteral("Ctrl+A")), [this] { addPhrase(); }},
         {"Act_Edit", "编辑", QKeySequence(QStringLiteral("Ctrl+E")), [this] { editPhrase(); }},
         {"Act_Delete", "删除", QKeySequence(QStringLiteral("Ctrl+D")), [this] { deletePhrases(); }},
@@ -68,17 +61,7 @@ TFrmBaseSMS::TFrmBaseSMS(QWidget *owner) : QDialog(owner)
         {"Act_Design", "设计", QKeySequence(Qt::Key_F12),
          [this] { if (allowed(Design, this)) SmsCommon::listLayoutUnavailable(this, QStringLiteral("D001")); }},
         {"Act_Close", "关闭", QKeySequence(Qt::Key_Escape), [this] { close(); }},
-    };
-    for (const Def &d : defs) {
-        auto *a = new QAction(QString::fromUtf8(d.text), this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setShortcut(d.key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, d.run);
-        addAction(a);
-        bar->addAction(a);
-        m_actions << a;
-    }
+    });
     bar->addSeparator();
     m_browser->searchEdit()->setMaximumWidth(200);
     bar->addWidget(m_browser->searchEdit());
@@ -131,13 +114,7 @@ void TFrmBaseSMS::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-QAction *TFrmBaseSMS::action(const QString &name) const
-{
-    for (QAction *a : m_actions)
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
+QAction *TFrmBaseSMS::action(const QString &name) const { return SmsCommon::findAction(m_actions, name); }
 
 void TFrmBaseSMS::runDialog(qint64 id, const QString &type, const QString &text)
 {

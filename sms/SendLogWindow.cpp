@@ -64,14 +64,6 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("AdvToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    struct Def
-    {
-        const char *name;
-        const char *text;
-        QKeySequence key;
-        std::function<void()> run;
-        const char *hint;
-    };
     const auto layoutMissing = [this] { SmsCommon::listLayoutUnavailable(this, QStringLiteral("E001")); };
     const auto printCheck = [this, layoutMissing] {
         if (!allowed(Print, this))
@@ -82,7 +74,7 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
         }
         layoutMissing();
     };
-    const Def defs[] = {
+    m_actions = SmsCommon::addToolActions(this, bar, {
         {"Act_Clear", "清除", QKeySequence(), [this] { clearLog(); }, nullptr},
         {"Act_Export", "导出", QKeySequence(QStringLiteral("Ctrl+S")),
          [this] { ExportGridToExcel(m_grid, QStringLiteral("短信发送记录"), windowTitle()); }, nullptr},
@@ -104,19 +96,7 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
         {"Act_Print", "打印", QKeySequence(QStringLiteral("Ctrl+P")), printCheck, nullptr},
         {"Act_Design", "设计", QKeySequence(Qt::Key_F12),
          [this, layoutMissing] { if (allowed(Design, this)) layoutMissing(); }, nullptr},
-    };
-    for (const Def &d : defs) {
-        auto *a = new QAction(QString::fromUtf8(d.text), this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setShortcut(d.key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        if (d.hint)
-            a->setToolTip(QString::fromUtf8(d.hint));
-        connect(a, &QAction::triggered, this, d.run);
-        addAction(a);
-        bar->addAction(a);
-        m_actions << a;
-    }
+    });
 
     // Context menu: refresh, order, properties.
     auto *order = new QActionGroup(this);
@@ -155,13 +135,7 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
 
 TFrmSMSSendEvent::~TFrmSMSSendEvent() = default;
 
-QAction *TFrmSMSSendEvent::action(const QString &name) const
-{
-    for (QAction *a : m_actions)
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
+QAction *TFrmSMSSendEvent::action(const QString &name) const { return SmsCommon::findAction(m_actions, name); }
 
 void TFrmSMSSendEvent::showEvent(QShowEvent *event)
 {
@@ -257,6 +231,7 @@ TFrmSMSProperty::TFrmSMSProperty(DataSet *log, QWidget *owner) : QDialog(owner),
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromUtf8(hint));
         b->setAutoDefault(false);
+        b->setFixedWidth(48);
         return b;
     };
     QPushButton *copy = tool("btnCopy", "复制", "复制信息到粘贴板(Ctrl + C)");

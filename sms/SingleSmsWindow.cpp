@@ -1,7 +1,6 @@
 #include "sms/SingleSmsWindow.h"
 
 #include "platform/db/Database.h"
-#include "platform/smsgateway/SmsGateway.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/Settings.h"
 #include "shell/SettingsEncoding.h"
@@ -20,8 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kAccount = 1034, kPassword = 1035, kFirstTemplate = 1036, kSignature = 1040, kAutoSign = 1042,
-              kSignatureAtHead = 1045, kMode = 1041;
+constexpr int kFirstTemplate = 1036, kMode = 1041, kAutoSign = 1042;
 }
 
 TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), m_values(values)
@@ -70,14 +68,11 @@ TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), 
     layout->addLayout(buttons);
     setFixedWidth(389);
 
-    QList<int> ids{kAccount, kPassword, kSignature, kSignatureAtHead};
-    for (int i = 0; i < 4; ++i)
-        ids << kFirstTemplate + i;
     QString error;
-    m_rows = DataBaseInfo::read(Database::con1(), ids, &error);
+    m_account = SmsSender::readAccount(&error);
     if (!error.isEmpty())
         MessageService::error(this, error);
-    m_signature->setText(m_rows.value(kSignature));
+    m_signature->setText(m_account.signature);
     m_state.flag(kAutoSign, m_autoSign);
     m_state.load(Database::con1());
     connect(m_tabs, &QTabBar::currentChanged, this, &TFrmSMS::showTemplate);
@@ -88,8 +83,7 @@ void TFrmSMS::showTemplate(int index)
 {
     // Templates are read when shown, so an edit in the settings window counts at once.
     const int row = kFirstTemplate + qBound(0, index, 3);
-    const std::optional<QString> templ = DataBaseInfo::value(Database::con1(), row);
-    const QString text = templ ? *templ : m_rows.value(row);
+    const QString text = DataBaseInfo::value(Database::con1(), row).value_or(QString());
     m_text->setPlainText(SmsText::fillTemplate(text, m_values.contact, m_values.noteCode, m_values.noteDate));
 }
 
@@ -106,12 +100,8 @@ void TFrmSMS::send()
         m_receiver->setFocus();
         return;
     }
-    const bool atHead = SettingsEncoding::textToBool(m_rows.value(kSignatureAtHead), false);
-    const QString message = SmsText::compose(m_text->toPlainText(), m_signature->text(), m_autoSign->isChecked(),
-                                             atHead);
-    const SmsSender::Outcome out = SmsSender::send(SmsGateway::instance(), m_rows.value(kAccount),
-                                                   m_rows.value(kPassword), receiver, message);
-    SmsSender::report(this, out);
+    const SmsSender::Outcome out = SmsSender::sendMessage(this, m_account, receiver, m_text->toPlainText(),
+                                                          m_signature->text(), m_autoSign->isChecked());
     switch (out.result) {
     case SmsReply::Send::Sent:
     case SmsReply::Send::NetworkFailure:

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/SettingsBinder.h"
+#include "sms/SmsSender.h"
 
 #include <QDate>
 #include <QDialog>
@@ -34,7 +35,7 @@ public:
 
 private:
     NoteSmsValues m_values;
-    QHash<int, QString> m_rows;
+    SmsSender::Account m_account;
     SettingsBinder m_state; // row 1042, the dialog's own tick
     QLineEdit *m_receiver = nullptr;
     QTabBar *m_tabs = nullptr;

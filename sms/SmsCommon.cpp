@@ -6,6 +6,7 @@
 #include "shell/WindowOpener.h"
 
 #include <QAction>
+#include <QToolBar>
 
 namespace SmsCommon {
 
@@ -29,6 +30,32 @@ void listLayoutUnavailable(QWidget *owner, const QString &layoutCode)
 {
     MessageService::information(owner, QStringLiteral("列表打印样式“%1”暂未开放，本窗口暂时不能打印、预览或设计列表。")
                                            .arg(layoutCode));
+}
+
+QList<QAction *> addToolActions(QWidget *window, QToolBar *bar, const std::vector<ToolAction> &actions)
+{
+    QList<QAction *> made;
+    for (const ToolAction &d : actions) {
+        auto *a = new QAction(QString::fromUtf8(d.text), window);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setShortcut(d.key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (d.hint)
+            a->setToolTip(QString::fromUtf8(d.hint));
+        QObject::connect(a, &QAction::triggered, window, d.run);
+        window->addAction(a);
+        bar->addAction(a);
+        made << a;
+    }
+    return made;
+}
+
+QAction *findAction(const QList<QAction *> &actions, const QString &name)
+{
+    for (QAction *a : actions)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
 }
 
 } // namespace SmsCommon

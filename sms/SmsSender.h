@@ -19,6 +19,21 @@ struct Outcome
     bool sent() const { return result == SmsReply::Send::Sent; }
 };
 
+// What both send windows read from the SMS settings when they open: rows 1034, 1035, 1040 and 1045.
+struct Account
+{
+    QString account;
+    QString password; // kept as stored: the service needs it as it is
+    QString signature;
+    bool signatureAtHead = false;
+};
+Account readAccount(QString *error = nullptr);
+
+// Composes the message (the signature as the window shows it, when ticked), sends it to `receivers`,
+// logs it when sent and tells the user.
+Outcome sendMessage(QWidget *owner, const Account &account, const QString &receivers, const QString &text,
+                    const QString &signature, bool signatureOn);
+
 // Calls the gateway once for `receivers` (as typed) and logs an accepted message.
 Outcome send(SmsGateway &gateway, const QString &account, const QString &password, const QString &receivers,
              const QString &message);

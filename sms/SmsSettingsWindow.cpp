@@ -58,6 +58,8 @@ TFrmSMSinfo::TFrmSMSinfo(QWidget *owner) : QDialog(owner)
     balance->setObjectName(QStringLiteral("btnBalance"));
     auto *changePwd = new QPushButton(QStringLiteral("修改密码(&S)"), accountBox);
     changePwd->setObjectName(QStringLiteral("btnChangePwd"));
+    balance->setAutoDefault(false);
+    changePwd->setAutoDefault(false);
     connect(balance, &QPushButton::clicked, this, &TFrmSMSinfo::queryBalance);
     connect(changePwd, &QPushButton::clicked, this, &TFrmSMSinfo::changePassword);
     auto *accountForm = new QFormLayout;
