@@ -147,6 +147,19 @@ TFrmSMSSend::~TFrmSMSSend()
         setCurrent(nullptr);
 }
 
+void TFrmSMSSend::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_checkedLog)
+        return;
+    m_checkedLog = true;
+    // The log is reached when a message has gone out; a log that cannot be reached is said once now, and
+    // the window stays usable.
+    QString error;
+    if (!SmsSendLog::database(&error).isOpen())
+        MessageService::error(this, QStringLiteral("连接数据库失败，原因：") + QLatin1Char('\r') + error);
+}
+
 bool TFrmSMSSend::eventFilter(QObject *watched, QEvent *event)
 {
     // Typing in the number list: digits, commas and the editing keys only.

@@ -33,6 +33,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     SmsSender::Account m_account;
@@ -44,4 +45,5 @@ private:
     QLineEdit *m_signature = nullptr;
     QCheckBox *m_autoSign = nullptr;
     bool m_closed = false;
+    bool m_checkedLog = false;
 };

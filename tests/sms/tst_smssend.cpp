@@ -241,6 +241,16 @@ void TestSmsSend::bulkCountersAndNumbers()
     QCOMPARE(numbers->toPlainText(), QStringLiteral("13800000000,13900000000,137"));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblNumberCount"))->text(), QStringLiteral("有效号码数：2"));
 
+    // The customer picker writes through the target; without one the user is told.
+    w.importCustomers();
+    QCOMPARE(m_fx->messages().texts().size(), 1);
+    SmsNumberTarget::setPicker([](QWidget *, SmsNumberTarget &target) {
+        target.addNumbers({QStringLiteral("13700000000"), QStringLiteral("13800000000")});
+    });
+    w.importCustomers();
+    SmsNumberTarget::setPicker({});
+    QCOMPARE(numbers->toPlainText(), QStringLiteral("13800000000,13900000000,137,13700000000"));
+
     // Typing: only digits and commas get in.
     numbers->clear();
     numbers->setFocus();
