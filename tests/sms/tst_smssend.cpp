@@ -2,6 +2,9 @@
 #include "platform/smsgateway/SmsGateway.h"
 #include "platform/widgets/MessageService.h"
 #include "sms/BulkSmsWindow.h"
+#include "sms/PhraseBrowser.h"
+#include "sms/PhraseDialogs.h"
+#include "sms/PhraseStore.h"
 #include "sms/SingleSmsWindow.h"
 #include "sms/SmsReply.h"
 #include "sms/SmsSendLog.h"
@@ -9,6 +12,8 @@
 #include "tests/common/TestFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +40,7 @@ private slots:
     void bulkSendsOnceAndLogsOneRow();
     void bulkCountersAndNumbers();
     void bulkRemembersTextAndTick();
+    void bulkPhrasePickerAndSaveAsPhrase();
 
 private:
     QSqlDatabase sendDb() { return SmsSendLog::database(); }
@@ -270,6 +276,37 @@ void TestSmsSend::bulkRemembersTextAndTick()
     TFrmSMSSend w;
     QCOMPARE(w.findChild<QPlainTextEdit *>(QStringLiteral("MemoText"))->toPlainText(), QStringLiteral("上次的内容"));
     QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("chkAutoSign"))->isChecked());
+}
+
+void TestSmsSend::bulkPhrasePickerAndSaveAsPhrase()
+{
+    PhraseStore::insert(QStringLiteral("A"), QStringLiteral("甲"));
+    PhraseStore::insert(QStringLiteral("B"), QStringLiteral("乙"));
+    TFrmSMSSend w;
+    auto *text = w.findChild<QPlainTextEdit *>(QStringLiteral("MemoText"));
+    m_fx->messages().setModalHandler([](QDialog *d) {
+        auto *picker = qobject_cast<TFrmSMSPhraseFilter *>(d);
+        picker->browser()->selectType(QStringLiteral("B"));
+        picker->accept();
+        return d->result();
+    });
+    w.importPhrase();
+    QCOMPARE(text->toPlainText(), QStringLiteral("乙"));
+
+    text->setPlainText(QStringLiteral("新短语"));
+    bool saveAndNewShown = true;
+    m_fx->messages().setModalHandler([&saveAndNewShown](QDialog *d) {
+        d->findChild<QComboBox *>(QStringLiteral("cbbType"))->setCurrentText(QStringLiteral("C"));
+        saveAndNewShown = d->findChild<QPushButton *>(QStringLiteral("btnSaveNew")) != nullptr;
+        d->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+        return d->result();
+    });
+    w.saveAsPhrase();
+    QVERIFY(!saveAndNewShown);
+    QCOMPARE(m_fx->scalar(QStringLiteral("Select fName From tSMSPhrase Where fType = 'C'")).toString(),
+             QStringLiteral("新短语"));
+    QCOMPARE(m_fx->scalar(QStringLiteral("Select fUserCode From tSMSPhrase Where fType = 'C'")).toString(),
+             TestFixture::kAdminCode);
 }
 
 QTEST_MAIN(TestSmsSend)
