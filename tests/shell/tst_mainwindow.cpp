@@ -14,6 +14,9 @@
 #include "shell/MainWindowShell.h"
 #include "shell/MessageWindow.h"
 #include "shell/WaitWindow.h"
+#include "sms/SendLogWindow.h"
+#include "sms/SmsSendLog.h"
+#include "sms/SmsWindows.h"
 #include "shell/OnlineHelpWindow.h"
 #include "shell/ShellWindows.h"
 #include "shell/SupportContact.h"
@@ -768,7 +771,7 @@ void TestMainWindow::screenLock()
 void TestMainWindow::sendLog_data()
 {
     QTest::addColumn<bool>("sendDbThere");
-    QTest::newRow("SendDB connected for the window") << true;
+    QTest::newRow("SendDB open for the window") << true;
     QTest::newRow("SendDB missing: reported, window still opens") << false;
 }
 
@@ -780,19 +783,19 @@ void TestMainWindow::sendLog()
     if (!sendDbThere)
         QVERIFY(QFile::remove(fx.programFile("SendDB.db")));
     bool openWhileShown = false;
-    auto main = openMain(fx, {}, [&](TFMain &m) {
-        m.registerWindow("Act_SMSSendQuery", Shell::withSendDb([](QWidget *owner) { return new QDialog(owner); }));
-    });
+    auto main = openMain(fx, {}, [&](TFMain &m) { Sms::registerWindows(m); });
     fx.messages().clear();
-    fx.messages().setModalHandler([&](QDialog *) {
-        openWhileShown = QSqlDatabase::database(QStringLiteral("con2"), false).isOpen();
+    fx.messages().setModalHandler([&](QDialog *d) {
+        openWhileShown = qobject_cast<TFrmSMSSendEvent *>(d)
+                         && QSqlDatabase::database(SmsSendLog::kConnection, false).isOpen();
         return 0;
     });
     main->action("Act_SMSSendQuery")->trigger();
 
     QCOMPARE(fx.messages().modals().size(), 1);
     QCOMPARE(openWhileShown, sendDbThere);
-    QVERIFY(!QSqlDatabase::database(QStringLiteral("con2"), false).isOpen());
+    // The log's connection is let go with the window.
+    QVERIFY(!QSqlDatabase::database(SmsSendLog::kConnection, false).isOpen());
     QCOMPARE(logRows(fx, "进入", "短信发送查询"), 1);
     QCOMPARE(fx.messages().boxes().size(), sendDbThere ? 0 : 1);
     if (!sendDbThere) {
