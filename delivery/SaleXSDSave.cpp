@@ -76,10 +76,25 @@ void TFSaleXSD::wireSaveAndStates()
         const auto f = current().value_or(NoteStates::Flags{});
         for (const auto &s : states)
             act(s.action)->setText(NoteStates::caption(s.command, f));
+        // The signer, payer and voider details show only for a note in that state.
+        const bool browse = !isEditing();
+        const struct
+        {
+            const char *man, *when;
+            bool shown;
+        } details[] = {{"shman", "shrq", browse && f.signedBack}, {"skman", "skrq", browse && f.paid},
+                       {"zfman", "zfrq", browse && f.voided}};
+        for (const auto &d : details)
+            for (const char *field : {d.man, d.when})
+                for (const char *prefix : {"Detail_", "DetailLabel_"})
+                    if (QWidget *w = findChild<QWidget *>(QLatin1String(prefix) + QLatin1String(field)))
+                        w->setVisible(d.shown);
         m_modes->refresh();
     };
     connect(m_moreMenu, &QMenu::aboutToShow, this, refreshCaptions);
     connect(m_list, &DataSet::currentRowChanged, this, refreshCaptions);
+    connect(m_modes, &BrowseEditController::modeChanged, this, refreshCaptions);
+    refreshCaptions();
     connect(act("act_sc"), &QAction::triggered, this, &TFSaleXSD::act_scExecute);
     m_modes->addAction(act("Act_pcl"), [this](Mode m) { return m == Mode::Browse && m_list->isActive() && !m_list->isEmpty(); });
     connect(act("Act_pcl"), &QAction::triggered, this, &TFSaleXSD::Act_pclExecute);

@@ -167,8 +167,12 @@ void TestSaleXSDSave::stateCommandsFollowRules()
     QVERIFY(!action(*w, "act_xg")->isEnabled() && !action(*w, "act_sc")->isEnabled());
     QVERIFY(!action(*w, "Act_zf")->isEnabled() && action(*w, "Act_sk")->isEnabled());
     QCOMPARE(action(*w, "Act_qh")->text(), QStringLiteral("反签"));
+    QVERIFY(w->findChild<QWidget *>("Detail_shman")->isVisibleTo(w.get()));
+    QVERIFY(!w->findChild<QWidget *>("DetailLabel_zfrq")->isVisibleTo(w.get()));
+    QVERIFY(!w->findChild<QWidget *>("Detail_skman")->isVisibleTo(w.get()));
     action(*w, "Act_sk")->trigger();
     QCOMPARE(m_fx->scalar("Select sk From xsfh").toInt(), -1);
+    QVERIFY(w->findChild<QWidget *>("Detail_skman")->isVisibleTo(w.get()));
     QVERIFY(!action(*w, "Act_qh")->isEnabled());
 }
 
