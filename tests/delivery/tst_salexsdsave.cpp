@@ -40,6 +40,7 @@ private slots:
     void cleanup();
     void saveNewNoteFromWindow();
     void failedSaveKeepsTyping();
+    void afterSaveNewNoteAndSmsHandOff();
     void closeQuestionStopsAtCheck();
     void deleteAsksAndRemoves();
     void stateCommandsFollowRules();
@@ -113,6 +114,31 @@ void TestSaleXSDSave::failedSaveKeepsTyping()
     NoteSave::setFailingStep({});
     QVERIFY(w->act_okExecute());
     QCOMPARE(m_fx->scalar("Select code From xsfh").toString(), QStringLiteral("XSD-2026-12-14-001"));
+}
+
+void TestSaleXSDSave::afterSaveNewNoteAndSmsHandOff()
+{
+    QVERIFY(setRow(*m_fx, 1041, "1"));
+    QVERIFY(setRow(*m_fx, 1067, "3"));
+    QVERIFY(m_fx->exec("Insert Into Client (code, name, MobilPhone) Values ('K1', 'O''Neil 五金', '13800000000')"));
+    auto w = open();
+    TFSaleXSD::SmsHandOff handed;
+    int calls = 0;
+    w->smsHook = [&](TFSaleXSD &, const TFSaleXSD::SmsHandOff &h) {
+        handed = h;
+        ++calls;
+    };
+    typeNote(*w);
+    w->Qry_Xsfh()->setValue("clientcode", QStringLiteral("K1"));
+    w->Qry_Xsfh()->setValue("contactman", QStringLiteral("张三"));
+    QVERIFY(w->act_okExecute());
+    QCOMPARE(calls, 1);
+    QCOMPARE(handed.code, QStringLiteral("XSD-2026-12-14-001"));
+    QCOMPARE(handed.mobile, QStringLiteral("13800000000"));
+    QCOMPARE(handed.contact, QStringLiteral("张三"));
+    // Row 1067 = 3: a new note is started at once.
+    QVERIFY(w->isEditing());
+    QCOMPARE(w->Qry_Xsfh()->value("code").toString(), TFSaleXSD::kAutoNumberText);
 }
 
 void TestSaleXSDSave::closeQuestionStopsAtCheck()
