@@ -63,12 +63,14 @@ void SumList::add(const QVariant &itemcode, const QVariant &countt, const QVaria
 {
     if (!isNull(itemcode))
         ++m_sums.linesWithCode;
+    // Each amount is a four-decimal currency value, as the columns were in the firm's old files.
+    auto fourDecimals = [](const QVariant &v) { return Money::fromUnits(Money::fromDoubleOrZero(v.toDouble()).units()); };
     if (!isNull(money))
-        m_sums.money += Money::fromDoubleOrZero(money.toDouble());
+        m_sums.money += fourDecimals(money);
     if (!isNull(cb))
-        m_sums.cost += Money::fromDoubleOrZero(cb.toDouble());
+        m_sums.cost += fourDecimals(cb);
     if (!isNull(lr))
-        m_sums.profit += Money::fromDoubleOrZero(lr.toDouble());
+        m_sums.profit += fourDecimals(lr);
     if (!isNull(countt))
         m_quantityUnits += Money::fromDoubleOrZero(countt.toDouble()).units();
     m_sums.quantity = double(m_quantityUnits) / double(Money::kScale);

@@ -1,5 +1,6 @@
 #include "delivery/NoteSave.h"
 
+#include "delivery/NoteLineMath.h"
 #include "platform/db/Transaction.h"
 #include "shell/BillNumbering.h"
 #include "shell/LoginContext.h"
@@ -279,10 +280,10 @@ QString Credit::question() const
 
 Money lineTotal(const QList<QVariantMap> &lines)
 {
-    Money sum;
+    NoteLineMath::SumList sums;
     for (const QVariantMap &l : lines)
-        sum += Money::fromDoubleOrZero(l.value(QStringLiteral("money")).toDouble());
-    return sum;
+        sums.add({}, {}, l.value(QStringLiteral("money")), {}, {});
+    return sums.sums().money;
 }
 
 std::optional<Credit> credit(QSqlDatabase db, const QString &clientCode, const QStringList &ownCodes, Money thisNote,

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <algorithm>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSqlQuery>
@@ -210,7 +211,10 @@ void TestStartup::unusableDatabase()
     // English only under the Chinese reason (the file's name and the tables' names aside).
     QString head = box.text.section(QStringLiteral("\n详细信息："), 0, 0);
     head.remove(QDir::toNativeSeparators(file));
-    for (const QString &t : DeliveredSchema::kSalesDBTables)
+    // Longer names first, so "xsfh" does not leave the tail of "xsfh_content" behind.
+    QStringList tables = DeliveredSchema::kSalesDBTables;
+    std::sort(tables.begin(), tables.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &t : std::as_const(tables))
         head.remove(t);
     QVERIFY2(!head.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(head));
     // The file is left as it was.
