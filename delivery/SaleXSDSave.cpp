@@ -214,6 +214,12 @@ bool TFSaleXSD::act_okExecute()
         m_list->cancelUpdates();
     }
     leaveEdit();
+    // Customers and products the save added or renamed appear in the drop-downs at once.
+    if (m_clients->isActive())
+        m_clients->close();
+    if (m_products->isActive())
+        m_products->close();
+    openDropLists();
     act_cxExecute();
     if (!m_list->locate(QStringLiteral("code"), r.code))
         Qry_XsfhAfterScroll();
