@@ -1,5 +1,6 @@
 #include "delivery/DeliveryWindows.h"
 
+#include "delivery/FrmBatchBack.h"
 #include "delivery/SaleXSD.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
@@ -19,6 +20,9 @@ void registerWindows(TFMain &main)
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
         return w;
     });
+
+    main.registerWindow(QStringLiteral("Act_BatchBack"),
+                        [](QWidget *owner) -> QWidget * { return new TFrmBatchBack(owner); });
 
     // Settings row 1071: the note window at the first activation after the login, with a new note started
     // once it is up (queued, so the note starts inside the window's own event loop).

@@ -75,6 +75,7 @@ TFSaleXSD::TFSaleXSD(QWidget *owner, const QString &actionCaption)
     registerModes();
     wireHeaderHandlers();
     wireLineHandlers();
+    wireSaveAndStates();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -148,7 +149,7 @@ void TFSaleXSD::closeEvent(QCloseEvent *event)
 {
     if (isEditing()) {
         const auto answer = MessageService::instance().show(this, MessageService::Icon::Question,
-                                                            QStringLiteral("提示"), QStringLiteral("是否保存当前修改？"),
+                                                            QStringLiteral("系统信息"), QStringLiteral("是否保存当前修改？"),
                                                             MessageService::Buttons::YesNoCancel);
         if (answer == MessageService::Answer::Cancel
             || (answer == MessageService::Answer::Yes && !(saveHook && saveHook(*this)))) {

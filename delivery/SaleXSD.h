@@ -4,6 +4,7 @@
 #include "delivery/NoteLineMath.h"
 #include "delivery/NotePickTarget.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -96,8 +97,23 @@ public:
     // The product of ItemCode with this code / name / spec (exact, case-sensitive), if any.
     std::optional<Product> findProduct(const QString &field, const QString &value) const;
 
-    // Saving belongs to the save rules of notes; until they are wired F6 reports that it is not offered.
+    // "存盘(F6)" runs saveHook (act_okExecute unless replaced); true when the note was saved.
     std::function<bool(TFSaleXSD &)> saveHook;
+    // --- saving, deleting and states (SaleXSDSave.cpp) -----------------------------------------------
+    bool act_okExecute(); // saves the note being entered; false when a check stopped it or it failed
+    void act_scExecute(); // "删除(F4)"
+    void N16Click();      // "签回" / "反签"
+    void N17Click();      // "收款" / "反收"
+    void N18Click();      // "作废" / "弃废"
+    void Act_pclExecute(); // "批处理": the batch window on the list's notes
+    // What the single-SMS window gets after a save when row 1041 is "1".
+    struct SmsHandOff
+    {
+        QString mobile, contact, code;
+        QDate orderDate;
+    };
+    // Filled by the SMS subsystem; until then nothing opens after a save.
+    std::function<void(TFSaleXSD &, const SmsHandOff &)> smsHook;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -140,6 +156,9 @@ private:
     void onClientChanged(bool byName);
     void learn(const QString &type, const QString &value, int row, QComboBox *list);
     void wireHeaderHandlers();
+    // Saving, deleting and states (SaleXSDSave.cpp).
+    void wireSaveAndStates();
+    void stateCommand(int command);
     // Lines (SaleXSDLines.cpp).
     void wireLineHandlers();
     void onLineKeyChanged(const QString &field);

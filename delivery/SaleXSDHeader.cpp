@@ -62,7 +62,7 @@ void TFSaleXSD::registerModes()
 {
     const auto browse = BrowseEditController::BrowseOnly;
     const auto edit = BrowseEditController::EditOnly;
-    for (const char *n : {"act_cx", "act_xz", "act_xg", "act_sc", "Act_copy", "act_yl", "act_dy", "act_dc"})
+    for (const char *n : {"act_cx", "act_xz", "Act_copy", "act_yl", "act_dy", "act_dc"})
         m_modes->addAction(m_actions.value(QString::fromLatin1(n)), browse);
     for (const char *n : {"act_ok", "act_can"})
         m_modes->addAction(m_actions.value(QString::fromLatin1(n)), edit);
@@ -89,8 +89,8 @@ void TFSaleXSD::registerModes()
     m_modes->addWidget(m_listGrid, browse);
     m_modes->addWidget(m_searchGroup, browse);
     // Actions of saving, deleting, states and printing join with their rules; until then they stay off.
-    for (const char *n : {"act_sc", "act_yl", "act_dy", "act_dc", "Act_xzdy", "Act_xzyl", "Act_pldy", "Act_kbdy",
-                          "Act_pcl", "Act_qh", "Act_sk", "Act_zf", "Act_track"})
+    for (const char *n : {"act_yl", "act_dy", "act_dc", "Act_xzdy", "Act_xzyl", "Act_pldy", "Act_kbdy",
+                          "Act_pcl", "Act_track"})
         m_modes->addAction(m_actions.value(QString::fromLatin1(n)), [](Mode) { return false; });
     m_modes->addAction(m_actions.value(QStringLiteral("act_ok")), [this](Mode m) { return m == Mode::Edit; });
     connect(m_modes, &BrowseEditController::modeChanged, this, [this](Mode m) {

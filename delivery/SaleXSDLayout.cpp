@@ -550,7 +550,9 @@ QWidget *TFSaleXSD::buildNoteSide()
         e->setFocusPolicy(Qt::NoFocus);
         auto *b = new LineEditBinding(e, m_list, QString::fromLatin1(d.field));
         b->setAutoEdit(false);
-        details->addWidget(label(QString::fromUtf8(d.caption), side), i / 4, (i % 4) * 2);
+        QLabel *caption = label(QString::fromUtf8(d.caption), side);
+        caption->setObjectName(QStringLiteral("DetailLabel_") + QString::fromLatin1(d.field));
+        details->addWidget(caption, i / 4, (i % 4) * 2);
         details->addWidget(e, i / 4, (i % 4) * 2 + 1);
         ++i;
     }

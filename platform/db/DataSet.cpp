@@ -369,7 +369,8 @@ QVariant DataSet::rowValue(const Row *r, int field) const
 
 QVariant DataSet::value(int field) const
 {
-    const Row *r = m_editRow ? m_editRow : (m_cur >= 0 ? m_view[m_cur] : nullptr);
+    // While a cancelled insert is taken out, the current position may briefly lie past the last row.
+    const Row *r = m_editRow ? m_editRow : (m_cur >= 0 && m_cur < int(m_view.size()) ? m_view[m_cur] : nullptr);
     if (!r || field < 0 || field >= int(m_fields.size()))
         return QVariant();
     return rowValue(r, field);

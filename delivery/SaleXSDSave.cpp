@@ -1,0 +1,290 @@
+// The note window's saving, deleting and state commands: UI wiring around NoteSave and NoteStates.
+#include "delivery/SaleXSD.h"
+
+#include "delivery/FrmFinalGoodsBatch.h"
+#include "delivery/NoteSave.h"
+#include "delivery/NoteStates.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
+#include "platform/db/Database.h"
+#include "platform/os/Clock.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/LoginContext.h"
+#include "shell/RightsCheck.h"
+#include "shell/RightsTree.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+using Mode = BrowseEditController::Mode;
+
+const QString kEmpty = QStringLiteral("表记录为空，操作无效！");
+
+NoteStates::Flags flagsOf(const DataSet &list)
+{
+    return {list.asBool(QStringLiteral("dy")), list.asBool(QStringLiteral("sh")), list.asBool(QStringLiteral("sk")),
+            list.asBool(QStringLiteral("zf"))};
+}
+
+QVariantMap rowValues(const DataSet &ds, int row)
+{
+    QVariantMap m;
+    const QStringList names = ds.fieldNames();
+    for (int f = 0; f < names.size(); ++f)
+        m.insert(names.at(f), ds.valueAt(row, f));
+    return m;
+}
+} // namespace
+
+void TFSaleXSD::wireSaveAndStates()
+{
+    saveHook = [](TFSaleXSD &w) { return w.act_okExecute(); };
+    auto act = [this](const char *n) { return m_actions.value(QString::fromLatin1(n)); };
+    auto current = [this]() -> std::optional<NoteStates::Flags> {
+        if (!m_list->isActive() || m_list->isEmpty())
+            return std::nullopt;
+        return flagsOf(*m_list);
+    };
+    // Editing and deleting follow the note's states; the state commands their enabling rules.
+    auto editable = [this, current](Mode m) {
+        const auto f = current();
+        return m == Mode::Browse && (!f || NoteStates::editable(*f));
+    };
+    m_modes->addAction(act("act_xg"), editable);
+    m_modes->addAction(act("act_sc"), editable);
+    const struct
+    {
+        const char *action;
+        NoteStates::Command command;
+    } states[] = {{"Act_qh", NoteStates::Command::SignBack}, {"Act_sk", NoteStates::Command::Paid},
+                  {"Act_zf", NoteStates::Command::Void}};
+    for (const auto &s : states) {
+        QAction *a = act(s.action);
+        const NoteStates::Command c = s.command;
+        m_modes->addAction(a, [current, c](Mode m) {
+            const auto f = current();
+            return m == Mode::Browse && f && NoteStates::enabled(c, *f);
+        });
+        connect(a, &QAction::triggered, this, [this, c] { stateCommand(int(c)); });
+    }
+    auto refreshCaptions = [this, act, states, current] {
+        const auto f = current().value_or(NoteStates::Flags{});
+        for (const auto &s : states)
+            act(s.action)->setText(NoteStates::caption(s.command, f));
+        // The signer, payer and voider details show only for a note in that state.
+        const bool browse = !isEditing();
+        const struct
+        {
+            const char *man, *when;
+            bool shown;
+        } details[] = {{"shman", "shrq", browse && f.signedBack}, {"skman", "skrq", browse && f.paid},
+                       {"zfman", "zfrq", browse && f.voided}};
+        for (const auto &d : details)
+            for (const char *field : {d.man, d.when})
+                for (const char *prefix : {"Detail_", "DetailLabel_"})
+                    if (QWidget *w = findChild<QWidget *>(QLatin1String(prefix) + QLatin1String(field)))
+                        w->setVisible(d.shown);
+        m_modes->refresh();
+    };
+    connect(m_moreMenu, &QMenu::aboutToShow, this, refreshCaptions);
+    connect(m_list, &DataSet::currentRowChanged, this, refreshCaptions);
+    connect(m_modes, &BrowseEditController::modeChanged, this, refreshCaptions);
+    refreshCaptions();
+    connect(act("act_sc"), &QAction::triggered, this, &TFSaleXSD::act_scExecute);
+    m_modes->addAction(act("Act_pcl"), [this](Mode m) { return m == Mode::Browse && m_list->isActive() && !m_list->isEmpty(); });
+    connect(act("Act_pcl"), &QAction::triggered, this, &TFSaleXSD::Act_pclExecute);
+}
+
+void TFSaleXSD::Act_pclExecute()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesBatch, true, this))
+        return;
+    if (!m_list->isActive() || m_list->isEmpty()) {
+        MessageService::information(this, kEmpty);
+        return;
+    }
+    // The notes chosen now, in list order: every row, or the selected rows with the current one.
+    QStringList all, selected;
+    QList<int> rows = m_listGrid->selectedSourceRows();
+    if (!rows.contains(m_list->currentRow()))
+        rows << m_list->currentRow();
+    std::sort(rows.begin(), rows.end());
+    for (int r = 0; r < m_list->recordCount(); ++r)
+        all << m_list->valueAt(r, QStringLiteral("code")).toString();
+    for (int r : std::as_const(rows))
+        selected << all.value(r);
+    const QString code = m_list->value(QStringLiteral("code")).toString();
+    TFrmFinalGoodsBatch batch(this, all, selected, option(1047) == QLatin1String("Y"), m_actionCaption);
+    if (MessageService::modal(&batch) != QDialog::Accepted)
+        return;
+    m_listGrid->clearSelection();
+    act_cxExecute();
+    m_list->locate(QStringLiteral("code"), code);
+    m_modes->refresh();
+}
+
+bool TFSaleXSD::act_okExecute()
+{
+    if (!isEditing())
+        return false;
+    NoteSave::Note note;
+    int currentLine = -1;
+    try {
+        // The line being typed is posted first, so its values are part of the note.
+        if (m_lines->isEditing()) {
+            currentLine = m_lines->currentRow();
+            m_lines->post();
+        }
+        for (int r = 0; r < m_lines->recordCount(); ++r)
+            note.lines << rowValues(*m_lines, r);
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+        return false;
+    }
+    // Header values as the editors hold them (the current row buffer, not the stored row).
+    for (const QString &f : m_list->fieldNames())
+        note.header.insert(f, m_list->value(f));
+    note.isNew = m_entry != NoteHeaderRules::Entry::Edit;
+    note.autoCode = m_autoCode;
+    note.editStartCode = note.isNew ? QString() : m_editStartCode;
+
+    QSqlDatabase db = Database::con1();
+    if (const NoteSave::Stop stop = NoteSave::check(db, note, currentLine)) {
+        MessageService::information(this, stop.message);
+        if (stop.line >= 0) {
+            if (stop.kind == NoteSave::Stop::NoLines)
+                appendLine();
+            else
+                m_lines->setCurrentRow(stop.line);
+            m_lineGrid->setFocus();
+        } else if (QWidget *w = m_header.value(stop.field)) {
+            w->setFocus();
+        }
+        return false;
+    }
+    if (option(1046) == QLatin1String("Y")) {
+        QString error;
+        const auto c = NoteSave::credit(db, note.header.value(QStringLiteral("clientcode")).toString(),
+                                        {note.header.value(QStringLiteral("code")).toString(), m_editStartCode},
+                                        NoteSave::lineTotal(note.lines), &error);
+        if (!c) {
+            reportError(error);
+            return false;
+        }
+        if (!c->within()
+            && MessageService::instance().show(this, MessageService::Icon::Information, QStringLiteral("注意"), c->question(),
+                                               MessageService::Buttons::YesNo)
+                != MessageService::Answer::Yes)
+            return false;
+    }
+    const NoteSave::Options options{option(1104) == QLatin1String("Y"), option(1065) == QLatin1String("Y"),
+                                    option(1105) == QLatin1String("Y")};
+    const NoteSave::Result r = NoteSave::write(db, LoginContext::instance(), note, options, m_actionCaption,
+                                               Clock::instance().now());
+    if (!r.ok) {
+        // Nothing was written; the typing stays and the number box shows what it showed before.
+        if (note.isNew && m_autoCode)
+            m_list->setValue(QStringLiteral("code"), kAutoNumberText);
+        MessageService::error(this, r.error);
+        return false;
+    }
+    // The SMS values are taken before the after-save action may start a new note.
+    SmsHandOff sms;
+    const bool wantSms = cachedSetting(1041) == QLatin1String("1");
+    if (wantSms) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("Select MobilPhone From Client Where Code = ?"));
+        q.addBindValue(r.clientCode);
+        if (q.exec() && q.next())
+            sms.mobile = q.value(0).toString();
+        sms.contact = note.header.value(QStringLiteral("contactman")).toString();
+        sms.code = r.code;
+        sms.orderDate = note.header.value(QStringLiteral("orderdate")).toDate();
+    }
+    {
+        ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
+        m_lines->cancel();
+        m_lines->cancelUpdates();
+        m_list->cancel();
+        m_list->cancelUpdates();
+    }
+    leaveEdit();
+    // Customers and products the save added or renamed appear in the drop-downs at once.
+    if (m_clients->isActive())
+        m_clients->close();
+    if (m_products->isActive())
+        m_products->close();
+    openDropLists();
+    act_cxExecute();
+    if (!m_list->locate(QStringLiteral("code"), r.code))
+        Qry_XsfhAfterScroll();
+    m_modes->refresh();
+    const int after = option(1067).trimmed().toInt();
+    if (after == 1)
+        m_actions.value(QStringLiteral("act_yl"))->trigger();
+    else if (after == 2)
+        m_actions.value(QStringLiteral("act_dy"))->trigger();
+    else if (after == 3)
+        act_xzExecute();
+    if (wantSms && smsHook)
+        smsHook(*this, sms);
+    return true;
+}
+
+void TFSaleXSD::act_scExecute()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesDelete, true, this))
+        return;
+    if (!m_list->isActive() || m_list->isEmpty()) {
+        MessageService::information(this, kEmpty);
+        return;
+    }
+    const QString code = m_list->value(QStringLiteral("code")).toString();
+    if (!MessageService::askYesNo(this, QStringLiteral("您确定要删除单据编号“") + code + QStringLiteral("”吗？")))
+        return;
+    QString error;
+    if (!NoteSave::remove(Database::con1(), LoginContext::instance(), code, m_actionCaption, &error)) {
+        MessageService::error(this, error);
+        return;
+    }
+    m_listGrid->clearSelection();
+    act_cxExecute();
+}
+
+void TFSaleXSD::N16Click() { stateCommand(int(NoteStates::Command::SignBack)); }
+void TFSaleXSD::N17Click() { stateCommand(int(NoteStates::Command::Paid)); }
+void TFSaleXSD::N18Click() { stateCommand(int(NoteStates::Command::Void)); }
+
+void TFSaleXSD::stateCommand(int command)
+{
+    const auto c = NoteStates::Command(command);
+    if (isEditing() || !RightsCheck::check(Rights::Tree::XSGL, NoteStates::rightFor(c), true, this))
+        return;
+    if (!m_list->isActive() || m_list->isEmpty())
+        return;
+    const NoteStates::Flags seen = flagsOf(*m_list);
+    QString signer;
+    if (c == NoteStates::Command::SignBack && !seen.signedBack && option(1066) == QLatin1String("Y")) {
+        QInputDialog box(this);
+        box.setWindowTitle(QStringLiteral("送货单签回"));
+        box.setLabelText(QStringLiteral("客签人："));
+        box.setObjectName(QStringLiteral("SignerInput"));
+        if (MessageService::modal(&box) != QDialog::Accepted || box.textValue().trimmed().isEmpty())
+            return;
+        signer = box.textValue();
+    }
+    const QString code = m_list->value(QStringLiteral("code")).toString();
+    const NoteStates::Outcome o = NoteStates::runCommand(Database::con1(), code, c, seen,
+                                                         LoginContext::instance().CurUserName, Clock::instance().now(), signer);
+    if (!o.ok)
+        MessageService::error(this, o.error);
+    // Show what is stored now (after our change, or another workstation's).
+    act_cxExecute();
+    m_list->locate(QStringLiteral("code"), code);
+    m_modes->refresh();
+}
