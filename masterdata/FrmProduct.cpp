@@ -1,5 +1,6 @@
 #include "masterdata/FrmProduct.h"
 
+#include "masterdata/FrmProductType.h"
 #include "masterdata/FrmShowPicture.h"
 #include "masterdata/MasterRecordStore.h"
 #include "masterdata/PictureBox.h"
@@ -34,6 +35,11 @@ TFrmProduct::TFrmProduct(QWidget *owner, const QString &caption)
             l->hide();
     }
     list()->setFieldChangeHandler(QStringLiteral("PicPath"), [this](DataSetField &) { showPicture(); });
+    connect(this, &TFrmMaster::batchCategoryRequested, this, [this] {
+        TFrmProductTypeBatch dialog(this);
+        MessageService::modal(&dialog);
+        reloadPickList(QStringLiteral("parent"));
+    });
     showPicture();
 }
 

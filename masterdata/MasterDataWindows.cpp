@@ -3,6 +3,7 @@
 #include "masterdata/FrmClient.h"
 #include "masterdata/FrmOptions.h"
 #include "masterdata/FrmProduct.h"
+#include "masterdata/FrmProductType.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpener.h"
 
@@ -29,6 +30,9 @@ void registerWindows(TFMain &main)
         auto *w = new TFrmClient(owner, captionOf(m, "Act_Client", QStringLiteral("客户资料")));
         w->setWindowState(Qt::WindowMaximized);
         return w;
+    });
+    main.registerWindow(QStringLiteral("Act_Class"), [m](QWidget *owner) -> QWidget * {
+        return new TFrmProductType(owner, captionOf(m, "Act_Class", QStringLiteral("产品类别")));
     });
     main.registerWindow(QStringLiteral("Act_Product"), [m](QWidget *owner) -> QWidget * {
         auto *w = new TFrmProduct(owner, captionOf(m, "Act_Product", QStringLiteral("产品资料")));
