@@ -57,7 +57,7 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
         a->setToolTip(n);
         bar->addAction(a);
         m_actions.insert(n, a);
-        const bool editOnly = n == QLatin1String("保存") || n == QLatin1String("撤销");
+        const bool editOnly = n == QStringLiteral("保存") || n == QStringLiteral("撤销");
         m_modes->addAction(a, editOnly ? BrowseEditController::EditOnly : BrowseEditController::BrowseOnly);
     }
     v->addWidget(bar);
@@ -146,7 +146,7 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     connect(del, &QAction::triggered, this, &QuotationPage::deleteSelected);
     for (const char *n : {"预览", "打印", "设计"})
         if (QAction *a = m_actions.value(QString::fromUtf8(n)))
-            connect(a, &QAction::triggered, this, [this, design = QString::fromUtf8(n) == QLatin1String("设计")] {
+            connect(a, &QAction::triggered, this, [this, design = QString::fromUtf8(n) == QStringLiteral("设计")] {
                 if (!RightsCheck::check(Rights::Tree::JCSJ, design ? 20 : 19, true, this))
                     return;
                 if (!design && m_q->isEmpty()) {

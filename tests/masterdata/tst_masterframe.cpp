@@ -244,6 +244,8 @@ void TestMasterFrame::quotationsAllOrNothing()
     TFrmClient w;
     w.show();
     QuotationPage *page = w.quotations();
+    QVERIFY(!page->command("保存")->isEnabled());
+    QVERIFY(page->command("新增")->isEnabled());
     tickAll(f.messages());
     QVERIFY(page->addRows());
     QCOMPARE(page->query()->recordCount(), 2);
