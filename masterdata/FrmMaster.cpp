@@ -12,6 +12,7 @@
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/WidthLimit.h"
 #include "shell/BillNumbering.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
@@ -218,7 +219,7 @@ QWidget *TFrmMaster::buildDetail()
             if (f.kind == Kind::Money)
                 e->setValidator(new QDoubleValidator(e));
             else
-                e->setMaxLength(f.maxLength);
+                limitTextWidth(e, f.maxLength); // the column's width, cut the way every editor cuts
             new LineEditBinding(e, m_list, f.field);
             editor = e;
             break;
@@ -228,7 +229,7 @@ QWidget *TFrmMaster::buildDetail()
             c->setEditable(true);
             c->setInsertPolicy(QComboBox::NoInsert);
             if (c->lineEdit())
-                c->lineEdit()->setMaxLength(f.maxLength);
+                limitTextWidth(c->lineEdit(), f.maxLength);
             new ComboBoxBinding(c, m_list, f.field);
             editor = c;
             break;

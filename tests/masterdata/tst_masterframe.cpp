@@ -198,6 +198,14 @@ void TestMasterFrame::pinyinFill()
     TFrmProduct w;
     w.show();
     QVERIFY(w.addNew());
+    // The product name takes 100 characters, the other texts their column's 50.
+    auto *name = qobject_cast<QLineEdit *>(w.editor("name"));
+    name->setText(QString(120, QChar(0x676F)));
+    QCOMPARE(name->text().size(), 100);
+    auto *spec = qobject_cast<QLineEdit *>(w.editor("spec"));
+    spec->setText(QString(60, QLatin1Char('x')));
+    QCOMPARE(spec->text().size(), 50);
+    name->clear();
     w.list()->setValue("name", "红色杯子");
     QCOMPARE(w.list()->value("Spell").toString(), QString("HSBZ"));
     // A mnemonic already there stays.
