@@ -587,7 +587,7 @@ bool TFrmMaster::removeRows()
             const QString code = m_list->value(QStringLiteral("code")).toString();
             const QString name = m_list->value(QStringLiteral("name")).toString();
             if (MasterRecordStore::inUse(db, m_d, code, &error)) {
-                MessageService::warning(this, m_d.codeWord.trimmed() + code + m_d.nameWord + name
+                MessageService::warning(this, m_d.inUseWord + code + m_d.nameWord + name
                                                   + QStringLiteral("，已发生业务单据来往，不能被删除！"),
                                         QStringLiteral("提示"));
                 continue;

@@ -18,6 +18,7 @@ MasterDescription makeCustomers()
     d.numberingClass = QStringLiteral("C");
     d.codeWord = QStringLiteral(" 客户编码：");
     d.nameWord = QStringLiteral(" 客户名称：");
+    d.inUseWord = QStringLiteral("客户编号：");
     d.codeCaption = QStringLiteral("客户编号");
     d.nameCaption = QStringLiteral("客户名称");
     d.recordWord = QStringLiteral("客户");
@@ -74,6 +75,7 @@ MasterDescription makeProducts()
     d.numberingClass = QStringLiteral("B");
     d.codeWord = QStringLiteral(" 产品编码：");
     d.nameWord = QStringLiteral(" 产品名称：");
+    d.inUseWord = QStringLiteral("产品编码：");
     d.codeCaption = QStringLiteral("产品编号");
     d.nameCaption = QStringLiteral("产品名称");
     d.recordWord = QStringLiteral("产品");

@@ -47,6 +47,7 @@ struct MasterDescription
     QString numberingClass;  // BillInfo.A_ClassName
     QString codeWord;        // in log texts: " 客户编码："
     QString nameWord;        // in log texts: " 客户名称："
+    QString inUseWord;       // opens the in-use refusal: "客户编号：", "产品编码："
     QString codeCaption;     // "客户编号" (messages)
     QString nameCaption;     // "客户名称"
     QString recordWord;      // "客户" (messages: "更新所有客户的助记码")

@@ -176,7 +176,7 @@ void TestMasterFrame::deleteManyRefusesRowsInUse()
     QCOMPARE(f.scalar("Select count(*) From SysLog Where A_Act = '删除'").toInt(), 2);
     const QStringList texts = f.messages().texts();
     QCOMPARE(texts.filter("已发生业务单据来往，不能被删除！").size(), 1);
-    QVERIFY(texts.filter("已发生业务单据来往").first().contains("K2"));
+    QCOMPARE(texts.filter("已发生业务单据来往").first(), QString("客户编号：K2 客户名称：乙公司，已发生业务单据来往，不能被删除！"));
     QCOMPARE(w.list()->recordCount(), 1);
 
     // A failure in the middle of a batch keeps every row of it.
