@@ -1,6 +1,9 @@
 #include "masterdata/MasterDataWindows.h"
 
+#include "masterdata/FrmClient.h"
 #include "masterdata/FrmOptions.h"
+#include "masterdata/FrmProduct.h"
+#include "masterdata/FrmProductType.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpener.h"
 
@@ -8,13 +11,33 @@
 
 namespace MasterData {
 
+namespace {
+QString captionOf(TFMain *m, const char *name, const QString &fallback)
+{
+    QAction *action = m->action(QString::fromLatin1(name));
+    return action ? WindowOpener::plainCaption(action->text()) : fallback;
+}
+} // namespace
+
 void registerWindows(TFMain &main)
 {
     TFMain *m = &main;
     // "其他资料": the pick lists.
     main.registerWindow(QStringLiteral("Act_Options"), [m](QWidget *owner) -> QWidget * {
-        QAction *action = m->action(QStringLiteral("Act_Options"));
-        return new TFrmOptions(owner, action ? WindowOpener::plainCaption(action->text()) : QStringLiteral("其他资料"));
+        return new TFrmOptions(owner, captionOf(m, "Act_Options", QStringLiteral("其他资料")));
+    });
+    main.registerWindow(QStringLiteral("Act_Client"), [m](QWidget *owner) -> QWidget * {
+        auto *w = new TFrmClient(owner, captionOf(m, "Act_Client", QStringLiteral("客户资料")));
+        w->setWindowState(Qt::WindowMaximized);
+        return w;
+    });
+    main.registerWindow(QStringLiteral("Act_Class"), [m](QWidget *owner) -> QWidget * {
+        return new TFrmProductType(owner, captionOf(m, "Act_Class", QStringLiteral("产品类别")));
+    });
+    main.registerWindow(QStringLiteral("Act_Product"), [m](QWidget *owner) -> QWidget * {
+        auto *w = new TFrmProduct(owner, captionOf(m, "Act_Product", QStringLiteral("产品资料")));
+        w->setWindowState(Qt::WindowMaximized);
+        return w;
     });
 }
 

@@ -50,7 +50,7 @@ CREATE TABLE xsfh_content (
     sid      INTEGER PRIMARY KEY AUTOINCREMENT,
     mainform TEXT COLLATE NOCASE,   -- width 50: xsfh.code
     itemcode TEXT COLLATE NOCASE,   -- width 50
-    itemname TEXT COLLATE NOCASE,   -- width 50
+    itemname TEXT COLLATE NOCASE,   -- width 100: the whole product name
     spec     TEXT COLLATE NOCASE,   -- width 50
     color    TEXT COLLATE NOCASE,   -- width 50
     unit     TEXT COLLATE NOCASE,   -- width 50

@@ -25,7 +25,7 @@ CREATE TABLE tQuotation (
     fCCode TEXT COLLATE NOCASE,   -- width 50
     fCName TEXT COLLATE NOCASE,   -- width 50
     fPCode TEXT COLLATE NOCASE,   -- width 50
-    fPName TEXT COLLATE NOCASE,   -- width 50
+    fPName TEXT COLLATE NOCASE,   -- width 100: the whole product name
     fSpec  TEXT COLLATE NOCASE,   -- width 50
     fColor TEXT COLLATE NOCASE,   -- width 50
     fUnit  TEXT COLLATE NOCASE,   -- width 50

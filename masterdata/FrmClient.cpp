@@ -1,0 +1,63 @@
+#include "masterdata/FrmClient.h"
+
+#include "masterdata/MasterRecordStore.h"
+#include "masterdata/QuotationPage.h"
+#include "masterdata/QuotationPicker.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "shell/BrowseEditController.h"
+#include "shell/Settings.h"
+
+#include <QBoxLayout>
+#include <QTabWidget>
+
+TFrmClient::TFrmClient(QWidget *owner, const QString &caption)
+    : TFrmMaster(MasterDescription::customers(), owner, caption)
+{
+    build();
+}
+
+void TFrmClient::extendLower(QVBoxLayout *v)
+{
+    QuotationPage::Hooks hooks;
+    hooks.masterEmpty = [this] { return list()->isEmpty(); };
+    hooks.masterCode = [this] { return list()->value(QStringLiteral("code")).toString(); };
+    hooks.ownValues = [this] {
+        return QHash<QString, QVariant>{{QStringLiteral("fCCode"), list()->value(QStringLiteral("code"))},
+                                        {QStringLiteral("fCName"), list()->value(QStringLiteral("name"))}};
+    };
+    hooks.pick = [](QWidget *owner) {
+        return QuotationPicker::pick(owner, QStringLiteral("ItemCode"),
+                                     {{"fPCode", "code"}, {"fPName", "name"}, {"fSpec", "spec"}, {"fColor", "color"},
+                                      {"fType", "parent"}, {"fUnit", "unit"}},
+                                     QStringLiteral("选择产品"));
+    };
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl_Quotation"));
+    m_quotations = new QuotationPage(QuotationPage::Side::Customer, hooks, tabs);
+    tabs->addTab(m_quotations, QStringLiteral("客户报价"));
+    const QHash<int, QString> rows = DataBaseInfo::read(Database::con1(), {description().orderRow, 1143});
+    m_quotations->setLatestFirst(rows.value(description().orderRow) == QLatin1String("Y"));
+    tabs->setVisible(rows.value(1143) == QLatin1String("Y"));
+    connect(m_quotations, &QuotationPage::editingChanged, this, [this] { modes()->refresh(); });
+    connect(modes(), &BrowseEditController::modeChanged, tabs,
+            [tabs](BrowseEditController::Mode m) { tabs->setEnabled(m == BrowseEditController::Mode::Browse); });
+    v->addWidget(tabs, 2);
+}
+
+void TFrmClient::afterScroll()
+{
+    if (m_quotations && !isEditing())
+        m_quotations->load();
+}
+
+bool TFrmClient::mayReload() const { return !m_quotations || !m_quotations->isEditing(); }
+
+bool TFrmClient::closeQuestions() { return !m_quotations || m_quotations->closeQuestion(); }
+
+void TFrmClient::storeState()
+{
+    if (m_quotations)
+        MasterRecordStore::writeSetting(Database::con1(), description().orderRow,
+                                        m_quotations->latestFirst() ? QStringLiteral("Y") : QStringLiteral("N"));
+}

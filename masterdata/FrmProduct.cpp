@@ -1,0 +1,146 @@
+#include "masterdata/FrmProduct.h"
+
+#include "masterdata/FrmProductType.h"
+#include "masterdata/FrmShowPicture.h"
+#include "masterdata/MasterRecordStore.h"
+#include "masterdata/PictureBox.h"
+#include "masterdata/QuotationPage.h"
+#include "masterdata/QuotationPicker.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/Settings.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+const int kCostRow = 1121;
+const int kQuotationRow = 1143;
+} // namespace
+
+TFrmProduct::TFrmProduct(QWidget *owner, const QString &caption)
+    : TFrmMaster(MasterDescription::products(), owner, caption)
+{
+    m_costHidden = DataBaseInfo::value(Database::con1(), kCostRow).value_or(QString()) == QLatin1String("N");
+    build();
+    if (m_costHidden) {
+        editor(QStringLiteral("cbj"))->hide();
+        if (auto *l = findChild<QLabel *>(QStringLiteral("Label_cbj")))
+            l->hide();
+    }
+    list()->setFieldChangeHandler(QStringLiteral("PicPath"), [this](DataSetField &) { showPicture(); });
+    connect(this, &TFrmMaster::batchCategoryRequested, this, [this] {
+        TFrmProductTypeBatch dialog(this);
+        MessageService::modal(&dialog);
+        reloadPickList(QStringLiteral("parent"));
+    });
+    showPicture();
+}
+
+QStringList TFrmProduct::withheldColumns() const
+{
+    return m_costHidden ? QStringList{QStringLiteral("cbj")} : QStringList{};
+}
+
+void TFrmProduct::extendDetail(QVBoxLayout *v)
+{
+    auto *choose = new QPushButton(QStringLiteral("选择图片..."), this);
+    choose->setObjectName(QStringLiteral("Button_PicPath"));
+    modes()->addWidget(choose, BrowseEditController::EditOnly);
+    connect(choose, &QPushButton::clicked, this, &TFrmProduct::choosePicture);
+    v->insertWidget(v->count() - 1, choose);
+    v->insertWidget(v->count() - 1, new QLabel(QStringLiteral("图片预览："), this));
+    m_picture = new PictureBox(this);
+    m_picture->setObjectName(QStringLiteral("Image_Picture"));
+    m_picture->setMinimumHeight(140);
+    v->insertWidget(v->count() - 1, m_picture, 1);
+    connect(m_picture, &PictureBox::doubleClicked, this, [this] {
+        if (m_picture->hasPicture()) {
+            TFrmShowPicture preview(m_picture->image(), this);
+            MessageService::modal(&preview);
+        } else if (isEditing()) {
+            choosePicture();
+        }
+    });
+}
+
+void TFrmProduct::choosePicture()
+{
+    if (!isEditing())
+        return;
+    const QString path = FileDialogs::instance().getOpenFileName(
+        this, QStringLiteral("选择图片"), QString(),
+        QStringLiteral("图片文件(*.gif *.jpg *.jpeg *.bmp *.ico *.png);;GIF Image (*.gif);;JPEG Image File (*.jpg *.jpeg);;"
+                       "Bitmaps (*.bmp);;Icons (*.ico)"));
+    if (path.isEmpty())
+        return;
+    list()->setValue(QStringLiteral("PicPath"), path);
+    showPicture();
+}
+
+void TFrmProduct::showPicture()
+{
+    if (!m_picture)
+        return;
+    const QString path = list()->isActive() ? list()->value(QStringLiteral("PicPath")).toString() : QString();
+    m_picture->loadFile(path);
+    if (auto *e = qobject_cast<QLineEdit *>(editor(QStringLiteral("PicPath"))))
+        e->setToolTip(path);
+    m_picture->setToolTip(m_picture->hasPicture() ? QStringLiteral("双击查看大图")
+                          : isEditing()           ? QStringLiteral("双击导入图片")
+                                                  : QString());
+}
+
+void TFrmProduct::extendLower(QVBoxLayout *v)
+{
+    QuotationPage::Hooks hooks;
+    hooks.masterEmpty = [this] { return list()->isEmpty(); };
+    hooks.masterCode = [this] { return list()->value(QStringLiteral("code")).toString(); };
+    hooks.ownValues = [this] {
+        QHash<QString, QVariant> own;
+        const QList<QPair<const char *, const char *>> map = {{"fPCode", "code"}, {"fPName", "name"}, {"fSpec", "spec"},
+                                                              {"fColor", "color"}, {"fType", "parent"}, {"fUnit", "unit"}};
+        for (const auto &[column, field] : map)
+            own.insert(QString::fromLatin1(column), list()->value(QString::fromLatin1(field)));
+        return own;
+    };
+    hooks.pick = [](QWidget *owner) {
+        return QuotationPicker::pick(owner, QStringLiteral("Client"), {{"fCCode", "code"}, {"fCName", "name"}},
+                                     QStringLiteral("选择客户"));
+    };
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl_Quotation"));
+    m_quotations = new QuotationPage(QuotationPage::Side::Product, hooks, tabs);
+    tabs->addTab(m_quotations, QStringLiteral("客户报价"));
+    const QHash<int, QString> rows = DataBaseInfo::read(Database::con1(), {description().orderRow, kQuotationRow});
+    m_quotations->setLatestFirst(rows.value(description().orderRow) == QLatin1String("Y"));
+    tabs->setVisible(rows.value(kQuotationRow) == QLatin1String("Y"));
+    connect(m_quotations, &QuotationPage::editingChanged, this, [this] { modes()->refresh(); });
+    connect(modes(), &BrowseEditController::modeChanged, tabs,
+            [tabs](BrowseEditController::Mode m) { tabs->setEnabled(m == BrowseEditController::Mode::Browse); });
+    v->addWidget(tabs, 2);
+}
+
+void TFrmProduct::afterScroll()
+{
+    showPicture();
+    if (m_quotations && !isEditing())
+        m_quotations->load();
+}
+
+bool TFrmProduct::mayReload() const { return !m_quotations || !m_quotations->isEditing(); }
+
+bool TFrmProduct::closeQuestions() { return !m_quotations || m_quotations->closeQuestion(); }
+
+void TFrmProduct::storeState()
+{
+    if (m_quotations)
+        MasterRecordStore::writeSetting(Database::con1(), description().orderRow,
+                                        m_quotations->latestFirst() ? QStringLiteral("Y") : QStringLiteral("N"));
+}

@@ -1,0 +1,375 @@
+#include "masterdata/FrmProductType.h"
+
+#include "masterdata/FrmMaster.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataBinding.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/LocateDialog.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "shell/OperationLog.h"
+#include "shell/RecordToolBar.h"
+#include "shell/RightsCheck.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+using Mode = BrowseEditController::Mode;
+using C = RecordToolBar::Command;
+
+namespace {
+const QString kSystemInfo = QStringLiteral("系统信息");
+}
+
+TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption)
+    : QDialog(owner), m_actionCaption(actionCaption)
+{
+    setObjectName(QStringLiteral("FrmProductType"));
+    setWindowTitle(QStringLiteral("产品类别"));
+    resize(568, 466);
+    m_modes = new BrowseEditController(this);
+    m_query = new DataSet(Database::kCon1, this);
+    m_query->setObjectName(QStringLiteral("Qry_ProductType"));
+    m_query->setUpdateTable(QStringLiteral("tProductType"));
+    m_query->setKeyFields({QStringLiteral("ID")});
+    m_query->setAfterScroll([this] { updateNavigation(); });
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    m_bar = new RecordToolBar(this);
+    v->addWidget(m_bar);
+    connect(m_bar->command(C::New), &QAction::triggered, this, &TFrmProductType::addNew);
+    connect(m_bar->command(C::Edit), &QAction::triggered, this, &TFrmProductType::modify);
+    connect(m_bar->command(C::Delete), &QAction::triggered, this, &TFrmProductType::removeRows);
+    connect(m_bar->command(C::Save), &QAction::triggered, this, &TFrmProductType::save);
+    connect(m_bar->command(C::Cancel), &QAction::triggered, this, &TFrmProductType::cancelEdit);
+    connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmProductType::refresh);
+    connect(m_bar->command(C::Find), &QAction::triggered, this,
+            [this] { LocateDialog::run(m_grid, QStringLiteral("A_Name")); });
+    connect(m_bar->command(C::Filter), &QAction::triggered, this,
+            [this] { FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo")}); });
+    connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
+    connect(m_bar, &RecordToolBar::moveRequested, this, [this](int move) {
+        switch (move) {
+        case RecordToolBar::First: m_query->first(); break;
+        case RecordToolBar::Prior: m_query->prior(); break;
+        case RecordToolBar::Next: m_query->next(); break;
+        default: m_query->last(); break;
+        }
+    });
+    for (C c : {C::New, C::Edit, C::Delete, C::Refresh, C::Find, C::Filter})
+        m_modes->addAction(m_bar->command(c), BrowseEditController::BrowseOnly);
+    for (C c : {C::Save, C::Cancel})
+        m_modes->addAction(m_bar->command(c), BrowseEditController::EditOnly);
+
+    auto *body = new QHBoxLayout;
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *model = new DataSetModel(m_query, m_grid);
+    model->setReadOnly(true);
+    m_grid->setSourceModel(model);
+    m_grid->setReadOnly(true);
+    m_grid->setMultiSelect(true);
+    m_grid->setShowRowNumbers(true);
+    m_grid->setFixedWidth(258);
+    m_grid->setColumns({DBGridColumn::make(QStringLiteral("A_Name"), QStringLiteral("类别名称"), 200)});
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("全选"), m_grid, &QTableView::selectAll);
+        menu.addSeparator();
+        menu.addAction(m_bar->command(C::Delete));
+        menu.exec(m_grid->viewport()->mapToGlobal(p));
+    });
+    m_modes->addWidget(m_grid, BrowseEditController::BrowseOnly);
+    body->addWidget(m_grid);
+    auto *form = new QFormLayout;
+    auto *nameLabel = new QLabel(QStringLiteral("名    称："), this);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("DBEdit_Name"));
+    m_name->setMaxLength(50);
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(QStringLiteral("DBMemo_Memo"));
+    form->addRow(nameLabel, m_name);
+    form->addRow(QStringLiteral("备    注："), m_memo);
+    body->addLayout(form, 1);
+    v->addLayout(body, 1);
+    new LineEditBinding(m_name, m_query, QStringLiteral("A_Name"));
+    new MemoBinding(m_memo, m_query, QStringLiteral("A_Memo"));
+    for (QWidget *e : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_memo)}) {
+        DataBinding::of(e)->setAutoEdit(false);
+        m_modes->addEditor(e);
+    }
+    if (TFMain *main = TFMain::instance())
+        main->ApplyLabelStyle(nameLabel);
+    refresh();
+    setEditing(false);
+    if (owner)
+        move(owner->window()->geometry().center() - rect().center());
+}
+
+bool TFrmProductType::isEditing() const { return m_modes->isEditing(); }
+
+void TFrmProductType::setEditing(bool on)
+{
+    m_modes->setMode(on ? Mode::Edit : Mode::Browse);
+    updateNavigation();
+}
+
+void TFrmProductType::updateNavigation()
+{
+    m_bar->setNavigation(!isEditing(), m_query->recordCount(), m_query->currentRow());
+}
+
+void TFrmProductType::refresh()
+{
+    if (isEditing())
+        return;
+    m_grid->clearRowFilter();
+    try {
+        m_query->close();
+        m_query->open(QStringLiteral("Select * From tProductType"));
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+}
+
+bool TFrmProductType::addNew()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 4, true, this))
+        return false;
+    m_grid->clearSelection();
+    if (!m_query->append())
+        return false;
+    setEditing(true);
+    m_name->setFocus();
+    return true;
+}
+
+bool TFrmProductType::modify()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 5, true, this) || m_query->isEmpty())
+        return false;
+    m_grid->clearSelection();
+    m_query->edit();
+    setEditing(true);
+    m_name->setFocus();
+    return true;
+}
+
+bool TFrmProductType::removeRows()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 6, true, this) || m_query->isEmpty())
+        return false;
+    const QList<int> rows = m_grid->selectedSourceRows();
+    const bool many = rows.size() >= 2;
+    if (!MessageService::askYesNo(this, many ? QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！")
+                                             : QStringLiteral("你确定要删除当前记录吗？"),
+                                  kSystemInfo))
+        return false;
+    QList<DataSet::Bookmark> marks;
+    if (many)
+        for (int r : rows)
+            marks << m_query->bookmarkAt(r);
+    else
+        marks << m_query->bookmark();
+    // All selected names go together or none does.
+    Transaction tr(Database::con1());
+    try {
+        ControlsFreezer freeze(*m_query);
+        for (DataSet::Bookmark b : std::as_const(marks))
+            if (m_query->gotoBookmark(b))
+                m_query->remove();
+        if (!tr.commit())
+            throw DataSetError(tr.errorText());
+    } catch (const DataSetError &e) {
+        tr.rollback();
+        m_query->requery();
+        MessageService::error(this, e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TFrmProductType::save()
+{
+    if (!isEditing())
+        return false;
+    if (DataBinding *b = DataBinding::of(m_name))
+        b->commit();
+    if (DataBinding *b = DataBinding::of(m_memo))
+        b->commit();
+    if (m_name->text().trimmed().isEmpty()) {
+        MessageService::information(this, QStringLiteral("名称不能为空！"), kSystemInfo);
+        m_name->setFocus();
+        return false;
+    }
+    try {
+        if (!m_query->post())
+            return false;
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+    setEditing(false);
+    return true;
+}
+
+bool TFrmProductType::cancelEdit()
+{
+    if (!isEditing() || !MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
+        return false;
+    m_query->cancel();
+    setEditing(false);
+    return true;
+}
+
+void TFrmProductType::reject() { close(); }
+
+void TFrmProductType::closeEvent(QCloseEvent *event)
+{
+    if (isEditing()) {
+        using Answer = MessageService::Answer;
+        const Answer a = MessageService::instance().show(this, MessageService::Icon::Question, kSystemInfo,
+                                                         QStringLiteral("是否保存当前修改？"),
+                                                         MessageService::Buttons::YesNoCancel);
+        if (a == Answer::Cancel || (a == Answer::Yes && !save())) {
+            event->ignore();
+            return;
+        }
+        if (isEditing()) {
+            m_query->cancel();
+            setEditing(false);
+        }
+    }
+    OperationLog::write(OperationLog::kExit, m_actionCaption);
+    m_query->close();
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void TFrmProductType::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TFrmProductTypeBatch::TFrmProductTypeBatch(TFrmMaster *products) : QDialog(products), m_products(products)
+{
+    setObjectName(QStringLiteral("FrmProductTypeBatch"));
+    setWindowTitle(QStringLiteral("批量分类"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(307, 171);
+    auto *v = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("分类名称："), this));
+    m_category = new QComboBox(this);
+    m_category->setObjectName(QStringLiteral("ComboBox_Category"));
+    QSqlQuery q(Database::con1());
+    if (q.exec(QStringLiteral("Select A_Name From tProductType")))
+        while (q.next())
+            m_category->addItem(q.value(0).toString());
+    m_category->setCurrentIndex(-1);
+    row->addWidget(m_category, 1);
+    v->addLayout(row);
+    auto *group = new QGroupBox(QStringLiteral("影响范围"), this);
+    auto *g = new QHBoxLayout(group);
+    m_all = new QRadioButton(QStringLiteral("表格中的所有数据"), group);
+    m_selected = new QRadioButton(QStringLiteral("已选择的数据"), group);
+    m_selected->setChecked(true);
+    g->addWidget(m_all);
+    g->addWidget(m_selected);
+    v->addWidget(group);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    v->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (apply())
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFrmProductTypeBatch::apply()
+{
+    const QString category = m_category->currentText();
+    if (category.trimmed().isEmpty()) {
+        MessageService::information(this, QStringLiteral("您还没有指定分类！"));
+        m_category->setFocus();
+        return false;
+    }
+    const bool all = m_all->isChecked();
+    if (!MessageService::askYesNo(this, all ? QStringLiteral("您确定将表格中的所有产品设为“") + category + QStringLiteral("”分类吗？")
+                                            : QStringLiteral("您确定将选中的产品设为“") + category + QStringLiteral("”分类吗？")))
+        return false;
+    // A batch change of products is a product edit.
+    if (!RightsCheck::check(Rights::Tree::JCSJ, m_products->description().rightEdit, true, this))
+        return false;
+    DataSet *list = m_products->list();
+    DBGrid *grid = m_products->grid();
+    if (all)
+        grid->selectAll();
+    QList<int> rows = grid->selectedSourceRows();
+    if (!all && list->currentRow() >= 0 && !rows.contains(list->currentRow())) {
+        rows << list->currentRow();
+        grid->selectRow(list->currentRow());
+    }
+    QList<DataSet::Bookmark> marks;
+    for (int r : std::as_const(rows))
+        marks << list->bookmarkAt(r);
+    const QSqlDatabase db = Database::con1();
+    Transaction tr(db);
+    QString error;
+    try {
+        ControlsFreezer freeze(*list);
+        for (DataSet::Bookmark b : std::as_const(marks)) {
+            if (!list->gotoBookmark(b))
+                continue;
+            list->edit();
+            list->setValue(QStringLiteral("parent"), category);
+            list->post();
+        }
+        if (!OperationLog::write(db, LoginContext::instance(), OperationLog::kModify,
+                                 QStringLiteral("批量修改产品类别为“") + category + QStringLiteral("”，%1条").arg(marks.size()),
+                                 &error)
+            || !tr.commit())
+            throw DataSetError(error.isEmpty() ? tr.errorText() : error);
+    } catch (const DataSetError &e) {
+        tr.rollback();
+        list->cancel();
+        list->requery();
+        MessageService::error(this, e.message());
+        return false;
+    }
+    return true;
+}

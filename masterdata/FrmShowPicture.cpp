@@ -1,0 +1,93 @@
+#include "masterdata/FrmShowPicture.h"
+
+#include "masterdata/PictureBox.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QBoxLayout>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImageWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryFile>
+#include <QUrl>
+
+TFrmShowPicture::TFrmShowPicture(const QImage &image, QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmShowPicture"));
+    setWindowTitle(QStringLiteral("图片预览窗口"));
+    resize(564, 442);
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *centred = new QRadioButton(QStringLiteral("图片居中显示"), this);
+    centred->setObjectName(QStringLiteral("RadioButton_Centre"));
+    auto *stretched = new QRadioButton(QStringLiteral("图片拉伸显示"), this);
+    stretched->setObjectName(QStringLiteral("RadioButton_Stretch"));
+    centred->setChecked(true);
+    auto *save = new QPushButton(QStringLiteral("保存图片"), this);
+    save->setObjectName(QStringLiteral("Button_Save"));
+    auto *viewer = new QPushButton(QStringLiteral("使用Windows图片查看器预览"), this);
+    viewer->setObjectName(QStringLiteral("Button_Viewer"));
+    for (QPushButton *b : {save, viewer})
+        b->setFlat(true);
+    top->addWidget(centred);
+    top->addWidget(stretched);
+    top->addStretch();
+    top->addWidget(save);
+    top->addWidget(viewer);
+    v->addLayout(top);
+    m_box = new PictureBox(this);
+    m_box->setAutoFillBackground(true);
+    QPalette pal = m_box->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    m_box->setPalette(pal);
+    m_box->setImage(image);
+    v->addWidget(m_box, 1);
+    connect(stretched, &QRadioButton::toggled, m_box, &PictureBox::setStretch);
+    connect(save, &QPushButton::clicked, this, &TFrmShowPicture::savePicture);
+    connect(viewer, &QPushButton::clicked, this, &TFrmShowPicture::openViewer);
+    if (owner)
+        move(owner->window()->geometry().center() - rect().center());
+}
+
+bool TFrmShowPicture::savePicture()
+{
+    if (!m_box->hasPicture())
+        return false;
+    const QString name = FileDialogs::instance().getSaveFileName(this, QStringLiteral("保存图片"), QString(),
+                                                                 QStringLiteral("图片文件(*.jpg *.jpeg)"));
+    if (name.isEmpty())
+        return false;
+    // The filter promises JPEG, so JPEG data is written whatever the picture was loaded from.
+    QImageWriter writer(name, "jpeg");
+    if (!writer.write(m_box->image())) {
+        MessageService::error(this, QStringLiteral("图片保存失败：") + writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString TFrmShowPicture::writeViewerCopy(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    // A new name each time, created owner-only: no other user can swap or read the copy.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/picture-XXXXXX.jpg"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    QImageWriter writer(&file, "jpeg");
+    if (!writer.write(image)) {
+        file.remove();
+        return {};
+    }
+    return file.fileName();
+}
+
+void TFrmShowPicture::openViewer()
+{
+    const QString path = writeViewerCopy(m_box->image());
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,336 @@
+#include "masterdata/QuotationPage.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/os/Clock.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/MainWindow.h"
+#include "shell/OperationLog.h"
+#include "shell/Relabel.h"
+#include "shell/RightsCheck.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QBoxLayout>
+#include <QDate>
+#include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolBar>
+
+using Mode = BrowseEditController::Mode;
+
+namespace {
+QString term(int n)
+{
+    TFMain *main = TFMain::instance();
+    return main ? main->SysFields().at(n) : QString();
+}
+} // namespace
+
+QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
+    : QWidget(parent), m_side(side), m_hooks(hooks),
+      m_key(side == Side::Customer ? QStringLiteral("fCCode") : QStringLiteral("fPCode"))
+{
+    setObjectName(QStringLiteral("TabSheet_Quotation"));
+    m_modes = new BrowseEditController(this);
+    m_q = new DataSet(Database::kCon1, this);
+    m_q->setObjectName(QStringLiteral("Qry_Quotation"));
+    m_q->setUpdateTable(QStringLiteral("tQuotation"));
+    m_q->setKeyFields({QStringLiteral("fID")});
+    m_q->setCachedUpdates(true);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QStringList names = {"过滤", "新增", "修改", "删除", "刷新", "保存", "撤销"};
+    if (side == Side::Customer)
+        names << QStringLiteral("预览") << QStringLiteral("打印") << QStringLiteral("设计");
+    for (const QString &n : names) {
+        auto *a = new QAction(n, this);
+        a->setObjectName(QStringLiteral("Quotation_") + n);
+        a->setToolTip(n);
+        bar->addAction(a);
+        m_actions.insert(n, a);
+        const bool editOnly = n == QStringLiteral("保存") || n == QStringLiteral("撤销");
+        m_modes->addAction(a, editOnly ? BrowseEditController::EditOnly : BrowseEditController::BrowseOnly);
+    }
+    v->addWidget(bar);
+
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh_Quotation"));
+    m_grid->setSourceModel(new DataSetModel(m_q, m_grid));
+    auto ro = [](const QString &f, const QString &t, int w) {
+        DBGridColumn c = DBGridColumn::make(f, t, w);
+        c.readOnly = true;
+        return c;
+    };
+    QList<DBGridColumn> cols;
+    QList<QPair<int, QString>> terms;
+    if (side == Side::Customer) {
+        cols << ro("fPCode", "产品编号", 70) << ro("fPName", "产品名称", 210) << ro("fSpec", "规格", 100)
+             << ro("fColor", "颜色", 70) << ro("fUnit", "单位", 35) << ro("fType", "类别", 70);
+        terms = {{12, "fPCode"}, {13, "fPName"}, {14, "fSpec"}, {15, "fUnit"}, {25, "fColor"}, {17, "fPrice"}};
+    } else {
+        cols << ro("fCCode", "客户编号", 70) << ro("fCName", "客户名称", 310);
+        terms = {{4, "fCCode"}, {5, "fCName"}, {17, "fPrice"}};
+    }
+    cols[0].ellipsis = cols[1].ellipsis = true;
+    cols[0].footers = {DBGridFooter::fixedText(QStringLiteral("合计："))};
+    cols << DBGridColumn::make("fPrice", "单价", side == Side::Customer ? 70 : 77)
+         << DBGridColumn::make("fQDate", "报价日期", 81) << DBGridColumn::make("fMemo", "备注", 176);
+    m_grid->setColumns(cols);
+    for (const auto &[n, field] : terms) {
+        const int pos = m_grid->findColumn(field);
+        if (pos >= 0 && !term(n).isEmpty())
+            m_grid->setColumnTitleAt(pos, Relabel::title(m_grid->columnAt(pos).title, term(n)));
+    }
+    // Price, date and remark are typed only while the page is edited.
+    m_modes->addEditor(m_grid);
+    connect(m_modes, &BrowseEditController::modeChanged, this, [this](Mode m) {
+        for (const char *f : {"fPrice", "fQDate", "fMemo"})
+            m_grid->setColumnReadOnlyAt(m_grid->findColumn(QString::fromLatin1(f)), m != Mode::Edit);
+        emit editingChanged(m == Mode::Edit);
+    });
+    connect(m_grid, &DBGrid::ellipsisClicked, this, [this] {
+        if (isEditing())
+            addRows();
+    });
+    v->addWidget(m_grid, 1);
+
+    auto *del = new QAction(QStringLiteral("删除选中"), this);
+    del->setObjectName(QStringLiteral("Quotation_DeleteSelected"));
+    del->setShortcut(QKeySequence::Delete);
+    del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_grid->addAction(del);
+    m_actions.insert(QStringLiteral("删除选中"), del);
+    m_modes->addAction(del, BrowseEditController::EditOnly);
+    auto *order = new QActionGroup(this);
+    m_latest = new QAction(QStringLiteral("后报先出"), order);
+    m_oldest = new QAction(QStringLiteral("先报先出"), order);
+    for (QAction *a : {m_latest, m_oldest}) {
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a] { setLatestFirst(a == m_latest); });
+    }
+    m_latest->setChecked(true);
+    m_latestFirst = true;
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this, del](const QPoint &p) {
+        QMenu menu;
+        menu.addAction(del);
+        menu.addSeparator();
+        QMenu *sub = menu.addMenu(QStringLiteral("列出方式"));
+        sub->setEnabled(!isEditing());
+        sub->addAction(m_latest);
+        sub->addAction(m_oldest);
+        menu.exec(m_grid->viewport()->mapToGlobal(p));
+    });
+
+    connect(m_actions.value("过滤"), &QAction::triggered, this, [this] {
+        const QStringList fields = m_side == Side::Customer
+            ? QStringList{"fCName", "fColor", "fPCode", "fPName", "fSpec", "fType", "fUnit", "fCCode", "fMemo", "fQDate"}
+            : QStringList{"fCName", "fCCode", "fMemo", "fQDate"};
+        FilterDialog::run(m_grid, fields);
+    });
+    connect(m_actions.value("新增"), &QAction::triggered, this, &QuotationPage::addRows);
+    connect(m_actions.value("修改"), &QAction::triggered, this, &QuotationPage::modify);
+    connect(m_actions.value("删除"), &QAction::triggered, this, &QuotationPage::removeAll);
+    connect(m_actions.value("刷新"), &QAction::triggered, this, &QuotationPage::load);
+    connect(m_actions.value("保存"), &QAction::triggered, this, &QuotationPage::save);
+    connect(m_actions.value("撤销"), &QAction::triggered, this, &QuotationPage::cancelEdit);
+    connect(del, &QAction::triggered, this, &QuotationPage::deleteSelected);
+    for (const char *n : {"预览", "打印", "设计"})
+        if (QAction *a = m_actions.value(QString::fromUtf8(n)))
+            connect(a, &QAction::triggered, this, [this, design = QString::fromUtf8(n) == QStringLiteral("设计")] {
+                if (!RightsCheck::check(Rights::Tree::JCSJ, design ? 20 : 19, true, this))
+                    return;
+                if (!design && m_q->isEmpty()) {
+                    MessageService::information(this, QStringLiteral("表记录为空，操作无效！"));
+                    return;
+                }
+                MessageService::information(this, QStringLiteral("该打印样式不存在，请重新设置编号为“B001”的打印样式！"));
+            });
+    setEditing(false);
+}
+
+bool QuotationPage::isEditing() const { return m_modes->isEditing(); }
+
+QString QuotationPage::recordWord() const
+{
+    const QString t = term(m_side == Side::Customer ? 3 : 11);
+    return t.isEmpty() ? (m_side == Side::Customer ? QStringLiteral("客户") : QStringLiteral("产品")) : t;
+}
+
+int QuotationPage::right(int customerPos, int productPos) const
+{
+    return m_side == Side::Customer ? customerPos : productPos;
+}
+
+void QuotationPage::setEditing(bool on) { m_modes->setMode(on ? Mode::Edit : Mode::Browse); }
+
+void QuotationPage::setLatestFirst(bool on)
+{
+    m_latestFirst = on;
+    (on ? m_latest : m_oldest)->setChecked(true);
+    if (!isEditing())
+        load();
+}
+
+void QuotationPage::load()
+{
+    if (isEditing())
+        return; // pending rows are dropped only by 撤销 or answered on close
+    try {
+        m_q->close();
+        if (m_hooks.masterEmpty && m_hooks.masterEmpty())
+            m_q->open(QStringLiteral("Select * From tQuotation Where 1=2"));
+        else
+            m_q->open(QStringLiteral("Select * From tQuotation Where ") + m_key + QStringLiteral(" = ? Order By fID")
+                          + (m_latestFirst ? QStringLiteral(" Desc") : QString()),
+                      {m_hooks.masterCode()});
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+}
+
+bool QuotationPage::addRows()
+{
+    if (!RightsCheck::check(Rights::Tree::JCSJ, right(16, 9), true, this))
+        return false;
+    if (m_hooks.masterEmpty()) {
+        MessageService::information(this, QStringLiteral("当前没有") + recordWord() + QStringLiteral("记录可报价，操作无效！"));
+        return false;
+    }
+    try {
+        if (!isEditing()) {
+            m_q->close();
+            m_q->open(QStringLiteral("Select * From tQuotation Where 1=2"));
+            m_added = false;
+            m_deleted = 0;
+            setEditing(true);
+        }
+        const QList<QHash<QString, QVariant>> rows = m_hooks.pick ? m_hooks.pick(window()) : QList<QHash<QString, QVariant>>{};
+        const QHash<QString, QVariant> own = m_hooks.ownValues();
+        for (const auto &row : rows) {
+            m_q->append();
+            for (auto it = own.begin(); it != own.end(); ++it)
+                m_q->setValue(it.key(), it.value());
+            for (auto it = row.begin(); it != row.end(); ++it)
+                m_q->setValue(it.key(), it.value());
+            m_q->setValue(QStringLiteral("fPrice"), 0);
+            m_q->setValue(QStringLiteral("fQDate"), Clock::instance().today().toString(Qt::ISODate));
+            m_q->post();
+            m_added = true;
+        }
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+    return true;
+}
+
+bool QuotationPage::modify()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, right(17, 10), true, this))
+        return false;
+    if (m_q->isEmpty()) {
+        MessageService::information(this, QStringLiteral("报价表记录为空，操作无效！"));
+        return false;
+    }
+    m_added = false;
+    m_deleted = 0;
+    setEditing(true);
+    return true;
+}
+
+bool QuotationPage::deleteSelected()
+{
+    if (!isEditing() || m_q->isEmpty() || !RightsCheck::check(Rights::Tree::JCSJ, right(18, 11), true, this))
+        return false;
+    try {
+        m_q->remove();
+        ++m_deleted;
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+    return true;
+}
+
+bool QuotationPage::save()
+{
+    if (!isEditing())
+        return false;
+    try {
+        if (!m_q->checkBrowseMode() || !m_q->applyUpdates())
+            return false;
+    } catch (const DataSetError &e) {
+        // Nothing was written: the page stays in edit mode with every pending row.
+        MessageService::error(this, e.message());
+        return false;
+    }
+    const QString code = m_hooks.masterCode();
+    if (m_added)
+        OperationLog::write(OperationLog::kAdd, QStringLiteral("报价 ") + recordWord() + QStringLiteral("编号：") + code);
+    if (m_deleted > 0)
+        OperationLog::write(OperationLog::kDelete, QStringLiteral("报价 ") + recordWord() + QStringLiteral("编号：") + code
+                                                       + QStringLiteral(" 删除%1条").arg(m_deleted));
+    setEditing(false);
+    return true;
+}
+
+void QuotationPage::cancelEdit()
+{
+    if (!isEditing())
+        return;
+    m_q->cancel();
+    m_q->cancelUpdates();
+    setEditing(false);
+    load();
+}
+
+bool QuotationPage::removeAll()
+{
+    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, right(18, 11), true, this))
+        return false;
+    if (m_hooks.masterEmpty()) {
+        MessageService::information(this, QStringLiteral("当前没有") + recordWord() + QStringLiteral("记录，操作无效！"));
+        return false;
+    }
+    const QString code = m_hooks.masterCode();
+    const QString other = m_side == Side::Customer ? QStringLiteral("产品") : QStringLiteral("客户");
+    if (!MessageService::askYesNo(this, QStringLiteral("您确定要删除") + recordWord() + QStringLiteral("编号“") + code
+                                            + QStringLiteral("”的所有") + other + QStringLiteral("报价吗？")))
+        return false;
+    QSqlQuery q(Database::con1());
+    q.prepare(QStringLiteral("Delete From tQuotation Where ") + m_key + QStringLiteral(" = ?"));
+    q.addBindValue(code);
+    if (!q.exec()) {
+        MessageService::error(this, q.lastError().text());
+        return false;
+    }
+    OperationLog::write(OperationLog::kDelete, QStringLiteral("全部报价 ") + recordWord() + QStringLiteral("编号：") + code);
+    load();
+    return true;
+}
+
+bool QuotationPage::closeQuestion()
+{
+    if (!isEditing())
+        return true;
+    using Answer = MessageService::Answer;
+    const Answer a = MessageService::instance().show(window(), MessageService::Icon::Question, QStringLiteral("系统信息"),
+                                                     QStringLiteral("是否保存当前修改？"),
+                                                     MessageService::Buttons::YesNoCancel);
+    if (a == Answer::Cancel)
+        return false;
+    if (a == Answer::Yes)
+        return save();
+    cancelEdit();
+    return true;
+}

@@ -1,0 +1,299 @@
+#include "masterdata/FrmClient.h"
+#include "masterdata/FrmProduct.h"
+#include "masterdata/QuotationPage.h"
+#include "platform/db/DataSet.h"
+#include "platform/office/GridExcelExport.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridLayout.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "tests/common/TestFixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+using Answer = MessageService::Answer;
+
+namespace {
+const char *const kActions[] = {"act_cx", "act_xz", "act_xg", "act_sc", "Act_ok", "Act_can",
+                                "act_dr", "act_dc", "Act_yl", "act_dy", "act_sz", "Act_esc"};
+
+void seedCustomers(TestFixture &f)
+{
+    QVERIFY(f.exec("Insert Into Client (code, name, tel) Values ('K1', '甲公司', '1'), ('K2', '乙公司', '2'), "
+                   "('K3', '丙公司', '3')"));
+    QVERIFY(f.exec("Insert Into xsfh (code, clientcode, clientname, tel) Values ('N1', 'K2', '乙公司', '2')"));
+    QVERIFY(f.exec("Insert Into tQuotation (fCCode, fCName, fPCode, fPrice) Values ('K1', '甲公司', 'P1', 5), "
+                   "('K2', '乙公司', 'P1', 6), ('K3', '丙公司', 'P1', 7)"));
+}
+
+// Ticks every row the quotation picker offers and accepts it.
+void tickAll(ScriptedMessageService &messages)
+{
+    messages.setModalHandler([](QDialog *d) {
+        auto *list = d->findChild<QListWidget *>("List_Rows");
+        for (int i = 0; list && i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Checked);
+        return int(QDialog::Accepted);
+    });
+}
+} // namespace
+
+class TestMasterFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modeTable_data();
+    void modeTable();
+    void saveCascades();
+    void failedSaveLeavesEverything();
+    void deleteManyRefusesRowsInUse();
+    void pinyinFill();
+    void costHidden();
+    void quotationsAllOrNothing();
+    void pendingQuotationsOnClose();
+};
+
+void TestMasterFrame::modeTable_data()
+{
+    QTest::addColumn<bool>("product");
+    QTest::addColumn<bool>("editExisting");
+    QTest::addColumn<bool>("allowEdit");
+    QTest::addColumn<bool>("codeEditable");
+    QTest::newRow("customer new, automatic code") << false << false << true << false;
+    QTest::newRow("customer edit, code may change") << false << true << true << true;
+    QTest::newRow("customer edit, code fixed") << false << true << false << false;
+    QTest::newRow("product new, automatic code") << true << false << true << false;
+    QTest::newRow("product edit, code fixed") << true << true << false << false;
+}
+
+void TestMasterFrame::modeTable()
+{
+    QFETCH(bool, product);
+    QFETCH(bool, editExisting);
+    QFETCH(bool, allowEdit);
+    QFETCH(bool, codeEditable);
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Update BillInfo Set A_AllowEdit = ?", {allowEdit ? -1 : 0}));
+    QVERIFY(f.exec("Insert Into Client (code, name) Values ('K1', '甲')"));
+    QVERIFY(f.exec("Insert Into ItemCode (code, name) Values ('P1', '乙')"));
+    std::unique_ptr<TFrmMaster> w(product ? static_cast<TFrmMaster *>(new TFrmProduct)
+                                          : static_cast<TFrmMaster *>(new TFrmClient));
+    w->show();
+    auto enabledSet = [&] {
+        QStringList on;
+        for (const char *n : kActions)
+            if (w->command(n)->isEnabled())
+                on << n;
+        return on;
+    };
+    QCOMPARE(enabledSet(), QStringList({"act_cx", "act_xz", "act_xg", "act_sc", "act_dr", "act_dc", "Act_yl",
+                                        "act_dy", "act_sz", "Act_esc"}));
+    QVERIFY(BrowseEditController::isReadOnly(w->editor("name")));
+    QVERIFY(w->grid()->isEnabled());
+    QVERIFY(editExisting ? w->modify() : w->addNew());
+    QCOMPARE(enabledSet(), QStringList({"Act_ok", "Act_can", "Act_esc"}));
+    QVERIFY(!BrowseEditController::isReadOnly(w->editor("name")));
+    QVERIFY(!w->grid()->isEnabled());
+    QVERIFY(!w->searchBox(0)->isEnabled());
+    QCOMPARE(!BrowseEditController::isReadOnly(w->editor("code")) && w->editor("code")->isEnabled(), codeEditable);
+    if (!editExisting)
+        QVERIFY(w->list()->value("code").toString().startsWith(product ? "CP" : "KH"));
+    f.messages().queueAnswer(Answer::Ok);
+    QVERIFY(w->cancelEdit());
+    QVERIFY(BrowseEditController::isReadOnly(w->editor("code")));
+    QVERIFY(w->command("act_xz")->isEnabled());
+}
+
+void TestMasterFrame::saveCascades()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    seedCustomers(f);
+    TFrmClient w;
+    w.show();
+    QVERIFY(w.list()->locate("code", "K2"));
+    QVERIFY(w.modify());
+    w.list()->setValue("code", "K9");
+    w.list()->setValue("name", "乙'有限");
+    QVERIFY(w.save());
+    QVERIFY(!w.isEditing());
+    QCOMPARE(f.scalar("Select clientname From xsfh Where clientcode = 'K9'").toString(), QString("乙'有限"));
+    QCOMPARE(f.scalar("Select fCName From tQuotation Where fCCode = 'K9'").toString(), QString("乙'有限"));
+    QCOMPARE(f.scalar("Select count(*) From SysLog Where A_Act = '修改'").toInt(), 1);
+    // Another customer's code is refused; the row's own code passes.
+    QVERIFY(w.modify());
+    w.list()->setValue("code", "k1");
+    f.messages().clear();
+    QVERIFY(!w.save());
+    QVERIFY(f.messages().texts().contains("客户编号重复，请重新输入！"));
+    w.list()->setValue("code", "K9");
+    QVERIFY(w.save());
+}
+
+void TestMasterFrame::failedSaveLeavesEverything()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    seedCustomers(f);
+    // The row's own write fails after the copies were rewritten.
+    QVERIFY(f.exec("Create Trigger refuse Before Update On Client Begin Select Raise(Abort, 'refused'); End"));
+    TFrmClient w;
+    w.show();
+    QVERIFY(w.list()->locate("code", "K2"));
+    QVERIFY(w.modify());
+    w.list()->setValue("name", "新名");
+    QVERIFY(!w.save());
+    QVERIFY(w.isEditing());
+    QCOMPARE(f.scalar("Select clientname From xsfh Where code = 'N1'").toString(), QString("乙公司"));
+    QCOMPARE(f.scalar("Select fCName From tQuotation Where fCCode = 'K2'").toString(), QString("乙公司"));
+    QCOMPARE(f.scalar("Select name From Client Where code = 'K2'").toString(), QString("乙公司"));
+    QCOMPARE(f.scalar("Select count(*) From SysLog Where A_Act = '修改'").toInt(), 0);
+    // Once the table accepts it, the same edit saves.
+    QVERIFY(f.exec("Drop Trigger refuse"));
+    QVERIFY(w.save());
+    QCOMPARE(f.scalar("Select clientname From xsfh Where code = 'N1'").toString(), QString("新名"));
+}
+
+void TestMasterFrame::deleteManyRefusesRowsInUse()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    seedCustomers(f);
+    TFrmClient w;
+    w.show();
+    w.grid()->selectAll();
+    QCOMPARE(w.grid()->selectedSourceRows().size(), 3);
+    f.messages().clear();
+    f.messages().queueAnswer(Answer::Yes);
+    QVERIFY(w.removeRows());
+    QCOMPARE(f.scalar("Select group_concat(code) From Client").toString(), QString("K2"));
+    QCOMPARE(f.scalar("Select group_concat(fCCode) From tQuotation").toString(), QString("K2"));
+    QCOMPARE(f.scalar("Select count(*) From SysLog Where A_Act = '删除'").toInt(), 2);
+    const QStringList texts = f.messages().texts();
+    QCOMPARE(texts.filter("已发生业务单据来往，不能被删除！").size(), 1);
+    QCOMPARE(texts.filter("已发生业务单据来往").first(), QString("客户编号：K2 客户名称：乙公司，已发生业务单据来往，不能被删除！"));
+    QCOMPARE(w.list()->recordCount(), 1);
+
+    // A failure in the middle of a batch keeps every row of it.
+    QVERIFY(f.exec("Insert Into Client (code, name) Values ('K4', '丁'), ('K5', '戊')"));
+    QVERIFY(f.exec("Create Trigger refuse Before Delete On Client When old.code = 'K5' "
+                   "Begin Select Raise(Abort, 'refused'); End"));
+    w.search();
+    w.grid()->selectAll();
+    f.messages().queueAnswer(Answer::Yes);
+    QVERIFY(!w.removeRows());
+    QCOMPARE(f.scalar("Select count(*) From Client").toInt(), 3);
+    QCOMPARE(w.list()->recordCount(), 3);
+}
+
+void TestMasterFrame::pinyinFill()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    TFrmProduct w;
+    w.show();
+    QVERIFY(w.addNew());
+    // The product name takes 100 characters, the other texts their column's 50.
+    auto *name = qobject_cast<QLineEdit *>(w.editor("name"));
+    name->setText(QString(120, QChar(0x676F)));
+    QCOMPARE(name->text().size(), 100);
+    auto *spec = qobject_cast<QLineEdit *>(w.editor("spec"));
+    spec->setText(QString(60, QLatin1Char('x')));
+    QCOMPARE(spec->text().size(), 50);
+    name->clear();
+    w.list()->setValue("name", "红色杯子");
+    QCOMPARE(w.list()->value("Spell").toString(), QString("HSBZ"));
+    // A mnemonic already there stays.
+    w.list()->setValue("name", "蓝色");
+    QCOMPARE(w.list()->value("Spell").toString(), QString("HSBZ"));
+    QVERIFY(w.save());
+    // "更新所有产品的助记码" walks the listed rows and logs the batch.
+    QVERIFY(f.exec("Update ItemCode Set Spell = 'X'"));
+    w.search();
+    f.messages().queueAnswer(Answer::Yes);
+    QVERIFY(w.updateSpell());
+    QCOMPARE(f.scalar("Select Spell From ItemCode").toString(), QString("LS"));
+    QCOMPARE(f.scalar("Select count(*) From SysLog Where A_ActLog Like '%助记码%'").toInt(), 1);
+}
+
+void TestMasterFrame::costHidden()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Update DataBaseInfo Set A_Value = 'N' Where ID = 1121"));
+    QVERIFY(f.exec("Insert Into ItemCode (code, name, cbj) Values ('P1', '乙', 3.5)"));
+    TFrmProduct w;
+    w.show();
+    QVERIFY(w.costHidden());
+    QVERIFY(w.editor("cbj")->isHidden());
+    SetGridColumnsVisible(w.grid(), true);
+    LoadGridLayout(w.grid(), "FProduct", true);
+    QCOMPARE(w.grid()->findColumn("cbj"), -1);
+    const ExportSheet sheet = buildExportSheet(*w.grid(), "产品资料");
+    QVERIFY(!sheet.columnTitles.contains("成本价"));
+    QVERIFY(sheet.columnTitles.contains("预售价"));
+
+    QVERIFY(f.exec("Update DataBaseInfo Set A_Value = '' Where ID = 1121"));
+    TFrmProduct shown;
+    QVERIFY(shown.grid()->findColumn("cbj") >= 0);
+}
+
+void TestMasterFrame::quotationsAllOrNothing()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Insert Into Client (code, name) Values ('K1', '甲')"));
+    QVERIFY(f.exec("Insert Into ItemCode (code, name, unit) Values ('P1', '杯', '个'), ('P2', '碗', '只')"));
+    TFrmClient w;
+    w.show();
+    QuotationPage *page = w.quotations();
+    QVERIFY(!page->command("保存")->isEnabled());
+    QVERIFY(page->command("新增")->isEnabled());
+    tickAll(f.messages());
+    QVERIFY(page->addRows());
+    QCOMPARE(page->query()->recordCount(), 2);
+    // The customer list and the reloading actions wait for the pending rows.
+    QVERIFY(!w.grid()->isEnabled());
+    QVERIFY(!w.command("act_cx")->isEnabled());
+    QVERIFY(!w.command("act_xz")->isEnabled());
+    QVERIFY(f.exec("Create Trigger refuse Before Insert On tQuotation When new.fPCode = 'P2' "
+                   "Begin Select Raise(Abort, 'refused'); End"));
+    QVERIFY(!page->save());
+    QVERIFY(page->isEditing());
+    QCOMPARE(f.scalar("Select count(*) From tQuotation").toInt(), 0);
+    QVERIFY(f.exec("Drop Trigger refuse"));
+    QVERIFY(page->save());
+    QCOMPARE(f.scalar("Select count(*) From tQuotation Where fCCode = 'K1' And fPrice = 0 And fQDate = '2026-12-14'")
+                 .toInt(),
+             2);
+    QCOMPARE(f.scalar("Select fUnit From tQuotation Where fPCode = 'P2'").toString(), QString("只"));
+    QVERIFY(w.command("act_cx")->isEnabled());
+}
+
+void TestMasterFrame::pendingQuotationsOnClose()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Insert Into Client (code, name) Values ('K1', '甲')"));
+    QVERIFY(f.exec("Insert Into ItemCode (code, name) Values ('P1', '杯')"));
+    TFrmProduct w;
+    w.show();
+    tickAll(f.messages());
+    QVERIFY(w.quotations()->addRows());
+    f.messages().clear();
+    f.messages().queueAnswer(Answer::Cancel);
+    QVERIFY(!w.close());
+    QVERIFY(f.messages().texts().contains("是否保存当前修改？"));
+    f.messages().queueAnswer(Answer::Yes);
+    QVERIFY(w.close());
+    QCOMPARE(f.scalar("Select count(*) From tQuotation Where fPCode = 'P1' And fCCode = 'K1'").toInt(), 1);
+    QCOMPARE(f.scalar("Select A_Value From DataBaseInfo Where ID = 1123").toString(), QString("N"));
+}
+
+QTEST_MAIN(TestMasterFrame)
+#include "tst_masterframe.moc"
