@@ -1,0 +1,96 @@
+#include "delivery/NotePrintCommands.h"
+
+#include "delivery/NotePrintData.h"
+#include "delivery/SaleXSD.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/office/GridExcelExport.h"
+#include "platform/report/ReportData.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/LoginContext.h"
+#include "shell/PrintServices.h"
+#include "shell/RightsCheck.h"
+#include "shell/SelectReportLayout.h"
+
+#include <QAction>
+
+namespace NotePrintCommands {
+
+namespace {
+// The print data of the current note; the number of rows to print, or -1 after a reported error.
+int prepareCurrent(TFSaleXSD &w)
+{
+    DataSet *list = w.Qry_Xsfh();
+    const QString code = (list && list->isActive() && !list->isEmpty()) ? list->value(QStringLiteral("code")).toString()
+                                                                        : QString();
+    LoginContext::instance().PrintName = NotePrintData::printName(w.windowTitle(), code);
+    QString error;
+    const int rows = NotePrintData::prepareNote(Database::con1(), ReportDataRegistry::global(), code, &error);
+    if (rows < 0)
+        MessageService::error(&w, error);
+    return rows;
+}
+
+bool listEmpty(TFSaleXSD &w)
+{
+    DataSet *list = w.Qry_Xsfh();
+    return !list || !list->isActive() || list->isEmpty();
+}
+} // namespace
+
+bool printDefault(TFSaleXSD &w, bool print)
+{
+    if (!RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesPrint, true, &w))
+        return false;
+    if (print && listEmpty(w)) {
+        MessageService::information(&w, PrintServices::kEmptyMessage);
+        return false;
+    }
+    const int rows = prepareCurrent(w);
+    if (rows < 0)
+        return false;
+    PrintServices::NotePrintScope scope(&w);
+    return PrintServices::PrintDefaultReport(LayoutStore::kClassNote, rows, print, &w) == PrintServices::Outcome::Done;
+}
+
+bool printChosen(TFSaleXSD &w, bool print)
+{
+    if (!RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesPrint, true, &w))
+        return false;
+    const int rows = prepareCurrent(w);
+    if (rows < 0)
+        return false;
+    PrintServices::NotePrintScope scope(&w);
+    SelectReportLayout::open(LayoutStore::kClassNote, print, rows, &w);
+    return true;
+}
+
+bool exportList(TFSaleXSD &w)
+{
+    if (listEmpty(w)) {
+        MessageService::information(&w, PrintServices::kEmptyMessage);
+        return false;
+    }
+    return ExportGridToExcel(w.listGrid(), w.windowTitle(), w.windowTitle());
+}
+
+void wire(TFSaleXSD &w, BrowseEditController &modes, const QHash<QString, QAction *> &actions)
+{
+    auto hook = [&](const char *name, auto handler) {
+        if (QAction *a = actions.value(QString::fromLatin1(name)))
+            QObject::connect(a, &QAction::triggered, &w, handler);
+    };
+    hook("act_dy", [&w] { printDefault(w, true); });
+    hook("act_yl", [&w] { printDefault(w, false); });
+    hook("Act_xzdy", [&w] { printChosen(w, true); });
+    hook("Act_xzyl", [&w] { printChosen(w, false); });
+    hook("act_dc", [&w] { exportList(w); });
+    // The layout choice stays available while a note is entered (it prints the saved state).
+    for (const char *n : {"Act_xzdy", "Act_xzyl"}) {
+        if (QAction *a = actions.value(QString::fromLatin1(n)))
+            modes.addAction(a, [](BrowseEditController::Mode) { return true; });
+    }
+}
+
+} // namespace NotePrintCommands
