@@ -1,5 +1,6 @@
 #include "delivery/NotePrintCommands.h"
 
+#include "delivery/FrmBatchPrint.h"
 #include "delivery/NotePrintData.h"
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
@@ -9,11 +10,14 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
 #include "shell/PrintServices.h"
 #include "shell/RightsCheck.h"
 #include "shell/SelectReportLayout.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 
 namespace NotePrintCommands {
 
@@ -66,6 +70,25 @@ bool printChosen(TFSaleXSD &w, bool print)
     return true;
 }
 
+bool batchPrint(TFSaleXSD &w, bool blank)
+{
+    if (!RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesPrint, true, &w))
+        return false;
+    LayoutStore store;
+    if (!store.exists())
+        return false;
+    TFrmBatchPrint batch(&w, store);
+    DataSet *list = w.Qry_Xsfh();
+    const QString code = listEmpty(w) ? QString() : list->value(QStringLiteral("code")).toString();
+    batch.startCode->setText(code);
+    batch.endCode->setText(code);
+    batch.CheckBox1->setChecked(blank);
+    TFMain *main = TFMain::instance();
+    batch.hidePrices->setChecked(main && main->SysParam(1080) == QLatin1String("Y"));
+    MessageService::modal(&batch);
+    return true;
+}
+
 bool exportList(TFSaleXSD &w)
 {
     if (listEmpty(w)) {
@@ -86,8 +109,10 @@ void wire(TFSaleXSD &w, BrowseEditController &modes, const QHash<QString, QActio
     hook("Act_xzdy", [&w] { printChosen(w, true); });
     hook("Act_xzyl", [&w] { printChosen(w, false); });
     hook("act_dc", [&w] { exportList(w); });
+    hook("Act_pldy", [&w] { batchPrint(w, false); });
+    hook("Act_kbdy", [&w] { batchPrint(w, true); });
     // The layout choice stays available while a note is entered (it prints the saved state).
-    for (const char *n : {"Act_xzdy", "Act_xzyl"}) {
+    for (const char *n : {"Act_xzdy", "Act_xzyl", "Act_pldy", "Act_kbdy"}) {
         if (QAction *a = actions.value(QString::fromLatin1(n)))
             modes.addAction(a, [](BrowseEditController::Mode) { return true; });
     }

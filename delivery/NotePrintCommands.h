@@ -19,6 +19,8 @@ void wire(TFSaleXSD &window, BrowseEditController &modes, const QHash<QString, Q
 bool printDefault(TFSaleXSD &window, bool print);
 // Prepares the current note and opens the layout chooser.
 bool printChosen(TFSaleXSD &window, bool print);
+// "批量打印" / "打印空白单据": the batch printing window on the current note's number or for blank forms.
+bool batchPrint(TFSaleXSD &window, bool blank);
 // "导出(F9)": the note list to Excel.
 bool exportList(TFSaleXSD &window);
 

@@ -1,4 +1,8 @@
+#include "delivery/FrmBatchPrint.h"
+#include "delivery/BlankForms.h"
 #include "delivery/NotePrintData.h"
+#include "shell/DataModule.h"
+#include "shell/MainWindow.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
@@ -8,7 +12,11 @@
 #include "shell/ReportServices.h"
 #include "tests/common/TestFixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -24,6 +32,7 @@ private slots:
     void deliveredNoteLayouts_data();
     void deliveredNoteLayouts();
     void deliveredStatement();
+    void batchWindow();
 };
 
 namespace {
@@ -197,6 +206,36 @@ void TestNotePrinting::deliveredStatement()
                              QStringLiteral("12.50"), MoneyWords::toChinese(50), MoneyWords::toChinese(12.5)})
         QVERIFY2(text.contains(s), qPrintable(s + "\n" + text));
     ReportDataRegistry::global().unregister(QStringLiteral("FSaleXSD_Report.DZReport"));
+}
+
+void TestNotePrinting::batchWindow()
+{
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    QCOMPARE(BatchPrintData::codesInList(QStringLiteral("XS002, XS001，XS002  XS003")),
+             (QStringList{"XS002", "XS001", "XS003"}));
+    QCOMPARE(BatchPrintData::codesInRange(Database::con1(), "XS001", "XS001' Or '1'='1"), QStringList{"XS001"});
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    TFrmBatchPrint w(nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
+    QCOMPARE(w.layoutBox->currentText(), QStringLiteral("三联送货单 241×140"));
+    w.startCode->setText("XS001");
+    w.endCode->setText("XS002");
+    QVERIFY(w.RzBitBtn2Click(false));
+    QCOMPARE(main.RMReport1->prepared().pageCount(), 2);
+
+    // Blank forms with the numbers of the next notes: one page each, numbered, no lines.
+    w.CheckBox1->setChecked(true);
+    w.numberBlanks->setChecked(true);
+    w.copies->setValue(3);
+    QVERIFY(w.RzBitBtn2Click(false));
+    QCOMPARE(main.RMReport1->prepared().pageCount(), 3);
+    const QStringList numbers = BlankForms::nextNumbers(Database::con1(), 3, QDate::currentDate());
+    const QString first = main.RMReport1->prepared().pages.front().texts().join('|');
+    QVERIFY2(first.contains(QStringLiteral("No.") + numbers.front()), qPrintable(first));
+    QVERIFY(!first.contains(QStringLiteral("螺丝")));
+    ReportDataRegistry::global().unregister(NotePrintData::kXSReport);
 }
 
 QTEST_MAIN(TestNotePrinting)
