@@ -9,6 +9,7 @@
 #include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
 #include "system/SystemWindows.h"
+#include "sms/SmsWindows.h"
 
 #include <QApplication>
 
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     System::registerWindows(*main);
     Delivery::registerWindows(*main);
     MasterData::registerWindows(*main);
+    Sms::registerWindows(*main);
     // The first show runs the login; a cancelled login quits the loop at once.
     main->showMaximized();
     return app.exec();

@@ -1,7 +1,5 @@
 #include "shell/ShellWindows.h"
 
-#include <DeliveredSchema.h>
-
 #include "platform/db/Database.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/ChangePassword.h"
@@ -34,29 +32,6 @@ void registerWindows(TFMain &main)
     main.shell()->registerHandler(QStringLiteral("Act_Lock"), [&main] {
         TFrmSysLock::lockScreen(&main, main.Image1, main.shell()->tray());
     });
-}
-
-WindowOpener::Factory withSendDb(WindowOpener::Factory factory)
-{
-    return [factory = std::move(factory)](QWidget *owner) -> QWidget * {
-        QString error;
-        Database::close(Database::kCon2);
-        // A file that is not the delivered send log (empty, damaged, of a newer version) is refused here,
-        // so the window never reads a table that is not there.
-        if (!Database::openCon2(&error)
-            || !Database::checkContents(Database::con2(), DeliveredSchema::kSendDBTables,
-                                        DeliveredSchema::kSendDBVersion, &error)) {
-            Database::close(Database::kCon2);
-            MessageService::error(owner, QStringLiteral("连接数据库失败，原因：") + QLatin1Char('\r') + error);
-        }
-        QWidget *w = factory ? factory(owner) : nullptr;
-        if (!w) {
-            Database::close(Database::kCon2);
-            return nullptr;
-        }
-        QObject::connect(w, &QObject::destroyed, [] { Database::close(Database::kCon2); });
-        return w;
-    };
 }
 
 } // namespace Shell

@@ -26,9 +26,4 @@ namespace Shell {
 // The user, rights, password-change and screen-lock windows.
 void registerWindows(TFMain &main);
 
-// Wraps a factory so that SendDB (con2) is connected afresh just before the window is made and let go
-// when the window is destroyed, for windows that read the send log. A failure to connect is reported and
-// the window still opens (it then finds no log).
-WindowOpener::Factory withSendDb(WindowOpener::Factory factory);
-
 } // namespace Shell

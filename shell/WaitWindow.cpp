@@ -1,6 +1,7 @@
 #include "shell/WaitWindow.h"
 
 #include "platform/widgets/LiveWork.h"
+#include "platform/widgets/TitleBar.h"
 
 #include <QLabel>
 #include <QStyle>
@@ -12,6 +13,7 @@ TFrmWaitShow::TFrmWaitShow(QWidget *owner) : QDialog(owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint);
+    TitleBar::setButtons(this, TitleBar::Close); // the system menu only
     setFixedSize(222, 41);
 
     Panel1 = new QLabel(kDefaultText, this);

@@ -286,7 +286,7 @@ void TestNoteRules::sums()
     s.add(QVariant("P2"), 0.2, 0.00005, QVariant(), QVariant());
     s.add(QVariant(), QVariant(), QVariant(), 3.0, -8.0);
     QCOMPARE(s.sums().linesWithCode, 2);
-    QCOMPARE(s.sums().money.units(), 2); // each value rounded to 1/10000 as added
+    QCOMPARE(s.sums().money.units(), 1); // summed exactly, rounded once: 0.0001
     QCOMPARE(s.sums().quantity, 0.3);
     QCOMPARE(NoteLineMath::currencyText(s.sums().profit), QStringLiteral("-￥6.00"));
     QCOMPARE(NoteLineMath::countFooter(2), QStringLiteral("合计：2"));

@@ -13,6 +13,10 @@
 #include "shell/MainWindowLayout.h"
 #include "shell/MainWindowShell.h"
 #include "shell/MessageWindow.h"
+#include "shell/WaitWindow.h"
+#include "sms/SendLogWindow.h"
+#include "sms/SmsSendLog.h"
+#include "sms/SmsWindows.h"
 #include "shell/OnlineHelpWindow.h"
 #include "shell/ShellWindows.h"
 #include "shell/SupportContact.h"
@@ -402,6 +406,7 @@ void TestMainWindow::titleBarButtons_data()
     QTest::newRow("password change: dialog border") << "password" << false;
     QTest::newRow("online help: system menu only") << "help" << false;
     QTest::newRow("message window: system menu only") << "message" << false;
+    QTest::newRow("wait window: system menu only, on top") << "wait" << false;
 }
 
 void TestMainWindow::titleBarButtons()
@@ -418,6 +423,8 @@ void TestMainWindow::titleBarButtons()
         w = std::make_unique<TFrmChangePWD>(&main);
     else if (window == "help")
         w = std::make_unique<TFrmOnlineHelp>(&main);
+    else if (window == "wait")
+        w = std::make_unique<TFrmWaitShow>(&main);
     else
         w = std::make_unique<TFrmMessage>(&main);
     const Qt::WindowFlags f = w->windowFlags();
@@ -426,7 +433,7 @@ void TestMainWindow::titleBarButtons()
     QVERIFY(f.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!f.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(f.testFlag(Qt::WindowMinimizeButtonHint), minimise);
-    if (window == "login")
+    if (window == "login" || window == "wait")
         QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -764,7 +771,7 @@ void TestMainWindow::screenLock()
 void TestMainWindow::sendLog_data()
 {
     QTest::addColumn<bool>("sendDbThere");
-    QTest::newRow("SendDB connected for the window") << true;
+    QTest::newRow("SendDB open for the window") << true;
     QTest::newRow("SendDB missing: reported, window still opens") << false;
 }
 
@@ -776,19 +783,19 @@ void TestMainWindow::sendLog()
     if (!sendDbThere)
         QVERIFY(QFile::remove(fx.programFile("SendDB.db")));
     bool openWhileShown = false;
-    auto main = openMain(fx, {}, [&](TFMain &m) {
-        m.registerWindow("Act_SMSSendQuery", Shell::withSendDb([](QWidget *owner) { return new QDialog(owner); }));
-    });
+    auto main = openMain(fx, {}, [&](TFMain &m) { Sms::registerWindows(m); });
     fx.messages().clear();
-    fx.messages().setModalHandler([&](QDialog *) {
-        openWhileShown = QSqlDatabase::database(QStringLiteral("con2"), false).isOpen();
+    fx.messages().setModalHandler([&](QDialog *d) {
+        openWhileShown = qobject_cast<TFrmSMSSendEvent *>(d)
+                         && QSqlDatabase::database(SmsSendLog::kConnection, false).isOpen();
         return 0;
     });
     main->action("Act_SMSSendQuery")->trigger();
 
     QCOMPARE(fx.messages().modals().size(), 1);
     QCOMPARE(openWhileShown, sendDbThere);
-    QVERIFY(!QSqlDatabase::database(QStringLiteral("con2"), false).isOpen());
+    // The log's connection is let go with the window.
+    QVERIFY(!QSqlDatabase::database(SmsSendLog::kConnection, false).isOpen());
     QCOMPARE(logRows(fx, "进入", "短信发送查询"), 1);
     QCOMPARE(fx.messages().boxes().size(), sendDbThere ? 0 : 1);
     if (!sendDbThere) {

@@ -210,7 +210,10 @@ void TestStartup::unusableDatabase()
     // English only under the Chinese reason (the file's name and the tables' names aside).
     QString head = box.text.section(QStringLiteral("\n详细信息："), 0, 0);
     head.remove(QDir::toNativeSeparators(file));
-    for (const QString &t : DeliveredSchema::kSalesDBTables)
+    // Longest names first, so "xsfh" does not leave "_content" of "xsfh_content" behind.
+    QStringList tables = DeliveredSchema::kSalesDBTables;
+    std::sort(tables.begin(), tables.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &t : tables)
         head.remove(t);
     QVERIFY2(!head.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(head));
     // The file is left as it was.

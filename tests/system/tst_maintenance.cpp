@@ -32,7 +32,7 @@ void ensureNoteTables(TestFixture &fx)
         "CREATE TABLE IF NOT EXISTS xsfh (sid INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE, "
         "clientname TEXT COLLATE NOCASE, orderdate TEXT)",
         "CREATE TABLE IF NOT EXISTS xsfh_content (ID INTEGER PRIMARY KEY AUTOINCREMENT, MainForm TEXT COLLATE NOCASE, "
-        "pname TEXT COLLATE NOCASE)",
+        "itemname TEXT COLLATE NOCASE)",
         "CREATE TABLE IF NOT EXISTS Client (ID INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE)",
         "CREATE TABLE IF NOT EXISTS ItemCode (ID INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE)",
         "CREATE TABLE IF NOT EXISTS tProductType (ID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE)",
@@ -47,7 +47,7 @@ void addNote(TestFixture &fx, const QString &code, const QString &date, int line
 {
     QVERIFY(fx.exec(QStringLiteral("insert into xsfh (code, clientname, orderdate) values (?, 'c', ?)"), {code, date}));
     for (int i = 0; i < lines; ++i)
-        QVERIFY(fx.exec(QStringLiteral("insert into xsfh_content (MainForm, pname) values (?, 'p')"), {code}));
+        QVERIFY(fx.exec(QStringLiteral("insert into xsfh_content (MainForm, itemname) values (?, 'p')"), {code}));
 }
 
 int count(TestFixture &fx, const QString &table)
@@ -329,9 +329,13 @@ void TestMaintenance::initialisation()
     addNote(fx, QStringLiteral("A2"), QStringLiteral("2026-01-01 00:00:00"), 2);
     addNote(fx, QStringLiteral("A3"), QStringLiteral("2026-12-31 00:00:00"), 2);
     addNote(fx, QStringLiteral("A4"), QStringLiteral("2027-01-01 00:00:00"), 1); // after it
-    QVERIFY(fx.exec(QStringLiteral("insert into xsfh_content (MainForm, pname) values ('gone', 'orphan')")));
-    for (const char *t : {"Client", "ItemCode", "tProductType", "Options", "tQuotation"})
+    QVERIFY(fx.exec(QStringLiteral("insert into xsfh_content (MainForm, itemname) values ('gone', 'orphan')")));
+    // The delivered database may hold rows of its own (pick lists): what is kept is what was there.
+    QHash<QString, int> before;
+    for (const char *t : {"Client", "ItemCode", "tProductType", "Options", "tQuotation"}) {
         QVERIFY(fx.exec(QStringLiteral("insert into %1 default values").arg(QString::fromLatin1(t))));
+        before[QString::fromLatin1(t)] = count(fx, QString::fromLatin1(t));
+    }
     const int users = count(fx, QStringLiteral("Employee"));
     const int settings = count(fx, QStringLiteral("DataBaseInfo"));
 
@@ -340,7 +344,7 @@ void TestMaintenance::initialisation()
     QCOMPARE(count(fx, QStringLiteral("xsfh")), notesLeft);
     QCOMPARE(count(fx, QStringLiteral("xsfh_content")), linesLeft);
     for (const char *t : {"Client", "ItemCode", "tProductType", "Options", "tQuotation"})
-        QCOMPARE(count(fx, QString::fromLatin1(t)), baseLeft);
+        QCOMPARE(count(fx, QString::fromLatin1(t)), baseLeft ? before.value(QString::fromLatin1(t)) : 0);
     if (choice == 3) {
         QCOMPARE(fx.scalar(QStringLiteral("select group_concat(code) from (select code from xsfh order by code)")).toString(),
                  QStringLiteral("A1,A4"));

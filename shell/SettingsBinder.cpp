@@ -1,0 +1,119 @@
+#include "shell/SettingsBinder.h"
+
+#include "platform/db/Transaction.h"
+#include "shell/Settings.h"
+#include "shell/SettingsEncoding.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+void SettingsBinder::text(int row, QLineEdit *edit, const QString &fallback)
+{
+    add({row, fallback, [edit](const QString &t) { edit->setText(t); return true; },
+         [edit] { return edit->text(); }});
+}
+
+void SettingsBinder::text(int row, QPlainTextEdit *memo, const QString &fallback)
+{
+    add({row, fallback, [memo](const QString &t) { memo->setPlainText(t); return true; },
+         [memo] { return memo->toPlainText(); }});
+}
+
+void SettingsBinder::comboIndex(int row, QComboBox *combo, int fallback)
+{
+    add({row, QString::number(fallback),
+         [combo](const QString &t) {
+             bool ok = false;
+             const int i = t.trimmed().toInt(&ok);
+             if (!ok || i < 0 || i >= combo->count())
+                 return false;
+             combo->setCurrentIndex(i);
+             return true;
+         },
+         [combo] { return QString::number(combo->currentIndex()); }});
+}
+
+void SettingsBinder::boolText(int row, QAbstractButton *on, QAbstractButton *off, bool fallback)
+{
+    add({row, SettingsEncoding::boolText(fallback),
+         [on, off](const QString &t) {
+             const bool a = SettingsEncoding::textToBool(t, false);
+             if (a != SettingsEncoding::textToBool(t, true))
+                 return false; // neither true nor false
+             on->setChecked(a);
+             if (off)
+                 off->setChecked(!a);
+             return true;
+         },
+         [on] { return SettingsEncoding::boolText(on->isChecked()); }});
+}
+
+void SettingsBinder::flag(int row, QAbstractButton *box, bool fallback)
+{
+    add({row, SettingsEncoding::flagText(fallback),
+         [box](const QString &t) { box->setChecked(SettingsEncoding::isFlagOn(t)); return true; },
+         [box] { return SettingsEncoding::flagText(box->isChecked()); }});
+}
+
+QList<int> SettingsBinder::rows() const
+{
+    QList<int> r;
+    for (const Binding &b : m_bindings)
+        r << b.row;
+    return r;
+}
+
+bool SettingsBinder::load(const QSqlDatabase &db, QString *error) const
+{
+    QString why;
+    const QHash<int, QString> values = DataBaseInfo::read(db, rows(), &why);
+    for (const Binding &b : m_bindings) {
+        const auto it = values.constFind(b.row);
+        if (it == values.constEnd() || !b.show(*it))
+            b.show(b.fallback);
+    }
+    if (!why.isEmpty() && error)
+        *error = why;
+    return why.isEmpty();
+}
+
+bool SettingsBinder::save(const QSqlDatabase &db, SysParamsCache *cache, QString *error) const
+{
+    QString why;
+    const QHash<int, QString> existing = DataBaseInfo::read(db, rows(), &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    QList<QPair<int, QString>> written;
+    {
+        Transaction tr(db);
+        if (!tr.isActive()) {
+            if (error)
+                *error = tr.errorText();
+            return false;
+        }
+        for (const Binding &b : m_bindings) {
+            if (!existing.contains(b.row))
+                continue;
+            const QString value = b.text();
+            if (!DataBaseInfo::write(db, b.row, value, error))
+                return false;
+            written.append({b.row, value});
+        }
+        if (!tr.commit()) {
+            if (error)
+                *error = tr.errorText();
+            return false;
+        }
+    }
+    if (cache) {
+        for (const auto &[row, value] : written)
+            if (SysParamsCache::isCached(row))
+                cache->set(row, value);
+    }
+    return true;
+}

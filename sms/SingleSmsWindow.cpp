@@ -1,0 +1,145 @@
+#include "sms/SingleSmsWindow.h"
+
+#include "platform/db/Database.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/Settings.h"
+#include "shell/SettingsEncoding.h"
+#include "sms/SmsSendLog.h"
+#include "sms/SmsSender.h"
+#include "sms/SmsText.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFirstTemplate = 1036, kMode = 1041, kAutoSign = 1042;
+}
+
+TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), m_values(values)
+{
+    setObjectName(QStringLiteral("FrmSMS"));
+    setWindowTitle(QStringLiteral("短信发送"));
+    m_receiver = new QLineEdit(this);
+    m_receiver->setObjectName(QStringLiteral("edtReceiver"));
+    m_receiver->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), this));
+    m_receiver->setText(values.receiver);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("TabSet1"));
+    for (const QString &t : {QStringLiteral("模板一"), QStringLiteral("模板二"), QStringLiteral("模板三"),
+                             QStringLiteral("模板四")})
+        m_tabs->addTab(t);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("Memo1"));
+    m_text->setTabChangesFocus(true);
+    m_signature = new QLineEdit(this);
+    m_signature->setObjectName(QStringLiteral("edtSign"));
+    m_autoSign = new QCheckBox(QStringLiteral("自动签名"), this);
+    m_autoSign->setObjectName(QStringLiteral("chkAutoSign"));
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(ok, &QPushButton::clicked, this, &TFrmSMS::send);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *textBox = new QVBoxLayout;
+    textBox->setSpacing(0);
+    textBox->addWidget(m_tabs);
+    textBox->addWidget(m_text);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("接收号码："), m_receiver);
+    form->addRow(QStringLiteral("类    型："), textBox);
+    form->addRow(QStringLiteral("签名内容："), m_signature);
+    form->addRow(QString(), m_autoSign);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setFixedWidth(389);
+
+    QString error;
+    m_account = SmsSender::readAccount(&error);
+    if (!error.isEmpty())
+        MessageService::error(this, error);
+    m_signature->setText(m_account.signature);
+    m_state.flag(kAutoSign, m_autoSign);
+    m_state.load(Database::con1());
+    connect(m_tabs, &QTabBar::currentChanged, this, &TFrmSMS::showTemplate);
+    showTemplate(0);
+}
+
+void TFrmSMS::showTemplate(int index)
+{
+    // Templates are read when shown, so an edit in the settings window counts at once.
+    const int row = kFirstTemplate + qBound(0, index, 3);
+    const QString text = DataBaseInfo::value(Database::con1(), row).value_or(QString());
+    m_text->setPlainText(SmsText::fillTemplate(text, m_values.contact, m_values.noteCode, m_values.noteDate));
+}
+
+void TFrmSMS::send()
+{
+    const QString receiver = m_receiver->text();
+    if (receiver.trimmed().isEmpty()) {
+        MessageService::information(this, QStringLiteral("手机号码不能为空！"));
+        m_receiver->setFocus();
+        return;
+    }
+    if (receiver.size() != 11) {
+        MessageService::information(this, QStringLiteral("接收号码无效！"));
+        m_receiver->setFocus();
+        return;
+    }
+    const SmsSender::Outcome out = SmsSender::sendMessage(this, m_account, receiver, m_text->toPlainText(),
+                                                          m_signature->text(), m_autoSign->isChecked());
+    switch (out.result) {
+    case SmsReply::Send::Sent:
+    case SmsReply::Send::NetworkFailure:
+        accept();
+        return;
+    default:
+        return; // the user may try again
+    }
+}
+
+void TFrmSMS::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        SmsSendLog::release();
+        // The tick is remembered for the next note, also when nothing was sent.
+        QString error;
+        if (!m_state.save(Database::con1(), nullptr, &error))
+            MessageService::error(this, error);
+    }
+    QDialog::done(result);
+}
+
+namespace NoteSms {
+
+bool wanted(Moment moment)
+{
+    const std::optional<QString> mode = DataBaseInfo::value(Database::con1(), kMode);
+    return mode && SettingsEncoding::toInt(*mode, 0) == int(moment);
+}
+
+bool offer(Moment moment, const NoteSmsValues &values, QWidget *owner)
+{
+    if (!wanted(moment))
+        return false;
+    TFrmSMS dialog(values, owner);
+    MessageService::modal(&dialog);
+    return true;
+}
+
+} // namespace NoteSms

@@ -1,0 +1,56 @@
+#pragma once
+#include "shell/SettingsBinder.h"
+#include "sms/SmsSender.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabBar;
+
+// What a note tells its customer's message.
+struct NoteSmsValues
+{
+    QString contact;  // replaces "[联系人]"
+    QString noteCode; // replaces "[送货单号]"
+    QDate noteDate;   // replaces "[送货日期]"
+    QString receiver; // the customer's mobile number
+};
+
+// "短信发送": one message after a note, from one of the four templates filled with the note's values.
+class TFrmSMS : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmSMS(const NoteSmsValues &values, QWidget *owner = nullptr);
+
+    // Fills the memo from template `index` (0-3); what was typed there is replaced.
+    void showTemplate(int index);
+    // "确定(&O)".
+    void send();
+    void done(int result) override;
+
+private:
+    NoteSmsValues m_values;
+    SmsSender::Account m_account;
+    SettingsBinder m_state; // row 1042, the dialog's own tick
+    QLineEdit *m_receiver = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    QLineEdit *m_signature = nullptr;
+    QCheckBox *m_autoSign = nullptr;
+    bool m_closed = false;
+};
+
+// The entry point of the note window's save and print hooks: when the SMS mode (settings row 1041)
+// asks for a message at this moment, the single-SMS window is shown modally for the note.
+namespace NoteSms {
+enum class Moment { AfterSave = 1, AfterPrint = 2 };
+// Whether row 1041 asks for a message at `moment`.
+bool wanted(Moment moment);
+// Shows the window when wanted; returns true when it was shown.
+bool offer(Moment moment, const NoteSmsValues &values, QWidget *owner);
+} // namespace NoteSms

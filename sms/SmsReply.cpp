@@ -1,0 +1,93 @@
+#include "sms/SmsReply.h"
+
+#include "platform/widgets/MessageService.h"
+
+namespace SmsReply {
+
+namespace {
+// Who the firm calls about its SMS account.
+const QString kContactPhone = QStringLiteral("0755-86000000");
+const QString kBalanceQq = QStringLiteral("800000001");
+const QString kAccountQq = QStringLiteral("800000002");
+
+QString contactLine(const QString &qq)
+{
+    return QStringLiteral("\r\n\r\n电话：") + kContactPhone + QStringLiteral(" QQ：") + qq;
+}
+} // namespace
+
+std::optional<int> sendReplyCode(const QString &reply)
+{
+    bool ok = false;
+    int code = reply.toInt(&ok);
+    if (ok)
+        return code;
+    code = reply.left(3).toInt(&ok);
+    if (ok)
+        return code;
+    return std::nullopt;
+}
+
+Send readSendReply(const QString &reply)
+{
+    const std::optional<int> code = sendReplyCode(reply);
+    if (!code)
+        return Send::NetworkFailure;
+    switch (*code) {
+    case 0: return Send::Sent;
+    case -1: return Send::NoBalance;
+    case -2:
+    case -3: return Send::BadAccount;
+    case -9: return Send::Maintenance;
+    case -12: return Send::UnknownError;
+    default: return Send::NetworkFailure;
+    }
+}
+
+Account readAccountReply(const QString &reply)
+{
+    if (reply == QLatin1String("-02") || reply == QLatin1String("-03"))
+        return Account::BadAccount;
+    if (reply == QLatin1String("000"))
+        return Account::PasswordChanged;
+    return Account::Other;
+}
+
+std::optional<double> readBalance(const QString &reply)
+{
+    bool ok = false;
+    const double v = reply.trimmed().toDouble(&ok);
+    if (!ok || reply.trimmed().isEmpty())
+        return std::nullopt;
+    return v;
+}
+
+void reportBadAccount(QWidget *owner)
+{
+    MessageService::information(owner, kBadAccountMessage + contactLine(kAccountQq));
+}
+
+void reportSendFailure(QWidget *owner, Send result)
+{
+    switch (result) {
+    case Send::Sent:
+        return;
+    case Send::NoBalance:
+        MessageService::error(owner, kNoBalanceMessage + contactLine(kBalanceQq), QStringLiteral("系统信息"));
+        return;
+    case Send::BadAccount:
+        reportBadAccount(owner);
+        return;
+    case Send::Maintenance:
+        MessageService::information(owner, QStringLiteral("系统维护中！"));
+        return;
+    case Send::UnknownError:
+        MessageService::information(owner, QStringLiteral("未知错误，请联系翎澈工作人员！"));
+        return;
+    case Send::NetworkFailure:
+        MessageService::warning(owner, kNetworkMessage, QStringLiteral("提示"));
+        return;
+    }
+}
+
+} // namespace SmsReply

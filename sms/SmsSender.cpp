@@ -1,0 +1,56 @@
+#include "sms/SmsSender.h"
+
+#include "platform/db/Database.h"
+#include "platform/smsgateway/SmsGateway.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/Settings.h"
+#include "shell/SettingsEncoding.h"
+#include "sms/SmsSendLog.h"
+#include "sms/SmsText.h"
+
+namespace SmsSender {
+
+Outcome send(SmsGateway &gateway, const QString &account, const QString &password, const QString &receivers,
+             const QString &message)
+{
+    Outcome out;
+    out.reply = gateway.sendSms(account, password, receivers, message);
+    out.result = SmsReply::readSendReply(out.reply);
+    if (out.sent())
+        out.logged = SmsSendLog::append(receivers, message, &out.logError);
+    return out;
+}
+
+Account readAccount(QString *error)
+{
+    const QHash<int, QString> rows = DataBaseInfo::read(Database::con1(), {1034, 1035, 1040, 1045}, error);
+    return {rows.value(1034), rows.value(1035), rows.value(1040),
+            SettingsEncoding::textToBool(rows.value(1045), false)};
+}
+
+Outcome sendMessage(QWidget *owner, const Account &account, const QString &receivers, const QString &text,
+                    const QString &signature, bool signatureOn)
+{
+    const QString message = SmsText::compose(text, signature, signatureOn, account.signatureAtHead);
+    const Outcome out = send(SmsGateway::instance(), account.account, account.password, receivers, message);
+    report(owner, out);
+    return out;
+}
+
+QString logFailureText(const QString &error)
+{
+    return QStringLiteral("短信已发出，但未能写入短信发送记录，原因：") + QLatin1Char('\r') + error;
+}
+
+void report(QWidget *owner, const Outcome &outcome)
+{
+    if (!outcome.sent()) {
+        SmsReply::reportSendFailure(owner, outcome.result);
+        return;
+    }
+    MessageService::information(owner, SmsReply::kSentMessage);
+    if (!outcome.logged)
+        MessageService::error(owner, logFailureText(outcome.logError));
+}
+
+} // namespace SmsSender
