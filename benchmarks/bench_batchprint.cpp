@@ -43,7 +43,8 @@ int main(int argc, char **argv)
     LoginContext::instance().CurCompanyName = QStringLiteral("甲贸易公司");
     ReportServices::install();
     const QString reportDb = folder.path() + QStringLiteral("/Report.db");
-    QFile::copy(QStringLiteral(":/db/Report.db"), reportDb);
+    // The delivered Report.db the build made from the layout files.
+    QFile::copy(QStringLiteral(BENCH_CACHE_DIR "/../../gen/db/Report.db"), reportDb);
     QFile::setPermissions(reportDb, QFile::ReadOwner | QFile::WriteOwner);
     if (!Database::open(Database::kCon1, file, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
