@@ -14,8 +14,10 @@
 #include "shell/PrintServices.h"
 #include "shell/RightsCheck.h"
 #include "shell/SelectReportLayout.h"
+#include "sms/SingleSmsWindow.h"
 
 #include <QAction>
+#include <QSqlQuery>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -34,6 +36,25 @@ int prepareCurrent(TFSaleXSD &w)
     if (rows < 0)
         MessageService::error(&w, error);
     return rows;
+}
+
+// The single SMS after a print of the shown note, for its saved values and the customer's mobile.
+void offerSms(QWidget *owner)
+{
+    auto *w = qobject_cast<TFSaleXSD *>(owner);
+    DataSet *list = w ? w->Qry_Xsfh() : nullptr;
+    if (!list || !list->isActive() || list->isEmpty())
+        return;
+    NoteSmsValues v;
+    v.contact = list->value(QStringLiteral("contactman")).toString();
+    v.noteCode = list->value(QStringLiteral("code")).toString();
+    v.noteDate = list->value(QStringLiteral("orderdate")).toDate();
+    QSqlQuery q(Database::con1());
+    if (Database::execute(q, QStringLiteral("Select MobilPhone From Client Where Code = ?"),
+                          {list->value(QStringLiteral("clientcode"))})
+        && q.next())
+        v.receiver = q.value(0).toString();
+    NoteSms::offer(NoteSms::Moment::AfterPrint, v, w);
 }
 
 bool listEmpty(TFSaleXSD &w)
@@ -104,6 +125,7 @@ void wire(TFSaleXSD &w, BrowseEditController &modes, const QHash<QString, QActio
         if (QAction *a = actions.value(QString::fromLatin1(name)))
             QObject::connect(a, &QAction::triggered, &w, handler);
     };
+    PrintServices::setSmsOffer(&offerSms);
     hook("act_dy", [&w] { printDefault(w, true); });
     hook("act_yl", [&w] { printDefault(w, false); });
     hook("Act_xzdy", [&w] { printChosen(w, true); });

@@ -216,6 +216,27 @@ void TestPrintServices::defaultPrinting()
     QCOMPARE(main.RMReport1->findMemo(QStringLiteral("Memo1"))->geometry.left(), 2.0);
     QCOMPARE(fx.scalar("Select Count(*) From SysLog Where A_ActLog = ?", {QStringLiteral("送货单 XS001 打印成功！")}).toInt(), 1);
 
+    // The SMS offer (row 1041 = "2") comes for prints of the shown note only, not for other prints.
+    int offers = 0;
+    PrintServices::setSmsOffer([&offers](QWidget *) { ++offers; });
+    main.SysParams().set(1041, QStringLiteral("2"));
+    QCOMPARE(PrintServices::printDefault(*main.RMReport1, store, request), Outcome::Done); // a batch, say
+    QCOMPARE(offers, 0);
+    {
+        QWidget noteWindow;
+        PrintServices::NotePrintScope scope(&noteWindow);
+        QCOMPARE(PrintServices::printDefault(*main.RMReport1, store, request), Outcome::Done);
+    }
+    QCOMPARE(offers, 1);
+    main.SysParams().set(1041, QStringLiteral("1"));
+    {
+        QWidget noteWindow;
+        PrintServices::NotePrintScope scope(&noteWindow);
+        PrintServices::printDefault(*main.RMReport1, store, request);
+    }
+    QCOMPARE(offers, 1);
+    PrintServices::setSmsOffer({});
+
     // No Report.db: the user is told there is no layout.
     QVERIFY(fx.removeReportDb());
     QCOMPARE(PrintServices::printDefault(*main.RMReport1, store, request), Outcome::NoLayout);
