@@ -165,6 +165,16 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
                 return false;
             }
         }
+        // The forms are kept as scratch rows of Report.db too, as layouts of other tools read them there.
+        const QString connection = QStringLiteral("batchprint");
+        const bool filled = Database::open(connection, m_store.path(), &error)
+            && BlankForms::fill(QSqlDatabase::database(connection, false),
+                                numbers, user, &error); // unnumbered forms leave no rows (Code is the key)
+        Database::close(connection);
+        if (!filled) {
+            MessageService::error(this, error);
+            return false;
+        }
         rows = BatchPrintData::blankRows(numbers, copies->value(), user);
     } else {
         const QStringList codes = rangeMode->isChecked()

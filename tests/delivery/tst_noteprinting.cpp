@@ -235,7 +235,17 @@ void TestNotePrinting::batchWindow()
     const QString first = main.RMReport1->prepared().pages.front().texts().join('|');
     QVERIFY2(first.contains(QStringLiteral("No.") + numbers.front()), qPrintable(first));
     QVERIFY(!first.contains(QStringLiteral("螺丝")));
+    QSqlDatabase rdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    rdb.setDatabaseName(fx.systemFile(QStringLiteral("Report.db")));
+    QVERIFY(rdb.open());
+    QSqlQuery scratch(rdb);
+    QVERIFY(scratch.exec("Select Count(*) From Xsfh_Content1") && scratch.next());
+    QCOMPARE(scratch.value(0).toInt(), 3);
+    scratch.finish();
+    rdb.close();
     ReportDataRegistry::global().unregister(NotePrintData::kXSReport);
+    rdb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
 QTEST_MAIN(TestNotePrinting)
