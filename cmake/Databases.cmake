@@ -8,10 +8,17 @@ foreach(db SalesDB SendDB Report)
   file(GLOB sql CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/db/${dir}/*.sql)
   list(SORT sql)
   set(out ${DB_TEMPLATE_DIR}/${db}.db)
+  set(layout_args)
+  set(layout_files)
+  if(db STREQUAL "Report")
+    # The delivered note and statement layouts, kept as readable files, become rows of ReportInfo.
+    set(layout_args "-DLAYOUTS=${CMAKE_SOURCE_DIR}/resources/layouts/layouts.txt")
+    file(GLOB layout_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/layouts/*)
+  endif()
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DSQLITE3=${SQLITE3_EXECUTABLE} -DOUT=${out} "-DSQL=${sql}"
+    COMMAND ${CMAKE_COMMAND} -DSQLITE3=${SQLITE3_EXECUTABLE} -DOUT=${out} "-DSQL=${sql}" ${layout_args}
             -P ${CMAKE_SOURCE_DIR}/cmake/MakeDatabase.cmake
-    DEPENDS ${sql} ${CMAKE_SOURCE_DIR}/cmake/MakeDatabase.cmake
+    DEPENDS ${sql} ${layout_files} ${CMAKE_SOURCE_DIR}/cmake/MakeDatabase.cmake
     COMMENT "Building database template ${db}.db" VERBATIM)
   list(APPEND DB_TEMPLATES ${out})
 endforeach()

@@ -1,5 +1,6 @@
 // Header entry: browse and edit mode, new, edit, copy, cancel, the client fill and learning.
 #include "delivery/SaleXSD.h"
+#include "delivery/NotePrintCommands.h"
 
 #include "masterdata/PickLists.h"
 #include "platform/db/DataSet.h"
@@ -89,9 +90,9 @@ void TFSaleXSD::registerModes()
     m_modes->addWidget(m_listGrid, browse);
     m_modes->addWidget(m_searchGroup, browse);
     // Actions of saving, deleting, states and printing join with their rules; until then they stay off.
-    for (const char *n : {"act_yl", "act_dy", "act_dc", "Act_xzdy", "Act_xzyl", "Act_pldy", "Act_kbdy",
-                          "Act_pcl", "Act_track"})
+    for (const char *n : {"Act_pcl", "Act_track"})
         m_modes->addAction(m_actions.value(QString::fromLatin1(n)), [](Mode) { return false; });
+    NotePrintCommands::wire(*this, *m_modes, m_actions);
     m_modes->addAction(m_actions.value(QStringLiteral("act_ok")), [this](Mode m) { return m == Mode::Edit; });
     connect(m_modes, &BrowseEditController::modeChanged, this, [this](Mode m) {
         const QString hint = m == Mode::Edit ? QStringLiteral("在此选择或双击选择") : QString();

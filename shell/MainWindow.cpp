@@ -17,6 +17,7 @@
 #include "shell/OperationLog.h"
 #include "shell/RecordToolBar.h"
 #include "shell/ReportDbProvisioning.h"
+#include "shell/PrintServices.h"
 #include "shell/ReportServices.h"
 #include "shell/RightsTree.h"
 #include "shell/SettingsEncoding.h"
@@ -102,6 +103,7 @@ TFMain::TFMain(QWidget *parent)
     RMReportAll = new ReportEngine(this);
     RMReportAll->setObjectName(QStringLiteral("RMReportAll"));
     ReportServices::install();
+    PrintServices::install(*this);
     runLoginHook = [](TFMain *main) {
         TFrmLogin login(main);
         MessageService::modal(&login);

@@ -1,0 +1,19 @@
+#pragma once
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Blank note forms printed ahead of time carry the numbers that the next saved notes will receive: the
+// numbering's own rule is asked once per form, each answer standing in for a saved note until the last,
+// and everything is rolled back, so no number is reserved and nothing is left behind.
+namespace BlankForms {
+
+// The next `count` note numbers on `db` (SalesDB) for `today`. Empty with `error` set on a failure.
+QStringList nextNumbers(QSqlDatabase db, int count, const QDate &today, QString *error = nullptr);
+
+// Replaces the scratch rows of Xsfh_Content1 on `reportDb` (Report.db) by one row per number, with the
+// user's name, in one transaction.
+bool fill(QSqlDatabase reportDb, const QStringList &numbers, const QString &user, QString *error = nullptr);
+
+} // namespace BlankForms

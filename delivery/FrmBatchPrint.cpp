@@ -1,0 +1,217 @@
+#include "delivery/FrmBatchPrint.h"
+
+#include "delivery/BlankForms.h"
+#include "delivery/NotePrintData.h"
+#include "platform/db/Database.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "shell/PrintFixups.h"
+#include "shell/PrintServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace BatchPrintData {
+
+QStringList codesInRange(QSqlDatabase db, const QString &from, const QString &to, QString *error)
+{
+    QStringList codes;
+    QSqlQuery q(db);
+    if (!Database::execute(q, QStringLiteral("Select code From xsfh Where code >= ? And code <= ? Order By code"),
+                           {from.trimmed(), to.trimmed()}, error))
+        return codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}
+
+QStringList codesInList(const QString &text)
+{
+    QStringList codes;
+    for (const QString &c : text.split(QRegularExpression(QStringLiteral("[,，;；\\s]+")), Qt::SkipEmptyParts)) {
+        if (!codes.contains(c))
+            codes << c;
+    }
+    return codes;
+}
+
+std::shared_ptr<ReportMemoryRows> blankRows(const QStringList &numbers, int copies, const QString &user)
+{
+    const QStringList fields = NotePrintData::xsReportFields();
+    auto rows = std::make_shared<ReportMemoryRows>(fields);
+    const int code = int(fields.indexOf(QStringLiteral("code")));
+    const int maker = int(fields.indexOf(QStringLiteral("username")));
+    const int forms = numbers.isEmpty() ? copies : int(numbers.size());
+    for (int i = 0; i < forms; ++i) {
+        QVariantList v;
+        for (int f = 0; f < fields.size(); ++f)
+            v << QVariant();
+        // Each form is a group of its own; unnumbered forms are told apart by a blank of growing length.
+        v[code] = numbers.isEmpty() ? QString(i + 1, u' ') : numbers.at(i);
+        v[maker] = user;
+        rows->addRow(v);
+    }
+    return rows;
+}
+
+} // namespace BatchPrintData
+
+TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDialog(owner), m_store(store)
+{
+    setObjectName(QStringLiteral("FrmBatchPrint"));
+    setWindowTitle(QStringLiteral("批量打印"));
+    layoutBox = new QComboBox(this);
+    m_layouts = m_store.layouts(LayoutStore::kClassNote);
+    int current = 0;
+    for (int i = 0; i < m_layouts.size(); ++i) {
+        layoutBox->addItem(m_layouts[i].name);
+        if (m_layouts[i].isDefault() && current == 0)
+            current = i;
+    }
+    layoutBox->setCurrentIndex(m_layouts.isEmpty() ? -1 : current);
+    rangeMode = new QRadioButton(QStringLiteral("按单号范围"), this);
+    listMode = new QRadioButton(QStringLiteral("按指定单号"), this);
+    rangeMode->setChecked(true);
+    startCode = new QLineEdit(this);
+    endCode = new QLineEdit(this);
+    codeList = new QLineEdit(this);
+    codeList->setPlaceholderText(QStringLiteral("多个单号以逗号分隔"));
+    CheckBox1 = new QCheckBox(QStringLiteral("打印空白报表"), this);
+    numberBlanks = new QCheckBox(QStringLiteral("空白报表中打印单据编号"), this);
+    copies = new QSpinBox(this);
+    copies->setRange(1, 999);
+    hidePrices = new QCheckBox(QStringLiteral("不显示价格"), this);
+    auto *clear = new QPushButton(QStringLiteral("清除(&D)"), this);
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("报表名称"), layoutBox);
+    auto *modes = new QHBoxLayout;
+    modes->addWidget(rangeMode);
+    modes->addWidget(listMode);
+    form->addRow(QStringLiteral("批量打印模式"), modes);
+    form->addRow(QStringLiteral("起始编号："), startCode);
+    form->addRow(QStringLiteral("结束编号："), endCode);
+    form->addRow(QStringLiteral("单据编号："), codeList);
+    form->addRow(CheckBox1);
+    form->addRow(numberBlanks);
+    form->addRow(QStringLiteral("打印份数(1-999)："), copies);
+    form->addRow(hidePrices);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(form);
+    all->addLayout(buttons);
+
+    connect(rangeMode, &QRadioButton::toggled, this, &TFrmBatchPrint::updateEnabling);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TFrmBatchPrint::updateEnabling);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        startCode->clear();
+        endCode->clear();
+        codeList->clear();
+    });
+    connect(ok, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    updateEnabling();
+}
+
+void TFrmBatchPrint::updateEnabling()
+{
+    const bool blank = CheckBox1->isChecked();
+    rangeMode->setEnabled(!blank);
+    listMode->setEnabled(!blank);
+    startCode->setEnabled(!blank && rangeMode->isChecked());
+    endCode->setEnabled(!blank && rangeMode->isChecked());
+    codeList->setEnabled(!blank && listMode->isChecked());
+    numberBlanks->setEnabled(blank);
+    copies->setEnabled(blank);
+}
+
+bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
+{
+    TFMain *main = TFMain::instance();
+    const int index = layoutBox->currentIndex();
+    if (!main || index < 0 || index >= m_layouts.size()) {
+        MessageService::information(this, PrintServices::kNoLayoutMessage);
+        return false;
+    }
+    QString error;
+    std::shared_ptr<ReportMemoryRows> rows;
+    const bool blank = CheckBox1->isChecked();
+    const QString user = LoginContext::instance().CurUserName;
+    if (blank) {
+        QStringList numbers;
+        if (numberBlanks->isChecked()) {
+            numbers = BlankForms::nextNumbers(Database::con1(), copies->value(), QDate::currentDate(), &error);
+            if (numbers.isEmpty()) {
+                MessageService::error(this, error);
+                return false;
+            }
+        }
+        // The forms are kept as scratch rows of Report.db too, as layouts of other tools read them there.
+        const QString connection = QStringLiteral("batchprint");
+        const bool filled = Database::open(connection, m_store.path(), &error)
+            && BlankForms::fill(QSqlDatabase::database(connection, false),
+                                numbers, user, &error); // unnumbered forms leave no rows (Code is the key)
+        Database::close(connection);
+        if (!filled) {
+            MessageService::error(this, error);
+            return false;
+        }
+        rows = BatchPrintData::blankRows(numbers, copies->value(), user);
+    } else {
+        const QStringList codes = rangeMode->isChecked()
+            ? BatchPrintData::codesInRange(Database::con1(), startCode->text(), endCode->text(), &error)
+            : BatchPrintData::codesInList(codeList->text());
+        if (!error.isEmpty()) {
+            MessageService::error(this, error);
+            return false;
+        }
+        rows = NotePrintData::noteRows(Database::con1(), codes, &error);
+        if (!rows) {
+            MessageService::error(this, error);
+            return false;
+        }
+    }
+    if (rows->rowCount() == 0) {
+        MessageService::information(this, PrintServices::kEmptyMessage);
+        return false;
+    }
+    ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
+    ReportEngine &engine = *main->RMReport1;
+    if (!PrintServices::loadLayout(engine, m_layouts[index], &error)) {
+        MessageService::error(this, error);
+        return false;
+    }
+    PrintFixups::Options fix;
+    fix.companyName = LoginContext::instance().CurCompanyName;
+    fix.row1026 = main->SysParam(1026);
+    fix.hidePrices = hidePrices->isChecked() && !blank;
+    PrintFixups::apply(engine, fix);
+    if (!engine.prepare(&error)) {
+        MessageService::error(this, error);
+        return false;
+    }
+    if (showPreview && !engine.showPreview(this, true, &error)) {
+        MessageService::error(this, error);
+        return false;
+    }
+    return true;
+}

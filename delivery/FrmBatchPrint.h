@@ -1,0 +1,51 @@
+#pragma once
+#include <QDialog>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include "shell/LayoutStore.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class ReportMemoryRows;
+
+// What the batch printing prints: the notes of a range or of a list (note numbers as bound values), or
+// blank forms (only the number and the user filled).
+namespace BatchPrintData {
+QStringList codesInRange(QSqlDatabase db, const QString &from, const QString &to, QString *error = nullptr);
+// A typed list: numbers separated by commas, semicolons or blanks, each kept once, in the order typed.
+QStringList codesInList(const QString &text);
+std::shared_ptr<ReportMemoryRows> blankRows(const QStringList &numbers, int copies, const QString &user);
+} // namespace BatchPrintData
+
+// "批量打印": previews many notes at once on a chosen note layout, or blank forms pre-numbered with the
+// numbers the next notes will get. Printing goes from the preview.
+class TFrmBatchPrint : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmBatchPrint(QWidget *owner, const LayoutStore &store = LayoutStore());
+
+    QComboBox *layoutBox = nullptr;     // "报表名称"
+    QRadioButton *rangeMode = nullptr;  // "按单号范围"
+    QRadioButton *listMode = nullptr;   // "按指定单号"
+    QLineEdit *startCode = nullptr;     // "起始编号："
+    QLineEdit *endCode = nullptr;       // "结束编号："
+    QLineEdit *codeList = nullptr;      // "单据编号："
+    QCheckBox *CheckBox1 = nullptr;     // "打印空白报表"
+    QCheckBox *numberBlanks = nullptr;  // "空白报表中打印单据编号"
+    QSpinBox *copies = nullptr;         // "打印份数(1-999)："
+    QCheckBox *hidePrices = nullptr;    // "不显示价格"
+
+    // "确定(&O)": builds the data and prepares the chosen layout; previews unless `showPreview` is false
+    // (tests and the benchmark read the prepared report). False with a message when nothing can print.
+    bool RzBitBtn2Click(bool showPreview = true);
+    void updateEnabling();
+
+private:
+    LayoutStore m_store;
+    QList<StoredLayout> m_layouts;
+};

@@ -1,0 +1,143 @@
+#include "delivery/NotePrintCommands.h"
+
+#include "delivery/FrmBatchPrint.h"
+#include "delivery/NotePrintData.h"
+#include "delivery/SaleXSD.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/office/GridExcelExport.h"
+#include "platform/report/ReportData.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "shell/PrintServices.h"
+#include "shell/RightsCheck.h"
+#include "shell/SelectReportLayout.h"
+#include "sms/SingleSmsWindow.h"
+
+#include <QAction>
+#include <QSqlQuery>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace NotePrintCommands {
+
+namespace {
+// The print data of the current note; the number of rows to print, or -1 after a reported error.
+int prepareCurrent(TFSaleXSD &w)
+{
+    DataSet *list = w.Qry_Xsfh();
+    const QString code = (list && list->isActive() && !list->isEmpty()) ? list->value(QStringLiteral("code")).toString()
+                                                                        : QString();
+    LoginContext::instance().PrintName = NotePrintData::printName(w.windowTitle(), code);
+    QString error;
+    const int rows = NotePrintData::prepareNote(Database::con1(), ReportDataRegistry::global(), code, &error);
+    if (rows < 0)
+        MessageService::error(&w, error);
+    return rows;
+}
+
+// The single SMS after a print of the shown note, for its saved values and the customer's mobile.
+void offerSms(QWidget *owner)
+{
+    auto *w = qobject_cast<TFSaleXSD *>(owner);
+    DataSet *list = w ? w->Qry_Xsfh() : nullptr;
+    if (!list || !list->isActive() || list->isEmpty())
+        return;
+    NoteSmsValues v;
+    v.contact = list->value(QStringLiteral("contactman")).toString();
+    v.noteCode = list->value(QStringLiteral("code")).toString();
+    v.noteDate = list->value(QStringLiteral("orderdate")).toDate();
+    QSqlQuery q(Database::con1());
+    if (Database::execute(q, QStringLiteral("Select MobilPhone From Client Where Code = ?"),
+                          {list->value(QStringLiteral("clientcode"))})
+        && q.next())
+        v.receiver = q.value(0).toString();
+    NoteSms::offer(NoteSms::Moment::AfterPrint, v, w);
+}
+
+bool listEmpty(TFSaleXSD &w)
+{
+    DataSet *list = w.Qry_Xsfh();
+    return !list || !list->isActive() || list->isEmpty();
+}
+} // namespace
+
+bool printDefault(TFSaleXSD &w, bool print)
+{
+    if (!RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesPrint, true, &w))
+        return false;
+    if (print && listEmpty(w)) {
+        MessageService::information(&w, PrintServices::kEmptyMessage);
+        return false;
+    }
+    const int rows = prepareCurrent(w);
+    if (rows < 0)
+        return false;
+    PrintServices::NotePrintScope scope(&w);
+    return PrintServices::PrintDefaultReport(LayoutStore::kClassNote, rows, print, &w) == PrintServices::Outcome::Done;
+}
+
+bool printChosen(TFSaleXSD &w, bool print)
+{
+    if (!RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesPrint, true, &w))
+        return false;
+    const int rows = prepareCurrent(w);
+    if (rows < 0)
+        return false;
+    PrintServices::NotePrintScope scope(&w);
+    SelectReportLayout::open(LayoutStore::kClassNote, print, rows, &w);
+    return true;
+}
+
+bool batchPrint(TFSaleXSD &w, bool blank)
+{
+    if (!RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesPrint, true, &w))
+        return false;
+    LayoutStore store;
+    if (!store.exists())
+        return false;
+    TFrmBatchPrint batch(&w, store);
+    DataSet *list = w.Qry_Xsfh();
+    const QString code = listEmpty(w) ? QString() : list->value(QStringLiteral("code")).toString();
+    batch.startCode->setText(code);
+    batch.endCode->setText(code);
+    batch.CheckBox1->setChecked(blank);
+    TFMain *main = TFMain::instance();
+    batch.hidePrices->setChecked(main && main->SysParam(1080) == QLatin1String("Y"));
+    MessageService::modal(&batch);
+    return true;
+}
+
+bool exportList(TFSaleXSD &w)
+{
+    if (listEmpty(w)) {
+        MessageService::information(&w, PrintServices::kEmptyMessage);
+        return false;
+    }
+    return ExportGridToExcel(w.listGrid(), w.windowTitle(), w.windowTitle());
+}
+
+void wire(TFSaleXSD &w, BrowseEditController &modes, const QHash<QString, QAction *> &actions)
+{
+    auto hook = [&](const char *name, auto handler) {
+        if (QAction *a = actions.value(QString::fromLatin1(name)))
+            QObject::connect(a, &QAction::triggered, &w, handler);
+    };
+    PrintServices::setSmsOffer(&offerSms);
+    hook("act_dy", [&w] { printDefault(w, true); });
+    hook("act_yl", [&w] { printDefault(w, false); });
+    hook("Act_xzdy", [&w] { printChosen(w, true); });
+    hook("Act_xzyl", [&w] { printChosen(w, false); });
+    hook("act_dc", [&w] { exportList(w); });
+    hook("Act_pldy", [&w] { batchPrint(w, false); });
+    hook("Act_kbdy", [&w] { batchPrint(w, true); });
+    // The layout choice stays available while a note is entered (it prints the saved state).
+    for (const char *n : {"Act_xzdy", "Act_xzyl", "Act_pldy", "Act_kbdy"}) {
+        if (QAction *a = actions.value(QString::fromLatin1(n)))
+            modes.addAction(a, [](BrowseEditController::Mode) { return true; });
+    }
+}
+
+} // namespace NotePrintCommands

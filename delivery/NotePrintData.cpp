@@ -1,0 +1,131 @@
+#include "delivery/NotePrintData.h"
+
+#include "platform/db/Database.h"
+#include "platform/report/ReportData.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace NotePrintData {
+
+namespace {
+// Header columns first, then every line column; the header's remark is "a.bz", the line's "b.bz".
+const QStringList kHeaderColumns{QStringLiteral("ContractNo"), QStringLiteral("a.bz"),
+                                 QStringLiteral("clientcode"), QStringLiteral("CarNumber"),
+                                 QStringLiteral("clientname"), QStringLiteral("tel"),
+                                 QStringLiteral("address"),    QStringLiteral("payment"),
+                                 QStringLiteral("code"),       QStringLiteral("username"),
+                                 QStringLiteral("postname"),   QStringLiteral("contactman"),
+                                 QStringLiteral("orderdate")};
+const QStringList kLineColumns{QStringLiteral("sid"),     QStringLiteral("mainform"), QStringLiteral("itemcode"),
+                               QStringLiteral("itemname"), QStringLiteral("spec"),    QStringLiteral("color"),
+                               QStringLiteral("unit"),    QStringLiteral("countt"),   QStringLiteral("price"),
+                               QStringLiteral("zk"),      QStringLiteral("money"),    QStringLiteral("cbj"),
+                               QStringLiteral("cb"),      QStringLiteral("lr"),       QStringLiteral("b.bz"),
+                               QStringLiteral("OrderNo"), QStringLiteral("TypeName"), QStringLiteral("Custom1"),
+                               QStringLiteral("Custom2"), QStringLiteral("Custom3"),  QStringLiteral("Custom4"),
+                               QStringLiteral("Custom5")};
+
+QString selectList()
+{
+    QStringList cols;
+    for (const QString &c : kHeaderColumns)
+        cols << (c.contains(u'.') ? c : QStringLiteral("a.") + c);
+    for (const QString &c : kLineColumns)
+        cols << (c.contains(u'.') ? c : QStringLiteral("b.") + c);
+    return cols.join(QStringLiteral(", "));
+}
+} // namespace
+
+QStringList xsReportFields() { return kHeaderColumns + kLineColumns; }
+
+Variables variablesFor(int codedLines, const QString &payment)
+{
+    const QString p = payment.trimmed();
+    const QString tick = QStringLiteral("√");
+    return {QString::number(codedLines), p == QStringLiteral("现金") ? tick : QString(),
+            p == QStringLiteral("月结") ? tick : QString()};
+}
+
+std::shared_ptr<ReportMemoryRows> noteRows(QSqlDatabase db, const QStringList &codes, QString *error)
+{
+    auto rows = std::make_shared<ReportMemoryRows>(xsReportFields());
+    const int width = int(xsReportFields().size());
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("Select ") + selectList()
+        + QStringLiteral(" From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform "
+                         "Where a.code = ? Order By b.sid");
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = Database::describeError(q.lastError());
+        return nullptr;
+    }
+    for (const QString &code : codes) {
+        q.addBindValue(code);
+        if (!q.exec()) {
+            if (error)
+                *error = Database::describeError(q.lastError());
+            return nullptr;
+        }
+        while (q.next()) {
+            QVariantList values;
+            values.reserve(width);
+            for (int i = 0; i < width; ++i)
+                values << q.value(i);
+            rows->addRow(values);
+        }
+    }
+    return rows;
+}
+
+std::shared_ptr<ReportMemoryRows> clientInfo(QSqlDatabase db, const QString &clientCode, QString *error)
+{
+    auto rows = std::make_shared<ReportMemoryRows>(
+        QStringList{QStringLiteral("Zones"), QStringLiteral("City"), QStringLiteral("Citys")});
+    QSqlQuery q(db);
+    if (!Database::execute(q, QStringLiteral("Select Zones, City, Citys From Client Where Code = ?"), {clientCode},
+                           error))
+        return nullptr;
+    while (q.next())
+        rows->addRow({q.value(0), q.value(1), q.value(2)});
+    return rows;
+}
+
+int prepareNote(QSqlDatabase db, ReportDataRegistry &registry, const QString &code, QString *error)
+{
+    auto lines = noteRows(db, {code}, error);
+    if (!lines)
+        return -1;
+    QString clientCode, payment;
+    int coded = 0;
+    const int itemCode = lines->fieldIndex(QStringLiteral("itemcode"));
+    for (int r = 0; r < lines->rowCount(); ++r) {
+        if (!lines->value(r, itemCode).toString().trimmed().isEmpty())
+            ++coded;
+    }
+    QSqlQuery q(db);
+    if (!Database::execute(q, QStringLiteral("Select clientcode, payment From xsfh Where code = ?"), {code}, error))
+        return -1;
+    if (q.next()) {
+        clientCode = q.value(0).toString();
+        payment = q.value(1).toString();
+    }
+    auto client = clientInfo(db, clientCode, error);
+    if (!client)
+        return -1;
+    const Variables v = variablesFor(coded, payment);
+    ReportVariables::global().set(QStringLiteral("件数"), v.pieces);
+    ReportVariables::global().set(QStringLiteral("现金"), v.cash);
+    ReportVariables::global().set(QStringLiteral("月结"), v.monthly);
+    registry.registerSource(kXSReport, lines);
+    registry.registerSource(kTempClientInfo, client);
+    return lines->rowCount();
+}
+
+QString printName(const QString &caption, const QString &code)
+{
+    return QStringLiteral("[") + caption + QStringLiteral("] 单号：") + code;
+}
+
+} // namespace NotePrintData

@@ -1,0 +1,143 @@
+#include "shell/PrintServices.h"
+
+#include "platform/report/ReportEngine.h"
+#include "platform/report/designer/ReportDesigner.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "shell/OperationLog.h"
+#include "shell/PrintFixups.h"
+
+#include <QPointer>
+
+namespace PrintServices {
+
+namespace {
+SmsOffer g_smsOffer;
+QPointer<QWidget> g_noteWindow;
+int g_noteDepth = 0;
+
+QString setting(int row)
+{
+    TFMain *main = TFMain::instance();
+    return main ? main->SysParam(row) : QString();
+}
+} // namespace
+
+int printerIndex(const QString &row1069, const QString &row1070)
+{
+    if (row1069 != QLatin1String("Y"))
+        return -1;
+    bool ok = false;
+    const int n = row1070.trimmed().toInt(&ok);
+    return (ok ? n : 0) + 2;
+}
+
+QString printLogText(const QString &printName)
+{
+    return printName + QStringLiteral(" 打印成功！");
+}
+
+bool loadLayout(ReportEngine &engine, const StoredLayout &layout, QString *error)
+{
+    if (!engine.loadFromBytes(layout.content, error))
+        return false;
+    engine.setFileName(layout.name);
+    return true;
+}
+
+Outcome printDefault(ReportEngine &engine, const LayoutStore &store, const DefaultPrint &request, QString *error)
+{
+    if (!store.exists())
+        return Outcome::NoLayout;
+    QString why;
+    const auto layout = store.defaultLayout(request.className, &why);
+    if (!layout) {
+        if (!why.isEmpty()) {
+            if (error)
+                *error = why;
+            return Outcome::Failed;
+        }
+        return Outcome::NoLayout;
+    }
+    if (request.rowCount <= 0)
+        return Outcome::Empty;
+    if (!loadLayout(engine, *layout, error))
+        return Outcome::Failed;
+    PrintFixups::Options fix;
+    fix.companyName = LoginContext::instance().CurCompanyName;
+    fix.row1026 = setting(1026);
+    fix.alignOverlay = request.className == LayoutStore::kClassNote;
+    fix.resetFarLeft = true;
+    PrintFixups::apply(engine, fix);
+    if (!engine.prepare(error))
+        return Outcome::Failed;
+    engine.setShowPrintDialog(setting(1068) == QLatin1String("Y"));
+    const bool ok = request.print ? engine.print(request.owner, error) : engine.showPreview(request.owner, true, error);
+    return ok ? Outcome::Done : Outcome::Failed;
+}
+
+Outcome PrintDefaultReport(const QString &className, qint64 rowCount, bool print, QWidget *owner)
+{
+    TFMain *main = TFMain::instance();
+    if (!main || !main->RMReport1)
+        return Outcome::Failed;
+    QString error;
+    const Outcome out = printDefault(*main->RMReport1, LayoutStore(), {className, rowCount, print, owner}, &error);
+    switch (out) {
+    case Outcome::NoLayout: MessageService::information(owner, kNoLayoutMessage); break;
+    case Outcome::Empty: MessageService::information(owner, kEmptyMessage); break;
+    case Outcome::Failed:
+        if (!error.isEmpty())
+            MessageService::error(owner, error);
+        break;
+    case Outcome::Done: break;
+    }
+    return out;
+}
+
+int designStoredLayout(QWidget *owner, const LayoutStore &store, const StoredLayout &layout)
+{
+    const QString path = store.path();
+    const qint64 id = layout.id;
+    return ReportDesigner::design(owner, layout.content, layout.name,
+                                  [path, id](const QByteArray &bytes, QString *error) {
+                                      return LayoutStore(path).saveContent(
+                                          id, bytes, LoginContext::instance().CurUserName, error);
+                                  });
+}
+
+void setSmsOffer(SmsOffer offer) { g_smsOffer = std::move(offer); }
+
+NotePrintScope::NotePrintScope(QWidget *noteWindow)
+{
+    g_noteWindow = noteWindow;
+    ++g_noteDepth;
+}
+
+NotePrintScope::~NotePrintScope()
+{
+    if (--g_noteDepth == 0)
+        g_noteWindow = nullptr;
+}
+
+bool inNotePrint() { return g_noteDepth > 0 && g_noteWindow; }
+
+void install(TFMain &main)
+{
+    main.RMReport1->onLoadReportSetting = [](ReportEngine &engine) {
+        const int index = printerIndex(setting(1069), setting(1070));
+        if (index >= 0)
+            engine.setPrinterIndex(index);
+    };
+    main.RMReport1->onPrintReport = [](ReportEngine &) {
+        OperationLog::write(OperationLog::kPrint, printLogText(LoginContext::instance().PrintName));
+        if (inNotePrint() && setting(1041) == QLatin1String("2") && g_smsOffer)
+            g_smsOffer(g_noteWindow);
+    };
+    main.RMReportAll->onPrintReport = [](ReportEngine &) {
+        OperationLog::write(OperationLog::kPrint, printLogText(LoginContext::instance().PrintName));
+    };
+}
+
+} // namespace PrintServices
