@@ -15,6 +15,7 @@
 #include "shell/RightsCheck.h"
 #include "shell/SelectReportLayout.h"
 #include "sms/SingleSmsWindow.h"
+#include "system/ExpressTrack.h"
 
 #include <QAction>
 #include <QSqlQuery>
@@ -61,6 +62,20 @@ bool listEmpty(TFSaleXSD &w)
 {
     DataSet *list = w.Qry_Xsfh();
     return !list || !list->isActive() || list->isEmpty();
+}
+// The courier-tracking window for the current note, filled from its saved header; no right is needed.
+void trackShipment(TFSaleXSD &w)
+{
+    DataSet *list = w.Qry_Xsfh();
+    if (!list || !list->isActive() || list->isEmpty())
+        return;
+    TFrmExpressTrack::Note note;
+    note.code = list->value(QStringLiteral("code")).toString();
+    note.clientName = list->value(QStringLiteral("clientname")).toString();
+    note.carrier = list->value(QStringLiteral("postname")).toString();
+    note.waybill = list->value(QStringLiteral("ExpressNo")).toString();
+    note.date = list->value(QStringLiteral("orderdate")).toDate();
+    TFrmExpressTrack::showForNote(&w, note);
 }
 } // namespace
 
@@ -133,11 +148,18 @@ void wire(TFSaleXSD &w, BrowseEditController &modes, const QHash<QString, QActio
     hook("act_dc", [&w] { exportList(w); });
     hook("Act_pldy", [&w] { batchPrint(w, false); });
     hook("Act_kbdy", [&w] { batchPrint(w, true); });
+    hook("Act_track", [&w] { trackShipment(w); });
     // The layout choice stays available while a note is entered (it prints the saved state).
     for (const char *n : {"Act_xzdy", "Act_xzyl", "Act_pldy", "Act_kbdy"}) {
         if (QAction *a = actions.value(QString::fromLatin1(n)))
             modes.addAction(a, [](BrowseEditController::Mode) { return true; });
     }
+    // Tracking reads the saved note: browse mode, with a note in the list.
+    if (QAction *a = actions.value(QStringLiteral("Act_track")))
+        modes.addAction(a, [&w](BrowseEditController::Mode m) {
+            DataSet *list = w.Qry_Xsfh();
+            return m == BrowseEditController::Mode::Browse && list && list->isActive() && !list->isEmpty();
+        });
 }
 
 } // namespace NotePrintCommands

@@ -90,7 +90,7 @@ void TFSaleXSD::registerModes()
     m_modes->addWidget(m_listGrid, browse);
     m_modes->addWidget(m_searchGroup, browse);
     // Actions of saving, deleting, states and printing join with their rules; until then they stay off.
-    for (const char *n : {"Act_pcl", "Act_track"})
+    for (const char *n : {"Act_pcl"})
         m_modes->addAction(m_actions.value(QString::fromLatin1(n)), [](Mode) { return false; });
     NotePrintCommands::wire(*this, *m_modes, m_actions);
     m_modes->addAction(m_actions.value(QStringLiteral("act_ok")), [this](Mode m) { return m == Mode::Edit; });

@@ -10,6 +10,10 @@
 #include "shell/MoneyWords.h"
 #include "shell/PrintFixups.h"
 #include "shell/ReportServices.h"
+#include "delivery/SaleXSD.h"
+#include "system/ExpressTrack.h"
+#include <QAction>
+#include "platform/widgets/MessageService.h"
 #include "tests/common/TestFixture.h"
 
 #include <QCheckBox>
@@ -33,6 +37,7 @@ private slots:
     void deliveredNoteLayouts();
     void deliveredStatement();
     void batchWindow();
+    void tracking();
 };
 
 namespace {
@@ -246,6 +251,30 @@ void TestNotePrinting::batchWindow()
     ReportDataRegistry::global().unregister(NotePrintData::kXSReport);
     rdb = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// The tracking command fills the courier window from the current note's saved header.
+void TestNotePrinting::tracking()
+{
+    TestFixture fx;
+    QVERIFY(fx.loginAdmin());
+    QVERIFY(fx.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, postname, ExpressNo) Values "
+                    "('XS009', 'C1', '甲商店', '2026-12-10 00:00:00', '2026-12-10 09:00:00', '顺丰速运', 'SF1234567')"));
+    TFSaleXSD w;
+    w.show();
+    QCoreApplication::processEvents();
+    QAction *track = w.findChild<QAction *>(QStringLiteral("Act_track"));
+    QVERIFY(track && track->isEnabled());
+    QStringList shown;
+    fx.messages().setModalHandler([&](QDialog *d) {
+        if (auto *t = qobject_cast<TFrmExpressTrack *>(d))
+            shown = {t->Edit3->text(), t->Edit2->text(), t->Edit4->text(), t->Edit1->text(), t->Edit5->text()};
+        return 0;
+    });
+    track->trigger();
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown.mid(0, 4), (QStringList{"XS009", "甲商店", "顺丰速运", "SF1234567"}));
+    QVERIFY2(!shown.at(4).isEmpty(), "the delivery date is shown");
 }
 
 QTEST_MAIN(TestNotePrinting)
