@@ -8,6 +8,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/CloseQuestion.h"
 #include "shell/BrowseEditController.h"
 #include "shell/OperationLog.h"
 #include "shell/PeriodMenu.h"
@@ -147,22 +148,18 @@ void TFSaleXSD::reject()
 
 void TFSaleXSD::closeEvent(QCloseEvent *event)
 {
-    if (isEditing()) {
-        const auto answer = MessageService::instance().show(this, MessageService::Icon::Question,
-                                                            QStringLiteral("系统信息"), QStringLiteral("是否保存当前修改？"),
-                                                            MessageService::Buttons::YesNoCancel);
-        if (answer == MessageService::Answer::Cancel
-            || (answer == MessageService::Answer::Yes && !(saveHook && saveHook(*this)))) {
-            event->ignore();
-            return;
-        }
-        if (isEditing()) {
-            m_list->cancel();
-            m_list->cancelUpdates();
-            m_lines->cancel();
-            m_lines->cancelUpdates();
-            leaveEdit();
-        }
+    if (isEditing()
+        && !CloseQuestion::settle(this, [this] { return saveHook && saveHook(*this); }, [this] {
+               if (isEditing()) {
+                   m_list->cancel();
+                   m_list->cancelUpdates();
+                   m_lines->cancel();
+                   m_lines->cancelUpdates();
+                   leaveEdit();
+               }
+           })) {
+        event->ignore();
+        return;
     }
     IniFile ini(AppPaths::programFile(QStringLiteral("Config.ini")));
     ini.writeInteger(kSection, QStringLiteral("RectPosition"), m_splitter->sizes().value(0));

@@ -13,6 +13,7 @@
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/WidthLimit.h"
+#include "shell/CloseQuestion.h"
 #include "shell/BillNumbering.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
@@ -678,19 +679,14 @@ void TFrmMaster::reject() { close(); }
 
 void TFrmMaster::closeEvent(QCloseEvent *event)
 {
-    if (isEditing()) {
-        using Answer = MessageService::Answer;
-        const Answer a = MessageService::instance().show(this, MessageService::Icon::Question, kSystemInfo,
-                                                         QStringLiteral("是否保存当前修改？"),
-                                                         MessageService::Buttons::YesNoCancel);
-        if (a == Answer::Cancel || (a == Answer::Yes && !save())) {
-            event->ignore();
-            return;
-        }
-        if (isEditing()) {
-            m_list->cancel();
-            setEditing(false);
-        }
+    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
+            if (isEditing()) {
+                m_list->cancel();
+                setEditing(false);
+            }
+        })) {
+        event->ignore();
+        return;
     }
     if (!closeQuestions()) {
         event->ignore();

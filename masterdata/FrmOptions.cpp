@@ -9,6 +9,7 @@
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/CloseQuestion.h"
 #include "shell/BrowseEditController.h"
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
@@ -311,18 +312,14 @@ void TFrmOptions::reject() { close(); }
 
 void TFrmOptions::closeEvent(QCloseEvent *event)
 {
-    if (isEditing()) {
-        const Answer a = MessageService::instance().show(this, MessageService::Icon::Question, kSystemInfo,
-                                                         QStringLiteral("是否保存当前修改？"),
-                                                         MessageService::Buttons::YesNoCancel);
-        if (a == Answer::Cancel || (a == Answer::Yes && !save())) {
-            event->ignore();
-            return;
-        }
-        if (isEditing()) {
-            m_query->cancel();
-            setEditing(false);
-        }
+    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
+            if (isEditing()) {
+                m_query->cancel();
+                setEditing(false);
+            }
+        })) {
+        event->ignore();
+        return;
     }
     OperationLog::write(OperationLog::kExit, m_actionCaption);
     m_query->close();

@@ -11,6 +11,7 @@
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/CloseQuestion.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
@@ -246,19 +247,14 @@ void TFrmProductType::reject() { close(); }
 
 void TFrmProductType::closeEvent(QCloseEvent *event)
 {
-    if (isEditing()) {
-        using Answer = MessageService::Answer;
-        const Answer a = MessageService::instance().show(this, MessageService::Icon::Question, kSystemInfo,
-                                                         QStringLiteral("是否保存当前修改？"),
-                                                         MessageService::Buttons::YesNoCancel);
-        if (a == Answer::Cancel || (a == Answer::Yes && !save())) {
-            event->ignore();
-            return;
-        }
-        if (isEditing()) {
-            m_query->cancel();
-            setEditing(false);
-        }
+    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
+            if (isEditing()) {
+                m_query->cancel();
+                setEditing(false);
+            }
+        })) {
+        event->ignore();
+        return;
     }
     OperationLog::write(OperationLog::kExit, m_actionCaption);
     m_query->close();

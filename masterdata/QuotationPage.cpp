@@ -7,6 +7,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/CloseQuestion.h"
 #include "shell/BrowseEditController.h"
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
@@ -323,14 +324,5 @@ bool QuotationPage::closeQuestion()
 {
     if (!isEditing())
         return true;
-    using Answer = MessageService::Answer;
-    const Answer a = MessageService::instance().show(window(), MessageService::Icon::Question, QStringLiteral("系统信息"),
-                                                     QStringLiteral("是否保存当前修改？"),
-                                                     MessageService::Buttons::YesNoCancel);
-    if (a == Answer::Cancel)
-        return false;
-    if (a == Answer::Yes)
-        return save();
-    cancelEdit();
-    return true;
+    return CloseQuestion::settle(window(), [this] { return save(); }, [this] { cancelEdit(); });
 }

@@ -1,0 +1,19 @@
+#include "shell/CloseQuestion.h"
+
+#include "platform/widgets/MessageService.h"
+
+namespace CloseQuestion {
+
+bool settle(QWidget *owner, const std::function<bool()> &save, const std::function<void()> &drop)
+{
+    using Answer = MessageService::Answer;
+    const Answer a = MessageService::instance().show(owner, MessageService::Icon::Question, QStringLiteral("系统信息"),
+                                                     QStringLiteral("是否保存当前修改？"),
+                                                     MessageService::Buttons::YesNoCancel);
+    if (a == Answer::Cancel || (a == Answer::Yes && !save()))
+        return false;
+    drop();
+    return true;
+}
+
+} // namespace CloseQuestion
