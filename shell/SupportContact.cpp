@@ -18,6 +18,19 @@ QString read(const QString &key)
 
 QString email() { return read(QStringLiteral("Email")); }
 QString qq() { return read(QStringLiteral("QQ")); }
+QString tel() { return read(QStringLiteral("Tel")); }
+QString smsBalanceQq() { return read(QStringLiteral("SmsBalanceQQ")); }
+QString smsAccountQq() { return read(QStringLiteral("SmsAccountQQ")); }
+
+QString smsContactLine(const QString &telephone, const QString &messenger)
+{
+    QString line;
+    if (!telephone.isEmpty())
+        line += QStringLiteral("电话：") + telephone;
+    if (!messenger.isEmpty())
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("QQ：") + messenger;
+    return line.isEmpty() ? line : QStringLiteral("\r\n\r\n") + line;
+}
 
 QString marqueeText(const QString &address)
 {

@@ -42,7 +42,9 @@ PhraseBrowser::PhraseBrowser(QWidget *parent) : QWidget(parent)
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setReadOnly(true);
     m_grid->setAlternatingRowColors(true);
-    m_grid->setColumns({DBGridColumn::make(QStringLiteral("fName"), QStringLiteral("短信内容"), 542),
+    DBGridColumn phrase = DBGridColumn::make(QStringLiteral("fName"), QStringLiteral("短信内容"), 542);
+    phrase.maxDisplayBytes = 500; // a long phrase would make every row of the grid tall and slow
+    m_grid->setColumns({phrase,
                         DBGridColumn::make(QStringLiteral("fUserName"), QStringLiteral("创建者"), 70, false),
                         DBGridColumn::make(QStringLiteral("fDate"), QStringLiteral("创建日期"), 100, false),
                         DBGridColumn::make(QStringLiteral("fType"), QStringLiteral("类型"), 70, false)});

@@ -51,11 +51,16 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setReadOnly(true);
     m_grid->setAlternatingRowColors(true);
+    // Bulk sends log thousands of numbers in one row: the grid shows the start, the window's detail shows all.
+    DBGridColumn numbers = DBGridColumn::make(QStringLiteral("fMobNO"), QStringLiteral("接收号码"), 100);
+    numbers.maxDisplayBytes = 5000;
+    DBGridColumn message = DBGridColumn::make(QStringLiteral("fMSB"), QStringLiteral("短信内容"), 302);
+    message.maxDisplayBytes = 5000;
     m_grid->setColumns({DBGridColumn::make(QStringLiteral("fUserID"), QStringLiteral("编号"), 80),
                         DBGridColumn::make(QStringLiteral("fUser"), QStringLiteral("操作员"), 100),
-                        DBGridColumn::make(QStringLiteral("fMobNO"), QStringLiteral("接收号码"), 100),
+                        numbers,
                         DBGridColumn::make(QStringLiteral("fSTime"), QStringLiteral("发送时间"), 150),
-                        DBGridColumn::make(QStringLiteral("fMSB"), QStringLiteral("短信内容"), 302),
+                        message,
                         DBGridColumn::make(QStringLiteral("fPCIP"), QStringLiteral("IP地址"), 100, false),
                         DBGridColumn::make(QStringLiteral("fPCName"), QStringLiteral("电脑名称"), 100, false)});
     m_grid->setSourceModel(m_model);

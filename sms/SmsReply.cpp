@@ -1,19 +1,13 @@
 #include "sms/SmsReply.h"
 
 #include "platform/widgets/MessageService.h"
+#include "shell/SupportContact.h"
 
 namespace SmsReply {
 
 namespace {
-// Who the firm calls about its SMS account.
-const QString kContactPhone = QStringLiteral("0755-86000000");
-const QString kBalanceQq = QStringLiteral("800000001");
-const QString kAccountQq = QStringLiteral("800000002");
-
-QString contactLine(const QString &qq)
-{
-    return QStringLiteral("\r\n\r\n电话：") + kContactPhone + QStringLiteral(" QQ：") + qq;
-}
+// Who the firm calls about its SMS account, as this installation has it configured.
+QString contactLine(const QString &qq) { return SupportContact::smsContactLine(SupportContact::tel(), qq); }
 } // namespace
 
 std::optional<int> sendReplyCode(const QString &reply)
@@ -64,7 +58,7 @@ std::optional<double> readBalance(const QString &reply)
 
 void reportBadAccount(QWidget *owner)
 {
-    MessageService::information(owner, kBadAccountMessage + contactLine(kAccountQq));
+    MessageService::information(owner, kBadAccountMessage + contactLine(SupportContact::smsAccountQq()));
 }
 
 void reportSendFailure(QWidget *owner, Send result)
@@ -73,7 +67,7 @@ void reportSendFailure(QWidget *owner, Send result)
     case Send::Sent:
         return;
     case Send::NoBalance:
-        MessageService::error(owner, kNoBalanceMessage + contactLine(kBalanceQq), QStringLiteral("系统信息"));
+        MessageService::error(owner, kNoBalanceMessage + contactLine(SupportContact::smsBalanceQq()), QStringLiteral("系统信息"));
         return;
     case Send::BadAccount:
         reportBadAccount(owner);

@@ -35,6 +35,7 @@ struct DBGridColumn
     QStringList pickList;   // the editor is a drop-down of these values (still editable)
     int dropDownRows = 7;   // rows the drop-down shows at once
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int maxDisplayBytes = 0; // shows only that many leading GBK bytes of long texts (0: all); the value stays whole
     QList<DBGridFooter> footers; // one per footer row
 
     static DBGridColumn make(const QString &field, const QString &title, int width = 64, bool visible = true)

@@ -105,6 +105,12 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
                 return {};
             return isTicked(QSortFilterProxyModel::data(index, Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
         }
+        if (c && c->maxDisplayBytes > 0 && role == Qt::DisplayRole) {
+            const QVariant v = QSortFilterProxyModel::data(index, role);
+            if (v.typeId() == QMetaType::QString)
+                return Sql::truncateToGbkBytes(v.toString(), c->maxDisplayBytes);
+            return v;
+        }
         break;
     case Qt::TextAlignmentRole:
         c = columnOf(index.column());

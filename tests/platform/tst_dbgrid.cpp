@@ -91,6 +91,7 @@ private slots:
     void checkBoxClick_data();
     void checkBoxClick();
     void rowColoursAndReadOnly();
+    void longTextShowsLeadingBytes();
     void layoutSurvivesModelReset();
     void twoLevelTitles();
     void frozenColumns();
@@ -122,6 +123,26 @@ void TestDBGrid::cleanup()
 {
     m_grid.reset();
     m_source.reset();
+}
+
+void TestDBGrid::longTextShowsLeadingBytes()
+{
+    QList<DBGridColumn> cols = makeColumns();
+    cols[0].maxDisplayBytes = 5; // "名称" column: two bytes per Chinese character
+    m_grid->setColumns(cols);
+    m_source->setData(m_source->index(0, 1), QStringLiteral("甲乙丙丁"), Qt::EditRole);
+    m_source->setData(m_source->index(1, 1), QStringLiteral("ab甲"), Qt::EditRole);
+    const int name = m_grid->logicalColumnAt(0);
+    const auto shown = [&](int sourceRow) {
+        const QModelIndex i = m_grid->gridModel()->mapFromSource(m_source->index(sourceRow, 1));
+        return m_grid->gridModel()->index(i.row(), name).data(Qt::DisplayRole).toString();
+    };
+    QCOMPARE(shown(0), QStringLiteral("甲乙")); // never half a character
+    QCOMPARE(shown(1), QStringLiteral("ab甲"));
+    QCOMPARE(shown(2), QStringLiteral("乙"));
+    // Only the display is cut: the value edited, sorted and exported stays whole.
+    const QModelIndex first = m_grid->gridModel()->mapFromSource(m_source->index(0, 1));
+    QCOMPARE(m_grid->gridModel()->index(first.row(), name).data(Qt::EditRole).toString(), QStringLiteral("甲乙丙丁"));
 }
 
 void TestDBGrid::columnsBindByField()

@@ -1,3 +1,4 @@
+#include "shell/SupportContact.h"
 #include "sms/SmsReply.h"
 #include "sms/SmsText.h"
 
@@ -23,6 +24,8 @@ private slots:
     void compose();
     void fillTemplate();
     void appendNumbers();
+    void contactLine_data();
+    void contactLine();
 };
 
 void TestSmsRules::sendReply_data()
@@ -171,6 +174,26 @@ void TestSmsRules::appendNumbers()
     QCOMPARE(SmsText::appendNumbers(once, picked), once);
     QCOMPARE(SmsText::appendNumbers(QStringLiteral("137"), {QStringLiteral("13800000000")}),
              QStringLiteral("137,13800000000"));
+}
+
+
+void TestSmsRules::contactLine_data()
+{
+    QTest::addColumn<QString>("tel");
+    QTest::addColumn<QString>("qq");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("both") << "0755-1" << "123" << "\r\n\r\n电话：0755-1 QQ：123";
+    QTest::newRow("tel only") << "0755-1" << "" << "\r\n\r\n电话：0755-1";
+    QTest::newRow("qq only") << "" << "123" << "\r\n\r\nQQ：123";
+    QTest::newRow("none configured") << "" << "" << "";
+}
+
+void TestSmsRules::contactLine()
+{
+    QFETCH(QString, tel);
+    QFETCH(QString, qq);
+    QFETCH(QString, line);
+    QCOMPARE(SupportContact::smsContactLine(tel, qq), line);
 }
 
 QTEST_MAIN(TestSmsRules)
