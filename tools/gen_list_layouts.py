@@ -50,7 +50,7 @@ class Col:
 
 
 def line_col():
-    return Col("No", "序号", None, "line", 36)
+    return Col("No", "序号", None, "line", 44)
 
 
 class List:
@@ -125,6 +125,10 @@ def layout_xml(l):
         title_h = 494
 
     head = data = total = ""
+    # The totals caption runs over the first column and the columns after it that have no total.
+    span = 1
+    while span < len(l.cols) and not l.cols[span].total:
+        span += 1
     x = 0
     for i, (c, w) in enumerate(zip(l.cols, widths)):
         pattern, align = KINDS[c.kind]
@@ -133,7 +137,10 @@ def layout_xml(l):
         data += obj_memo("D" + c.key, x, 0, w, 20, text, body, halign=align,
                          stretch=c.kind in ("text", "center"))
         if i == 0:
-            s, salign = "合计：", "center"
+            s, salign, w = "合计：", "center", sum(widths[:span])
+        elif 0 < i < span:
+            x += w
+            continue
         elif c.total == "count":
             s, salign = "共[COUNT(Data)]条", align if align != "right" else "left"
         elif c.total == "sum":
@@ -144,7 +151,7 @@ def layout_xml(l):
         else:
             s, salign = "", "left"
         total += obj_memo("S" + c.key, x, 0, w, 24, s, body, True, salign, sides=2)
-        x += w
+        x += widths[i]
 
     footer = obj_memo("PageNo", 0, 4, width, 18, "第[PAGE#]页 共[TOTALPAGES]页", 9, halign="center")
     paper = 'paper="A4" width="210" height="297" landscape="%d"' % (1 if l.landscape else 0)
