@@ -121,7 +121,7 @@ def layout_xml(l):
     title_h = 84
     if l.chart:
         kind, cat, val = l.chart
-        t += obj_chart("Chart", 0, 86, width, 400, kind, l.dataset, cat, val, l.title)
+        t += obj_chart("Chart", 0, 86, width, 400, kind, l.dataset, cat, val, "销售额")
         title_h = 494
 
     head = data = total = ""
