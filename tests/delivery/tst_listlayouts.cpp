@@ -94,8 +94,8 @@ void registerFixture(ReportDataRegistry &reg)
                                              QVariantList{"赵六", 2026, 1, 200.0} + months(200, 0)}));
     const QStringList profit{"数量", "销售额", "成本额", "毛利润"};
     reg.registerSource(kR + "EverydayLR", rows(QStringList{"日期"} + profit,
-                                               {{QDate(2026, 3, 5), 120.0, 1000.0, 640.0, 360.0},
-                                                {QDate(2026, 3, 7), 35.5, 234.5, 160.0, 74.5}}));
+                                               {{"2026-03-05", 120.0, 1000.0, 640.0, 360.0},
+                                                {"2026-03-07", 35.5, 234.5, 160.0, 74.5}}));
     reg.registerSource(kR + "EveryMonthLR", rows(QStringList{"月份"} + profit, {{"2026年03月", 155.5, 1234.5, 800.0, 434.5},
                                                                                 {"2026年04月", 10.0, 100.0, 60.0, 40.0}}));
 }
