@@ -14,6 +14,10 @@ foreach(db SalesDB SendDB Report)
     # The delivered note and statement layouts, kept as readable files, become rows of ReportInfo.
     set(layout_args "-DLAYOUTS=${CMAKE_SOURCE_DIR}/resources/layouts/layouts.txt")
     file(GLOB layout_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/layouts/*)
+  elseif(db STREQUAL "SalesDB")
+    # The delivered list and summary layouts, kept as readable files, become rows of tReportInfo.
+    set(layout_args "-DLISTLAYOUTS=${CMAKE_SOURCE_DIR}/resources/listlayouts/listlayouts.txt")
+    file(GLOB layout_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/listlayouts/*)
   endif()
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DSQLITE3=${SQLITE3_EXECUTABLE} -DOUT=${out} "-DSQL=${sql}" ${layout_args}
