@@ -53,7 +53,7 @@ void TFrmCustomerSelect::clearText() { searchBox()->clear(); }
 
 void TFrmCustomerSelect::tickAll()
 {
-    DataSet *r = result();
+    DataSet *r = rows();
     if (!r->isActive() || r->isEmpty())
         return;
     r->disableControls();
@@ -74,7 +74,7 @@ void TFrmCustomerSelect::tickAll()
 
 bool TFrmCustomerSelect::handOver(bool close)
 {
-    DataSet *r = result();
+    DataSet *r = rows();
     if (!r->isActive() || r->isEmpty())
         return false;
     r->checkBrowseMode();

@@ -93,7 +93,7 @@ void TFrmSelectClient::clearConditions()
 
 bool TFrmSelectClient::choose()
 {
-    DataSet *r = result();
+    DataSet *r = rows();
     if (!r->isActive() || r->isEmpty())
         return false;
     auto at = [r](const char *f) { return r->value(QString::fromLatin1(f)).toString(); };

@@ -16,7 +16,7 @@ class PickerFrame : public QDialog
 {
     Q_OBJECT
 public:
-    DataSet *result() const { return m_result; }
+    DataSet *rows() const { return m_result; }
     DBGrid *grid() const { return m_grid; }
     QLineEdit *searchBox() const { return m_text; }
     QPushButton *button(const QString &objectName) const;

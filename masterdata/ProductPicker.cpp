@@ -61,7 +61,7 @@ TFrmSelectProduct::TFrmSelectProduct(QWidget *owner, NotePickTarget *note, Quota
     });
     // The rules see the click before the new tick is stored, so they still read the old one.
     grid()->setCheckBoxHandler([this](int row, const QString &, bool) {
-        result()->setCurrentRow(row);
+        rows()->setCurrentRow(row);
         choose(Gesture::Tick);
         return true;
     });
@@ -101,7 +101,7 @@ void TFrmSelectProduct::search()
 void TFrmSelectProduct::refresh()
 {
     open(m_last);
-    grid()->setColumnReadOnlyAt(grid()->findColumn(QStringLiteral("Choice")), result()->isEmpty());
+    grid()->setColumnReadOnlyAt(grid()->findColumn(QStringLiteral("Choice")), rows()->isEmpty());
 }
 
 void TFrmSelectProduct::clearConditions()
@@ -112,7 +112,7 @@ void TFrmSelectProduct::clearConditions()
 
 NotePickTarget::Product TFrmSelectProduct::current() const
 {
-    DataSet *r = result();
+    DataSet *r = rows();
     auto at = [r](const char *f) { return r->value(QString::fromLatin1(f)); };
     return {at("code").toString(), at("name").toString(),   at("spec").toString(), at("color").toString(),
             at("unit").toString(), at("parent").toString(), at("tysj").toDouble(), at("cbj").toDouble()};
@@ -120,7 +120,7 @@ NotePickTarget::Product TFrmSelectProduct::current() const
 
 void TFrmSelectProduct::choose(Gesture gesture)
 {
-    DataSet *r = result();
+    DataSet *r = rows();
     if (!r->isActive() || r->isEmpty() || r->currentRow() < 0)
         return;
     const auto out = m_rules.choose(current(), isTicked(r->currentRow()), gesture);
