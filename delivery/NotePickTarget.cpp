@@ -2,7 +2,9 @@
 
 #include "platform/widgets/DBGrid.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
@@ -56,7 +58,41 @@ private:
     NotePickTarget &m_target;
     std::function<bool()> m_enabled;
 };
+
+class CustomerBoxClicks : public QObject
+{
+public:
+    CustomerBoxClicks(QWidget *box, QWidget *owner, NotePickTarget &target, std::function<bool()> enabled)
+        : QObject(box), m_owner(owner), m_target(target), m_enabled(std::move(enabled))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick || !m_enabled())
+            return QObject::eventFilter(watched, event);
+        NotePickTarget::run(NotePickTarget::customerPicker(), m_owner, m_target);
+        return true;
+    }
+
+private:
+    QWidget *m_owner;
+    NotePickTarget &m_target;
+    std::function<bool()> m_enabled;
+};
 } // namespace
+
+void NotePickTarget::openOnCustomerBox(QWidget *box, QWidget *owner, NotePickTarget &target,
+                                       std::function<bool()> enabled)
+{
+    if (!box)
+        return;
+    auto *filter = new CustomerBoxClicks(box, owner, target, std::move(enabled));
+    box->installEventFilter(filter);
+    if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(filter);
+}
 
 void NotePickTarget::openOnProductCells(DBGrid *lines, QWidget *owner, NotePickTarget &target,
                                         std::function<bool()> enabled)

@@ -56,4 +56,6 @@ public:
     // says so; the line grid is read-only meanwhile, so the click opens no editor.
     static void openOnProductCells(DBGrid *lines, QWidget *owner, NotePickTarget &target,
                                    std::function<bool()> enabled);
+    // A double-click on the header's customer code or name box opens the customer picker likewise.
+    static void openOnCustomerBox(QWidget *box, QWidget *owner, NotePickTarget &target, std::function<bool()> enabled);
 };

@@ -398,6 +398,8 @@ QWidget *TFSaleXSD::buildHeaderGroup()
     pick->setText(QStringLiteral("..."));
     pick->setToolTip(QStringLiteral("客户选择"));
     connect(pick, &QToolButton::clicked, this, [this] { run(customerPicker(), this, *this); });
+    for (const char *f : {"clientcode", "clientname"})
+        openOnCustomerBox(m_header.value(QString::fromLatin1(f)), this, *this, [this] { return isEditing(); });
     g->addWidget(pick, 0, 6);
     return m_headerGroup;
 }

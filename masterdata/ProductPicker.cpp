@@ -23,6 +23,7 @@ TFrmSelectProduct::TFrmSelectProduct(QWidget *owner, NotePickTarget *note, Quota
     auto *g = new QGridLayout(group);
     m_category = new QComboBox(group);
     m_category->setObjectName(QStringLiteral("ComboBox1"));
+    m_category->setMinimumWidth(110);
     m_category->addItem(QString());
     m_category->addItems(PickerQueries::firstColumn(PickerQueries::categories()));
     connect(m_category, &QComboBox::activated, this, [this] { search(); });

@@ -296,6 +296,20 @@ void TestPickers::noteWindowButtonsAndLineLimit()
     QVERIFY(m_fx->messages().texts().contains("已达到最大行数限制，请在系统参数中设置最大行数。"));
     QCOMPARE(lines->valueAt(0, "zk").toDouble(), 100.0);
     QCOMPARE(lines->valueAt(0, "cbj").toDouble(), 1.0);
+
+    // A double-click on the customer boxes or on a line's product cells opens the pickers too.
+    QStringList opened;
+    m_fx->messages().setModalHandler([&](QDialog *d) {
+        opened << d->objectName();
+        return int(QDialog::Rejected);
+    });
+    for (const char *box : {"wwDBLookupCombo1", "wwDBLookupCombo2"})
+        QTest::mouseDClick(w.findChild<QComboBox *>(box)->lineEdit(), Qt::LeftButton);
+    DBGrid *grid = w.lineGrid();
+    const QModelIndex cell = grid->model()->index(0, grid->logicalColumnAt(grid->findColumn("itemname")));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QCOMPARE(opened, (QStringList{"FrmSelectClient", "FrmSelectClient", "FrmSelectProduct"}));
+    QVERIFY(!grid->isReadOnly());
 }
 
 void TestPickers::quotationRowsFollowTicks()
