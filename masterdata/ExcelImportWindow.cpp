@@ -204,6 +204,7 @@ void TFrmProductImport::loadSheet()
         return;
     }
     const SheetTable table = sheetTable(cells);
+    m_grid->setSortingEnabled(false); // rows go in in sheet order; the user may sort them afterwards
     m_grid->setColumnCount(int(table.columns.size()));
     m_grid->setHorizontalHeaderLabels(table.columns);
     m_grid->setRowCount(int(table.rows.size()));
@@ -215,6 +216,8 @@ void TFrmProductImport::loadSheet()
             m_grid->setItem(r, c, item);
         }
     m_grid->setUpdatesEnabled(true);
+    m_grid->setSortingEnabled(true);
+    m_grid->horizontalHeader()->setSortIndicatorShown(false);
     applyColumnWidths();
     for (QComboBox *box : std::as_const(m_maps)) {
         box->addItems(table.columns);
