@@ -22,4 +22,8 @@ bool available();
 double pass(const QString &file, const QString &sql, const QVariantList &binds, bool readValues, qint64 *checksum,
             qint64 *rows = nullptr);
 
+// Opens `file` read-write and inserts every row of `rows` with `sql` (one bound value per "?": texts,
+// integers, doubles, null) in one transaction. Returns the milliseconds from BEGIN to COMMIT.
+double insertAll(const QString &file, const QString &sql, const QList<QVariantList> &rows);
+
 } // namespace RawSqlite

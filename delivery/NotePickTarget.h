@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <functional>
+
+class DBGrid;
+class QWidget;
 
 // What a picker writes into the note window. The window's own fills (choosing a customer in the header,
 // typing a product on a line, a scanned bar code) go through the same calls, so the rules of a filled
@@ -35,4 +39,23 @@ public:
     // The customer code shown in the header and the default-quantity text.
     virtual QString customerCode() const = 0;
     virtual QString defaultQuantityText() const = 0;
+
+    // The customer and product pickers, installed by the part of the program that has them: each opens
+    // modally over `owner` and writes into `target`. Empty until installed.
+    using Picker = std::function<void(QWidget *owner, NotePickTarget &target)>;
+    static void setPickers(Picker customer, Picker product);
+    static const Picker &customerPicker();
+    static const Picker &productPicker();
+    // Opens the picker when one is installed.
+    static void run(const Picker &picker, QWidget *owner, NotePickTarget &target)
+    {
+        if (picker)
+            picker(owner, target);
+    }
+    // A double-click on a line's product code, name or spec cell opens the product picker while `enabled`
+    // says so; the line grid is read-only meanwhile, so the click opens no editor.
+    static void openOnProductCells(DBGrid *lines, QWidget *owner, NotePickTarget &target,
+                                   std::function<bool()> enabled);
+    // A double-click on the header's customer code or name box opens the customer picker likewise.
+    static void openOnCustomerBox(QWidget *box, QWidget *owner, NotePickTarget &target, std::function<bool()> enabled);
 };

@@ -73,8 +73,9 @@ void TFSaleXSD::registerModes()
     m_modes->addAction(m_actions.value(QStringLiteral("Act_scyh")), hasLines);
     m_modes->addWidget(m_addLine, hasLines);
     m_modes->addWidget(m_removeLine, hasLines);
-    m_modes->addAction(m_actions.value(QStringLiteral("Act_xzcp")), [](Mode) { return false; });
-    m_modes->addWidget(m_pickProduct, [](Mode) { return false; }); // the product picker joins later
+    m_modes->addAction(m_actions.value(QStringLiteral("Act_xzcp")), edit);
+    m_modes->addWidget(m_pickProduct, edit);
+    m_modes->addWidget(findChild<QToolButton *>(QStringLiteral("SpeedButton1")), edit);
     m_modes->addEditor(m_barCode);
     for (QWidget *w : std::as_const(m_header)) {
         if (w == m_header.value(QStringLiteral("code")))
@@ -337,10 +338,10 @@ void TFSaleXSD::applyCustomer(const Customer &c, bool keyedByName)
     m_list->setValue(QStringLiteral("payment"), c.payment);
     m_list->setValue(QStringLiteral("postname"), c.carrier);
     m_list->setValue(QStringLiteral("CarNumber"), c.car);
-    if (keyedByName)
-        m_list->setValue(QStringLiteral("clientcode"), c.code);
-    else
-        m_list->setValue(QStringLiteral("clientname"), c.name);
+    // Both keys: the one that was typed holds the same value already, a picked customer sets both.
+    Q_UNUSED(keyedByName);
+    m_list->setValue(QStringLiteral("clientcode"), c.code);
+    m_list->setValue(QStringLiteral("clientname"), c.name);
 
     const QSqlDatabase db = Database::con1();
     const auto salesman = NoteHeaderRules::salesman(db, NoteHeaderRules::salesmanSource(HandManSource()), c.code,

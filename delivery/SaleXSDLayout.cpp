@@ -93,6 +93,7 @@ void TFSaleXSD::buildActions()
     connect(act("Act_esc"), &QAction::triggered, this, &QWidget::close);
     connect(act("Act_zjyh"), &QAction::triggered, this, [this] { appendLine(); });
     connect(act("Act_scyh"), &QAction::triggered, this, &TFSaleXSD::deleteLine);
+    connect(act("Act_xzcp"), &QAction::triggered, this, [this] { run(productPicker(), this, *this); });
     const char *nav[] = {"Act_first", "Act_prior", "Act_next", "Act_last"};
     for (int i = 0; i < 4; ++i)
         connect(act(nav[i]), &QAction::triggered, this, [this, i] { moveTo(i); });
@@ -396,7 +397,9 @@ QWidget *TFSaleXSD::buildHeaderGroup()
     pick->setObjectName(QStringLiteral("SpeedButton1"));
     pick->setText(QStringLiteral("..."));
     pick->setToolTip(QStringLiteral("客户选择"));
-    pick->setEnabled(false); // the customer picker joins with the pickers
+    connect(pick, &QToolButton::clicked, this, [this] { run(customerPicker(), this, *this); });
+    for (const char *f : {"clientcode", "clientname"})
+        openOnCustomerBox(m_header.value(QString::fromLatin1(f)), this, *this, [this] { return isEditing(); });
     g->addWidget(pick, 0, 6);
     return m_headerGroup;
 }
@@ -419,6 +422,7 @@ QWidget *TFSaleXSD::buildLinePanel()
     m_pickProduct->setObjectName(QStringLiteral("SpeedButton_Product"));
     m_pickProduct->setText(QStringLiteral("产品选择"));
     m_pickProduct->setToolTip(QStringLiteral("产品选择"));
+    connect(m_pickProduct, &QToolButton::clicked, this, [this] { run(productPicker(), this, *this); });
     h->addWidget(m_pickProduct);
     h->addSpacing(8);
     h->addWidget(new QLabel(QStringLiteral("数量："), panel));
@@ -502,6 +506,7 @@ void TFSaleXSD::buildLineGrid()
     m_lineGrid->setColumns(columns);
     m_lineGrid->setToolTip(QString());
     connect(m_lineGrid, &DBGrid::ellipsisClicked, this, &TFSaleXSD::onEllipsis);
+    openOnProductCells(m_lineGrid, this, *this, [this] { return isEditing(); });
 }
 
 QWidget *TFSaleXSD::buildNoteSide()

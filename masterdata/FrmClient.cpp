@@ -1,8 +1,9 @@
 #include "masterdata/FrmClient.h"
 
+#include "masterdata/ExcelImportWindow.h"
 #include "masterdata/MasterRecordStore.h"
 #include "masterdata/QuotationPage.h"
-#include "masterdata/QuotationPicker.h"
+#include "masterdata/Pickers.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "shell/BrowseEditController.h"
@@ -15,6 +16,7 @@ TFrmClient::TFrmClient(QWidget *owner, const QString &caption)
     : TFrmMaster(MasterDescription::customers(), owner, caption)
 {
     build();
+    TFrmProductImport::hook(this);
 }
 
 void TFrmClient::extendLower(QVBoxLayout *v)
@@ -26,12 +28,7 @@ void TFrmClient::extendLower(QVBoxLayout *v)
         return QHash<QString, QVariant>{{QStringLiteral("fCCode"), list()->value(QStringLiteral("code"))},
                                         {QStringLiteral("fCName"), list()->value(QStringLiteral("name"))}};
     };
-    hooks.pick = [](QWidget *owner) {
-        return QuotationPicker::pick(owner, QStringLiteral("ItemCode"),
-                                     {{"fPCode", "code"}, {"fPName", "name"}, {"fSpec", "spec"}, {"fColor", "color"},
-                                      {"fType", "parent"}, {"fUnit", "unit"}},
-                                     QStringLiteral("选择产品"));
-    };
+    hooks.pick = Pickers::pickQuotationProducts;
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl_Quotation"));
     m_quotations = new QuotationPage(QuotationPage::Side::Customer, hooks, tabs);

@@ -2,10 +2,11 @@
 
 #include "masterdata/FrmProductType.h"
 #include "masterdata/FrmShowPicture.h"
+#include "masterdata/ExcelImportWindow.h"
 #include "masterdata/MasterRecordStore.h"
 #include "masterdata/PictureBox.h"
 #include "masterdata/QuotationPage.h"
-#include "masterdata/QuotationPicker.h"
+#include "masterdata/Pickers.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/FileDialogs.h"
@@ -29,6 +30,7 @@ TFrmProduct::TFrmProduct(QWidget *owner, const QString &caption)
 {
     m_costHidden = DataBaseInfo::value(Database::con1(), kCostRow).value_or(QString()) == QLatin1String("N");
     build();
+    TFrmProductImport::hook(this);
     if (m_costHidden) {
         editor(QStringLiteral("cbj"))->hide();
         if (auto *l = findChild<QLabel *>(QStringLiteral("Label_cbj")))
@@ -110,10 +112,7 @@ void TFrmProduct::extendLower(QVBoxLayout *v)
             own.insert(QString::fromLatin1(column), list()->value(QString::fromLatin1(field)));
         return own;
     };
-    hooks.pick = [](QWidget *owner) {
-        return QuotationPicker::pick(owner, QStringLiteral("Client"), {{"fCCode", "code"}, {"fCName", "name"}},
-                                     QStringLiteral("选择客户"));
-    };
+    hooks.pick = Pickers::pickQuotationCustomers;
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl_Quotation"));
     m_quotations = new QuotationPage(QuotationPage::Side::Product, hooks, tabs);

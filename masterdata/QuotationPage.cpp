@@ -215,24 +215,50 @@ bool QuotationPage::addRows()
             m_deleted = 0;
             setEditing(true);
         }
-        const QList<QHash<QString, QVariant>> rows = m_hooks.pick ? m_hooks.pick(window()) : QList<QHash<QString, QVariant>>{};
-        const QHash<QString, QVariant> own = m_hooks.ownValues();
-        for (const auto &row : rows) {
-            m_q->append();
-            for (auto it = own.begin(); it != own.end(); ++it)
-                m_q->setValue(it.key(), it.value());
-            for (auto it = row.begin(); it != row.end(); ++it)
-                m_q->setValue(it.key(), it.value());
-            m_q->setValue(QStringLiteral("fPrice"), 0);
-            m_q->setValue(QStringLiteral("fQDate"), Clock::instance().today().toString(Qt::ISODate));
-            m_q->post();
-            m_added = true;
-        }
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
         return false;
     }
+    if (m_hooks.pick)
+        m_hooks.pick(window(), *this);
     return true;
+}
+
+quint64 QuotationPage::addPendingRow(const Values &values)
+{
+    if (!isEditing())
+        return 0;
+    try {
+        const QHash<QString, QVariant> own = m_hooks.ownValues();
+        m_q->append();
+        for (auto it = own.begin(); it != own.end(); ++it)
+            m_q->setValue(it.key(), it.value());
+        for (auto it = values.begin(); it != values.end(); ++it)
+            m_q->setValue(it.key(), it.value());
+        m_q->setValue(QStringLiteral("fPrice"), 0);
+        m_q->setValue(QStringLiteral("fQDate"), Clock::instance().today().toString(Qt::ISODate));
+        m_q->post();
+        m_added = true;
+        return m_q->bookmark();
+    } catch (const DataSetError &e) {
+        m_q->cancel();
+        MessageService::error(this, e.message());
+        return 0;
+    }
+}
+
+bool QuotationPage::removePendingRow(quint64 handle)
+{
+    const int row = isEditing() ? m_q->rowOfBookmark(handle) : -1;
+    if (row < 0)
+        return false;
+    try {
+        m_q->checkBrowseMode();
+        return m_q->setCurrentRow(row) && m_q->remove();
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
 }
 
 bool QuotationPage::modify()

@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/PickerTargets.h"
+
 #include <QHash>
 #include <QVariant>
 #include <QWidget>
@@ -12,7 +14,7 @@ class QAction;
 // The page "客户报价" under the customer list and under the product list: the quotations of the current
 // master row. Additions, price changes and deletions stay pending until "保存" writes them all in one
 // transaction (all or nothing); "撤销" drops them.
-class QuotationPage : public QWidget
+class QuotationPage : public QWidget, public QuotationPickTarget
 {
     Q_OBJECT
 public:
@@ -22,8 +24,8 @@ public:
         std::function<bool()> masterEmpty;                 // the master list has no rows
         std::function<QString()> masterCode;               // code of the current master row
         std::function<QHash<QString, QVariant>()> ownValues; // the master row's copies (tQuotation columns)
-        // The rows to add (tQuotation columns of the other side); empty when the user chose none.
-        std::function<QList<QHash<QString, QVariant>>(QWidget *owner)> pick;
+        // Opens the picker of the other side over `owner`; it adds (and may take back) pending rows.
+        std::function<void(QWidget *owner, QuotationPickTarget &target)> pick;
     };
 
     QuotationPage(Side side, const Hooks &hooks, QWidget *parent);
@@ -44,6 +46,10 @@ public:
     bool removeAll();     // 删除: every quotation of the master row, at once
     // Closing the window: asks about pending rows. False keeps the window open.
     bool closeQuestion();
+
+    // QuotationPickTarget: pending rows while the page is edited.
+    quint64 addPendingRow(const Values &values) override;
+    bool removePendingRow(quint64 handle) override;
 
 signals:
     void editingChanged(bool editing);

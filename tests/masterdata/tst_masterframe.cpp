@@ -1,3 +1,4 @@
+#include "masterdata/ClientMultiPicker.h"
 #include "masterdata/FrmClient.h"
 #include "masterdata/FrmProduct.h"
 #include "masterdata/QuotationPage.h"
@@ -29,13 +30,15 @@ void seedCustomers(TestFixture &f)
                    "('K2', '乙公司', 'P1', 6), ('K3', '丙公司', 'P1', 7)"));
 }
 
-// Ticks every row the quotation picker offers and accepts it.
+// Ticks every row the quotation picker offers and confirms it.
 void tickAll(ScriptedMessageService &messages)
 {
     messages.setModalHandler([](QDialog *d) {
-        auto *list = d->findChild<QListWidget *>("List_Rows");
-        for (int i = 0; list && i < list->count(); ++i)
-            list->item(i)->setCheckState(Qt::Checked);
+        auto *picker = qobject_cast<PickerFrame *>(d);
+        for (int i = 0; picker && i < picker->rows()->recordCount(); ++i)
+            picker->setTicked(i, true);
+        if (auto *multi = qobject_cast<TFrmCustomerSelect *>(d))
+            multi->handOver(true);
         return int(QDialog::Accepted);
     });
 }

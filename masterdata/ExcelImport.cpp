@@ -1,0 +1,179 @@
+#include "masterdata/ExcelImport.h"
+
+#include "platform/db/Transaction.h"
+#include "shell/BillNumbering.h"
+#include "shell/Pinyin.h"
+
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace ExcelImport {
+
+const QList<Field> &fields(Kind kind)
+{
+    static const QList<Field> products = {
+        {"产品编号：", "Code"},       {"产品名称：", "Name"},       {"规    格：", "Spec"},
+        {"图片路径：", "PicPath"},    {"颜    色：", "Color"},      {"类    别：", "Parent"},
+        {"单    位：", "Unit"},       {"预 售 价：", "tysj", true}, {"成 本 价：", "cbj", true},
+        {"备    注：", "bz"}};
+    static const QList<Field> customers = {
+        {"客户编号：", "Code"},       {"客户名称：", "Name"},       {"地    址：", "Address"},
+        {"备    注：", "Memo"},       {"电    话：", "Tel"},        {"传    真：", "Fax"},
+        {"联 系 人：", "ContactMan"}, {"移动电话：", "MobilPhone"}, {"地    区：", "Zones"},
+        {"付款方式：", "Simple"}};
+    return kind == Kind::Products ? products : customers;
+}
+
+QString word(Kind kind) { return kind == Kind::Products ? QStringLiteral("产品") : QStringLiteral("客户"); }
+
+QString tableOf(Kind kind) { return kind == Kind::Products ? QStringLiteral("ItemCode") : QStringLiteral("Client"); }
+
+namespace {
+QString cell(const QStringList &row, int column)
+{
+    return column >= 0 && column < row.size() ? row.at(column) : QString();
+}
+
+// The label without its colon and inner blanks: "预 售 价：" -> "预售价".
+QString plainLabel(const QString &label)
+{
+    QString s = label;
+    s.remove(QLatin1Char(' '));
+    s.remove(QStringLiteral("："));
+    return s;
+}
+} // namespace
+
+Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, const QDate &today,
+           const std::function<void(int)> &progress)
+{
+    Result result;
+    const QList<Field> &fs = fields(plan.kind);
+    const QString w = word(plan.kind);
+    const QString table = tableOf(plan.kind);
+    const int codeColumn = plan.autoCode ? -1 : plan.sheetColumn.value(0, -1);
+    const int nameColumn = plan.sheetColumn.value(1, -1);
+
+    // The columns written: Code, Name, the chosen others, Spell and Flags.
+    QList<int> written; // indexes into fs, past code and name
+    QStringList columns = {QStringLiteral("Code"), QStringLiteral("Name")};
+    for (int i = 2; i < fs.size(); ++i)
+        if (plan.sheetColumn.value(i, -1) >= 0) {
+            written << i;
+            columns << fs.at(i).column;
+        }
+    columns << QStringLiteral("Spell") << QStringLiteral("Flags");
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+
+    Transaction tr(db);
+    if (!tr.isActive()) {
+        result.error = tr.errorText();
+        return result;
+    }
+    QSqlQuery find(db), insert(db);
+    if (!find.prepare(QStringLiteral("Select 1 From ") + table + QStringLiteral(" Where Code = ? Limit 1"))
+        || !insert.prepare(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+                           + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
+        result.error = (find.lastError().isValid() ? find : insert).lastError().text();
+        return result;
+    }
+    const QString prefix = QStringLiteral("第【%1】行");
+    for (int r = 0; r < rows.size(); ++r) {
+        const int n = r + 1;
+        const QStringList &row = rows.at(r);
+        const QString code = cell(row, codeColumn);
+        const QString name = cell(row, nameColumn);
+        const bool blankCode = code.trimmed().isEmpty();
+        const bool blankName = name.trimmed().isEmpty();
+        auto fail = [&](const QString &text) { result.failures << text; };
+        if (progress)
+            progress(n);
+        if (!plan.autoCode && blankCode && blankName) {
+            fail(prefix.arg(n) + w + QStringLiteral("编号和") + w + QStringLiteral("名称不能为空！"));
+            continue;
+        }
+        if (blankName) {
+            fail(prefix.arg(n) + w + QStringLiteral("名称不能为空！"));
+            continue;
+        }
+        // A record without a code could never be found or saved again by hand.
+        if (!plan.autoCode && blankCode) {
+            fail(prefix.arg(n) + w + QStringLiteral("编号不能为空！"));
+            continue;
+        }
+        QVariantList values;
+        QString bad;
+        for (int i : std::as_const(written)) {
+            const QString text = cell(row, plan.sheetColumn.at(i));
+            if (!fs.at(i).numeric) {
+                values << text;
+                continue;
+            }
+            if (text.trimmed().isEmpty()) {
+                values << QVariant(); // an empty price stores no value
+                continue;
+            }
+            bool ok = false;
+            const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+            if (!ok) {
+                bad = plainLabel(fs.at(i).label) + QStringLiteral("不是有效的数字：") + text;
+                break;
+            }
+            values << number;
+        }
+        if (!bad.isEmpty()) {
+            fail(prefix.arg(n) + bad);
+            continue;
+        }
+        QString storedCode = code;
+        if (plan.autoCode) {
+            const BillNumbering::Result drawn = BillNumbering::draw(
+                db, QStringLiteral("1012"), plan.kind == Kind::Products ? QStringLiteral("B") : QStringLiteral("C"),
+                table, today);
+            if (!drawn.ok) {
+                result.error = drawn.error;
+                fail(prefix.arg(n) + w + QStringLiteral("导入失败：") + drawn.error);
+                break;
+            }
+            storedCode = drawn.code;
+        } else {
+            // Rows inserted earlier in this walk are in the table already, so a repeat within the sheet
+            // is caught here too.
+            find.addBindValue(code);
+            if (!find.exec()) {
+                result.error = find.lastError().text();
+                fail(prefix.arg(n) + w + QStringLiteral("导入失败：") + result.error);
+                break;
+            }
+            const bool exists = find.next();
+            find.finish();
+            if (exists) {
+                fail(QStringLiteral("重复的") + w + QStringLiteral("编号：") + code);
+                continue;
+            }
+        }
+        insert.addBindValue(storedCode);
+        insert.addBindValue(name);
+        for (const QVariant &v : std::as_const(values))
+            insert.addBindValue(v);
+        insert.addBindValue(Pinyin::initials(name));
+        insert.addBindValue(-1);
+        if (!insert.exec()) {
+            result.error = insert.lastError().text();
+            fail(prefix.arg(n) + w + QStringLiteral("导入失败：") + result.error);
+            break;
+        }
+        ++result.inserted;
+    }
+    // What was inserted before a failure stays, as it does when rows are posted one by one.
+    if (!tr.commit() && result.error.isEmpty()) {
+        result.error = tr.errorText();
+        result.inserted = 0;
+    }
+    return result;
+}
+
+} // namespace ExcelImport

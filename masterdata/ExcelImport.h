@@ -1,0 +1,50 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Inserting the rows of a worksheet as products (ItemCode) or customers (Client). Each row is checked
+// and either inserted or listed as failed ("第【n】行..."), and the walk goes on; all rows are written in
+// one transaction, so ten thousand rows take about as long as writing them does.
+namespace ExcelImport {
+
+enum class Kind { Products, Customers };
+
+// One of the ten mapping lists: the label it carries, the column it fills, whether the column holds a
+// number.
+struct Field
+{
+    QString label;  // "产品编号：", "规    格：" ...
+    QString column; // "Code", "Spec" ...
+    bool numeric = false;
+};
+// The ten fields in the order of the mapping group (row by row): code and name first.
+const QList<Field> &fields(Kind kind);
+// "产品" or "客户": the word in the messages.
+QString word(Kind kind);
+QString tableOf(Kind kind);
+
+// Which sheet column feeds which field: `sheetColumn[i]` for fields(kind)[i], -1 for none. The code may
+// also be drawn from the numbering (`autoCode`).
+struct Plan
+{
+    Kind kind = Kind::Products;
+    bool autoCode = false;
+    QList<int> sheetColumn;
+};
+
+struct Result
+{
+    QStringList failures; // "第【n】行..." and "重复的...编号：..." lines, in row order
+    int inserted = 0;
+    QString error;        // an unexpected database failure that stopped the walk (rows before it stay)
+};
+
+// Walks `rows` (the records of the sheet, n = 1 for the first) on `db`. `progress(n)` after each row.
+Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, const QDate &today,
+           const std::function<void(int)> &progress = {});
+
+} // namespace ExcelImport

@@ -1,0 +1,380 @@
+#include "masterdata/ExcelImportWindow.h"
+
+#include "masterdata/FrmMaster.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/office/WorkbookReader.h"
+#include "platform/os/Clock.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageWindow.h"
+#include "shell/OperationLog.h"
+#include "shell/Relabel.h"
+#include "shell/RightsCheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+using ExcelImport::Kind;
+
+namespace {
+const QString kAutoCode = QStringLiteral("自动编号");
+
+QString term(int n)
+{
+    TFMain *main = TFMain::instance();
+    return main && n < main->SysFields().size() ? main->SysFields().at(n) : QString();
+}
+} // namespace
+
+TFrmProductImport::TFrmProductImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner)
+    : TFrmProductImport(owner, caption, std::move(refreshOwner), Kind::Products)
+{
+}
+
+TFrmProductImport::TFrmProductImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner,
+                                     Kind kind)
+    : QDialog(owner), m_kind(kind), m_refreshOwner(std::move(refreshOwner))
+{
+    setObjectName(kind == Kind::Products ? QStringLiteral("FrmProductImport") : QStringLiteral("FrmClientImport"));
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(805, 527);
+    build();
+}
+
+TFrmProductImport::~TFrmProductImport() = default;
+
+TFrmClientImport::TFrmClientImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner)
+    : TFrmProductImport(owner, caption, std::move(refreshOwner), Kind::Customers)
+{
+}
+
+void TFrmProductImport::build()
+{
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *pathLabel = new QLabel(QStringLiteral("Excel文档路径："), this);
+    pathLabel->setStyleSheet(QStringLiteral("color: blue"));
+    top->addWidget(pathLabel);
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("LabeledEdit1"));
+    m_path->setReadOnly(true);
+    connect(m_path, &QLineEdit::textChanged, m_path, &QWidget::setToolTip);
+    top->addWidget(m_path, 1);
+    auto *choose = new QToolButton(this);
+    choose->setObjectName(QStringLiteral("SpeedButton1"));
+    choose->setText(QStringLiteral("..."));
+    connect(choose, &QToolButton::clicked, this, &TFrmProductImport::chooseFile);
+    top->addWidget(choose);
+    top->addWidget(new QLabel(QStringLiteral("工作表："), this));
+    m_sheets = new QComboBox(this);
+    m_sheets->setObjectName(QStringLiteral("ComboBox1"));
+    m_sheets->setMinimumWidth(140);
+    connect(m_sheets, &QComboBox::activated, this, &TFrmProductImport::loadSheet);
+    top->addWidget(m_sheets);
+    v->addLayout(top);
+
+    auto *group = new QGroupBox(QStringLiteral("Excel列与数据库字段对应关系指定"), this);
+    auto *g = new QGridLayout(group);
+    const QList<ExcelImport::Field> &fs = ExcelImport::fields(m_kind);
+    for (int i = 0; i < fs.size(); ++i) {
+        const int row = i < 4 ? 0 : i < 7 ? 1 : 2;
+        const int col = i < 4 ? i : i < 7 ? i - 4 : i - 7;
+        auto *label = new QLabel(fs.at(i).label, group);
+        label->setObjectName(QStringLiteral("Label_%1").arg(i + 1));
+        auto *box = new QComboBox(group);
+        box->setObjectName(QStringLiteral("ComboBox%1").arg(i + 2));
+        box->setMinimumWidth(100);
+        g->addWidget(label, row, col * 2);
+        g->addWidget(box, row, col * 2 + 1);
+        m_labels << label;
+        m_maps << box;
+    }
+    v->addWidget(group);
+
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setWordWrap(false);
+    m_grid->setTextElideMode(Qt::ElideRight);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu menu;
+        QAction *del = menu.addAction(QStringLiteral("将选择的数据删除"));
+        del->setObjectName(QStringLiteral("N1"));
+        del->setEnabled(m_grid->rowCount() > 0);
+        if (menu.exec(m_grid->viewport()->mapToGlobal(p)) == del)
+            removeSelectedRows();
+    });
+    v->addWidget(m_grid, 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_fit = new QRadioButton(QStringLiteral("自适应表格列宽"), this);
+    m_fit->setObjectName(QStringLiteral("RadioButton1"));
+    m_even = new QRadioButton(QStringLiteral("平均分布各列宽"), this);
+    m_even->setObjectName(QStringLiteral("RadioButton2"));
+    m_even->setChecked(true);
+    for (QRadioButton *b : {m_fit, m_even}) {
+        connect(b, &QRadioButton::clicked, this, &TFrmProductImport::applyColumnWidths);
+        bottom->addWidget(b);
+    }
+    bottom->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setObjectName(QStringLiteral("Btn_Ok"));
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TFrmProductImport::importRows);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+    v->addLayout(bottom);
+}
+
+QList<QPair<int, int>> TFrmProductImport::relabelTerms() const { return {{0, 12}, {1, 13}, {2, 14}, {6, 15}, {4, 25}}; }
+
+QList<QPair<int, int>> TFrmClientImport::relabelTerms() const { return {{0, 4}, {1, 5}, {9, 26}}; }
+
+void TFrmProductImport::showEvent(QShowEvent *event)
+{
+    if (!m_relabelled) {
+        m_relabelled = true;
+        for (const auto &[field, position] : relabelTerms())
+            Relabel::apply(m_labels.at(field), term(position), QStringLiteral("："));
+    }
+    QDialog::showEvent(event);
+}
+
+void TFrmProductImport::chooseFile()
+{
+    const QString path = FileDialogs::instance().getOpenFileName(this, QString(), QString(),
+                                                                 QStringLiteral("Excel 表格 (*.xls *.xlsx *.XLS *.XLSX)"));
+    if (!path.isEmpty())
+        openWorkbook(path);
+}
+
+bool TFrmProductImport::openWorkbook(const QString &path)
+{
+    m_path->setText(path);
+    m_reader.reset();
+    m_sheets->clear();
+    QString error;
+    m_reader = WorkbookReader::open(path, &error);
+    if (!m_reader) {
+        MessageService::error(this, error);
+        return false;
+    }
+    m_sheets->addItems(m_reader->sheetNames());
+    m_sheets->setCurrentIndex(0);
+    loadSheet();
+    return true;
+}
+
+void TFrmProductImport::loadSheet()
+{
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(0);
+    for (QComboBox *box : std::as_const(m_maps))
+        box->clear();
+    if (!m_reader || m_sheets->currentIndex() < 0)
+        return;
+    QList<QStringList> cells;
+    QString error;
+    if (!m_reader->readSheet(m_sheets->currentIndex(), &cells, &error)) {
+        MessageService::error(this, error);
+        return;
+    }
+    const SheetTable table = sheetTable(cells);
+    m_grid->setSortingEnabled(false); // rows go in in sheet order; the user may sort them afterwards
+    m_grid->setColumnCount(int(table.columns.size()));
+    m_grid->setHorizontalHeaderLabels(table.columns);
+    m_grid->setRowCount(int(table.rows.size()));
+    m_grid->setUpdatesEnabled(false);
+    for (int r = 0; r < table.rows.size(); ++r)
+        for (int c = 0; c < table.rows.at(r).size(); ++c) {
+            auto *item = new QTableWidgetItem(table.rows.at(r).at(c));
+            item->setToolTip(table.rows.at(r).at(c));
+            m_grid->setItem(r, c, item);
+        }
+    m_grid->setUpdatesEnabled(true);
+    m_grid->setSortingEnabled(true);
+    m_grid->horizontalHeader()->setSortIndicatorShown(false);
+    applyColumnWidths();
+    for (QComboBox *box : std::as_const(m_maps)) {
+        box->addItems(table.columns);
+        box->setCurrentIndex(-1);
+    }
+    m_maps.first()->insertItem(0, kAutoCode);
+    m_maps.first()->setCurrentIndex(-1);
+}
+
+void TFrmProductImport::applyColumnWidths()
+{
+    if (m_fit->isChecked()) {
+        m_grid->resizeColumnsToContents();
+        return;
+    }
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_grid->setColumnWidth(c, 70);
+}
+
+void TFrmProductImport::removeSelectedRows()
+{
+    if (m_grid->rowCount() == 0)
+        return;
+    QList<int> rows;
+    for (const QModelIndex &i : m_grid->selectionModel()->selectedRows())
+        rows << i.row();
+    if (rows.size() < 2) {
+        if (!MessageService::askYesNo(this, QStringLiteral("你确定要删除当前选择记录吗？"), QStringLiteral("系统信息")))
+            return;
+        if (m_grid->currentRow() >= 0)
+            m_grid->removeRow(m_grid->currentRow());
+        return;
+    }
+    if (!MessageService::askYesNo(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"),
+                                  QStringLiteral("系统信息")))
+        return;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int r : std::as_const(rows))
+        m_grid->removeRow(r);
+}
+
+QList<QStringList> TFrmProductImport::gridRows() const
+{
+    QList<QStringList> rows;
+    rows.reserve(m_grid->rowCount());
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m_grid->columnCount(); ++c) {
+            const QTableWidgetItem *item = m_grid->item(r, c);
+            row << (item ? item->text() : QString());
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+bool TFrmProductImport::importRows()
+{
+    const QString w = ExcelImport::word(m_kind);
+    if (m_path->text().isEmpty()) {
+        MessageService::information(this, QStringLiteral("请选择一个Excel文件！"));
+        return false;
+    }
+    for (int i : {0, 1}) {
+        if (m_maps.at(i)->currentText().isEmpty()) {
+            MessageService::information(this, QStringLiteral("必须指定那一列为") + w
+                                                  + (i == 0 ? QStringLiteral("编号！") : QStringLiteral("名称！")));
+            m_maps.at(i)->setFocus();
+            return false;
+        }
+    }
+    if (!MessageService::askYesNo(this, QStringLiteral("您确定要将表格内的数据导入到系统中吗？")))
+        return false;
+
+    ExcelImport::Plan plan;
+    plan.kind = m_kind;
+    plan.autoCode = m_maps.first()->currentIndex() == 0;
+    for (int i = 0; i < m_maps.size(); ++i) {
+        // The code list holds "自动编号" first: its sheet columns start one further on.
+        const int index = m_maps.at(i)->currentIndex();
+        plan.sheetColumn << (index < 0 ? -1 : i == 0 ? index - 1 : index);
+    }
+    TFrmMessage *messages = TFrmMessage::obtain(this);
+    const QList<QStringList> rows = gridRows();
+    m_progress = new QProgressBar(m_grid);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, std::max<int>(1, int(rows.size())));
+    m_progress->resize(200, m_progress->sizeHint().height());
+    m_progress->move((m_grid->width() - 200) / 2, (m_grid->height() - m_progress->height()) / 2);
+    m_progress->show();
+    m_grid->setUpdatesEnabled(false);
+    // The bar moves in steps of a hundredth so that a long import keeps the window alive at little cost.
+    const int step = std::max<int>(1, int(rows.size()) / 100);
+    m_last = ExcelImport::run(Database::con1(), plan, rows, Clock::instance().today(), [this, step](int n) {
+        if (n % step == 0) {
+            m_progress->setValue(n);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    });
+    for (const QString &line : std::as_const(m_last.failures))
+        messages->addLine(line);
+    delete m_progress;
+    m_progress = nullptr;
+    m_grid->setUpdatesEnabled(true);
+
+    if (!m_last.failures.isEmpty())
+        messages->showIfText();
+    if (!m_last.error.isEmpty())
+        MessageService::error(this, m_last.error);
+    if (!m_last.failures.isEmpty())
+        MessageService::information(this, QStringLiteral("外部资料导入完成，\r\n\r\n共[%1]条数据导入失败！")
+                                              .arg(m_last.failures.size()));
+    else if (m_last.error.isEmpty())
+        MessageService::information(this, QStringLiteral("外部资料导入成功！"));
+    if (m_last.inserted > 0)
+        OperationLog::write(OperationLog::kImport, w + QStringLiteral("资料导入%1条").arg(m_last.inserted));
+    if (m_refreshOwner)
+        m_refreshOwner();
+    return true;
+}
+
+void TFrmProductImport::openFor(TFrmMaster *owner)
+{
+    const bool products = owner->description().table.compare(QLatin1String("ItemCode"), Qt::CaseInsensitive) == 0;
+    // Importing adds records: it asks for the same right as adding one by hand.
+    if (!RightsCheck::check(Rights::Tree::JCSJ, owner->description().rightNew, true, owner))
+        return;
+    const QString t = term(products ? 11 : 3);
+    const QString caption = t.isEmpty() ? (products ? QStringLiteral("产品资料导入") : QStringLiteral("客户资料导入"))
+                                        : t + QStringLiteral("资料导入");
+    // The owner's list read again, back on the row it showed, its footer sums recomputed.
+    auto refresh = [owner] {
+        DataSet *list = owner->list();
+        if (!list->isActive())
+            return;
+        const QVariant code = list->isEmpty() ? QVariant() : list->value(QStringLiteral("code"));
+        try {
+            list->requery();
+            if (code.isValid())
+                list->locate(QStringLiteral("code"), code);
+        } catch (const DataSetError &e) {
+            MessageService::error(owner, e.message());
+        }
+        owner->grid()->updateFooter();
+    };
+    OperationLog::write(OperationLog::kEnter, t);
+    std::unique_ptr<TFrmProductImport> dialog;
+    if (products)
+        dialog = std::make_unique<TFrmProductImport>(owner, caption, refresh);
+    else
+        dialog = std::make_unique<TFrmClientImport>(owner, caption, refresh);
+    MessageService::modal(dialog.get());
+}
+
+void TFrmProductImport::hook(TFrmMaster *owner)
+{
+    QAction *act = owner->command(QStringLiteral("act_dr"));
+    act->disconnect(owner); // the frame's placeholder gives way
+    QObject::connect(act, &QAction::triggered, owner, [owner] { openFor(owner); });
+}

@@ -1,0 +1,107 @@
+#include "masterdata/PickerFrame.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridModel.h"
+#include "platform/widgets/GridLayout.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+PickerFrame::PickerFrame(QWidget *owner, const QString &formName, const QString &caption, const QSize &clientSize)
+    : QDialog(owner), m_formName(formName)
+{
+    setObjectName(formName);
+    setWindowTitle(caption);
+    resize(clientSize);
+    m_result = new DataSet(Database::kCon1, this);
+    m_result->setObjectName(QStringLiteral("Qry_Result"));
+    m_result->setCachedUpdates(true); // ticks live here only
+}
+
+void PickerFrame::setUpGrid(const QList<DBGridColumn> &columns)
+{
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setSourceModel(new DataSetModel(m_result, m_grid));
+    QList<DBGridColumn> cols = columns;
+    for (DBGridColumn &c : cols)
+        c.readOnly = !c.checkBox; // only the tick is clicked
+    m_grid->setColumns(cols);
+    m_grid->setShowRowNumbers(true);
+    m_grid->setFrozenColumnCount(1);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LoadGridLayout(m_grid, m_formName);
+}
+
+QLineEdit *PickerFrame::makeSearchBox(const QString &hint)
+{
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("Edit1"));
+    m_text->setMaxLength(50);
+    m_text->setToolTip(hint);
+    m_text->setPlaceholderText(hint);
+    connect(m_text, &QLineEdit::returnPressed, this, [this] { search(); });
+    return m_text;
+}
+
+QPushButton *PickerFrame::addButton(QBoxLayout *row, const QString &objectName, const QString &caption)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+QPushButton *PickerFrame::button(const QString &objectName) const
+{
+    return findChild<QPushButton *>(objectName);
+}
+
+bool PickerFrame::open(const PickerQueries::Statement &s)
+{
+    try {
+        m_result->close();
+        m_result->open(s.sql, s.binds);
+        return true;
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+}
+
+bool PickerFrame::isTicked(int row) const
+{
+    const QString f = QStringLiteral("Choice");
+    const QVariant v = row == m_result->currentRow() && m_result->isEditing() ? m_result->value(f)
+                                                                                : m_result->valueAt(row, f);
+    return v.toInt() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool PickerFrame::setTicked(int row, bool on)
+{
+    const int pos = m_grid->findColumn(QStringLiteral("Choice"));
+    if (pos < 0 || row < 0 || row >= m_result->recordCount() || isTicked(row) == on)
+        return false;
+    auto *model = m_grid->model();
+    for (int shown = 0; shown < model->rowCount(); ++shown)
+        if (m_grid->sourceRowAt(shown) == row) {
+            const QModelIndex index = model->index(shown, m_grid->logicalColumnAt(pos));
+            return model->setData(index, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        }
+    return false;
+}
+
+void PickerFrame::done(int r)
+{
+    if (!m_layoutSaved && m_grid) {
+        m_layoutSaved = true;
+        SaveGridLayout(m_grid, m_formName);
+    }
+    QDialog::done(r);
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "masterdata/PickerQueries.h"
+
+#include <QDialog>
+
+class DBGrid;
+class DataSet;
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+// What the three pickers share: a result grid over a query whose ticks stay in memory (never written
+// back), a search box that searches on Enter, a row of buttons, and the grid's column layout kept in
+// Config.ini under the picker's form name (loaded when created, saved when closed).
+class PickerFrame : public QDialog
+{
+    Q_OBJECT
+public:
+    DataSet *rows() const { return m_result; }
+    DBGrid *grid() const { return m_grid; }
+    QLineEdit *searchBox() const { return m_text; }
+    QPushButton *button(const QString &objectName) const;
+
+    // Ticks or unticks a listed row as a click on its tick box does (the picker's rules run).
+    bool setTicked(int row, bool on);
+    bool isTicked(int row) const;
+
+    // Runs the current search again.
+    virtual void search() = 0;
+
+protected:
+    PickerFrame(QWidget *owner, const QString &formName, const QString &caption, const QSize &clientSize);
+
+    // Creates the grid (call once the columns are known) and loads its layout.
+    void setUpGrid(const QList<struct DBGridColumn> &columns);
+    QLineEdit *makeSearchBox(const QString &hint);
+    QPushButton *addButton(QBoxLayout *row, const QString &objectName, const QString &caption);
+    // Opens the result on the statement; a failure is shown and leaves the grid empty.
+    bool open(const PickerQueries::Statement &s);
+
+    void done(int r) override;
+
+private:
+    QString m_formName;
+    DataSet *m_result = nullptr;
+    DBGrid *m_grid = nullptr;
+    QLineEdit *m_text = nullptr;
+    bool m_layoutSaved = false;
+};

@@ -1,0 +1,298 @@
+#include "masterdata/ExcelImport.h"
+#include "masterdata/ExcelImportWindow.h"
+#include "masterdata/FrmClient.h"
+#include "masterdata/FrmProduct.h"
+#include "platform/db/DataSet.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/MessageWindow.h"
+#include "tests/common/TestFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QtTest>
+
+using Answer = MessageService::Answer;
+
+namespace {
+QString fixture(const QString &name)
+{
+    return QStringLiteral(TEST_SOURCE_DIR "/tests/masterdata/fixtures/") + name;
+}
+
+// Chooses the sheet column named `title` in mapping list `i`.
+void map(TFrmProductImport &w, int i, const QString &title)
+{
+    QComboBox *box = w.mappingBox(i);
+    const int index = box->findText(title);
+    QVERIFY2(index >= 0, qPrintable(title));
+    box->setCurrentIndex(index);
+}
+
+void mapProducts(TFrmProductImport &w, bool autoCode = false)
+{
+    map(w, 0, autoCode ? QStringLiteral("自动编号") : QStringLiteral("产品编号"));
+    const QStringList titles = {"产品名称", "规格", "", "颜色", "类别", "单位", "预售价", "成本价", "备注"};
+    for (int i = 1; i < 10; ++i)
+        if (!titles.at(i - 1).isEmpty())
+            map(w, i, titles.at(i - 1));
+}
+
+void mapCustomers(TFrmProductImport &w)
+{
+    const QStringList titles = {"客户编号", "客户名称", "地址", "", "电话", "", "联系人", "手机", "地区", "付款方式"};
+    for (int i = 0; i < 10; ++i)
+        if (!titles.at(i).isEmpty())
+            map(w, i, titles.at(i));
+}
+
+QStringList messageLines()
+{
+    return FrmMessage ? FrmMessage->Memo1->toPlainText().split('\n', Qt::SkipEmptyParts) : QStringList{};
+}
+
+QStringList codes(TestFixture &f, const QString &table)
+{
+    return f.scalar("Select group_concat(code, ',') From (Select code From " + table + " Order By ID)")
+        .toString()
+        .split(',', Qt::SkipEmptyParts);
+}
+} // namespace
+
+class TestExcelImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fixtures_data();
+    void fixtures();
+    void storedValues();
+    void automaticCodes();
+    void gridCorrectionsAndRemovedRows();
+    void databaseErrorStillListsAndRefreshes();
+    void checksBeforeImport();
+    void openedFromMasterWindows();
+
+private:
+    std::unique_ptr<TestFixture> m_fx;
+};
+
+void TestExcelImport::init()
+{
+    m_fx = std::make_unique<TestFixture>();
+    QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+    QVERIFY(m_fx->loginAdmin());
+    QVERIFY(m_fx->exec("Insert Into Client (code, name) Values ('K1', '老客户')"));
+}
+
+void TestExcelImport::cleanup()
+{
+    delete FrmMessage.data();
+    m_fx.reset();
+}
+
+void TestExcelImport::fixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::addColumn<QStringList>("failures");
+    QTest::addColumn<QStringList>("inserted");
+    const QStringList productFailures = {"第【3】行产品编号和产品名称不能为空！", "第【4】行产品名称不能为空！",
+                                         "第【5】行预售价不是有效的数字：十二元", "重复的产品编号：P001",
+                                         "第【8】行产品编号不能为空！"};
+    const QStringList customerFailures = {"重复的客户编号：K1", "第【4】行客户编号和客户名称不能为空！",
+                                          "第【5】行客户名称不能为空！"};
+    QTest::newRow("products xls") << "import_products.xls" << QStringList{"产品", "说明"} << productFailures
+                                  << QStringList{"P001", "P002", "10086", "P009"};
+    QTest::newRow("products xlsx") << "import_products.xlsx" << QStringList{"产品", "说明"} << productFailures
+                                   << QStringList{"P001", "P002", "10086", "P009"};
+    QTest::newRow("customers xls") << "import_customers.xls" << QStringList{"客户"} << customerFailures
+                                   << QStringList{"K1", "K001", "K002", "K005"};
+    QTest::newRow("customers xlsx") << "import_customers.xlsx" << QStringList{"客户"} << customerFailures
+                                    << QStringList{"K1", "K001", "K002", "K005"};
+}
+
+void TestExcelImport::fixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, sheets);
+    QFETCH(QStringList, failures);
+    QFETCH(QStringList, inserted);
+    const bool products = file.contains("products");
+    std::unique_ptr<TFrmProductImport> w(products ? new TFrmProductImport(nullptr, "产品资料导入")
+                                                  : new TFrmClientImport(nullptr, "客户资料导入"));
+    w->show();
+    auto *dialogs = new ScriptedFileDialogs;
+    FileDialogs::install(std::unique_ptr<FileDialogs>(dialogs));
+    dialogs->queueAnswer(fixture(file));
+    w->chooseFile();
+    FileDialogs::install(nullptr);
+    QCOMPARE(w->pathBox()->text(), fixture(file));
+    QStringList names;
+    for (int i = 0; i < w->sheetBox()->count(); ++i)
+        names << w->sheetBox()->itemText(i);
+    QCOMPARE(names, sheets);
+    QCOMPARE(w->mappingBox(0)->itemText(0), QString("自动编号"));
+    QCOMPARE(w->mappingBox(0)->currentIndex(), -1);
+    QCOMPARE(w->sheetGrid()->rowCount(), products ? 9 : 6);
+    products ? mapProducts(*w) : mapCustomers(*w);
+    m_fx->messages().clear();
+    QVERIFY(w->importRows());
+    QCOMPARE(messageLines(), failures);
+    QVERIFY(FrmMessage && FrmMessage->isVisible());
+    QCOMPARE(m_fx->messages().texts(),
+             (QStringList{"您确定要将表格内的数据导入到系统中吗？",
+                          QString("外部资料导入完成，\r\n\r\n共[%1]条数据导入失败！").arg(failures.size())}));
+    QCOMPARE(codes(*m_fx, products ? "ItemCode" : "Client"), inserted);
+    // A second run of the same sheet finds every code in the table.
+    QVERIFY(w->importRows());
+    QCOMPARE(w->lastResult().inserted, 0);
+    QVERIFY(messageLines().filter(products ? "重复的产品编号：" : "重复的客户编号：").size() >= inserted.size() - 1);
+}
+
+void TestExcelImport::storedValues()
+{
+    TFrmProductImport w(nullptr, "产品资料导入");
+    QVERIFY(w.openWorkbook(fixture("import_products.xlsx")));
+    mapProducts(w);
+    QVERIFY(w.importRows());
+    auto row = [&](const QString &code, const QString &columns) {
+        QSqlQuery q(m_fx->db());
+        q.prepare("Select " + columns + " From ItemCode Where code = ?");
+        q.addBindValue(code);
+        QStringList out;
+        if (q.exec() && q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        return out;
+    };
+    const QString cols = "name, spec, color, parent, unit, tysj, cbj, bz, Spell, Flags, PicPath";
+    QCOMPARE(row("P001", cols), (QStringList{"不锈钢螺丝", "M6×20", "银色", "五金", "个", "1.5", "0.8", "常用件", "BXGLS", "-1",
+                                            "<null>"}));
+    // An empty price cell stores no value; a numeric code is kept as its digits.
+    QCOMPARE(row("10086", "tysj, cbj, Spell"), (QStringList{"99", "<null>", "SZBHJD"}));
+
+    TFrmClientImport c(nullptr, "客户资料导入");
+    QVERIFY(c.openWorkbook(fixture("import_customers.xls")));
+    mapCustomers(c);
+    QVERIFY(c.importRows());
+    QSqlQuery q(m_fx->db());
+    QVERIFY(q.exec("Select name, address, MobilPhone, zones, simple, Flags, spell From Client Where code = 'K005'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString("O'Brien 商行"));
+    QCOMPARE(q.value(1).toString(), QString("King's Road"));
+    QCOMPARE(q.value(3).toString(), QString("香港"));
+    QCOMPARE(q.value(5).toInt(), -1);
+    QCOMPARE(m_fx->scalar("Select MobilPhone From Client Where code = 'K002'").toString(), QString("13900139000"));
+}
+
+void TestExcelImport::automaticCodes()
+{
+    TFrmProductImport w(nullptr, "产品资料导入");
+    QVERIFY(w.openWorkbook(fixture("import_products.xls")));
+    mapProducts(w, true);
+    QVERIFY(w.importRows());
+    // No duplicate test and no code test: only names and numbers can fail.
+    QCOMPARE(messageLines(), (QStringList{"第【3】行产品名称不能为空！", "第【4】行产品名称不能为空！",
+                                          "第【5】行预售价不是有效的数字：十二元"}));
+    const QStringList made = codes(*m_fx, "ItemCode");
+    QCOMPARE(made.size(), 6);
+    QCOMPARE(QSet<QString>(made.begin(), made.end()).size(), 6);
+    QCOMPARE(m_fx->scalar("Select count(*) From ItemCode Where name = '重复的螺丝'").toInt(), 1);
+}
+
+void TestExcelImport::gridCorrectionsAndRemovedRows()
+{
+    TFrmProductImport w(nullptr, "产品资料导入");
+    QVERIFY(w.openWorkbook(fixture("import_products.xlsx")));
+    QTableWidget *grid = w.sheetGrid();
+    grid->item(4, 6)->setText("12"); // the bad price corrected
+    // Removing two selected rows asks the question for many.
+    grid->clearSelection();
+    grid->setSelectionMode(QAbstractItemView::MultiSelection);
+    grid->selectRow(2);
+    grid->selectRow(3);
+    m_fx->messages().clear();
+    w.removeSelectedRows();
+    QCOMPARE(m_fx->messages().texts(), QStringList{"您确定将所选择的数据删除? 注意：删除后不可恢复！"});
+    QCOMPARE(grid->rowCount(), 7);
+    mapProducts(w);
+    QVERIFY(w.importRows());
+    QCOMPARE(messageLines(), (QStringList{"重复的产品编号：P001", "第【6】行产品编号不能为空！"}));
+    QCOMPARE(m_fx->scalar("Select tysj From ItemCode Where code = 'P005'").toDouble(), 12.0);
+    QVERIFY(QFileInfo(fixture("import_products.xlsx")).size() > 0);
+}
+
+void TestExcelImport::databaseErrorStillListsAndRefreshes()
+{
+    QVERIFY(m_fx->exec("Create Trigger refuse Before Insert On ItemCode When new.code = 'P009' "
+                       "Begin Select Raise(Abort, 'disk full'); End"));
+    int refreshed = 0;
+    TFrmProductImport w(nullptr, "产品资料导入", [&] { ++refreshed; });
+    QVERIFY(w.openWorkbook(fixture("import_products.xls")));
+    mapProducts(w);
+    m_fx->messages().clear();
+    QVERIFY(w.importRows());
+    QCOMPARE(messageLines().size(), 6);
+    QVERIFY(messageLines().last().startsWith("第【9】行产品导入失败："));
+    QVERIFY(messageLines().last().contains("disk full"));
+    QCOMPARE(refreshed, 1);
+    QVERIFY(m_fx->messages().texts().contains("外部资料导入完成，\r\n\r\n共[6]条数据导入失败！"));
+    // The rows before the failure stay.
+    QCOMPARE(codes(*m_fx, "ItemCode"), (QStringList{"P001", "P002", "10086"}));
+}
+
+void TestExcelImport::checksBeforeImport()
+{
+    TFrmClientImport w(nullptr, "客户资料导入");
+    m_fx->messages().clear();
+    QVERIFY(!w.importRows());
+    QVERIFY(w.openWorkbook(fixture("import_customers.xlsx")));
+    QVERIFY(!w.importRows());
+    map(w, 0, "客户编号");
+    QVERIFY(!w.importRows());
+    map(w, 1, "客户名称");
+    m_fx->messages().queueAnswer(Answer::No);
+    QVERIFY(!w.importRows());
+    QCOMPARE(m_fx->messages().texts(),
+             (QStringList{"请选择一个Excel文件！", "必须指定那一列为客户编号！", "必须指定那一列为客户名称！",
+                          "您确定要将表格内的数据导入到系统中吗？"}));
+    QCOMPARE(m_fx->scalar("Select count(*) From Client").toInt(), 1);
+    // A file that is no workbook is refused when chosen.
+    QVERIFY(!w.openWorkbook(fixture("README.md")));
+    QCOMPARE(w.sheetBox()->count(), 0);
+}
+
+void TestExcelImport::openedFromMasterWindows()
+{
+    // F9 of each master window opens its import; without the right to add, it is refused.
+    for (bool products : {false, true}) {
+        std::unique_ptr<QDialog> owner(products ? static_cast<QDialog *>(new TFrmProduct)
+                                                : static_cast<QDialog *>(new TFrmClient));
+        QString opened;
+        m_fx->messages().setModalHandler([&](QDialog *d) {
+            opened = d->metaObject()->className() + QStringLiteral(":") + d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        owner->findChild<QAction *>("act_dr")->trigger();
+        QCOMPARE(opened, products ? QString("TFrmProductImport:产品资料导入") : QString("TFrmClientImport:客户资料导入"));
+    }
+    QVERIFY(m_fx->exec("Insert Into Employee (A_Code, A_Name, A_JCSJ) Values ('u1', 'U1', ?)",
+                       {QString(40, QLatin1Char('0'))}));
+    QVERIFY(m_fx->loginAs("u1"));
+    TFrmClient w;
+    m_fx->messages().clear();
+    w.findChild<QAction *>("act_dr")->trigger();
+    QCOMPARE(m_fx->messages().texts(), QStringList{"您没有该操作权限！"});
+    QVERIFY(m_fx->messages().modals().isEmpty());
+}
+
+QTEST_MAIN(TestExcelImport)
+#include "tst_excelimport.moc"
