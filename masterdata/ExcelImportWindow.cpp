@@ -375,6 +375,5 @@ void TFrmProductImport::openFor(TFrmMaster *owner)
 void TFrmProductImport::hook(TFrmMaster *owner)
 {
     QAction *act = owner->command(QStringLiteral("act_dr"));
-    act->disconnect(owner); // the frame's placeholder gives way
     QObject::connect(act, &QAction::triggered, owner, [owner] { openFor(owner); });
 }

@@ -153,9 +153,6 @@ void TFrmMaster::buildActions(QVBoxLayout *v)
     connect(command("Act_ok"), &QAction::triggered, this, &TFrmMaster::save);
     connect(command("Act_can"), &QAction::triggered, this, &TFrmMaster::cancelEdit);
     connect(command("act_dc"), &QAction::triggered, this, &TFrmMaster::exportList);
-    connect(command("act_dr"), &QAction::triggered, this, [this] {
-        MessageService::information(this, QStringLiteral("Excel导入功能将在后续版本中提供。"));
-    });
     auto layoutRun = [this](int right, bool needRows) {
         if (!RightsCheck::check(Rights::Tree::JCSJ, right, true, this))
             return;
