@@ -1,4 +1,5 @@
 #include "delivery/SaleReport.h"
+#include "delivery/SaleReportWait.h"
 #include "delivery/SummaryQueries.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -101,6 +102,7 @@ private slots:
     void stateBoxPressUnticksOthers();
     void refreshStaysAttachedAfterError();
     void hiddenCostColumnsStayOut();
+    void waitBoxOnlyForLongStatements();
 };
 
 void TestSaleReport::summaries_data()
@@ -371,6 +373,20 @@ void TestSaleReport::hiddenCostColumnsStayOut()
     const ExportSheet sheet = buildExportSheet(*kh, "x");
     QVERIFY(!sheet.columnTitles.contains(QStringLiteral("成本额")));
     QVERIFY(sheet.columnTitles.contains(QStringLiteral("毛利润")));
+}
+
+void TestSaleReport::waitBoxOnlyForLongStatements()
+{
+    TestFixture f;
+    const QString slow = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300000) "
+                                        "select count(*) from n");
+    for (const int delay : {0, 600000}) {
+        SlowQueryWait wait(nullptr, Database::con1(), delay);
+        QSqlQuery q(Database::con1());
+        QVERIFY(q.exec(slow) && q.next());
+        QCOMPARE(q.value(0).toInt(), 300000);
+        QCOMPARE(wait.shown(), delay == 0);
+    }
 }
 
 QTEST_MAIN(TestSaleReport)
