@@ -8,6 +8,12 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/report/ReportEngine.h"
+#include "shell/DataModule.h"
+#include "shell/ListLayoutRun.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "tests/common/ListLayoutRows.h"
 #include "tests/common/TestFixture.h"
 
 #include <QCheckBox>
@@ -15,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using SummaryQueries::Filter;
@@ -103,6 +110,7 @@ private slots:
     void refreshStaysAttachedAfterError();
     void hiddenCostColumnsStayOut();
     void waitBoxOnlyForLongStatements();
+    void summaryLayouts();
 };
 
 void TestSaleReport::summaries_data()
@@ -387,6 +395,54 @@ void TestSaleReport::waitBoxOnlyForLongStatements()
         QCOMPARE(q.value(0).toInt(), 300000);
         QCOMPARE(wait.shown(), delay == 0);
     }
+}
+
+void TestSaleReport::summaryLayouts()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(f.loginAdmin());
+    TFSaleXSD_Report::registerReportData();
+    TFSaleXSD_Report w(nullptr);
+    auto click = [&w](const char *name) {
+        auto *b = w.findChild<QToolButton *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        b->click();
+    };
+    auto lastBox = [&f] { return f.messages().texts().value(f.messages().texts().size() - 1); };
+    click("ToolButton10");
+    QCOMPARE(lastBox(), QStringLiteral("表记录为空，操作无效！"));
+
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.runStatistics();
+    QVERIFY(ListLayoutRows::clear(f));
+    click("ToolButton11");
+    QCOMPARE(lastBox(), ListLayoutRun::missingMessage("R001"));
+
+    QVERIFY(ListLayoutRows::install(f, "R001", "客户汇总",
+                                    ListLayoutRows::layout("客户汇总", "FSaleXSD_Report.fhrbb_kh",
+                                                           {"clientcode", "zdd"})));
+    QStringList shown;
+    f.messages().setModalHandler([&](QDialog *) {
+        shown = main.RMReportAll->prepared().pages.front().texts();
+        return int(QDialog::Rejected);
+    });
+    // Pickers moved without a new run: the figures, and so the period printed, are still March's.
+    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    const int boxes = f.messages().texts().size();
+    click("ToolButton10");
+    QCOMPARE(f.messages().texts().size(), boxes);
+    QVERIFY2(shown.contains(QStringLiteral("C1")), qPrintable(shown.join('|')));
+    QCOMPARE(LoginContext::instance().PrintName, QStringLiteral("[客户销售报表]"));
+    QCOMPARE(ReportVariables::global().value("截止时间").toString(), QStringLiteral("2026-03-31"));
+    QVERIFY(w.summaryData(0)->isAfterScrollAttached());
+    QCOMPARE(w.details()->recordCount(), 2);
+    // The chart has a layout of its own.
+    click("ToolButton63");
+    QCOMPARE(lastBox(), ListLayoutRun::missingMessage("T001"));
 }
 
 QTEST_MAIN(TestSaleReport)
