@@ -111,6 +111,7 @@ private slots:
     void hiddenCostColumnsStayOut();
     void waitBoxOnlyForLongStatements();
     void summaryLayouts();
+    void statements();
 };
 
 void TestSaleReport::summaries_data()
@@ -443,6 +444,41 @@ void TestSaleReport::summaryLayouts()
     // The chart has a layout of its own.
     click("ToolButton63");
     QCOMPARE(lastBox(), ListLayoutRun::missingMessage("T001"));
+}
+
+void TestSaleReport::statements()
+{
+    for (const QString &only : {QStringLiteral("Y"), QStringLiteral("N")}) {
+        TestFixture f;
+        QVERIFY(addNotes(f));
+        QVERIFY(f.exec("Update DataBaseInfo Set A_Value = ? Where ID = 1082", {only}));
+        TDM1 dm;
+        TFMain main;
+        QVERIFY(f.loginAdmin());
+        main.SysParams().set(1082, only);
+        TFSaleXSD_Report::registerReportData();
+        TFSaleXSD_Report w(nullptr);
+        // The chooser entries only when more than one statement layout is in use; the actions stay.
+        QCOMPARE(w.findChild<QAction *>("N23")->isVisible(), only == "N");
+        QCOMPARE(w.findChild<QAction *>("N24")->isVisible(), only == "N");
+        QVERIFY(w.action("Act_xzyl")->isEnabled());
+        QCOMPARE(w.action("Act_xzdy")->shortcut(), QKeySequence("Ctrl+F12"));
+
+        w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+        w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+        w.RzPageControl2->setCurrentIndex(3);
+        QStringList shown;
+        f.messages().setModalHandler([&](QDialog *) {
+            for (const auto &page : main.RMReport1->prepared().pages)
+                shown += page.texts();
+            return int(QDialog::Rejected);
+        });
+        w.action("Act_yl")->trigger();
+        QCOMPARE(w.RzPageControl2->currentIndex(), 0);
+        QCOMPARE(LoginContext::instance().PrintName, QStringLiteral("[对账单]"));
+        QVERIFY2(shown.join("").contains(QStringLiteral("螺母")), qPrintable(shown.join('|')));
+        QVERIFY(!shown.join("").contains(QStringLiteral("乙's")));
+    }
 }
 
 QTEST_MAIN(TestSaleReport)
