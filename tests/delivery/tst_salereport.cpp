@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -112,6 +113,7 @@ private slots:
     void waitBoxOnlyForLongStatements();
     void summaryLayouts();
     void statements();
+    void termsAndMonthColours();
 };
 
 void TestSaleReport::summaries_data()
@@ -479,6 +481,40 @@ void TestSaleReport::statements()
         QVERIFY2(shown.join("").contains(QStringLiteral("螺母")), qPrintable(shown.join('|')));
         QVERIFY(!shown.join("").contains(QStringLiteral("乙's")));
     }
+}
+
+void TestSaleReport::termsAndMonthColours()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    TFMain main;
+    QStringList terms(40);
+    terms[2] = "单 据";     // position 3: customer
+    terms[4] = "单位名称"; // position 5: customer name
+    terms[7] = "日 期";     // position 8: delivery date
+    terms[9] = "车辆";      // position 10: salesman
+    main.SysFields().assign(terms); // position 1 first
+    TFSaleXSD_Report w(nullptr);
+    auto title = [](DBGrid *g, const char *field) { return g->columnAt(g->findColumn(field)).title; };
+    QCOMPARE(w.RzPageControl2->tabText(0), QStringLiteral("单据销售汇总表"));
+    QCOMPARE(w.RzPageControl2->tabText(5), QStringLiteral("车辆年度汇总表"));
+    QCOMPARE(title(w.summaryGrid(0), "clientname"), QStringLiteral("单位名称"));
+    QCOMPARE(title(w.summaryGrid(4), "客户名称"), QStringLiteral("单位名称"));
+    QCOMPARE(title(w.detailGrid(), "Tel"), QStringLiteral("单据电话"));
+    QCOMPARE(title(w.detailGrid(), "OrderDate"), QStringLiteral("日期"));
+    QCOMPARE(w.Label1->text(), QStringLiteral("日 期："));
+
+    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    w.RzPageControl2->setCurrentIndex(4);
+    DBGrid *grid = w.summaryGrid(4);
+    QAbstractItemModel *m = grid->sourceModel();
+    auto colour = [&](const char *field) {
+        return m->index(0, grid->logicalColumnAt(grid->findColumn(field))).data(Qt::ForegroundRole).value<QColor>();
+    };
+    QCOMPARE(w.summaryData(4)->valueAt(0, "客户名称").toString(), QStringLiteral("乙's"));
+    QCOMPARE(colour("四月"), QColor(Qt::blue));
+    QCOMPARE(colour("三月"), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestSaleReport)
