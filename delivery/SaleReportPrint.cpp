@@ -1,0 +1,211 @@
+// Tools of the reports window: find, filter, Excel exports, summary layouts and customer statements.
+#include "delivery/SaleReport.h"
+
+#include "delivery/BatchStatementSetup.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/office/GridExcelExport.h"
+#include "platform/report/ReportData.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/LocateDialog.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/LayoutStore.h"
+#include "shell/ListLayoutRun.h"
+#include "shell/RightsCheck.h"
+#include "shell/RightsTree.h"
+#include "shell/LoginContext.h"
+#include "shell/PrintServices.h"
+#include "shell/SelectReportLayout.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QTabWidget>
+#include <memory>
+
+namespace {
+const QString kStatementClass = QStringLiteral("B");
+
+QString firstVisibleField(const DBGrid *grid)
+{
+    for (const DBGridColumn &c : grid->columns())
+        if (c.visible)
+            return c.fieldName;
+    return {};
+}
+} // namespace
+
+void TFSaleXSD_Report::findIn(DBGrid *grid)
+{
+    if (!grid)
+        return;
+    const int pos = grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
+    LocateDialog::run(grid, pos >= 0 && pos < grid->columnCount() ? grid->columnAt(pos).fieldName : firstVisibleField(grid));
+}
+
+void TFSaleXSD_Report::filterIn(DBGrid *grid, const QStringList &fields, const QString &defaultField)
+{
+    if (!grid)
+        return;
+    // The default field first, the others as designed; fields the grid no longer shows are left out.
+    QStringList offered{defaultField};
+    for (const QString &f : fields)
+        if (f.compare(defaultField, Qt::CaseInsensitive) != 0)
+            offered << f;
+    offered.removeIf([grid](const QString &f) { return grid->findColumn(f) < 0; });
+    FilterDialog::run(grid, offered, QStringLiteral("过滤"));
+}
+
+void TFSaleXSD_Report::exportGrid(DBGrid *grid, const QString &title)
+{
+    if (grid)
+        ExportGridToExcel(grid, title, windowTitle());
+}
+
+void TFSaleXSD_Report::exportDetails()
+{
+    DataSet *customers = m_summaries.value(0);
+    const QString name = customers->isActive() && !customers->isEmpty()
+                             ? customers->value(QStringLiteral("clientname")).toString()
+                             : QString();
+    exportGrid(m_detailGrid, TabDetails->tabText(0) + u'(' + name + u')');
+}
+
+void TFSaleXSD_Report::exportAllDetails()
+{
+    // A grid of its own with the detail grid's columns over every line of the period and state; freed on
+    // every way out.
+    auto data = std::make_unique<DataSet>(Database::con1());
+    auto grid = std::make_unique<DBGrid>();
+    grid->setObjectName(m_detailGrid->objectName());
+    auto *model = new DataSetModel(data.get(), grid.get());
+    grid->setSourceModel(model);
+    grid->setColumns(m_detailGrid->columns());
+    try {
+        openData(data.get(), SummaryQueries::allDetails(m_filter));
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return;
+    }
+    exportGrid(grid.get(), TabDetails->tabText(0) + QStringLiteral("(所有客户)"));
+}
+
+void TFSaleXSD_Report::PrepareStatementReport()
+{
+    if (RzPageControl2->currentIndex() != 0)
+        RzPageControl2->setCurrentIndex(0); // runs the customer summary
+    LoginContext &ctx = LoginContext::instance();
+    ctx.PrintName = QStringLiteral("[对账单]");
+    // The period of the figures: the filter the last run built, which the statement query uses as well.
+    ReportVariables &vars = ReportVariables::global();
+    vars.set(QStringLiteral("开始时间"), shortDate(m_filter.from));
+    vars.set(QStringLiteral("截止时间"), shortDate(m_filter.to));
+    vars.set(QStringLiteral("制单人"), ctx.CurUserName);
+    DataSet *customers = m_summaries.value(0);
+    const QVariant code = customers->isActive() && !customers->isEmpty()
+                              ? customers->value(QStringLiteral("clientcode"))
+                              : QVariant(QString());
+    try {
+        openData(m_statement, SummaryQueries::statement(m_filter, code));
+    } catch (const DataSetError &e) {
+        m_statement->close();
+        MessageService::error(this, e.message());
+    }
+}
+
+void TFSaleXSD_Report::printStatement(bool print, bool choose)
+{
+    PrepareStatementReport();
+    // What is printed is the statement's own lines, so their count decides whether there is anything.
+    const qint64 rows = m_statement->isActive() ? m_statement->recordCount() : 0;
+    if (choose)
+        SelectReportLayout::open(kStatementClass, print, rows, this);
+    else
+        PrintServices::PrintDefaultReport(kStatementClass, rows, print, this);
+}
+
+void TFSaleXSD_Report::batchStatements()
+{
+    // Without the layout store there is no statement layout to print with.
+    if (!LayoutStore().exists())
+        return;
+    openBatchStatements();
+}
+
+void TFSaleXSD_Report::openBatchStatements()
+{
+    BatchStatementSetup setup;
+    setup.from = DateTimePicker1->date();
+    setup.to = DateTimePicker2->date();
+    setup.printed = CheckBox1->isChecked();
+    setup.signedBack = CheckBox2->isChecked();
+    setup.paid = CheckBox3->isChecked();
+    // The batch statement window takes `setup` here once it joins the program.
+    Q_UNUSED(setup);
+}
+
+void TFSaleXSD_Report::runLayout(int tab, const QString &button)
+{
+    // Per summary (the note list last): preview, print, design and chart buttons, layout, chart layout.
+    struct LayoutDef
+    {
+        QStringList buttons;
+        const char *code;
+        const char *chartCode;
+    };
+    static const LayoutDef defs[] = {
+        {{"ToolButton10", "ToolButton11", "ToolButton12", "ToolButton63"}, "R001", "T001"},
+        {{"ToolButton15", "ToolButton16", "ToolButton17", "ToolButton65"}, "R002", "T002"},
+        {{"ToolButton20", "ToolButton21", "ToolButton22", "ToolButton66"}, "R003", "T003"},
+        {{"ToolButton36", "ToolButton37", "ToolButton38", "ToolButton67"}, "R005", "T004"},
+        {{"ToolButton42", "ToolButton43", "ToolButton44"}, "R006", ""},
+        {{"ToolButton48", "ToolButton49", "ToolButton50"}, "R007", ""},
+        {{"ToolButton54", "ToolButton55", "ToolButton56", "ToolButton69"}, "R008", "T005"},
+        {{"ToolButton60", "ToolButton61", "ToolButton62", "ToolButton68"}, "R009", "T006"},
+        {{"ToolButton25", "ToolButton26", "ToolButton27"}, "R004", ""},
+    };
+    const bool notes = tab < 0;
+    const LayoutDef &def = defs[notes ? 8 : tab];
+    const int kind = int(def.buttons.indexOf(button));
+    if (kind < 0)
+        return;
+    DataSet *ds = notes ? m_noteList : m_summaries.value(tab);
+    if (!ds->isActive() || ds->isEmpty()) {
+        MessageService::information(this, PrintServices::kEmptyMessage, QStringLiteral("提示"));
+        return;
+    }
+    // Designing a stored layout is a right of the layout maintenance.
+    if (kind == 2 && !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::PrintStyleEdit, true, this))
+        return;
+
+    ListLayoutRun::Request request;
+    request.code = QString::fromLatin1(kind == 3 ? def.chartCode : def.code);
+    request.title = RzPageControl2->tabText(notes ? 0 : tab) + (kind == 3 ? QStringLiteral("(图形)") : QString());
+    request.mode = kind == 1 ? ListLayoutRun::Mode::Print
+                   : kind == 2 ? ListLayoutRun::Mode::Design
+                               : ListLayoutRun::Mode::Preview;
+    request.owner = this;
+    // The period printed is that of the figures: the filter their query was built from.
+    request.variables = {{QStringLiteral("开始时间"), shortDate(m_filter.from)},
+                         {QStringLiteral("截止时间"), shortDate(m_filter.to)},
+                         {QStringLiteral("制单人"), LoginContext::instance().CurUserName}};
+    if (!ListLayoutRun::exists(request.code)) {
+        ListLayoutRun::run(request); // tells the user the layout is missing; nothing else happens
+        return;
+    }
+    {
+        // The layout walks the summary's rows; the details follow once afterwards, also after an error.
+        ScrollHandlerGuard guard(*ds, ScrollHandlerGuard::AttachOnly);
+        try {
+            ListLayoutRun::run(request);
+        } catch (const DataSetError &e) {
+            MessageService::error(this, e.message());
+        }
+    }
+    if (notes)
+        refreshNoteDetails();
+    else
+        refreshDetails(tab);
+}
