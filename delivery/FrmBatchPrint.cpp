@@ -195,21 +195,11 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
         return false;
     }
     ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
-    ReportEngine &engine = *main->RMReport1;
-    if (!PrintServices::loadLayout(engine, m_layouts[index], &error)) {
-        MessageService::error(this, error);
-        return false;
-    }
     PrintFixups::Options fix;
     fix.companyName = LoginContext::instance().CurCompanyName;
     fix.row1026 = main->SysParam(1026);
     fix.hidePrices = hidePrices->isChecked() && !blank;
-    PrintFixups::apply(engine, fix);
-    if (!engine.prepare(&error)) {
-        MessageService::error(this, error);
-        return false;
-    }
-    if (showPreview && !engine.showPreview(this, true, &error)) {
+    if (!PrintServices::prepareLayout(*main->RMReport1, m_layouts[index], fix, this, showPreview, &error)) {
         MessageService::error(this, error);
         return false;
     }

@@ -259,21 +259,11 @@ bool TFrmBatchPrintAccount::RzBitBtn2Click(bool showPreview)
     // The statement rows stand in for the reports window's own while this preview lives (a page set-up
     // in the preview prepares again); the reports window's data set is given back afterwards.
     ReportDataRegistry::ScopedSource statement(ReportDataRegistry::global(), BatchStatementQuery::kDataSet, rows);
-    ReportEngine &engine = *main->RMReport1;
-    if (!PrintServices::loadLayout(engine, m_layouts[index], &error)) {
-        MessageService::error(this, error);
-        return false;
-    }
     PrintFixups::Options fix;
     fix.companyName = login.CurCompanyName;
     fix.row1026 = main->SysParam(SettingsRow::kOverlayAlignment);
     fix.hidePrices = hidePrices->isChecked();
-    PrintFixups::apply(engine, fix);
-    if (!engine.prepare(&error)) {
-        MessageService::error(this, error);
-        return false;
-    }
-    if (showPreview && !engine.showPreview(this, true, &error)) {
+    if (!PrintServices::prepareLayout(*main->RMReport1, m_layouts[index], fix, this, showPreview, &error)) {
         MessageService::error(this, error);
         return false;
     }
