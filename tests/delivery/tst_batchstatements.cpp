@@ -237,6 +237,8 @@ void TestBatchStatements::hiddenPrices()
     TFrmBatchPrintAccount w(march(), nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
     w.hidePrices->setChecked(true);
     QVERIFY(w.RzBitBtn2Click(false));
+    // Nobody provided statement rows before, so none are left behind.
+    QVERIFY(ReportDataRegistry::global().resolveKey(BatchStatementQuery::kDataSet).isEmpty());
     ReportEngine &engine = *main.RMReport1;
     for (const char *memo : {"Price", "Money", "SumMoneyN", "SumMoneyC", "SumMoneyN1", "SumMoneyC1"})
         if (MemoObject *m = engine.findMemo(QString::fromUtf8(memo)))
