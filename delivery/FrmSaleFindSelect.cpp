@@ -109,7 +109,7 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     startKind = new QRadioButton(QStringLiteral("起始部份匹配查找(&P)"), kindGroup);
     startKind->setToolTip(QStringLiteral("起始部分与查找内容相等"));
     anywhereKind = new QRadioButton(QStringLiteral("模糊查找(&A)"), kindGroup);
-    anywhereKind->setToolTip(QStringLiteral("任意部分与查找内容相等"));
+    anywhereKind->setToolTip(QStringLiteral("任意部门与查找内容相等"));
     anywhereKind->setChecked(true);
     auto *kindLayout = new QVBoxLayout(kindGroup);
     for (QWidget *w : std::initializer_list<QWidget *>{CheckBox1, exactKind, startKind, anywhereKind})
