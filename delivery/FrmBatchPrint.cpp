@@ -1,6 +1,7 @@
 #include "delivery/FrmBatchPrint.h"
 
 #include "delivery/BlankForms.h"
+#include "delivery/FrmSaleFindSelect.h"
 #include "delivery/NotePrintData.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportData.h"
@@ -40,7 +41,7 @@ QStringList codesInRange(QSqlDatabase db, const QString &from, const QString &to
 QStringList codesInList(const QString &text)
 {
     QStringList codes;
-    for (const QString &c : text.split(QRegularExpression(QStringLiteral("[,，;；\\s]+")), Qt::SkipEmptyParts)) {
+    for (const QString &c : text.split(QRegularExpression(QStringLiteral("[,，;；'\\s]+")), Qt::SkipEmptyParts)) {
         if (!codes.contains(c))
             codes << c;
     }
@@ -87,7 +88,6 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDial
     startCode = new QLineEdit(this);
     endCode = new QLineEdit(this);
     codeList = new QLineEdit(this);
-    codeList->setPlaceholderText(QStringLiteral("多个单号以逗号分隔"));
     CheckBox1 = new QCheckBox(QStringLiteral("打印空白报表"), this);
     numberBlanks = new QCheckBox(QStringLiteral("空白报表中打印单据编号"), this);
     copies = new QSpinBox(this);
@@ -104,9 +104,9 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDial
     modes->addWidget(rangeMode);
     modes->addWidget(listMode);
     form->addRow(QStringLiteral("批量打印模式"), modes);
-    form->addRow(QStringLiteral("起始编号："), startCode);
-    form->addRow(QStringLiteral("结束编号："), endCode);
-    form->addRow(QStringLiteral("单据编号："), codeList);
+    form->addRow(QStringLiteral("起始编号："), TFrmSaleFindSelect::withPicker(startCode, TFrmSaleFindSelect::Mode::Start));
+    form->addRow(QStringLiteral("结束编号："), TFrmSaleFindSelect::withPicker(endCode, TFrmSaleFindSelect::Mode::End));
+    form->addRow(QStringLiteral("单据编号："), TFrmSaleFindSelect::withPicker(codeList, TFrmSaleFindSelect::Mode::List));
     form->addRow(CheckBox1);
     form->addRow(numberBlanks);
     form->addRow(QStringLiteral("打印份数(1-999)："), copies);
@@ -195,21 +195,11 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
         return false;
     }
     ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
-    ReportEngine &engine = *main->RMReport1;
-    if (!PrintServices::loadLayout(engine, m_layouts[index], &error)) {
-        MessageService::error(this, error);
-        return false;
-    }
     PrintFixups::Options fix;
     fix.companyName = LoginContext::instance().CurCompanyName;
     fix.row1026 = main->SysParam(1026);
     fix.hidePrices = hidePrices->isChecked() && !blank;
-    PrintFixups::apply(engine, fix);
-    if (!engine.prepare(&error)) {
-        MessageService::error(this, error);
-        return false;
-    }
-    if (showPreview && !engine.showPreview(this, true, &error)) {
+    if (!PrintServices::prepareLayout(*main->RMReport1, m_layouts[index], fix, this, showPreview, &error)) {
         MessageService::error(this, error);
         return false;
     }

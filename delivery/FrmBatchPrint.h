@@ -16,7 +16,7 @@ class ReportMemoryRows;
 // blank forms (only the number and the user filled).
 namespace BatchPrintData {
 QStringList codesInRange(QSqlDatabase db, const QString &from, const QString &to, QString *error = nullptr);
-// A typed list: numbers separated by commas, semicolons or blanks, each kept once, in the order typed.
+// A list of numbers separated by commas, semicolons or blanks, apostrophes dropped, each kept once, in order.
 QStringList codesInList(const QString &text);
 std::shared_ptr<ReportMemoryRows> blankRows(const QStringList &numbers, int copies, const QString &user);
 } // namespace BatchPrintData

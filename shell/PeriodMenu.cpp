@@ -24,6 +24,13 @@ TPeriodButton::TPeriodButton(QDateEdit *from, QDateEdit *to, QWidget *parent)
     setMenu(menu);
 }
 
+void TPeriodButton::offerNoAll()
+{
+    for (QAction *a : m_group->actions())
+        if (a->data().toInt() == int(PeriodRange::Period::All))
+            a->setVisible(false);
+}
+
 void TPeriodButton::choose(PeriodRange::Period p)
 {
     m_period = p;

@@ -15,6 +15,8 @@ class TPeriodButton : public QToolButton
 public:
     TPeriodButton(QDateEdit *from, QDateEdit *to, QWidget *parent = nullptr);
 
+    // Leaves "全  部" out of the menu, for windows whose period always has two dates.
+    void offerNoAll();
     // Chooses a period as the user would (today from the program clock).
     void choose(PeriodRange::Period p);
     PeriodRange::Period period() const { return m_period; }

@@ -46,6 +46,15 @@ bool loadLayout(ReportEngine &engine, const StoredLayout &layout, QString *error
     return true;
 }
 
+bool prepareLayout(ReportEngine &engine, const StoredLayout &layout, const PrintFixups::Options &fix, QWidget *owner,
+                   bool preview, QString *error)
+{
+    if (!loadLayout(engine, layout, error))
+        return false;
+    PrintFixups::apply(engine, fix);
+    return engine.prepare(error) && (!preview || engine.showPreview(owner, true, error));
+}
+
 Outcome printDefault(ReportEngine &engine, const LayoutStore &store, const DefaultPrint &request, QString *error)
 {
     if (!store.exists())

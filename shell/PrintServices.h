@@ -7,6 +7,9 @@
 class QWidget;
 class ReportEngine;
 class TFMain;
+namespace PrintFixups {
+struct Options;
+}
 
 // The printing services every window uses: print or preview a prepared data set with the default
 // layout of a class, the printer choice of the settings, the print log, and saving a design into the row
@@ -29,6 +32,11 @@ QString printLogText(const QString &printName);
 // Loads `layout` into `engine` (its name naming the job) and applies the fix-ups. False with `error`
 // set when the stored bytes are refused.
 bool loadLayout(ReportEngine &engine, const StoredLayout &layout, QString *error = nullptr);
+
+// Loads `layout` (as loadLayout), applies the fix-ups `fix`, prepares the report and, when `preview`,
+// shows the preview modally over `owner`. False with `error` set when a step fails.
+bool prepareLayout(ReportEngine &engine, const StoredLayout &layout, const PrintFixups::Options &fix, QWidget *owner,
+                   bool preview, QString *error = nullptr);
 
 struct DefaultPrint
 {

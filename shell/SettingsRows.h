@@ -14,6 +14,8 @@ inline constexpr int kPrintDialog = 1068;      // print dialog before printing
 inline constexpr int kFixedPrinter = 1069;     // 1069, 1070: fixed printer for note layouts
 inline constexpr int kFixedPrinterName = 1070;
 inline constexpr int kOpenAtStart = 1071;      // "1": note window with a new note, "2": note window
+inline constexpr int kHidePrices = 1080;       // "Y": "不显示价格" ticked when a print window opens
+inline constexpr int kOneStatementLayout = 1082; // "Y": only the default statement layout is offered
 
 // System parameters.
 inline constexpr int kNumberRestart = 1012;    // when the note sequence starts again at 1

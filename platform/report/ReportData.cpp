@@ -47,6 +47,28 @@ void ReportDataRegistry::unregister(const QString &key)
     m_entries.erase(key.toLower());
 }
 
+ReportDataRegistry::ScopedSource::ScopedSource(ReportDataRegistry &registry, const QString &key,
+                                               std::shared_ptr<ReportRowSource> source)
+    : m_registry(registry), m_key(key)
+{
+    auto it = registry.m_entries.find(key.toLower());
+    if (it != registry.m_entries.end()) {
+        m_had = true;
+        m_savedKey = it->second.key;
+        m_source = it->second.source;
+        m_fields = it->second.fields;
+    }
+    registry.registerSource(key, std::move(source));
+}
+
+ReportDataRegistry::ScopedSource::~ScopedSource()
+{
+    if (m_had)
+        m_registry.registerProvider(m_savedKey, m_source, m_fields);
+    else
+        m_registry.unregister(m_key);
+}
+
 QString ReportDataRegistry::resolveKey(const QString &name) const
 {
     const QString low = name.toLower();

@@ -62,6 +62,25 @@ public:
     void unregister(const QString &key);
     void clear() { m_entries.clear(); }
 
+    // Puts `source` under `key` while the guard lives; then the key holds again what it held before (or
+    // nothing). For a window that prints rows of its own under a name that another window provides.
+    class ScopedSource
+    {
+    public:
+        ScopedSource(ReportDataRegistry &registry, const QString &key, std::shared_ptr<ReportRowSource> source);
+        ~ScopedSource();
+        ScopedSource(const ScopedSource &) = delete;
+        ScopedSource &operator=(const ScopedSource &) = delete;
+
+    private:
+        ReportDataRegistry &m_registry;
+        QString m_key;
+        bool m_had = false;
+        SourceFn m_source;
+        QStringList m_fields;
+        QString m_savedKey;
+    };
+
     // The registered key for "Form.DataSet", or for a bare "DataSet" when exactly one key ends with it.
     QString resolveKey(const QString &name) const;
     std::shared_ptr<ReportRowSource> source(const QString &name) const;

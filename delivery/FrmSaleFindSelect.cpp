@@ -1,0 +1,319 @@
+#include "delivery/FrmSaleFindSelect.h"
+
+#include "delivery/CodeList.h"
+#include "delivery/NoteListQuery.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/MainWindow.h"
+#include "shell/PeriodMenu.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+const QString kNotFound = QStringLiteral("找不到符合查找条件的记录！");
+const QString kNoNext = QStringLiteral("找不到下一个符合查找条件的记录！");
+const QString kListed = QStringLiteral("已选择该单据编号！");
+const QString kDateField = QStringLiteral("orderdate");
+
+struct FieldChoice
+{
+    const char *caption;
+    const char *field;
+};
+const FieldChoice kFields[] = {{"送货单号", "Code"},
+                               {"客户名称", "clientname"},
+                               {"送货日期", "orderdate"},
+                               {"制单人", "username"},
+                               {"结算方式", "payment"}};
+
+QPushButton *plainButton(const QString &caption, const QString &hint, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setAutoDefault(false); // Enter in the search box searches; it never takes a note
+    b->setToolTip(hint);
+    return b;
+}
+
+// Keeps a picker button in step with its number box and, for a list box, opens the picker on any key.
+class PickerHook : public QObject
+{
+public:
+    PickerHook(QLineEdit *target, QAbstractButton *button, TFrmSaleFindSelect::Mode mode)
+        : QObject(target), m_target(target), m_button(button), m_mode(mode)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            m_button->setEnabled(m_target->isEnabled());
+        } else if (event->type() == QEvent::KeyPress && m_mode == TFrmSaleFindSelect::Mode::List) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const bool moves = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            const bool modifierOnly = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+                || key == Qt::Key_Meta;
+            if (!moves && !modifierOnly) {
+                TFrmSaleFindSelect::PickNoteCode(m_target->window(), m_mode, m_target);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_target;
+    QAbstractButton *m_button;
+    TFrmSaleFindSelect::Mode m_mode;
+};
+} // namespace
+
+TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *target)
+    : QDialog(owner), m_mode(mode), m_target(target)
+{
+    setObjectName(QStringLiteral("FrmSaleFindSelect"));
+    setWindowTitle(QStringLiteral("查找选择"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    m_query = new DataSet(Database::kCon1, this);
+    m_query->setObjectName(QStringLiteral("Qry_FindSelect"));
+
+    auto *valueGroup = new QGroupBox(QStringLiteral("字段值(&V)"), this);
+    Edit1 = new QLineEdit(valueGroup);
+    Edit1->setToolTip(QStringLiteral("输入要查找字段的值"));
+    auto *find = plainButton(QStringLiteral("查找(&L)"), QStringLiteral("查找第一条符合条件的记录"), valueGroup);
+    auto *findNext = plainButton(QStringLiteral("下一个(&N)"), QStringLiteral("查找下一条符合条件的记录"), valueGroup);
+    auto *valueLayout = new QHBoxLayout(valueGroup);
+    valueLayout->addWidget(Edit1, 1);
+    valueLayout->addWidget(find);
+    valueLayout->addWidget(findNext);
+
+    auto *kindGroup = new QGroupBox(QStringLiteral("查找类型(&S)"), this);
+    CheckBox1 = new QCheckBox(QStringLiteral("忽略大小写(&C)"), kindGroup);
+    CheckBox1->setToolTip(QStringLiteral("查找时忽略大小写"));
+    CheckBox1->setChecked(true);
+    exactKind = new QRadioButton(QStringLiteral("精确查找(&E)"), kindGroup);
+    exactKind->setToolTip(QStringLiteral("查找的内容必须完全相等"));
+    startKind = new QRadioButton(QStringLiteral("起始部份匹配查找(&P)"), kindGroup);
+    startKind->setToolTip(QStringLiteral("起始部分与查找内容相等"));
+    anywhereKind = new QRadioButton(QStringLiteral("模糊查找(&A)"), kindGroup);
+    anywhereKind->setToolTip(QStringLiteral("任意部门与查找内容相等"));
+    anywhereKind->setChecked(true);
+    auto *kindLayout = new QVBoxLayout(kindGroup);
+    for (QWidget *w : std::initializer_list<QWidget *>{CheckBox1, exactKind, startKind, anywhereKind})
+        kindLayout->addWidget(w);
+
+    auto *fieldGroup = new QGroupBox(QStringLiteral("字段(&F)"), this);
+    auto *fieldLayout = new QVBoxLayout(fieldGroup);
+    auto *fieldChoice = new QButtonGroup(this);
+    for (const FieldChoice &f : kFields) {
+        auto *b = new QRadioButton(QString::fromUtf8(f.caption), fieldGroup);
+        b->setProperty("field", QString::fromLatin1(f.field));
+        fieldChoice->addButton(b);
+        fieldLayout->addWidget(b);
+        fieldButtons << b;
+    }
+    fieldButtons.front()->setChecked(true);
+
+    auto *listGroup = new QGroupBox(QStringLiteral("单据选择列表(&D)"), this);
+    DateTimePicker1 = new QDateEdit(listGroup);
+    DateTimePicker2 = new QDateEdit(listGroup);
+    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    periodButton = new TPeriodButton(DateTimePicker1, DateTimePicker2, listGroup);
+    periodButton->offerNoAll();
+    periodButton->setPopupMode(QToolButton::MenuButtonPopup); // the button itself reloads, its arrow offers periods
+    periodButton->setToolTip(QStringLiteral("点击刷新当前时间段"));
+    DBGridEh1 = new DBGrid(listGroup);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *model = new DataSetModel(m_query, DBGridEh1);
+    model->setReadOnly(true);
+    DBGridEh1->setSourceModel(model);
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setColumns({DBGridColumn::make(QStringLiteral("Code"), QStringLiteral("送货单号"), 100),
+                           DBGridColumn::make(QStringLiteral("clientname"), QStringLiteral("客户名称"), 100),
+                           DBGridColumn::make(kDateField, QStringLiteral("送货日期"), 80),
+                           DBGridColumn::make(QStringLiteral("username"), QStringLiteral("制单人"), 80),
+                           DBGridColumn::make(QStringLiteral("payment"), QStringLiteral("结算方式"), 65)});
+    DBGridEh1->installEventFilter(this);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(QStringLiteral("送货日期："), listGroup));
+    dates->addWidget(DateTimePicker1);
+    dates->addWidget(new QLabel(QStringLiteral("至"), listGroup));
+    dates->addWidget(DateTimePicker2);
+    dates->addWidget(periodButton);
+    dates->addStretch();
+    auto *listLayout = new QVBoxLayout(listGroup);
+    listLayout->addLayout(dates);
+    listLayout->addWidget(DBGridEh1, 1);
+
+    auto *ok = plainButton(QStringLiteral("&OK"), QString(), this);
+    auto *cancel = plainButton(QStringLiteral("&Cancel"), QString(), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(valueGroup);
+    left->addWidget(kindGroup);
+    left->addStretch();
+    top->addLayout(left, 1);
+    top->addWidget(fieldGroup);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(listGroup, 1);
+    all->addLayout(buttons);
+
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Button1Click(false); });
+    connect(find, &QPushButton::clicked, this, [this] { Button1Click(false); });
+    connect(findNext, &QPushButton::clicked, this, [this] { Button1Click(true); });
+    connect(periodButton, &QToolButton::clicked, this, &TFrmSaleFindSelect::refresh);
+    connect(periodButton, &TPeriodButton::periodChosen, this, &TFrmSaleFindSelect::refresh);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFrmSaleFindSelect::DBGridEh1DblClick);
+    connect(ok, &QPushButton::clicked, this, &TFrmSaleFindSelect::DBGridEh1DblClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, m_query, &DataSet::close);
+
+    periodButton->choose(PeriodRange::Period::ThisYear); // loads the list
+    resize(560, 520);
+    setFixedSize(size());
+}
+
+void TFrmSaleFindSelect::PickNoteCode(QWidget *owner, Mode mode, QLineEdit *target)
+{
+    TFrmSaleFindSelect picker(owner, mode, target);
+    MessageService::modal(&picker);
+}
+
+QWidget *TFrmSaleFindSelect::withPicker(QLineEdit *target, Mode mode)
+{
+    auto *row = new QWidget(target->parentWidget());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *button = new QToolButton(row);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("查找选择"));
+    layout->addWidget(target, 1);
+    layout->addWidget(button);
+    button->setEnabled(target->isEnabled());
+    target->installEventFilter(new PickerHook(target, button, mode));
+    if (mode == Mode::List) {
+        target->setReadOnly(true);
+        QObject::connect(target, &QLineEdit::textChanged, target, [target](const QString &t) { target->setToolTip(t); });
+    }
+    QObject::connect(button, &QToolButton::clicked, target,
+                     [target, mode] { PickNoteCode(target->window(), mode, target); });
+    return row;
+}
+
+void TFrmSaleFindSelect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QWidget *centre = TFMain::instance() ? static_cast<QWidget *>(TFMain::instance()) : parentWidget();
+    if (centre)
+        move(centre->window()->geometry().center() - rect().center());
+}
+
+void TFrmSaleFindSelect::refresh()
+{
+    try {
+        m_query->close();
+        m_query->open(QStringLiteral("Select Code, clientname, username, orderdate, payment From xsfh "
+                                     "Where orderdate >= ? And orderdate < ? Order By sid"),
+                      {NoteListQuery::dayStart(DateTimePicker1->date()),
+                       NoteListQuery::dayStart(DateTimePicker2->date().addDays(1))});
+        if (DataSetField *f = m_query->findField(kDateField))
+            f->setFormatter([](const QVariant &v) { return v.toString().left(10); });
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+}
+
+NoteSearch::Criteria TFrmSaleFindSelect::criteria() const
+{
+    NoteSearch::Criteria c;
+    c.text = Edit1->text();
+    c.ignoreCase = CheckBox1->isChecked();
+    c.kind = exactKind->isChecked() ? NoteSearch::Kind::Exact
+        : startKind->isChecked()    ? NoteSearch::Kind::Start
+                                    : NoteSearch::Kind::Anywhere;
+    return c;
+}
+
+QString TFrmSaleFindSelect::searchedField() const
+{
+    for (QRadioButton *b : fieldButtons)
+        if (b->isChecked())
+            return b->property("field").toString();
+    return QStringLiteral("Code");
+}
+
+QString TFrmSaleFindSelect::shownValue(int row, const QString &field) const
+{
+    const QString v = m_query->valueAt(row, field).toString();
+    return field == kDateField ? v.left(10) : v; // a delivery date is searched as the list shows it
+}
+
+bool TFrmSaleFindSelect::Button1Click(bool next)
+{
+    const int count = m_query->isActive() ? m_query->recordCount() : 0;
+    const QString field = searchedField();
+    const int from = next ? m_query->currentRow() + 1 : 0;
+    const int row = NoteSearch::find(count, [&](int r) { return shownValue(r, field); }, from, criteria());
+    if (row < 0) {
+        MessageService::information(this, next ? kNoNext : kNotFound);
+        Edit1->setFocus();
+        return false;
+    }
+    m_query->setCurrentRow(row);
+    return true;
+}
+
+void TFrmSaleFindSelect::DBGridEh1DblClick()
+{
+    if (!m_query->isActive() || m_query->isEmpty() || !m_target)
+        return;
+    const QString code = m_query->value(QStringLiteral("Code")).toString();
+    if (m_mode != Mode::List) {
+        m_target->setText(code);
+        accept();
+        return;
+    }
+    const QStringList listed = CodeList::parse(m_target->text());
+    if (listed.contains(code, Qt::CaseInsensitive)) {
+        MessageService::information(this, kListed);
+        return;
+    }
+    m_target->setText(CodeList::text(CodeList::merged(listed, {code})));
+}
+
+bool TFrmSaleFindSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            DBGridEh1DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
