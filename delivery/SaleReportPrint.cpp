@@ -2,6 +2,7 @@
 #include "delivery/SaleReport.h"
 
 #include "delivery/BatchStatementSetup.h"
+#include "delivery/FrmBatchPrintAccount.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/DataSetModel.h"
@@ -142,8 +143,7 @@ void TFSaleXSD_Report::openBatchStatements()
     setup.printed = CheckBox1->isChecked();
     setup.signedBack = CheckBox2->isChecked();
     setup.paid = CheckBox3->isChecked();
-    // The batch statement window takes `setup` here once it joins the program.
-    Q_UNUSED(setup);
+    TFrmBatchPrintAccount::openFrom(setup, this);
 }
 
 void TFSaleXSD_Report::runLayout(int tab, const QString &button)

@@ -1,3 +1,4 @@
+#include "delivery/FrmBatchPrintAccount.h"
 #include "delivery/SaleReport.h"
 #include "delivery/SaleReportWait.h"
 #include "delivery/SummaryQueries.h"
@@ -113,6 +114,7 @@ private slots:
     void waitBoxOnlyForLongStatements();
     void summaryLayouts();
     void statements();
+    void batchStatementsTakePeriodAndBoxes();
     void termsAndMonthColours();
     void closingLogsAndSavesLayouts();
 };
@@ -482,6 +484,40 @@ void TestSaleReport::statements()
         QVERIFY2(shown.join("").contains(QStringLiteral("螺母")), qPrintable(shown.join('|')));
         QVERIFY(!shown.join("").contains(QStringLiteral("乙's")));
     }
+}
+
+void TestSaleReport::batchStatementsTakePeriodAndBoxes()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(f.loginAdmin());
+    TFSaleXSD_Report::registerReportData();
+    TFSaleXSD_Report w(nullptr);
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.CheckBox2->setChecked(true);
+    QDate from, to;
+    bool printed = true, signedBack = false, paid = true;
+    int shown = 0;
+    f.messages().setModalHandler([&](QDialog *d) {
+        auto *batch = qobject_cast<TFrmBatchPrintAccount *>(d);
+        if (!batch)
+            return int(QDialog::Rejected);
+        ++shown;
+        from = batch->DateTimePicker1->date();
+        to = batch->DateTimePicker2->date();
+        printed = batch->CheckBox1->isChecked();
+        signedBack = batch->CheckBox2->isChecked();
+        paid = batch->CheckBox4->isChecked();
+        return int(QDialog::Rejected);
+    });
+    w.action("Act_pldy")->trigger();
+    QCOMPARE(shown, 1);
+    QCOMPARE(from, QDate(2026, 3, 1));
+    QCOMPARE(to, QDate(2026, 3, 31));
+    QVERIFY(!printed && signedBack && !paid);
 }
 
 void TestSaleReport::termsAndMonthColours()
