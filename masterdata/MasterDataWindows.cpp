@@ -4,6 +4,7 @@
 #include "masterdata/FrmOptions.h"
 #include "masterdata/FrmProduct.h"
 #include "masterdata/FrmProductType.h"
+#include "shell/ListDataSets.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpener.h"
 
@@ -22,6 +23,8 @@ QString captionOf(TFMain *m, const char *name, const QString &fallback)
 void registerWindows(TFMain &main)
 {
     TFMain *m = &main;
+    for (const ListDataSets::Entry *e : {&ListDataSets::kClient, &ListDataSets::kQuotation, &ListDataSets::kProduct})
+        ListDataSets::registerProvider(*e);
     // "其他资料": the pick lists.
     main.registerWindow(QStringLiteral("Act_Options"), [m](QWidget *owner) -> QWidget * {
         return new TFrmOptions(owner, captionOf(m, "Act_Options", QStringLiteral("其他资料")));
