@@ -1,6 +1,7 @@
 #include "delivery/DeliveryWindows.h"
 
 #include "delivery/FrmBatchBack.h"
+#include "delivery/FrmReport.h"
 #include "delivery/SaleXSD.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
@@ -31,6 +32,7 @@ void registerWindows(TFMain &main)
         return w;
     });
 
+    main.registerWindow(QStringLiteral("Act_PrintStyle"), [](QWidget *owner) -> QWidget * { return new TFrmReport(owner); });
     main.registerWindow(QStringLiteral("Act_BatchBack"),
                         [](QWidget *owner) -> QWidget * { return new TFrmBatchBack(owner); });
 
