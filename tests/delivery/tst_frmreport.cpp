@@ -1,10 +1,15 @@
+#include "delivery/DeliveryWindows.h"
 #include "delivery/FrmReport.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/DataModule.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
 #include "shell/RecordToolBar.h"
+#include "shell/ShellWindows.h"
 #include "tests/common/ListLayoutRows.h"
 #include "tests/common/TestFixture.h"
 
@@ -33,6 +38,9 @@ private slots:
     void designImportExport();
     void deleteSelection_data();
     void deleteSelection();
+    void closeWhileEditing_data();
+    void closeWhileEditing();
+    void openedFromMainWindow();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -276,6 +284,60 @@ void TestFrmReport::deleteSelection()
     }
     QCOMPARE(codes, left);
     QCOMPARE(w.query()->recordCount(), left.size());
+}
+
+void TestFrmReport::closeWhileEditing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("yes saves") << int(Answer::Yes) << true << "客户一览";
+    QTest::newRow("no drops") << int(Answer::No) << true << "客户列表";
+    QTest::newRow("cancel stays") << int(Answer::Cancel) << false << "客户列表";
+}
+
+void TestFrmReport::closeWhileEditing()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    TFrmReport w;
+    w.show();
+    QVERIFY(w.modify());
+    type(w.nameEdit(), QStringLiteral("客户一览"));
+    m_fx->messages().queueAnswer(Answer(answer));
+    QCOMPARE(w.close(), closed);
+    QCOMPARE(m_fx->messages().texts(), QStringList{"是否保存当前修改？"});
+    QCOMPARE(w.isEditing(), !closed);
+    QCOMPARE(m_fx->scalar("Select A_Name From tReportInfo Where A_Code = 'C001'").toString(), stored);
+}
+
+void TestFrmReport::openedFromMainWindow()
+{
+    TDM1 dm;
+    TFMain main;
+    Shell::registerWindows(main);
+    main.runLoginHook = [this](TFMain *w) {
+        if (!m_fx->loginAdmin())
+            return false;
+        w->markLoggedIn();
+        LoginContext::instance().SkipCloseConfirm = true;
+        return true;
+    };
+    Delivery::registerWindows(main);
+    main.show();
+    m_fx->messages().clear();
+    QString opened;
+    m_fx->messages().setModalHandler([&](QDialog *d) {
+        if (auto *w = qobject_cast<TFrmReport *>(d))
+            opened = w->windowTitle() + QString::number(w->query()->recordCount());
+        return int(QDialog::Rejected);
+    });
+    QAction *action = main.action(QStringLiteral("Act_PrintStyle"));
+    QVERIFY(action && action->isEnabled());
+    action->trigger();
+    QCOMPARE(opened, QStringLiteral("打印样式管理3"));
+    QCOMPARE(m_fx->scalar("Select Count(*) From SysLog Where A_Act = '进入' And A_ActLog = '打印样式设计'").toInt(), 1);
 }
 
 QTEST_MAIN(TestFrmReport)
