@@ -1,11 +1,9 @@
 #include "delivery/FrmReport.h"
 
 #include "platform/db/DataSet.h"
-#include "platform/db/DataSetGuards.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/widgets/DBGrid.h"
@@ -20,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "shell/RecordToolBar.h"
 #include "shell/RightsCheck.h"
+#include "shell/SelectedRows.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -265,36 +264,9 @@ bool TFrmReport::removeRows()
 {
     if (isEditing() || !allowed(Rights::XTWH::PrintStyleDelete, this) || refuseEmpty())
         return false;
-    const QList<int> rows = m_grid->selectedSourceRows();
-    const bool many = rows.size() >= 2;
-    if (!MessageService::askYesNo(this, many ? QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！")
-                                             : QStringLiteral("你确定要删除当前记录吗？"),
-                                  kSystemInfo))
-        return false;
-    QList<DataSet::Bookmark> marks;
-    if (many)
-        for (int r : rows)
-            marks << m_query->bookmarkAt(r);
-    else
-        marks << m_query->bookmark();
-    // The selected layouts go together or none does.
-    Transaction tr(Database::con1());
-    try {
-        ControlsFreezer freeze(*m_query);
-        for (DataSet::Bookmark b : std::as_const(marks))
-            if (m_query->gotoBookmark(b))
-                m_query->remove();
-        if (!tr.commit())
-            throw DataSetError(tr.errorText());
-    } catch (const DataSetError &e) {
-        tr.rollback();
-        m_query->requery();
-        MessageService::error(this, e.message());
-        return false;
-    }
-    m_grid->clearSelection();
+    const bool removed = SelectedRows::remove(this, m_grid, m_query, kSystemInfo);
     updateNavigation();
-    return true;
+    return removed;
 }
 
 bool TFrmReport::save()
