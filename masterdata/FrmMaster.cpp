@@ -72,7 +72,6 @@ TFrmMaster::TFrmMaster(const MasterDescription &description, QWidget *owner, con
                                                                 : QStringLiteral("Qry_Product"));
     m_list->setUpdateTable(m_d.table);
     m_list->setKeyFields({QStringLiteral("ID")});
-    ListDataSets::attach(m_d.table == QLatin1String("Client") ? ListDataSets::kClient : ListDataSets::kProduct, m_list);
 }
 
 TFrmMaster::~TFrmMaster() = default;
@@ -93,6 +92,8 @@ void TFrmMaster::build()
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     buildGrid();
+    ListDataSets::attach(m_d.table == QLatin1String("Client") ? ListDataSets::kClient : ListDataSets::kProduct, m_list,
+                         m_grid);
     rv->addWidget(m_grid, 3);
     extendLower(rv);
     split->addWidget(right);

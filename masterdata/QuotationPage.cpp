@@ -47,8 +47,6 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     m_q->setUpdateTable(QStringLiteral("tQuotation"));
     m_q->setKeyFields({QStringLiteral("fID")});
     m_q->setCachedUpdates(true);
-    if (side == Side::Customer)
-        ListDataSets::attach(ListDataSets::kQuotation, m_q);
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +69,8 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     m_grid = new DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh_Quotation"));
     m_grid->setSourceModel(new DataSetModel(m_q, m_grid));
+    if (side == Side::Customer)
+        ListDataSets::attach(ListDataSets::kQuotation, m_q, m_grid);
     auto ro = [](const QString &f, const QString &t, int w) {
         DBGridColumn c = DBGridColumn::make(f, t, w);
         c.readOnly = true;

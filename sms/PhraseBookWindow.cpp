@@ -42,7 +42,7 @@ TFrmBaseSMS::TFrmBaseSMS(QWidget *owner) : QDialog(owner)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     g_current = this;
     m_browser = new PhraseBrowser(this);
-    ListDataSets::attach(ListDataSets::kBaseSMS, m_browser->phrases());
+    ListDataSets::attach(ListDataSets::kBaseSMS, m_browser->phrases(), m_browser->grid());
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("AdvToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

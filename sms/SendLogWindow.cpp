@@ -47,7 +47,6 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
     QString error;
     m_log = new DataSet(SmsSendLog::database(&error), this);
     m_log->setObjectName(QStringLiteral("SMSLog"));
-    ListDataSets::attach(ListDataSets::kSMSLog, m_log);
     m_model = new DataSetModel(m_log, this);
     m_model->setReadOnly(true);
     m_grid = new DBGrid(this);
@@ -62,6 +61,7 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
                         DBGridColumn::make(QStringLiteral("fPCIP"), QStringLiteral("IP地址"), 100, false),
                         DBGridColumn::make(QStringLiteral("fPCName"), QStringLiteral("电脑名称"), 100, false)});
     m_grid->setSourceModel(m_model);
+    ListDataSets::attach(ListDataSets::kSMSLog, m_log, m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { showProperties(); });
 
     auto *bar = new QToolBar(this);

@@ -123,7 +123,6 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
 
     Qry_SysLog = new DataSet(Database::kCon1, this);
     Qry_SysLog->setObjectName(QStringLiteral("Qry_SysLog"));
-    ListDataSets::attach(ListDataSets::kSysLog, Qry_SysLog);
     Qry_SysLog->addCalculatedField(QStringLiteral("Types"), [](const DataSetRow &row) {
         return QVariant(double(SysLogRules::imageIndex(row.value(QStringLiteral("A_Act")).toString())));
     });
@@ -154,6 +153,7 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
     cols[2].footers = {DBGridFooter::count()};
     DBGridEh1->setColumns(cols);
     DBGridEh1->setSourceModel(m_model);
+    ListDataSets::attach(ListDataSets::kSysLog, Qry_SysLog, DBGridEh1);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFrmSysEvent::showProperties);
 
     auto *order = new QActionGroup(this);

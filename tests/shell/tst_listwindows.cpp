@@ -5,6 +5,7 @@
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPrinting.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/DataModule.h"
 #include "shell/ListDataSets.h"
@@ -32,6 +33,7 @@ private slots:
     void printsItsList_data();
     void printsItsList();
     void registeredWithoutWindows();
+    void printsWhatTheGridShows();
 };
 
 namespace {
@@ -178,6 +180,28 @@ void TestListWindows::registeredWithoutWindows()
         QCOMPARE(ReportDataRegistry::global().fields(e->key), e->fields);
         QCOMPARE(ReportDataRegistry::global().source(e->key), nullptr); // no window is open
     }
+}
+
+void TestListWindows::printsWhatTheGridShows()
+{
+    TestFixture fx;
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    QVERIFY(fx.exec("Insert Into Client (code, name) Values ('K1', '甲公司'), ('K2', '乙公司'), ('K3', '丙公司')"));
+    ListDataSets::registerProvider(ListDataSets::kClient);
+    QVERIFY(ListLayoutRows::install(fx, "C001", "客户列表",
+                                    ListLayoutRows::layout("标题", ListDataSets::kClient.key, {"name"})));
+    RecordingPrinterBackend *rec = ListLayoutRows::recordPrints(*main.RMReportAll);
+    TFrmClient w;
+    w.show();
+    // The user filtered the list down to two customers (the grid's filter, as "过滤" sets it).
+    w.grid()->setRowFilter([&w](int row) { return w.list()->valueAt(row, "code").toString() != "K2"; });
+    w.command("act_dy")->trigger();
+    QCOMPARE(rec->jobs.size(), 1);
+    const QStringList texts = rec->jobs.front().firstPageTexts;
+    QVERIFY2(texts.contains("甲公司") && texts.contains("丙公司"), qPrintable(texts.join("|")));
+    QVERIFY(!texts.contains("乙公司"));
 }
 
 QTEST_MAIN(TestListWindows)
