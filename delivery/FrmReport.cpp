@@ -81,20 +81,7 @@ TFrmReport::TFrmReport(QWidget *owner) : QDialog(owner)
                                    QStringLiteral("A_ModifyDate"), QStringLiteral("A_Memo")});
     });
     connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
-    connect(m_bar, &RecordToolBar::moveRequested, this, [this](int move) {
-        if (isEditing())
-            return;
-        switch (move) {
-        case RecordToolBar::First: m_query->first(); break;
-        case RecordToolBar::Prior: m_query->prior(); break;
-        case RecordToolBar::Next: m_query->next(); break;
-        default: m_query->last(); break;
-        }
-    });
-    for (C c : {C::New, C::Edit, C::Delete, C::Refresh, C::Find, C::Filter})
-        m_modes->addAction(m_bar->command(c), BrowseEditController::BrowseOnly);
-    for (C c : {C::Save, C::Cancel})
-        m_modes->addAction(m_bar->command(c), BrowseEditController::EditOnly);
+    m_bar->follow(m_query, m_modes);
 
     auto *body = new QHBoxLayout;
     m_grid = new DBGrid(this);

@@ -69,18 +69,7 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption)
     connect(m_bar->command(C::Filter), &QAction::triggered, this,
             [this] { FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo")}); });
     connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
-    connect(m_bar, &RecordToolBar::moveRequested, this, [this](int move) {
-        switch (move) {
-        case RecordToolBar::First: m_query->first(); break;
-        case RecordToolBar::Prior: m_query->prior(); break;
-        case RecordToolBar::Next: m_query->next(); break;
-        default: m_query->last(); break;
-        }
-    });
-    for (C c : {C::New, C::Edit, C::Delete, C::Refresh, C::Find, C::Filter})
-        m_modes->addAction(m_bar->command(c), BrowseEditController::BrowseOnly);
-    for (C c : {C::Save, C::Cancel})
-        m_modes->addAction(m_bar->command(c), BrowseEditController::EditOnly);
+    m_bar->follow(m_query, m_modes);
 
     auto *body = new QHBoxLayout;
     m_grid = new DBGrid(this);
