@@ -1,6 +1,7 @@
 #include "delivery/DeliveryWindows.h"
 
 #include "delivery/FrmBatchBack.h"
+#include "delivery/FrmReport.h"
 #include "delivery/SaleReport.h"
 #include "delivery/SaleXSD.h"
 #include "shell/MainWindow.h"
@@ -40,6 +41,7 @@ void registerWindows(TFMain &main)
     });
     TFSaleXSD_Report::registerReportData();
 
+    main.registerWindow(QStringLiteral("Act_PrintStyle"), [](QWidget *owner) -> QWidget * { return new TFrmReport(owner); });
     main.registerWindow(QStringLiteral("Act_BatchBack"),
                         [](QWidget *owner) -> QWidget * { return new TFrmBatchBack(owner); });
 

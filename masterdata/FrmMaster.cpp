@@ -16,6 +16,8 @@
 #include "shell/CloseQuestion.h"
 #include "shell/BillNumbering.h"
 #include "shell/BrowseEditController.h"
+#include "shell/ListDataSets.h"
+#include "shell/ListLayoutRun.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
@@ -50,7 +52,6 @@ namespace {
 const QString kSystemInfo = QStringLiteral("系统信息");
 const QString kEmpty = QStringLiteral("数据记录为空，操作无效！");
 const QString kSearchHint = QStringLiteral("在此输入查询条件后按F1或回车键查询，支持模糊查询。");
-const QString kLayoutMissing = QStringLiteral("该打印样式不存在，请重新设置编号为“%1”的打印样式！");
 
 QString term(int n)
 {
@@ -91,6 +92,8 @@ void TFrmMaster::build()
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     buildGrid();
+    ListDataSets::attach(m_d.table == QLatin1String("Client") ? ListDataSets::kClient : ListDataSets::kProduct, m_list,
+                         m_grid);
     rv->addWidget(m_grid, 3);
     extendLower(rv);
     split->addWidget(right);
@@ -153,19 +156,26 @@ void TFrmMaster::buildActions(QVBoxLayout *v)
     connect(command("Act_ok"), &QAction::triggered, this, &TFrmMaster::save);
     connect(command("Act_can"), &QAction::triggered, this, &TFrmMaster::cancelEdit);
     connect(command("act_dc"), &QAction::triggered, this, &TFrmMaster::exportList);
-    auto layoutRun = [this](int right, bool needRows) {
+    auto layoutRun = [this](int right, ListLayoutRun::Mode mode) {
         if (!RightsCheck::check(Rights::Tree::JCSJ, right, true, this))
             return;
-        if (needRows && m_list->isEmpty()) {
+        ListLayoutRun::Request request{m_d.layoutCode, windowTitle(), {}, mode, this};
+        if (m_d.table == QLatin1String("Client"))
+            request.variables = {{QStringLiteral("制单人"), LoginContext::instance().CurUserName}};
+        if (mode == ListLayoutRun::Mode::Design) {
+            ListLayoutRun::run(request);
+            return;
+        }
+        if (m_list->isEmpty()) {
             MessageService::information(this, QStringLiteral("表记录为空，操作无效！"));
             return;
         }
-        // The list layouts are not delivered yet: the layout is reported missing as when its row is absent.
-        MessageService::information(this, kLayoutMissing.arg(m_d.layoutCode));
+        ScrollHandlerGuard quiet(*m_list); // no reloading per row while the engine walks the list
+        ListLayoutRun::run(request);
     };
-    connect(command("Act_yl"), &QAction::triggered, this, [=, this] { layoutRun(m_d.rightPrint, true); });
-    connect(command("act_dy"), &QAction::triggered, this, [=, this] { layoutRun(m_d.rightPrint, true); });
-    connect(command("act_sz"), &QAction::triggered, this, [=, this] { layoutRun(m_d.rightDesign, false); });
+    connect(command("Act_yl"), &QAction::triggered, this, [=] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Preview); });
+    connect(command("act_dy"), &QAction::triggered, this, [=] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Print); });
+    connect(command("act_sz"), &QAction::triggered, this, [=] { layoutRun(m_d.rightDesign, ListLayoutRun::Mode::Design); });
     connect(command("Act_esc"), &QAction::triggered, this, &QWidget::close);
     v->addWidget(bar);
 }

@@ -14,6 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/RightsCheck.h"
+#include "shell/SelectedRows.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -250,28 +251,7 @@ bool TFrmOptions::removeRows()
         return false;
     if (m_query->isEmpty())
         return false;
-    const QList<int> rows = m_grid->selectedSourceRows();
-    try {
-        if (rows.size() < 2) {
-            if (!MessageService::askYesNo(this, QStringLiteral("你确定要删除当前记录吗？"), kSystemInfo))
-                return false;
-            m_query->remove();
-        } else {
-            if (!MessageService::askYesNo(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"),
-                                          kSystemInfo))
-                return false;
-            QList<DataSet::Bookmark> marks;
-            for (int r : rows)
-                marks << m_query->bookmarkAt(r);
-            for (DataSet::Bookmark b : marks)
-                if (m_query->gotoBookmark(b))
-                    m_query->remove();
-        }
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-        return false;
-    }
-    return true;
+    return SelectedRows::remove(this, m_grid, m_query, kSystemInfo);
 }
 
 bool TFrmOptions::save()

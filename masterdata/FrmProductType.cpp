@@ -18,6 +18,7 @@
 #include "shell/OperationLog.h"
 #include "shell/RecordToolBar.h"
 #include "shell/RightsCheck.h"
+#include "shell/SelectedRows.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -68,18 +69,7 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption)
     connect(m_bar->command(C::Filter), &QAction::triggered, this,
             [this] { FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo")}); });
     connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
-    connect(m_bar, &RecordToolBar::moveRequested, this, [this](int move) {
-        switch (move) {
-        case RecordToolBar::First: m_query->first(); break;
-        case RecordToolBar::Prior: m_query->prior(); break;
-        case RecordToolBar::Next: m_query->next(); break;
-        default: m_query->last(); break;
-        }
-    });
-    for (C c : {C::New, C::Edit, C::Delete, C::Refresh, C::Find, C::Filter})
-        m_modes->addAction(m_bar->command(c), BrowseEditController::BrowseOnly);
-    for (C c : {C::Save, C::Cancel})
-        m_modes->addAction(m_bar->command(c), BrowseEditController::EditOnly);
+    m_bar->follow(m_query, m_modes);
 
     auto *body = new QHBoxLayout;
     m_grid = new DBGrid(this);
@@ -180,34 +170,7 @@ bool TFrmProductType::removeRows()
 {
     if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 6, true, this) || m_query->isEmpty())
         return false;
-    const QList<int> rows = m_grid->selectedSourceRows();
-    const bool many = rows.size() >= 2;
-    if (!MessageService::askYesNo(this, many ? QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！")
-                                             : QStringLiteral("你确定要删除当前记录吗？"),
-                                  kSystemInfo))
-        return false;
-    QList<DataSet::Bookmark> marks;
-    if (many)
-        for (int r : rows)
-            marks << m_query->bookmarkAt(r);
-    else
-        marks << m_query->bookmark();
-    // All selected names go together or none does.
-    Transaction tr(Database::con1());
-    try {
-        ControlsFreezer freeze(*m_query);
-        for (DataSet::Bookmark b : std::as_const(marks))
-            if (m_query->gotoBookmark(b))
-                m_query->remove();
-        if (!tr.commit())
-            throw DataSetError(tr.errorText());
-    } catch (const DataSetError &e) {
-        tr.rollback();
-        m_query->requery();
-        MessageService::error(this, e.message());
-        return false;
-    }
-    return true;
+    return SelectedRows::remove(this, m_grid, m_query, kSystemInfo);
 }
 
 bool TFrmProductType::save()

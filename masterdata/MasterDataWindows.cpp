@@ -5,6 +5,7 @@
 #include "masterdata/FrmProduct.h"
 #include "masterdata/FrmProductType.h"
 #include "masterdata/Pickers.h"
+#include "shell/ListDataSets.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpener.h"
 
@@ -24,6 +25,8 @@ void registerWindows(TFMain &main)
 {
     TFMain *m = &main;
     Pickers::install();
+    for (const ListDataSets::Entry *e : {&ListDataSets::kClient, &ListDataSets::kQuotation, &ListDataSets::kProduct})
+        ListDataSets::registerProvider(*e);
     // "其他资料": the pick lists.
     main.registerWindow(QStringLiteral("Act_Options"), [m](QWidget *owner) -> QWidget * {
         return new TFrmOptions(owner, captionOf(m, "Act_Options", QStringLiteral("其他资料")));

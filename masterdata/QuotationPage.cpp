@@ -9,6 +9,9 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/CloseQuestion.h"
 #include "shell/BrowseEditController.h"
+#include "shell/ListDataSets.h"
+#include "shell/ListLayoutRun.h"
+#include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/Relabel.h"
@@ -66,6 +69,8 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     m_grid = new DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh_Quotation"));
     m_grid->setSourceModel(new DataSetModel(m_q, m_grid));
+    if (side == Side::Customer)
+        ListDataSets::attach(ListDataSets::kQuotation, m_q, m_grid);
     auto ro = [](const QString &f, const QString &t, int w) {
         DBGridColumn c = DBGridColumn::make(f, t, w);
         c.readOnly = true;
@@ -145,16 +150,20 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     connect(m_actions.value("保存"), &QAction::triggered, this, &QuotationPage::save);
     connect(m_actions.value("撤销"), &QAction::triggered, this, &QuotationPage::cancelEdit);
     connect(del, &QAction::triggered, this, &QuotationPage::deleteSelected);
-    for (const char *n : {"预览", "打印", "设计"})
+    const std::pair<const char *, ListLayoutRun::Mode> runs[] = {
+        {"预览", ListLayoutRun::Mode::Preview}, {"打印", ListLayoutRun::Mode::Print}, {"设计", ListLayoutRun::Mode::Design}};
+    for (const auto &[n, mode] : runs)
         if (QAction *a = m_actions.value(QString::fromUtf8(n)))
-            connect(a, &QAction::triggered, this, [this, design = QString::fromUtf8(n) == QStringLiteral("设计")] {
+            connect(a, &QAction::triggered, this, [this, mode] {
+                const bool design = mode == ListLayoutRun::Mode::Design;
                 if (!RightsCheck::check(Rights::Tree::JCSJ, design ? 20 : 19, true, this))
                     return;
                 if (!design && m_q->isEmpty()) {
                     MessageService::information(this, QStringLiteral("表记录为空，操作无效！"));
                     return;
                 }
-                MessageService::information(this, QStringLiteral("该打印样式不存在，请重新设置编号为“B001”的打印样式！"));
+                ListLayoutRun::run({QStringLiteral("B001"), window()->windowTitle(),
+                                    {{QStringLiteral("制单人"), LoginContext::instance().CurUserName}}, mode, this});
             });
     setEditing(false);
 }

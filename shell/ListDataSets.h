@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+class DBGrid;
 class DataSet;
 
 // The data sets the list layouts print, under the names layouts cite them by ("Window.DataSet"), each
@@ -33,8 +34,9 @@ extern const Entry kSysLog;    // "FrmSysEvent.SysLog"
 // live source (none while nothing is attached).
 void registerProvider(const Entry &entry);
 // The window's live data set for the entry; it is let go when the data set is destroyed, or when
-// another data set attaches under the same name.
-void attach(const Entry &entry, DataSet *dataSet);
+// another data set attaches under the same name. With the window's grid, a layout prints the rows the
+// grid shows (its filter applied), as the user sees the list.
+void attach(const Entry &entry, DataSet *dataSet, DBGrid *grid = nullptr);
 // Lets go of `dataSet` if it is the one attached.
 void detach(const Entry &entry, DataSet *dataSet);
 DataSet *attached(const Entry &entry);

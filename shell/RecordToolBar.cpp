@@ -1,5 +1,8 @@
 #include "shell/RecordToolBar.h"
 
+#include "platform/db/DataSet.h"
+#include "shell/BrowseEditController.h"
+
 #include <QAction>
 #include <QKeyEvent>
 
@@ -87,4 +90,22 @@ bool RecordToolBar::claimsKey(const QKeyEvent *event) const
         if (a->isEnabled() && a->shortcut() == pressed)
             return true;
     return false;
+}
+
+void RecordToolBar::follow(DataSet *rows, BrowseEditController *modes)
+{
+    connect(this, &RecordToolBar::moveRequested, rows, [rows, modes](int move) {
+        if (modes->isEditing())
+            return;
+        switch (move) {
+        case First: rows->first(); break;
+        case Prior: rows->prior(); break;
+        case Next: rows->next(); break;
+        default: rows->last(); break;
+        }
+    });
+    for (Command c : {New, Edit, Delete, Refresh, Find, Filter})
+        modes->addAction(command(c), BrowseEditController::BrowseOnly);
+    for (Command c : {Save, Cancel})
+        modes->addAction(command(c), BrowseEditController::EditOnly);
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 
+class BrowseEditController;
+class DataSet;
 class QKeyEvent;
 
 // The tool bar every record window (users, customers, products, ...) shows above its list, built the
@@ -47,6 +49,9 @@ public:
     static void setImageSource(ImageSource source);
 
     QAction *command(Command c) const { return m_commands.at(c); }
+    // The usual wiring of a window over one data set: the four moves walk `rows` while browsing, and the
+    // commands follow `modes` (新增 编辑 删除 刷新 查找 过滤 while browsing, 存盘 撤销 while editing; 关闭 always).
+    void follow(DataSet *rows, BrowseEditController *modes);
     QAction *move(Move m) const { return m_moves.at(m); }
     void setNavigation(bool browsing, int rowCount, int currentIndex);
     // True when an enabled command of the bar uses the key of `event` (a ShortcutOverride): leaving the

@@ -6,6 +6,8 @@
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/ListDataSets.h"
+#include "shell/ListLayoutRun.h"
 #include "shell/OperationLog.h"
 #include "shell/RightsCheck.h"
 #include "sms/PhraseBrowser.h"
@@ -40,6 +42,7 @@ TFrmBaseSMS::TFrmBaseSMS(QWidget *owner) : QDialog(owner)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     g_current = this;
     m_browser = new PhraseBrowser(this);
+    ListDataSets::attach(ListDataSets::kBaseSMS, m_browser->phrases(), m_browser->grid());
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("AdvToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -55,11 +58,11 @@ TFrmBaseSMS::TFrmBaseSMS(QWidget *owner) : QDialog(owner)
         {"Act_Export", "导出", QKeySequence(),
          [this] { ExportGridToExcel(m_browser->grid(), windowTitle(), windowTitle()); }},
         {"Act_Print", "打印", QKeySequence(Qt::Key_F11),
-         [this] { if (allowed(Print, this)) SmsCommon::listLayoutUnavailable(this, QStringLiteral("D001")); }},
+         [this] { runLayout(Print, ListLayoutRun::Mode::Print); }},
         {"Act_Preview", "预览", QKeySequence(Qt::Key_F10),
-         [this] { if (allowed(Print, this)) SmsCommon::listLayoutUnavailable(this, QStringLiteral("D001")); }},
+         [this] { runLayout(Print, ListLayoutRun::Mode::Preview); }},
         {"Act_Design", "设计", QKeySequence(Qt::Key_F12),
-         [this] { if (allowed(Design, this)) SmsCommon::listLayoutUnavailable(this, QStringLiteral("D001")); }},
+         [this] { runLayout(Design, ListLayoutRun::Mode::Design); }},
         {"Act_Close", "关闭", QKeySequence(Qt::Key_Escape), [this] { close(); }},
     });
     bar->addSeparator();
@@ -112,6 +115,13 @@ void TFrmBaseSMS::closeEvent(QCloseEvent *event)
         g_current = nullptr;
     event->accept();
     QDialog::closeEvent(event);
+}
+
+// The phrase list prints as it is shown, also when empty.
+void TFrmBaseSMS::runLayout(int right, ListLayoutRun::Mode mode)
+{
+    if (allowed(right, this))
+        ListLayoutRun::run({QStringLiteral("D001"), windowTitle(), {}, mode, this});
 }
 
 QAction *TFrmBaseSMS::action(const QString &name) const { return SmsCommon::findAction(m_actions, name); }

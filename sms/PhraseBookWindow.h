@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/ListLayoutRun.h"
 #include <QDialog>
 
 class PhraseBrowser;
@@ -33,6 +34,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void runLayout(int right, ListLayoutRun::Mode mode);
     void runDialog(qint64 id, const QString &type, const QString &text);
     void typeEdited(QTreeWidgetItem *item);
 

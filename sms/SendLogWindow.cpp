@@ -8,6 +8,8 @@
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/ListDataSets.h"
+#include "shell/ListLayoutRun.h"
 #include "shell/OperationLog.h"
 #include "shell/RightsCheck.h"
 #include "sms/SmsCommon.h"
@@ -64,20 +66,22 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
                         DBGridColumn::make(QStringLiteral("fPCIP"), QStringLiteral("IP地址"), 100, false),
                         DBGridColumn::make(QStringLiteral("fPCName"), QStringLiteral("电脑名称"), 100, false)});
     m_grid->setSourceModel(m_model);
+    ListDataSets::attach(ListDataSets::kSMSLog, m_log, m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { showProperties(); });
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("AdvToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const auto layoutMissing = [this] { SmsCommon::listLayoutUnavailable(this, QStringLiteral("E001")); };
-    const auto printCheck = [this, layoutMissing] {
-        if (!allowed(Print, this))
+    // Print and preview need rows; a layout can be designed on an empty log.
+    const auto runLayout = [this](ListLayoutRun::Mode mode) {
+        const bool design = mode == ListLayoutRun::Mode::Design;
+        if (!allowed(design ? Design : Print, this))
             return;
-        if (m_log->isEmpty()) {
+        if (!design && m_log->isEmpty()) {
             MessageService::information(this, QStringLiteral("表记录为空，操作无效！"));
             return;
         }
-        layoutMissing();
+        ListLayoutRun::run({QStringLiteral("E001"), windowTitle(), {}, mode, this});
     };
     m_actions = SmsCommon::addToolActions(this, bar, {
         {"Act_Clear", "清除", QKeySequence(), [this] { clearLog(); }, nullptr},
@@ -97,10 +101,12 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
         {"Act_Prior", "上条", QKeySequence(Qt::Key_F2), [this] { m_log->prior(); }, "快捷键(F2)"},
         {"Act_Next", "下条", QKeySequence(Qt::Key_F3), [this] { m_log->next(); }, "快捷键(F3)"},
         {"Act_Last", "末条", QKeySequence(Qt::Key_F4), [this] { m_log->last(); }, "快捷键(F4)"},
-        {"Act_Preview", "预览", QKeySequence(QStringLiteral("Ctrl+F2")), printCheck, nullptr},
-        {"Act_Print", "打印", QKeySequence(QStringLiteral("Ctrl+P")), printCheck, nullptr},
+        {"Act_Preview", "预览", QKeySequence(QStringLiteral("Ctrl+F2")),
+         [runLayout] { runLayout(ListLayoutRun::Mode::Preview); }, nullptr},
+        {"Act_Print", "打印", QKeySequence(QStringLiteral("Ctrl+P")),
+         [runLayout] { runLayout(ListLayoutRun::Mode::Print); }, nullptr},
         {"Act_Design", "设计", QKeySequence(Qt::Key_F12),
-         [this, layoutMissing] { if (allowed(Design, this)) layoutMissing(); }, nullptr},
+         [runLayout] { runLayout(ListLayoutRun::Mode::Design); }, nullptr},
     });
 
     // Context menu: refresh, order, properties.

@@ -26,12 +26,6 @@ void writeLog(const QString &action, const QString &text)
         OperationLog::write(action, text);
 }
 
-void listLayoutUnavailable(QWidget *owner, const QString &layoutCode)
-{
-    MessageService::information(owner, QStringLiteral("列表打印样式“%1”暂未开放，本窗口暂时不能打印、预览或设计列表。")
-                                           .arg(layoutCode));
-}
-
 QList<QAction *> addToolActions(QWidget *window, QToolBar *bar, const std::vector<ToolAction> &actions)
 {
     QList<QAction *> made;

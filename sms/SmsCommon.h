@@ -17,8 +17,6 @@ namespace SmsCommon {
 QString actionCaption(const QString &actionName, const QString &fallback);
 // Writes an operation-log entry through the main window (or straight to the log without one).
 void writeLog(const QString &action, const QString &text);
-// Print, preview and design of a list: the list layouts cannot be run yet, which the user is told plainly.
-void listLayoutUnavailable(QWidget *owner, const QString &layoutCode);
 
 // One tool-bar action of a list window: its objectName, caption, key (working anywhere in the window),
 // what it does, and its hint.

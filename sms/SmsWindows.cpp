@@ -1,6 +1,7 @@
 #include "sms/SmsWindows.h"
 
 #include "platform/widgets/MessageService.h"
+#include "shell/ListDataSets.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
 #include "shell/OperationLog.h"
@@ -14,6 +15,8 @@ namespace Sms {
 
 void registerWindows(TFMain &main)
 {
+    ListDataSets::registerProvider(ListDataSets::kBaseSMS);
+    ListDataSets::registerProvider(ListDataSets::kSMSLog);
     main.registerWindow(QStringLiteral("Act_BaseSMS"), [](QWidget *owner) { return new TFrmBaseSMS(owner); });
     main.registerWindow(QStringLiteral("Act_SMSSend"), [](QWidget *owner) { return new TFrmSMSSend(owner); });
     main.registerWindow(QStringLiteral("Act_SMSInfo"), [](QWidget *owner) { return new TFrmSMSinfo(owner); });

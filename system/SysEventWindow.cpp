@@ -10,6 +10,7 @@
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/ListDataSets.h"
 #include "shell/OperationLog.h"
 #include "shell/RightsCheck.h"
 #include "system/LogPropertyWindow.h"
@@ -152,6 +153,7 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
     cols[2].footers = {DBGridFooter::count()};
     DBGridEh1->setColumns(cols);
     DBGridEh1->setSourceModel(m_model);
+    ListDataSets::attach(ListDataSets::kSysLog, Qry_SysLog, DBGridEh1);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFrmSysEvent::showProperties);
 
     auto *order = new QActionGroup(this);
@@ -243,28 +245,28 @@ bool TFrmSysEvent::printAllowed()
     return true;
 }
 
-void TFrmSysEvent::layoutNotAvailable()
+void TFrmSysEvent::runLayout(ListLayoutRun::Mode mode)
 {
-    MessageService::information(this, QStringLiteral("系统日志的打印样式（编号“S001”）在本版本中尚未提供，暂时不能打印、"
-                                                     "预览或设计。可先用“导出”将日志导出到Excel后打印。"));
+    // The log's print carries its own title in the print log, not the title of an earlier print.
+    ListLayoutRun::run({kLayoutCode, windowTitle(), {}, mode, this});
 }
 
 void TFrmSysEvent::Action5Execute()
 {
     if (printAllowed())
-        layoutNotAvailable();
+        runLayout(ListLayoutRun::Mode::Print);
 }
 
 void TFrmSysEvent::Action2Execute()
 {
     if (printAllowed())
-        layoutNotAvailable();
+        runLayout(ListLayoutRun::Mode::Preview);
 }
 
 void TFrmSysEvent::Action3Execute()
 {
     // Designing needs no right and works on an empty log.
-    layoutNotAvailable();
+    runLayout(ListLayoutRun::Mode::Design);
 }
 
 void TFrmSysEvent::Action4Execute()

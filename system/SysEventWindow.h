@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/ListLayoutRun.h"
 #include "system/SysLogRules.h"
 
 #include <QPointer>
@@ -51,7 +52,7 @@ protected:
 
 private:
     bool printAllowed();
-    void layoutNotAvailable();
+    void runLayout(ListLayoutRun::Mode mode);
     void updateNavigation();
 
     QString m_actionCaption;

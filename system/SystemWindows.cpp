@@ -1,5 +1,6 @@
 #include "system/SystemWindows.h"
 
+#include "shell/ListDataSets.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowOpener.h"
 #include "system/BackupWindows.h"
@@ -15,6 +16,7 @@ namespace System {
 void registerWindows(TFMain &main)
 {
     TFMain *m = &main;
+    ListDataSets::registerProvider(ListDataSets::kSysLog);
     // The caption the action shows now (the firm may have renamed it), for the "退出" log row.
     auto caption = [m](const char *name, const QString &fallback) {
         QAction *a = m->action(QString::fromLatin1(name));

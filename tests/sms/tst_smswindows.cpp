@@ -12,6 +12,7 @@
 #include "sms/SmsReply.h"
 #include "sms/SmsSendLog.h"
 #include "sms/SmsSettingsWindow.h"
+#include "tests/common/ListLayoutRows.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -247,6 +248,7 @@ void TestSmsWindows::phraseBookKeys()
     TFrmBaseSMS book;
     QCOMPARE(book.action(QStringLiteral("Act_Filter"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
     QVERIFY(book.action(QStringLiteral("Act_Export"))->shortcut().isEmpty());
+    QVERIFY(ListLayoutRows::clear(*m_fx));
     book.action(QStringLiteral("Act_Print"))->trigger();
     QCOMPARE(m_fx->messages().texts().size(), 1);
     QVERIFY(m_fx->messages().texts().at(0).contains(QStringLiteral("D001")));
@@ -256,6 +258,7 @@ void TestSmsWindows::sendLogOrderClearAndCopy()
 {
     QVERIFY(SmsSendLog::append(QStringLiteral("13800000000"), QStringLiteral("first")));
     QVERIFY(SmsSendLog::append(QStringLiteral("13900000000"), QString()));
+    QVERIFY(ListLayoutRows::clear(*m_fx));
     TFrmSMSSendEvent w;
     QCOMPARE(w.log()->recordCount(), 2);
     QCOMPARE(w.log()->value(QStringLiteral("fMobNO")).toString(), QStringLiteral("13900000000"));

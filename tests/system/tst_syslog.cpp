@@ -5,6 +5,7 @@
 #include "system/LogPropertyWindow.h"
 #include "system/SysEventWindow.h"
 #include "system/SysLogRules.h"
+#include "tests/common/ListLayoutRows.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -152,13 +153,13 @@ void TestSysLog::printing_data()
     QTest::addColumn<bool>("right");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("message");
-    const QString notYet = QStringLiteral("S001");
+    const QString missing = QStringLiteral("该打印样式不存在，请重新设置编号为“S001”的打印样式！");
     QTest::newRow("print, refused") << "print" << false << 2 << "您没有该操作权限！";
     QTest::newRow("preview, refused") << "preview" << false << 2 << "您没有该操作权限！";
     QTest::newRow("print, empty") << "print" << true << 0 << "表记录为空，操作无效！";
     QTest::newRow("preview, empty") << "preview" << true << 0 << "表记录为空，操作无效！";
-    QTest::newRow("print") << "print" << true << 2 << notYet;
-    QTest::newRow("design without the right, empty") << "design" << false << 0 << notYet;
+    QTest::newRow("print") << "print" << true << 2 << missing;
+    QTest::newRow("design without the right, empty") << "design" << false << 0 << missing;
 }
 
 void TestSysLog::printing()
@@ -172,6 +173,7 @@ void TestSysLog::printing()
     QVERIFY(loginUser(fx, right ? QString(32, QLatin1Char('1')) : rightsWithout(15)));
     QVERIFY(fx.exec(QStringLiteral("delete from SysLog")));
     addEntries(fx, rows);
+    QVERIFY(ListLayoutRows::clear(fx));
     TFrmSysEvent w;
     w.show();
     if (action == QLatin1String("print"))
@@ -181,7 +183,7 @@ void TestSysLog::printing()
     else
         w.Action3Execute();
     QCOMPARE(fx.messages().boxes().size(), 1);
-    // The layout not being there yet is said plainly.
+    // A missing layout is said plainly.
     QVERIFY2(fx.messages().texts().last().contains(message), qPrintable(fx.messages().texts().last()));
 }
 

@@ -1,0 +1,428 @@
+#include "delivery/FrmReport.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
+#include "platform/report/ReportLayoutIO.h"
+#include "platform/report/designer/ReportDesigner.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataBinding.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/LocateDialog.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/BrowseEditController.h"
+#include "shell/CloseQuestion.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "shell/RecordToolBar.h"
+#include "shell/RightsCheck.h"
+#include "shell/SelectedRows.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+using Mode = BrowseEditController::Mode;
+using C = RecordToolBar::Command;
+
+namespace {
+const QString kSystemInfo = QStringLiteral("系统信息");
+const QString kHint = QStringLiteral("提示");
+const QString kEmpty = QStringLiteral("数据记录为空，操作无效！");
+const QString kImportFailed = QStringLiteral("打印样式导入失败！");
+const QString kExportFailed = QStringLiteral("打印样式导出失败！");
+
+// A chosen file name without an extension gets ".rmf".
+QString withExtension(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".rmf") : path;
+}
+
+bool allowed(int position, QWidget *owner) { return RightsCheck::check(Rights::Tree::XTWH, position, true, owner); }
+} // namespace
+
+TFrmReport::TFrmReport(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmReport"));
+    setWindowTitle(kCaption);
+    resize(640, 420);
+    m_modes = new BrowseEditController(this);
+    m_query = new DataSet(Database::kCon1, this);
+    m_query->setObjectName(QStringLiteral("Qry_ReportAll"));
+    m_query->setUpdateTable(QStringLiteral("tReportInfo"));
+    m_query->setKeyFields({QStringLiteral("A_ID")});
+    m_query->setAfterScroll([this] { updateNavigation(); });
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    m_bar = new RecordToolBar(this);
+    v->addWidget(m_bar);
+    connect(m_bar->command(C::New), &QAction::triggered, this, &TFrmReport::addNew);
+    connect(m_bar->command(C::Edit), &QAction::triggered, this, &TFrmReport::modify);
+    connect(m_bar->command(C::Delete), &QAction::triggered, this, &TFrmReport::removeRows);
+    connect(m_bar->command(C::Save), &QAction::triggered, this, &TFrmReport::save);
+    connect(m_bar->command(C::Cancel), &QAction::triggered, this, &TFrmReport::cancelEdit);
+    connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmReport::refresh);
+    connect(m_bar->command(C::Find), &QAction::triggered, this,
+            [this] { LocateDialog::run(m_grid, QStringLiteral("A_Code")); });
+    connect(m_bar->command(C::Filter), &QAction::triggered, this, [this] {
+        FilterDialog::run(m_grid, {QStringLiteral("A_Code"), QStringLiteral("A_Name"), QStringLiteral("A_ModifyMaker"),
+                                   QStringLiteral("A_ModifyDate"), QStringLiteral("A_Memo")});
+    });
+    connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
+    m_bar->follow(m_query, m_modes);
+
+    auto *body = new QHBoxLayout;
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *model = new DataSetModel(m_query, m_grid);
+    model->setReadOnly(true);
+    m_grid->setSourceModel(model);
+    m_grid->setReadOnly(true);
+    m_grid->setMultiSelect(true);
+    m_grid->setShowRowNumbers(true);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setColumns({DBGridColumn::make(QStringLiteral("A_Code"), QStringLiteral("样式编号"), 70),
+                        DBGridColumn::make(QStringLiteral("A_Name"), QStringLiteral("样式名称"), 170),
+                        // Shown only to the filter.
+                        DBGridColumn::make(QStringLiteral("A_ModifyMaker"), QStringLiteral("最后修改人员"), 80, false),
+                        DBGridColumn::make(QStringLiteral("A_ModifyDate"), QStringLiteral("最后修改日期"), 120, false),
+                        DBGridColumn::make(QStringLiteral("A_Memo"), QStringLiteral("备注"), 120, false)});
+    m_grid->setMinimumWidth(280);
+    m_modes->addWidget(m_grid, BrowseEditController::BrowseOnly);
+    body->addWidget(m_grid, 1);
+
+    auto *panel = new QGridLayout;
+    m_codeLabel = new QLabel(QStringLiteral("样式编号："), this);
+    auto *nameLabel = new QLabel(QStringLiteral("样式名称："), this);
+    m_code = new QLineEdit(this);
+    m_code->setObjectName(QStringLiteral("DBEdit_Code"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("DBEdit_Name"));
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(QStringLiteral("DBMemo_Memo"));
+    m_code->setMaxLength(50);
+    m_name->setMaxLength(50);
+    panel->addWidget(m_codeLabel, 0, 0);
+    panel->addWidget(m_code, 0, 1);
+    panel->addWidget(nameLabel, 1, 0);
+    panel->addWidget(m_name, 1, 1);
+    panel->addWidget(new QLabel(QStringLiteral("备    注："), this), 2, 0, Qt::AlignTop);
+    panel->addWidget(m_memo, 2, 1);
+    auto button = [this](const char *name, const char *text) {
+        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    m_design = button("Btn_Design", "打印样式设计");
+    m_copy = button("Btn_Copy", "复制为新样式");
+    m_import = button("Btn_Import", "导入打印样式");
+    m_export = button("Btn_Export", "导出打印样式");
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(m_design, 0, 0);
+    buttons->addWidget(m_copy, 0, 1);
+    buttons->addWidget(m_import, 1, 0);
+    buttons->addWidget(m_export, 1, 1);
+    panel->addLayout(buttons, 3, 0, 1, 2);
+    body->addLayout(panel, 1);
+    v->addLayout(body, 1);
+    connect(m_design, &QPushButton::clicked, this, &TFrmReport::design);
+    connect(m_copy, &QPushButton::clicked, this, &TFrmReport::copyAsNew);
+    connect(m_import, &QPushButton::clicked, this, &TFrmReport::importFile);
+    connect(m_export, &QPushButton::clicked, this, &TFrmReport::exportFile);
+    // Design and import change the row being edited; copy and export read the row being browsed.
+    m_modes->addWidget(m_design, BrowseEditController::EditOnly);
+    m_modes->addWidget(m_import, BrowseEditController::EditOnly);
+    m_modes->addWidget(m_copy, BrowseEditController::BrowseOnly);
+    m_modes->addWidget(m_export, BrowseEditController::BrowseOnly);
+
+    new LineEditBinding(m_code, m_query, QStringLiteral("A_Code"));
+    new LineEditBinding(m_name, m_query, QStringLiteral("A_Name"));
+    new MemoBinding(m_memo, m_query, QStringLiteral("A_Memo"));
+    for (QWidget *e : {static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_memo)}) {
+        DataBinding::of(e)->setAutoEdit(false);
+        m_modes->addEditor(e);
+    }
+    if (TFMain *main = TFMain::instance()) {
+        main->ApplyLabelStyle(m_codeLabel);
+        nameLabel->setFont(m_codeLabel->font());
+    }
+    refresh();
+    setEditing(false);
+    if (owner)
+        move(owner->window()->geometry().center() - rect().center());
+}
+
+bool TFrmReport::isEditing() const { return m_modes->isEditing(); }
+
+void TFrmReport::setEditing(bool on)
+{
+    m_modes->setMode(on ? Mode::Edit : Mode::Browse);
+    updateNavigation();
+}
+
+void TFrmReport::updateNavigation()
+{
+    m_bar->setNavigation(!isEditing(), m_query->recordCount(), m_query->currentRow());
+}
+
+bool TFrmReport::codeTaken(const QString &code, const QString &oldCode)
+{
+    // A_Code compares without regard to case: "c001" is taken by "C001", and a row keeping its own code
+    // (in any case) passes. A new row's old code is "", never Null, so it is compared with every row.
+    QSqlQuery q(Database::con1());
+    const QString own = oldCode.isNull() ? QStringLiteral("") : oldCode;
+    return Database::execute(q, QStringLiteral("Select A_Code From tReportInfo Where A_Code = ? And A_Code <> ?"),
+                             {code, own})
+           && q.next();
+}
+
+void TFrmReport::refresh()
+{
+    if (isEditing())
+        return;
+    m_grid->clearRowFilter();
+    try {
+        m_query->close();
+        m_query->open(QStringLiteral("Select * From tReportInfo Order By A_Code"));
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+    updateNavigation();
+}
+
+bool TFrmReport::refuseEmpty()
+{
+    if (!m_query->isEmpty())
+        return false;
+    MessageService::information(this, kEmpty, kSystemInfo);
+    return true;
+}
+
+void TFrmReport::stamp()
+{
+    m_query->setValue(QStringLiteral("A_ModifyDate"), Sql::nowText());
+    m_query->setValue(QStringLiteral("A_ModifyMaker"), LoginContext::instance().CurUserName);
+}
+
+bool TFrmReport::addNew()
+{
+    if (isEditing() || !allowed(Rights::XTWH::PrintStyleNew, this))
+        return false;
+    m_grid->clearSelection();
+    try {
+        if (!m_query->append())
+            return false;
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+    m_oldCode.clear();
+    setEditing(true);
+    m_code->setFocus();
+    return true;
+}
+
+bool TFrmReport::modify()
+{
+    if (isEditing() || !allowed(Rights::XTWH::PrintStyleEdit, this) || refuseEmpty())
+        return false;
+    m_grid->clearSelection();
+    m_query->edit();
+    m_oldCode = m_query->value(QStringLiteral("A_Code")).toString();
+    setEditing(true);
+    m_code->setFocus();
+    return true;
+}
+
+bool TFrmReport::removeRows()
+{
+    if (isEditing() || !allowed(Rights::XTWH::PrintStyleDelete, this) || refuseEmpty())
+        return false;
+    const bool removed = SelectedRows::remove(this, m_grid, m_query, kSystemInfo);
+    updateNavigation();
+    return removed;
+}
+
+bool TFrmReport::save()
+{
+    if (!isEditing())
+        return false;
+    for (QWidget *e : {static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_memo)})
+        if (DataBinding *b = DataBinding::of(e))
+            b->commit();
+    const QString code = m_query->value(QStringLiteral("A_Code")).toString();
+    if (code.trimmed().isEmpty()) {
+        MessageService::information(this, QStringLiteral("样式编号不能为空！"), kSystemInfo);
+        m_code->setFocus();
+        return false;
+    }
+    if (m_query->value(QStringLiteral("A_Name")).toString().trimmed().isEmpty()) {
+        MessageService::information(this, QStringLiteral("样式名称不能为空！"), kSystemInfo);
+        m_name->setFocus();
+        return false;
+    }
+    if (codeTaken(code, m_oldCode)) {
+        MessageService::information(this, QStringLiteral("重复的报表编号，请重新输入！"), kSystemInfo);
+        m_code->setFocus();
+        return false;
+    }
+    try {
+        if (!m_query->post())
+            return false;
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+    setEditing(false);
+    return true;
+}
+
+bool TFrmReport::cancelEdit()
+{
+    if (!isEditing() || !MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
+        return false;
+    m_query->cancel();
+    setEditing(false);
+    return true;
+}
+
+bool TFrmReport::copyAsNew()
+{
+    if (isEditing() || refuseEmpty())
+        return false;
+    const qint64 id = m_query->value(QStringLiteral("A_ID")).toLongLong();
+    QSqlQuery q(Database::con1());
+    QString error;
+    if (!Database::execute(q, QStringLiteral("Select A_Name, A_Report From tReportInfo Where A_ID = ?"), {id}, &error)
+        || !q.next()) {
+        if (!error.isEmpty())
+            MessageService::error(this, error);
+        return false;
+    }
+    const QString name = q.value(0).toString();
+    const QByteArray report = q.value(1).toByteArray();
+    if (!addNew())
+        return false;
+    // The code is left for the user to give; the memo stays with the original.
+    m_query->setValue(QStringLiteral("A_Name"), name);
+    m_query->setValue(QStringLiteral("A_Report"), report);
+    stamp();
+    return true;
+}
+
+bool TFrmReport::design()
+{
+    if (!isEditing())
+        return false;
+    const QByteArray report = m_query->value(QStringLiteral("A_Report")).toByteArray();
+    const QString name = m_query->value(QStringLiteral("A_Name")).toString();
+    bool saved = false;
+    // The designer's save goes into the row being edited; "存盘" stores it.
+    ReportDesigner::design(this, report, name, [this, &saved](const QByteArray &bytes, QString *) {
+        m_query->setValue(QStringLiteral("A_Report"), bytes);
+        stamp();
+        saved = true;
+        return true;
+    });
+    return saved;
+}
+
+bool TFrmReport::importFile()
+{
+    if (!isEditing())
+        return false;
+    const QString path = FileDialogs::instance().getOpenFileName(this, QStringLiteral("导入打印样式"), QString(),
+                                                                 QStringLiteral("打印模板文件(*.rmf)"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    // The engine reads the file first: a foreign or damaged file never reaches the row.
+    QString why;
+    ReportLayout layout;
+    QFile file(path);
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    else
+        bytes = file.readAll();
+    if (why.isEmpty() && !ReportLayoutIO::load(bytes, &layout, &why) && why.isEmpty())
+        why = QStringLiteral("文件不是本系统的打印样式。");
+    if (!why.isEmpty()) {
+        MessageService::error(this, kImportFailed + QLatin1Char('\n') + why, kHint);
+        return false;
+    }
+    m_query->setValue(QStringLiteral("A_Report"), bytes);
+    stamp();
+    MessageService::information(this, QStringLiteral("打印样式导入成功！"), kHint);
+    return true;
+}
+
+bool TFrmReport::exportFile()
+{
+    if (isEditing() || refuseEmpty())
+        return false;
+    const QByteArray report = m_query->value(QStringLiteral("A_Report")).toByteArray();
+    const QString name = m_query->value(QStringLiteral("A_Name")).toString();
+    QString path = FileDialogs::instance().getSaveFileName(this, QStringLiteral("导出打印样式"), name + QStringLiteral(".rmf"),
+                                                           QStringLiteral("打印样式文件(*.rmf)"));
+    if (path.isEmpty())
+        return false;
+    path = withExtension(path);
+    QString why;
+    if (report.isEmpty()) {
+        why = QStringLiteral("该打印样式还没有设计内容。");
+    } else {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(report) != report.size() || !out.commit())
+            why = out.errorString();
+    }
+    if (!why.isEmpty()) {
+        MessageService::error(this, kExportFailed + QLatin1Char('\n') + why, kHint);
+        return false;
+    }
+    MessageService::information(this, QStringLiteral("打印样式导出成功！"), kHint);
+    return true;
+}
+
+void TFrmReport::reject() { close(); }
+
+void TFrmReport::closeEvent(QCloseEvent *event)
+{
+    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
+            if (isEditing()) {
+                m_query->cancel();
+                setEditing(false);
+            }
+        })) {
+        event->ignore();
+        return;
+    }
+    m_query->close();
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void TFrmReport::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
