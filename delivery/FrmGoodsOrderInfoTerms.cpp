@@ -88,7 +88,7 @@ QHash<QString, QString> relabel(const QHash<QString, QString> &designed, const s
                 continue;
             QString text;
             if (c.prefix)
-                text = (QString::fromUtf8(c.prefix) + word + QString::fromUtf8(c.suffix)).remove(QLatin1Char(' '));
+                text = QString(QString::fromUtf8(c.prefix) + word + QString::fromUtf8(c.suffix)).remove(QLatin1Char(' '));
             else
                 text = Relabel::replaced(current.value(key), QString::fromUtf8(rule.word), word);
             current.insert(key, text);

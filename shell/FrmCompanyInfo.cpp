@@ -10,7 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/RightsCheck.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -39,7 +39,8 @@ public:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                static_cast<QWidget *>(watched)->focusNextChild();
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(watched, &tab);
                 return true;
             }
         }

@@ -127,7 +127,7 @@ void applySysFields(TFMain &main, const QStringList &terms)
         if (term.isEmpty())
             continue;
         if (QAction *a = main.action(QString::fromLatin1(c.action)))
-            a->setText((term + QString::fromUtf8(c.suffix)).remove(QLatin1Char(' ')));
+            a->setText(QString(term + QString::fromUtf8(c.suffix)).remove(QLatin1Char(' ')));
     }
 }
 
