@@ -122,7 +122,7 @@ TFrmGoodsOrderInfo::TFrmGoodsOrderInfo(QWidget *owner, const QString &actionCapt
     QString error;
     if (!m_binder.load(Database::con1(), &error))
         MessageService::error(this, error);
-    setFixedSize(sizeHint().expandedTo(QSize(560, 440)));
+    setFixedSize(sizeHint().expandedTo(QSize(700, 440)));
 }
 
 QCheckBox *TFrmGoodsOrderInfo::check(int row, const QString &caption, bool ticked, QWidget *parent)

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -86,9 +87,15 @@ TFrmCompanyInfo::TFrmCompanyInfo(QWidget *owner, const QString &actionCaption) :
         grid->addWidget(e, row, col + 1, 1, wide ? 3 : 1);
     }
     grid->addWidget(new QLabel(QStringLiteral("公司LOGO："), this), 9, 0, Qt::AlignRight | Qt::AlignTop);
-    m_picture = new PictureBox(this);
+    auto *pictureFrame = new QFrame(this);
+    pictureFrame->setFrameShape(QFrame::StyledPanel);
+    pictureFrame->setFrameShadow(QFrame::Sunken);
+    m_picture = new PictureBox(pictureFrame);
     m_picture->setObjectName(QStringLiteral("Image1"));
     m_picture->setFixedSize(100, 100);
+    auto *frameLayout = new QVBoxLayout(pictureFrame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    frameLayout->addWidget(m_picture);
     connect(m_picture, &PictureBox::doubleClicked, this, &TFrmCompanyInfo::pictureDoubleClicked);
     auto *logoButtons = new QVBoxLayout;
     auto button = [this](const QString &caption, const QString &name) {
@@ -105,7 +112,7 @@ TFrmCompanyInfo::TFrmCompanyInfo(QWidget *owner, const QString &actionCaption) :
     logoButtons->addWidget(m_saveAsButton);
     logoButtons->addStretch();
     auto *logoRow = new QHBoxLayout;
-    logoRow->addWidget(m_picture);
+    logoRow->addWidget(pictureFrame, 0, Qt::AlignTop);
     logoRow->addLayout(logoButtons);
     logoRow->addStretch();
     grid->addLayout(logoRow, 9, 1, 1, 3);

@@ -426,6 +426,7 @@ QWidget *TFrmSysInfo::buildColoursTab()
     keyGrid->addWidget(keyColour, 1, 1);
     keyGrid->addWidget(new QLabel(QStringLiteral("范例："), key), 1, 2);
     keyGrid->addWidget(m_sample, 1, 3);
+    keyGrid->setColumnStretch(4, 1);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(on);
