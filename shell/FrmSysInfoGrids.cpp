@@ -35,6 +35,19 @@ public:
     }
 };
 
+// The firm's word: any key, at most thirty characters.
+class WordDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *e = new QLineEdit(parent);
+        e->setMaxLength(30);
+        return e;
+    }
+};
+
 // A list the user chooses from; nothing can be typed.
 class ListDelegate : public QStyledItemDelegate
 {
@@ -248,6 +261,7 @@ TSysFieldGrid::TSysFieldGrid(QWidget *parent) : QTableWidget(0, 3, parent)
     setColumnWidth(0, 65);
     setColumnWidth(1, 150);
     setColumnWidth(2, 180);
+    setItemDelegateForColumn(2, new WordDelegate(this));
     verticalHeader()->setDefaultSectionSize(20);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
 }

@@ -36,6 +36,8 @@ private slots:
     void sysRoundTrip_data();
     void sysRoundTrip();
     void sysCacheAndFolder();
+    void unreadableSettingsSaveNothing();
+    void syncFailureIsTold();
     void numberSample_data();
     void numberSample();
     void numberingGrid();
@@ -160,6 +162,30 @@ void TestSettingsWindows::sysCacheAndFolder()
     QCOMPARE(w.pages()->currentIndex(), 1);
     QCOMPARE(row(1029), QStringLiteral("12"));
     QVERIFY(!QFileInfo::exists(m_fx->programFile(QStringLiteral("nowhere"))));
+}
+
+void TestSettingsWindows::unreadableSettingsSaveNothing()
+{
+    QVERIFY(m_fx->exec(QStringLiteral("Alter Table DataBaseInfo Rename To Hidden")));
+    TFrmSysInfo w;
+    QCOMPARE(m_fx->messages().boxes().size(), 1); // the read error
+    w.billGrid()->setCell(0, TBillRulesGrid::Prefix, QStringLiteral("NEW"));
+    QVERIFY(!w.save());
+    QVERIFY(m_fx->exec(QStringLiteral("Alter Table Hidden Rename To DataBaseInfo")));
+    QCOMPARE(m_fx->scalar(QStringLiteral("Select A_CodePre From BillInfo Where A_ClassName = 'A'")).toString(),
+             QStringLiteral("XSD"));
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+}
+
+void TestSettingsWindows::syncFailureIsTold()
+{
+    setRow(1124, QStringLiteral("Y"));
+    TFrmSysInfo w;
+    w.findChild<QComboBox *>(QStringLiteral("Cbo1125"))->setEditText(QStringLiteral("127.0.0.1"));
+    w.syncNow();
+    QCOMPARE(m_fx->messages().texts(), QStringList{TFrmSysInfo::kSyncFailed});
+    QCOMPARE(m_fx->messages().boxes().first().icon, MessageService::Icon::Error);
+    QVERIFY(w.findChild<QPushButton *>(QStringLiteral("RzBitBtn3"))->isEnabled());
 }
 
 void TestSettingsWindows::numberSample_data()
