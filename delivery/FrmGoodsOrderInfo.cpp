@@ -6,10 +6,10 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPrinting.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/ActionIcons.h"
 #include "shell/LayoutStore.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsRows.h"
+#include "shell/SettingsWindowFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -61,27 +61,10 @@ TFrmGoodsOrderInfo::TFrmGoodsOrderInfo(QWidget *owner, const QString &actionCapt
     setObjectName(QStringLiteral("FrmGoodsOrderInfo"));
     setWindowTitle(actionCaption);
 
-    auto *header = new QFrame(this);
-    header->setObjectName(QStringLiteral("PanelHeader"));
-    header->setAutoFillBackground(true);
-    header->setStyleSheet(QStringLiteral("#PanelHeader { background: white; }"));
-    auto *title = named(new QLabel(QStringLiteral("送货单参数设置"), header), QStringLiteral("LblTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 3);
-    title->setFont(bold);
-    title->setStyleSheet(QStringLiteral("color: green;"));
-    auto *line = named(new QLabel(QStringLiteral("可设置送货单参数，单据备注、联纸颜色说明及其他一些基本参数。"), header),
-                       QStringLiteral("LblHeader"));
-    auto *picture = new QLabel(header);
-    picture->setPixmap(ActionIcons::actionIcon(QStringLiteral("Act_SalesParam")).pixmap(32, 32));
-    auto *headerLayout = new QGridLayout(header);
-    headerLayout->addWidget(title, 0, 0);
-    headerLayout->addWidget(line, 1, 0);
-    headerLayout->addWidget(picture, 0, 1, 2, 1, Qt::AlignRight);
-
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    const SettingsWindowFrame::Parts frame = SettingsWindowFrame::build(
+        this, QStringLiteral("送货单参数设置"), QStringLiteral("可设置送货单参数，单据备注、联纸颜色说明及其他一些基本参数。"),
+        QStringLiteral("Act_SalesParam"), Qt::darkGreen);
+    m_pages = frame.pages;
     m_pages->addTab(buildFirstTab(), QStringLiteral("参数设置一"));
     m_pages->addTab(buildSecondTab(), QStringLiteral("参数设置二"));
     m_pages->addTab(buildFieldsTab(), QStringLiteral("字段显示"));
@@ -95,26 +78,7 @@ TFrmGoodsOrderInfo::TFrmGoodsOrderInfo(QWidget *owner, const QString &actionCapt
             loadLayouts();
     });
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("RzBitBtn2"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("RzBitBtn1"));
-    connect(ok, &QPushButton::clicked, this, &TFrmGoodsOrderInfo::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 0, 8, 0);
-    body->addWidget(m_pages, 1);
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
+    connect(frame.ok, &QPushButton::clicked, this, &TFrmGoodsOrderInfo::save);
 
     relabel();
     loadPrinters();

@@ -5,13 +5,13 @@
 #include "platform/os/AppPaths.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/ActionIcons.h"
 #include "shell/ClockSync.h"
 #include "shell/FrmSysInfoGrids.h"
 #include "shell/FrmSysInfoRules.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"
+#include "shell/SettingsWindowFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -98,24 +98,10 @@ TFrmSysInfo::TFrmSysInfo(QWidget *owner, const QString &actionCaption) : TSystem
     setObjectName(QStringLiteral("FrmSysInfo"));
     setWindowTitle(QStringLiteral("系统参数设置"));
 
-    auto *header = new QFrame(this);
-    header->setObjectName(QStringLiteral("PanelHeader"));
-    header->setStyleSheet(QStringLiteral("#PanelHeader { background: white; }"));
-    auto *title = new QLabel(QStringLiteral("系统参数设置"), header);
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 3);
-    title->setFont(bold);
-    auto *picture = new QLabel(header);
-    picture->setPixmap(ActionIcons::actionIcon(QStringLiteral("Act_SysSet")).pixmap(32, 32));
-    auto *headerLayout = new QGridLayout(header);
-    headerLayout->addWidget(picture, 0, 0, 2, 1);
-    headerLayout->addWidget(title, 0, 1);
-    headerLayout->addWidget(new QLabel(QStringLiteral("可设置系统参数，单据编号的命名规则及其他一些基本参数。"), header), 1, 1);
-    headerLayout->setColumnStretch(1, 1);
-
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    const SettingsWindowFrame::Parts frame = SettingsWindowFrame::build(
+        this, QStringLiteral("系统参数设置"), QStringLiteral("可设置系统参数，单据编号的命名规则及其他一些基本参数。"),
+        QStringLiteral("Act_SysSet"));
+    m_pages = frame.pages;
     m_pages->addTab(buildNumberingTab(), QStringLiteral("单据编号规则"));
     m_pages->addTab(buildFirstTab(), QStringLiteral("系统参数设置一"));
     m_pages->addTab(buildSecondTab(), QStringLiteral("系统参数设置二"));
@@ -127,26 +113,7 @@ TFrmSysInfo::TFrmSysInfo(QWidget *owner, const QString &actionCaption) : TSystem
             loadTerms();
     });
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("RzBitBtn2"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("RzBitBtn1"));
-    connect(ok, &QPushButton::clicked, this, &TFrmSysInfo::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(header);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 0, 8, 0);
-    body->addWidget(m_pages, 1);
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
+    connect(frame.ok, &QPushButton::clicked, this, &TFrmSysInfo::save);
 
     bindRows();
     QString error;
