@@ -28,6 +28,7 @@ private slots:
     void everyRowKeepsAValidValue();
     void savesRefreshCacheAndReportVariables();
     void badQuantityIsRefused();
+    void cancelWritesNothingButLogs();
     void singleDefaultLayoutsInOneTransaction();
     void printersInPrintingOrder();
     void relabelling_data();
@@ -182,6 +183,20 @@ void TestGoodsOrderInfo::badQuantityIsRefused()
     QVERIFY(!w.save());
     QCOMPARE(m_fx->messages().texts(), QStringList{TFrmGoodsOrderInfo::kBadQuantityMessage});
     QCOMPARE(row(1075), QString());
+}
+
+void TestGoodsOrderInfo::cancelWritesNothingButLogs()
+{
+    {
+        TFrmGoodsOrderInfo w(nullptr, QStringLiteral("发货单参数设置"));
+        w.findChild<QLineEdit *>(QStringLiteral("Edt1075"))->setText(QStringLiteral("HT"));
+        w.findChild<QCheckBox *>(QStringLiteral("Chk1062"))->setChecked(false);
+        w.reject();
+    }
+    QCOMPARE(row(1075), QString());
+    QCOMPARE(row(1062), QStringLiteral("Y"));
+    QCOMPARE(m_fx->scalar(QStringLiteral("Select A_Act || ' ' || A_ActLog From SysLog Order By A_ID Desc Limit 1")).toString(),
+             QStringLiteral("退出 发货单参数设置"));
 }
 
 void TestGoodsOrderInfo::singleDefaultLayoutsInOneTransaction()
