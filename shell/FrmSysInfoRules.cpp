@@ -39,10 +39,7 @@ std::optional<QString> numberSample(const QString &prefix, const QString &rule, 
     return prefix + separator + today.toString(QString::fromLatin1(formats[i])) + QLatin1Char('-') + mask;
 }
 
-QString defaultBackupFolder(const QString &programDir)
-{
-    return QDir(programDir).filePath(BackupOnExit::kDefaultFolderName);
-}
+QString defaultBackupFolder(const QString &programDir) { return BackupOnExit::ownFolder(programDir); }
 
 QString shownBackupFolder(const QString &row1030, const QString &programDir)
 {
@@ -55,14 +52,9 @@ bool ensureBackupFolder(const QString &folder, const QString &programDir)
 {
     if (!folder.trimmed().isEmpty() && QFileInfo(folder).isDir())
         return true;
-    const QString own = defaultBackupFolder(programDir);
-    if (QDir::cleanPath(folder) != QDir::cleanPath(own))
+    if (QDir::cleanPath(folder) != QDir::cleanPath(defaultBackupFolder(programDir)))
         return false;
-    if (!QDir().mkpath(own))
-        return false;
-    // The backups hold the whole database: the program's own folder is open to its owner only.
-    QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
+    return BackupOnExit::makeOwnFolder(programDir);
 }
 
 namespace {
