@@ -1,6 +1,7 @@
 #include "delivery/DeliveryWindows.h"
 
 #include "delivery/FrmBatchBack.h"
+#include "delivery/FrmGoodsOrderInfo.h"
 #include "delivery/FrmReport.h"
 #include "delivery/SaleReport.h"
 #include "delivery/SaleXSD.h"
@@ -44,6 +45,10 @@ void registerWindows(TFMain &main)
     main.registerWindow(QStringLiteral("Act_PrintStyle"), [](QWidget *owner) -> QWidget * { return new TFrmReport(owner); });
     main.registerWindow(QStringLiteral("Act_BatchBack"),
                         [](QWidget *owner) -> QWidget * { return new TFrmBatchBack(owner); });
+    main.registerWindow(QStringLiteral("Act_SalesParam"), [m](QWidget *owner) -> QWidget * {
+        QAction *a = m->action(QStringLiteral("Act_SalesParam"));
+        return new TFrmGoodsOrderInfo(owner, a ? WindowOpener::plainCaption(a->text()) : TFrmGoodsOrderInfo::kCaption);
+    });
 
     // Settings row 1071: the note window at the first activation after the login, with a new note started
     // once it is up (queued, so the note starts inside the window's own event loop).

@@ -91,19 +91,29 @@ QStringList deleteOldBackups(const QString &folder, const QString &daysText, con
     return deleted;
 }
 
+QString ownFolder(const QString &programDir) { return joined(programDir, kDefaultFolderName); }
+
+bool makeOwnFolder(const QString &programDir, QString *error)
+{
+    const QString folder = ownFolder(programDir);
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("无法创建备份文件夹：") + folder;
+        return false;
+    }
+    // Also a folder made open to all by an earlier version; fails harmlessly when another user owns it.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
 QString resolveFolder(const QString &row1030, const QString &programDir, const QSqlDatabase &db, QString *error)
 {
     const QString configured = row1030.trimmed();
     if (!configured.isEmpty() && QFileInfo(row1030).isDir())
         return row1030;
-    const QString folder = joined(programDir, kDefaultFolderName);
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("无法创建备份文件夹：") + folder;
+    const QString folder = ownFolder(programDir);
+    if (!makeOwnFolder(programDir, error))
         return QString();
-    }
-    // Also a folder made open to all by an earlier version; fails harmlessly when another user owns it.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"));
     q.addBindValue(QDir::toNativeSeparators(folder));
@@ -117,7 +127,7 @@ Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, co
 {
     Outcome out;
     if (Sql::isFlagOn(settings.deleteOld)) {
-        const QString pruned = joined(programDir, kDefaultFolderName);
+        const QString pruned = ownFolder(programDir);
         out.deleted = deleteOldBackups(pruned, settings.days, now.date()) + removeStalePartials(pruned);
     }
     if (!Sql::isFlagOn(settings.backupOnExit))

@@ -45,6 +45,12 @@ struct Settings
     QString folder;       // 1030: backup folder, blank for the program's "Backup" folder
 };
 
+// The program's own backup folder ("Backup" in the program folder).
+QString ownFolder(const QString &programDir);
+// Makes the program's own backup folder when it is missing, open to its owner only (the backups hold the
+// whole database). False with `error` when it cannot be made.
+bool makeOwnFolder(const QString &programDir, QString *error = nullptr);
+
 // The folder the exit backup goes to: row 1030 when it names an existing folder, else the program's
 // "Backup" folder, created when missing and written back to row 1030. Empty (with `error`) when the folder
 // cannot be created. The program's own folder is kept open to its owner only (the backups hold the whole

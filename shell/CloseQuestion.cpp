@@ -4,11 +4,11 @@
 
 namespace CloseQuestion {
 
-bool settle(QWidget *owner, const std::function<bool()> &save, const std::function<void()> &drop)
+bool settle(QWidget *owner, const std::function<bool()> &save, const std::function<void()> &drop, const QString &text)
 {
     using Answer = MessageService::Answer;
     const Answer a = MessageService::instance().show(owner, MessageService::Icon::Question, QStringLiteral("系统信息"),
-                                                     QStringLiteral("是否保存当前修改？"),
+                                                     text,
                                                      MessageService::Buttons::YesNoCancel);
     if (a == Answer::Cancel || (a == Answer::Yes && !save()))
         return false;

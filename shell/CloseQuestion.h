@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -10,6 +11,8 @@ class QWidget;
 // being edited.
 namespace CloseQuestion {
 
-bool settle(QWidget *owner, const std::function<bool()> &save, const std::function<void()> &drop);
+// `text` replaces the question for a window that words it its own way.
+bool settle(QWidget *owner, const std::function<bool()> &save, const std::function<void()> &drop,
+            const QString &text = QStringLiteral("是否保存当前修改？"));
 
 } // namespace CloseQuestion

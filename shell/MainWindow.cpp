@@ -161,7 +161,7 @@ void TFMain::FormCreate()
     LoginContext &ctx = context();
     ctx.SkipCloseConfirm = true;
     setReportVariable(QStringLiteral("公司名称"), ctx.CurCompanyName);
-    setWindowTitle(ctx.CurCompanyName + QLatin1Char(' ') + kCaption);
+    setWindowTitle(captionFor(ctx.CurCompanyName));
     ctx.AppParmFile = AppPaths::programFile(QStringLiteral("AppParm.ini"));
 }
 

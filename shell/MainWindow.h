@@ -52,6 +52,8 @@ public:
     static TFMain *instance();
 
     static inline const QString kCaption = QStringLiteral("送货单管理系统 V2014");
+    // The main window's caption for a company name: the name, a blank and the title.
+    static QString captionFor(const QString &companyName) { return companyName + QLatin1Char(' ') + kCaption; }
 
     LoginContext &context() const { return LoginContext::instance(); }
     SysParamsCache &SysParams() { return m_sysParams; }

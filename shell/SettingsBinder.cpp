@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 
 void SettingsBinder::text(int row, QLineEdit *edit, const QString &fallback)
 {
@@ -57,6 +58,86 @@ void SettingsBinder::flag(int row, QAbstractButton *box, bool fallback)
          [box] { return SettingsEncoding::flagText(box->isChecked()); }});
 }
 
+void SettingsBinder::flag(int row, QAbstractButton *on, QAbstractButton *off, bool fallback)
+{
+    add({row, SettingsEncoding::flagText(fallback),
+         [on, off](const QString &t) {
+             const bool y = SettingsEncoding::isFlagOn(t);
+             on->setChecked(y);
+             off->setChecked(!y);
+             return true;
+         },
+         [on] { return SettingsEncoding::flagText(on->isChecked()); }});
+}
+
+void SettingsBinder::text(int row, QComboBox *combo, const QString &fallback)
+{
+    add({row, fallback, [combo](const QString &t) { combo->setEditText(t); return true; },
+         [combo] { return combo->currentText(); }});
+}
+
+void SettingsBinder::number(int row, QSpinBox *spin, int fallback)
+{
+    add({row, QString::number(fallback),
+         [spin](const QString &t) {
+             bool ok = false;
+             const int v = t.trimmed().toInt(&ok);
+             if (!ok || v < spin->minimum() || v > spin->maximum())
+                 return false;
+             spin->setValue(v);
+             return true;
+         },
+         [spin] { return QString::number(spin->value()); }});
+}
+
+void SettingsBinder::radioIndex(int row, const QList<QAbstractButton *> &buttons, int fallback, int first)
+{
+    add({row, QString::number(first + fallback),
+         [buttons, first](const QString &t) {
+             bool ok = false;
+             const int i = t.trimmed().toInt(&ok) - first;
+             if (!ok || i < 0 || i >= buttons.size())
+                 return false;
+             buttons[i]->setChecked(true);
+             return true;
+         },
+         [buttons, first, fallback] {
+             for (int i = 0; i < buttons.size(); ++i)
+                 if (buttons[i]->isChecked())
+                     return QString::number(first + i);
+             return QString::number(first + fallback);
+         }});
+}
+
+void SettingsBinder::labelStyle(int row, QAbstractButton *bold, QAbstractButton *italic, QAbstractButton *underline)
+{
+    add({row, QStringLiteral("000"),
+         [=](const QString &t) {
+             const SettingsEncoding::LabelStyle s = SettingsEncoding::labelStyle(t);
+             bold->setChecked(s.bold);
+             italic->setChecked(s.italic);
+             underline->setChecked(s.underline);
+             return true;
+         },
+         [=] {
+             return SettingsEncoding::labelStyleText({bold->isChecked(), italic->isChecked(), underline->isChecked()});
+         }});
+}
+
+void SettingsBinder::colourValue(int row, std::function<void(quint32)> set, std::function<quint32()> get,
+                                 quint32 fallback)
+{
+    add({row, SettingsEncoding::colourValueText(fallback),
+         [set](const QString &t) {
+             const auto v = SettingsEncoding::parseInt(t);
+             if (!v)
+                 return false;
+             set(quint32(*v));
+             return true;
+         },
+         [get] { return SettingsEncoding::colourValueText(get()); }});
+}
+
 QList<int> SettingsBinder::rows() const
 {
     QList<int> r;
@@ -76,11 +157,23 @@ bool SettingsBinder::load(const QSqlDatabase &db, QString *error) const
     }
     if (!why.isEmpty() && error)
         *error = why;
+    m_loaded = why.isEmpty();
     return why.isEmpty();
 }
 
 bool SettingsBinder::save(const QSqlDatabase &db, SysParamsCache *cache, QString *error) const
 {
+    return save(db, cache, error, {});
+}
+
+bool SettingsBinder::save(const QSqlDatabase &db, SysParamsCache *cache, QString *error,
+                          const std::function<bool(QString *error)> &alsoInTransaction) const
+{
+    if (!m_loaded) {
+        if (error)
+            *error = QStringLiteral("参数未能读取，不能保存！");
+        return false;
+    }
     QString why;
     const QHash<int, QString> existing = DataBaseInfo::read(db, rows(), &why);
     if (!why.isEmpty()) {
@@ -104,6 +197,8 @@ bool SettingsBinder::save(const QSqlDatabase &db, SysParamsCache *cache, QString
                 return false;
             written.append({b.row, value});
         }
+        if (alsoInTransaction && !alsoInTransaction(error))
+            return false;
         if (!tr.commit()) {
             if (error)
                 *error = tr.errorText();
@@ -112,7 +207,7 @@ bool SettingsBinder::save(const QSqlDatabase &db, SysParamsCache *cache, QString
     }
     if (cache) {
         for (const auto &[row, value] : written)
-            if (SysParamsCache::isCached(row))
+            if (SysParamsCache::isCached(row) && (!m_refreshSet || m_refresh.contains(row)))
                 cache->set(row, value);
     }
     return true;

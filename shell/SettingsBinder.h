@@ -8,6 +8,7 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 class SysParamsCache;
 
 // Ties settings rows (DataBaseInfo) to the controls of a settings window, one table of bindings per
@@ -22,7 +23,8 @@ class SysParamsCache;
 //   b.save(db, &cache);    // existing rows rewritten, cached rows refreshed
 //
 // Saving rewrites only rows that exist (a missing row is never created) in one transaction, then puts
-// the new texts of the rows the settings cache keeps into the cache.
+// the new texts of the rows the settings cache keeps into the cache. A binder whose rows could not be
+// read saves nothing: it never writes values it did not load.
 class SettingsBinder
 {
 public:
@@ -44,6 +46,24 @@ public:
     void boolText(int row, QAbstractButton *on, QAbstractButton *off, bool fallback);
     // "Y"/"N" rows: checked exactly for "Y".
     void flag(int row, QAbstractButton *box, bool fallback = false);
+    // "Y"/"N" rows shown by two exclusive buttons: `on` for "Y", `off` for anything else.
+    void flag(int row, QAbstractButton *on, QAbstractButton *off, bool fallback);
+    // Text rows edited in an editable combo (suggestions in its list, any text typed).
+    void text(int row, QComboBox *combo, const QString &fallback = {});
+    // Whole numbers as decimal text; text that is not a number within the spin box's range falls back.
+    void number(int row, QSpinBox *spin, int fallback);
+    // Exclusive buttons whose position is stored as decimal text counted from `first`; text that is not
+    // one of those numbers falls back to the button at `fallback`.
+    void radioIndex(int row, const QList<QAbstractButton *> &buttons, int fallback, int first = 0);
+    // Key-field style: "1"/"0" for bold, italic and underline in that order; a missing character is off.
+    void labelStyle(int row, QAbstractButton *bold, QAbstractButton *italic, QAbstractButton *underline);
+    // A 32-bit colour value of the platform ("$" and eight upper-case hexadecimal digits, read back from
+    // that form or decimal). System colours pass through unchanged. Malformed text falls back.
+    void colourValue(int row, std::function<void(quint32)> set, std::function<quint32()> get, quint32 fallback);
+
+    // The rows whose new texts go into the settings cache after saving (default: every cached row the
+    // binder writes). Rows the cache takes only at the next login are left out this way.
+    void refreshOnly(const QList<int> &rows) { m_refresh = rows; m_refreshSet = true; }
 
     const QList<Binding> &bindings() const { return m_bindings; }
     QList<int> rows() const;
@@ -52,9 +72,18 @@ public:
     // the controls then show their fallbacks.
     bool load(const QSqlDatabase &db, QString *error = nullptr) const;
     // Writes the existing rows in binding order and refreshes `cache` (may be nullptr). False with `error`
-    // when a write fails; nothing is written then.
+    // when a write fails; nothing is written then. False too when load() was not run or could not read
+    // the table.
     bool save(const QSqlDatabase &db, SysParamsCache *cache, QString *error = nullptr) const;
+    // The same, with `alsoInTransaction` run inside the transaction after the rows are written: a write
+    // that belongs with the settings (false with its error rolls everything back).
+    bool save(const QSqlDatabase &db, SysParamsCache *cache, QString *error,
+              const std::function<bool(QString *error)> &alsoInTransaction) const;
+    bool loaded() const { return m_loaded; }
 
 private:
     QList<Binding> m_bindings;
+    QList<int> m_refresh;
+    bool m_refreshSet = false;
+    mutable bool m_loaded = false;
 };

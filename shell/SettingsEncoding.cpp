@@ -94,10 +94,16 @@ std::optional<QColor> colour(const QString &text)
     return QColor(int(u & 0xff), int((u >> 8) & 0xff), int((u >> 16) & 0xff));
 }
 
-QString colourText(const QColor &c)
+quint32 colourValue(const QColor &c)
 {
-    const quint32 v = quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+QString colourValueText(quint32 v)
+{
     return QStringLiteral("$") + QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
 }
+
+QString colourText(const QColor &c) { return colourValueText(colourValue(c)); }
 
 } // namespace SettingsEncoding

@@ -38,5 +38,10 @@ QString labelStyleText(const LabelStyle &style);
 // system and "default" colours, which the caller replaces by the ordinary text colour.
 std::optional<QColor> colour(const QString &text);
 QString colourText(const QColor &colour);
+// A colour value as stored: "$" and eight upper-case hexadecimal digits of the 32-bit value (system
+// colours included), e.g. "$000000FF" for pure red.
+QString colourValueText(quint32 value);
+// The 0x00BBGGRR value of an RGB colour.
+quint32 colourValue(const QColor &colour);
 
 } // namespace SettingsEncoding

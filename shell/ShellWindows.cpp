@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/ChangePassword.h"
+#include "shell/FrmCompanyInfo.h"
+#include "shell/FrmSysInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
 #include "shell/SysLock.h"
@@ -27,6 +29,12 @@ void registerWindows(TFMain &main)
     });
     main.registerWindow(QStringLiteral("Act_UserRight"), [captionOf](QWidget *owner) {
         return new TFrmUserRight(owner, captionOf("Act_UserRight"));
+    });
+    main.registerWindow(QStringLiteral("Act_CoInfo"), [captionOf](QWidget *owner) {
+        return new TFrmCompanyInfo(owner, captionOf("Act_CoInfo"));
+    });
+    main.registerWindow(QStringLiteral("Act_SysSet"), [captionOf](QWidget *owner) {
+        return new TFrmSysInfo(owner, captionOf("Act_SysSet"));
     });
     main.registerWindow(QStringLiteral("Act_ChangePWD"), [](QWidget *owner) { return new TFrmChangePWD(owner); });
     main.shell()->registerHandler(QStringLiteral("Act_Lock"), [&main] {

@@ -1,0 +1,618 @@
+#include "delivery/FrmGoodsOrderInfo.h"
+
+#include "delivery/FrmGoodsOrderInfoLayouts.h"
+#include "delivery/FrmGoodsOrderInfoTerms.h"
+#include "platform/db/Database.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPrinting.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/LayoutStore.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsRows.h"
+#include "shell/SettingsWindowFrame.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+// The printers as the printing services count them for row 1070: the main window's note engine when
+// there is one, so the list and its order are the ones printing uses.
+ReportPrinterBackend &printerBackend()
+{
+    if (TFMain *main = TFMain::instance(); main && main->RMReport1)
+        return main->RMReport1->printerBackend();
+    static QtPrinterBackend system;
+    return system;
+}
+
+QLabel *named(QLabel *label, const QString &name)
+{
+    label->setObjectName(name);
+    return label;
+}
+
+constexpr int kLayoutIdRole = Qt::UserRole + 1;
+
+} // namespace
+
+TFrmGoodsOrderInfo::TFrmGoodsOrderInfo(QWidget *owner, const QString &actionCaption)
+    : TSystemDialog(owner, actionCaption)
+{
+    setObjectName(QStringLiteral("FrmGoodsOrderInfo"));
+    setWindowTitle(actionCaption);
+
+    const SettingsWindowFrame::Parts frame = SettingsWindowFrame::build(
+        this, QStringLiteral("送货单参数设置"), QStringLiteral("可设置送货单参数，单据备注、联纸颜色说明及其他一些基本参数。"),
+        QStringLiteral("Act_SalesParam"), Qt::darkGreen);
+    m_pages = frame.pages;
+    m_pages->addTab(buildFirstTab(), QStringLiteral("参数设置一"));
+    m_pages->addTab(buildSecondTab(), QStringLiteral("参数设置二"));
+    m_pages->addTab(buildFieldsTab(), QStringLiteral("字段显示"));
+    m_pages->addTab(buildMemoryTab(), QStringLiteral("数据录入记忆"));
+    QWidget *printTab = buildPrintTab();
+    m_pages->addTab(printTab, QStringLiteral("单据格式及打印"));
+    m_pages->addTab(buildRemarkTab(), QStringLiteral("送货单备注及颜色标识"));
+    m_pages->setCurrentIndex(0);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this, printTab](int i) {
+        if (m_pages->widget(i) == printTab)
+            loadLayouts();
+    });
+
+    connect(frame.ok, &QPushButton::clicked, this, &TFrmGoodsOrderInfo::save);
+
+    relabel();
+    loadPrinters();
+    bindRows();
+    QString error;
+    if (!m_binder.load(Database::con1(), &error))
+        MessageService::error(this, error);
+    setFixedSize(sizeHint().expandedTo(QSize(700, 440)));
+}
+
+QCheckBox *TFrmGoodsOrderInfo::check(int row, const QString &caption, bool ticked, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QStringLiteral("Chk%1").arg(row));
+    box->setChecked(ticked);
+    m_checks.insert(row, box);
+    return box;
+}
+
+QComboBox *TFrmGoodsOrderInfo::list(int row, const QStringList &items, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("Cbo%1").arg(row));
+    combo->addItems(items);
+    m_lists.insert(row, combo);
+    return combo;
+}
+
+QWidget *TFrmGoodsOrderInfo::buildFirstTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto *flags = new QGroupBox(QStringLiteral("参数设置一"), page);
+    auto *flagsLayout = new QVBoxLayout(flags);
+    const struct
+    {
+        int row;
+        const char *caption;
+        bool ticked;
+    } boxes[] = {{1062, "开单时允许手工输入单价", true},
+                 {1063, "开单时允许手工修改送货单金额", true},
+                 {1064, "开单时允许手工输入单位", true},
+                 {1065, "开单时自动更新客户资料", true},
+                 {1046, "超出信誉额度时给予提示", false},
+                 {1047, "允许批量删除送货单(慎用)！", false},
+                 {1066, "签回单时需要输入签收人姓名(客签)", false}};
+    for (const auto &b : boxes)
+        flagsLayout->addWidget(check(b.row, QString::fromUtf8(b.caption), b.ticked, flags));
+    flagsLayout->addStretch();
+
+    auto *others = new QGroupBox(QStringLiteral("其他参数"), page);
+    auto *form = new QGridLayout(others);
+    const struct
+    {
+        int row;
+        const char *caption;
+        QStringList items;
+        int initial;
+    } lists[] = {
+        {1011, "产品单价来源：",
+         {QStringLiteral("标准价格法(预设售价)"), QStringLiteral("最近价格法(当前客户最近售价)"),
+          QStringLiteral("最近价格法(产品最近售价)"), QStringLiteral("客户报价法(取客户最近报价)")},
+         1},
+        {1091, "  业务员来源：",
+         {QStringLiteral("不跳出业务员"), QStringLiteral("自动跳出客户上次业务员"),
+          QStringLiteral("自动跳出上次业务员(不分客户)")},
+         0},
+        {1092, "送货单总备注：",
+         {QStringLiteral("不跳出备注"), QStringLiteral("自动跳出客户上次备注"),
+          QStringLiteral("自动跳出上次备注(不分客户)"), QStringLiteral("自动提取客户资料中的备注")},
+         0},
+        {1067, "送货单保存后：",
+         {QStringLiteral("无操作"), QStringLiteral("直接预览单据"), QStringLiteral("直接打印单据"),
+          QStringLiteral("继续新增单据")},
+         0},
+        {1071, "打开软件之后：",
+         {QStringLiteral("无操作"), QStringLiteral("自动新增送货单"), QStringLiteral("自动打开送货单界面")}, 0},
+    };
+    int r = 0;
+    for (const auto &l : lists) {
+        form->addWidget(named(new QLabel(QString::fromUtf8(l.caption), others), QStringLiteral("Lbl%1").arg(l.row)), r, 0,
+                        Qt::AlignRight);
+        QComboBox *combo = list(l.row, l.items, others);
+        combo->setCurrentIndex(l.initial);
+        form->addWidget(combo, r++, 1);
+    }
+    form->setRowStretch(r, 1);
+
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(flags);
+    layout->addWidget(others, 1);
+    return page;
+}
+
+QWidget *TFrmGoodsOrderInfo::buildSecondTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet2"));
+    auto *group = new QGroupBox(QStringLiteral("参数设置二"), page);
+    auto *grid = new QGridLayout(group);
+
+    m_quantity = new QLineEdit(group);
+    m_quantity->setObjectName(QStringLiteral("Edt1072"));
+    // Any quantity: digits and at most one point (validated again on saving).
+    m_quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), m_quantity));
+    m_maxLines = new QSpinBox(group);
+    m_maxLines->setObjectName(QStringLiteral("Spin1074"));
+    m_maxLines->setRange(0, 999);
+    m_maxLines->setValue(1);
+    m_addDays = new QSpinBox(group);
+    m_addDays->setObjectName(QStringLiteral("Spin1073"));
+    m_addDays->setRange(0, 999);
+    m_addDays->setValue(0);
+
+    int r = 0;
+    grid->addWidget(named(new QLabel(QStringLiteral("开单时默认数量："), group), QStringLiteral("Lbl1072")), r, 0, Qt::AlignRight);
+    grid->addWidget(m_quantity, r++, 1);
+    grid->addWidget(named(new QLabel(QStringLiteral("送货单只可输入："), group), QStringLiteral("Lbl1074")), r, 0, Qt::AlignRight);
+    auto *linesRow = new QHBoxLayout;
+    linesRow->addWidget(m_maxLines);
+    linesRow->addWidget(new QLabel(QStringLiteral("行"), group));
+    grid->addLayout(linesRow, r++, 1);
+    grid->addWidget(named(new QLabel(QStringLiteral("送货日期默认增加："), group), QStringLiteral("Lbl1073")), r, 0,
+                    Qt::AlignRight);
+    auto *daysRow = new QHBoxLayout;
+    daysRow->addWidget(m_addDays);
+    daysRow->addWidget(new QLabel(QStringLiteral("天"), group));
+    grid->addLayout(daysRow, r++, 1);
+    grid->addWidget(check(1083, QStringLiteral("默认列表中不显示已收款单据"), false, group), r++, 0, 1, 2);
+    grid->addWidget(check(1084, QStringLiteral("默认列表中不显示已签回单据"), false, group), r++, 0, 1, 2);
+    grid->addWidget(check(1085, QStringLiteral("默认列表中不显示已打印单据"), false, group), r++, 0, 1, 2);
+
+    const struct
+    {
+        int row;
+        const char *caption;
+    } edits[] = {{1075, "开单时默认合同号码："},
+                 {1076, "开单时默认送货车号："},
+                 {1077, "开单时默认业务员："},
+                 {1078, "开单时默认付款方式："},
+                 {1079, "开单时默认托运公司："}};
+    for (const auto &e : edits) {
+        auto *edit = new QLineEdit(group);
+        edit->setObjectName(QStringLiteral("Edt%1").arg(e.row));
+        m_edits.insert(e.row, edit);
+        grid->addWidget(named(new QLabel(QString::fromUtf8(e.caption), group), QStringLiteral("Lbl%1").arg(e.row)), r, 0,
+                        Qt::AlignRight);
+        grid->addWidget(edit, r++, 1);
+    }
+    grid->setRowStretch(r, 1);
+    (new QVBoxLayout(page))->addWidget(group);
+    return page;
+}
+
+QWidget *TFrmGoodsOrderInfo::buildFieldsTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabFields"));
+    auto *lines = new QGroupBox(QStringLiteral("开单界面字段显示"), page);
+    auto *linesGrid = new QGridLayout(lines);
+    const struct
+    {
+        int row;
+        const char *caption;
+    } columns[] = {{1048, "显示产品编号"}, {1049, "显示规格"},     {1050, "显示颜色"},     {1051, "显示单位"},
+                   {1052, "显示数量"},     {1053, "显示单价"},     {1054, "显示金额"},     {1055, "显示成本价"},
+                   {1056, "显示成本额"},   {1057, "显示毛利润"},   {1058, "显示明细备注"}, {1059, "显示订单编号"},
+                   {1060, "显示折扣"},     {1061, "显示产品类别"}, {1086, "显示自定义字段一"},
+                   {1087, "显示自定义字段二"}, {1088, "显示自定义字段三"}, {1089, "显示自定义字段四"},
+                   {1090, "显示自定义字段五"}};
+    int i = 0;
+    for (const auto &c : columns) {
+        linesGrid->addWidget(check(c.row, QString::fromUtf8(c.caption), true, lines), i / 2, i % 2);
+        ++i;
+    }
+
+    auto *others = new QGroupBox(QStringLiteral("其他界面敏感字段显示"), page);
+    auto *othersGrid = new QGridLayout(others);
+    const struct
+    {
+        int row;
+        const char *caption;
+    } sensitive[] = {{1121, "产品资料成本价"},
+                     {1116, "送货报表明细列表成本价"},
+                     {1117, "送货报表明细列表成本额"},
+                     {1118, "送货报表明细列表毛利润"},
+                     {1114, "送货报表单据列表成本额"},
+                     {1115, "送货报表单据列表毛利润"},
+                     {1110, "送货报表客户销售汇总表成本额"},
+                     {1111, "送货报表客户销售汇总表毛利润"},
+                     {1112, "送货报表产品销售汇总表成本额"},
+                     {1113, "送货报表产品销售汇总表毛利润"},
+                     {1119, "送货报表业务员业绩汇总表成本额"},
+                     {1120, "送货报表业务员业绩汇总表毛利润"},
+                     {1132, "送货报表送货车号汇总表成本额"},
+                     {1133, "送货报表送货车号汇总表毛利润"},
+                     {1134, "送货报表每天利润汇总表成本额"},
+                     {1135, "送货报表每天利润汇总表毛利润"},
+                     {1136, "送货报表每月利润汇总表成本额"},
+                     {1137, "送货报表每月利润汇总表毛利润"}};
+    i = 0;
+    for (const auto &c : sensitive) {
+        othersGrid->addWidget(check(c.row, QString::fromUtf8(c.caption), true, others), i / 2, i % 2);
+        ++i;
+    }
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(lines);
+    layout->addWidget(others);
+    return page;
+}
+
+QWidget *TFrmGoodsOrderInfo::buildMemoryTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabMemory"));
+    auto *group = new QGroupBox(QStringLiteral("系统记忆"), page);
+    auto *layout = new QVBoxLayout(group);
+    const struct
+    {
+        int row;
+        const char *caption;
+    } boxes[] = {{1102, "启动记忆送货车号功能(开单时自动保存新的送货车号)"},
+                 {1103, "启动记忆业务员功能(开单时自动保存新的业务员)"},
+                 {1104, "启动记忆客户资料功能(开单时自动保存新的客户资料)"},
+                 {1105, "启动记忆产品资料功能(开单时自动保存新的产品资料)"},
+                 {1106, "启动记忆颜色功能(开单时自动保存新的颜色)"},
+                 {1107, "启动记忆付款方式功能(开单时自动保存新的付款方式)"},
+                 {1108, "启动记忆托运公司功能(开单时自动保存新的托运公司)"},
+                 {1109, "启动记忆计量单位功能(开单时自动保存新的计量单位)"}};
+    for (const auto &b : boxes)
+        layout->addWidget(check(b.row, QString::fromUtf8(b.caption), false, group));
+    layout->addStretch();
+    (new QVBoxLayout(page))->addWidget(group);
+    return page;
+}
+
+QWidget *TFrmGoodsOrderInfo::buildPrintTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet3"));
+    auto layoutCombo = [page](const QString &name) {
+        auto *combo = new QComboBox(page);
+        combo->setObjectName(name);
+        auto *model = new QStandardItemModel(0, 2, combo);
+        model->setHorizontalHeaderLabels({QStringLiteral("样式名称"), QStringLiteral("备注")});
+        combo->setModel(model);
+        auto *view = new QTreeView(combo);
+        view->setRootIsDecorated(false);
+        view->header()->resizeSection(0, 30 * 7);
+        view->header()->resizeSection(1, 20 * 7);
+        combo->setView(view);
+        combo->setMinimumContentsLength(24);
+        return combo;
+    };
+    auto *formats = new QGroupBox(QStringLiteral("单据格式选择"), page);
+    auto *formatsGrid = new QGridLayout(formats);
+    m_noteLayouts = layoutCombo(QStringLiteral("CboLayoutA"));
+    m_statementLayouts = layoutCombo(QStringLiteral("CboLayoutB"));
+    formatsGrid->addWidget(check(1081, QStringLiteral("只使用一种送货单格式："), false, formats), 0, 0);
+    formatsGrid->addWidget(m_noteLayouts, 0, 1);
+    formatsGrid->addWidget(check(1082, QStringLiteral("只使用一种对账单格式："), false, formats), 1, 0);
+    formatsGrid->addWidget(m_statementLayouts, 1, 1);
+    formatsGrid->addWidget(check(1080, QStringLiteral("不显示单价与金额"), false, formats), 2, 0, 1, 2);
+
+    auto *printing = new QGroupBox(QStringLiteral("打印机设置"), page);
+    auto *printingGrid = new QGridLayout(printing);
+    m_printers = new QComboBox(printing);
+    m_printers->setObjectName(QStringLiteral("ComboBox5"));
+    connect(m_printers, &QComboBox::currentIndexChanged, this,
+            [this] { m_printers->setToolTip(m_printers->currentText()); });
+    printingGrid->addWidget(check(1068, QStringLiteral("打印单据弹出打印机选择窗口"), false, printing), 0, 0, 1, 2);
+    printingGrid->addWidget(check(1069, QStringLiteral("打印单据时自动指定打印机："), false, printing), 1, 0);
+    printingGrid->addWidget(m_printers, 1, 1);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(formats);
+    layout->addWidget(printing);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TFrmGoodsOrderInfo::buildRemarkTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabRemark"));
+    auto *remarkGroup = new QGroupBox(QStringLiteral("送货单备注(仅适用于部分带备注的送货单格式)"), page);
+    remarkGroup->setObjectName(QStringLiteral("GrpRemark"));
+    m_remark = new QPlainTextEdit(remarkGroup);
+    m_remark->setObjectName(QStringLiteral("Memo1024"));
+    m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *remarkExample =
+        new QLabel(QStringLiteral("如：收货后请核对数量，如有问题，请在收货后3天内通知本公司，逾期恕不负责。"), remarkGroup);
+    remarkExample->setStyleSheet(QStringLiteral("color: blue;"));
+    auto *remarkLayout = new QVBoxLayout(remarkGroup);
+    remarkLayout->addWidget(m_remark);
+    remarkLayout->addWidget(remarkExample);
+
+    auto *colourGroup = new QGroupBox(QStringLiteral("送货单颜色联标识(仅适用于部分带颜色联标识的送货单格式)"), page);
+    colourGroup->setObjectName(QStringLiteral("GrpColours"));
+    m_colours = new QComboBox(colourGroup);
+    m_colours->setObjectName(QStringLiteral("Cbo1025"));
+    m_colours->setEditable(true);
+    m_colours->addItems({QStringLiteral("①白存根②红客户③黄回单"), QStringLiteral("①白存根②红客户③蓝记帐④黄回单"),
+                         QStringLiteral("①白存根②红客户③黄财务④绿收款⑤蓝仓库"),
+                         QStringLiteral("⑴白存根 ⑵红客户 ⑶蓝结算 ⑷黄财务")});
+    m_colours->setEditText(QString());
+    auto *colourExample = new QLabel(QStringLiteral("如：①白存根②红客户③黄财务④绿收款⑤蓝仓库"), colourGroup);
+    colourExample->setStyleSheet(QStringLiteral("color: blue;"));
+    auto *colourLayout = new QVBoxLayout(colourGroup);
+    colourLayout->addWidget(m_colours);
+    colourLayout->addWidget(colourExample);
+
+    auto *alignGroup = new QGroupBox(QStringLiteral("字体对齐方式"), page);
+    auto *alignLayout = new QHBoxLayout(alignGroup);
+    auto *exclusive = new QButtonGroup(alignGroup);
+    const QString captions[3] = {QStringLiteral("中间对齐"), QStringLiteral("两端对齐"), QStringLiteral("默认分配")};
+    for (int i = 0; i < 3; ++i) {
+        m_align[i] = new QRadioButton(captions[i], alignGroup);
+        m_align[i]->setObjectName(QStringLiteral("Rad1026_%1").arg(i));
+        exclusive->addButton(m_align[i]);
+        alignLayout->addWidget(m_align[i]);
+    }
+    m_align[2]->setChecked(true);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(remarkGroup, 1);
+    layout->addWidget(colourGroup);
+    layout->addWidget(alignGroup);
+    return page;
+}
+
+void TFrmGoodsOrderInfo::relabel()
+{
+    TFMain *main = TFMain::instance();
+    if (!main)
+        return;
+    // Captions by key: a control's objectName, or objectName#item for a drop-down's item.
+    QHash<QString, QString> designed;
+    for (const QString &key : GoodsOrderTerms::keys()) {
+        const QString name = key.section(QLatin1Char('#'), 0, 0);
+        QWidget *w = findChild<QWidget *>(name);
+        if (!w)
+            continue;
+        if (key.contains(QLatin1Char('#'))) {
+            if (auto *c = qobject_cast<QComboBox *>(w))
+                designed.insert(key, c->itemText(key.section(QLatin1Char('#'), 1).toInt()));
+        } else if (auto *l = qobject_cast<QLabel *>(w)) {
+            designed.insert(key, l->text());
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            designed.insert(key, b->text());
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            designed.insert(key, g->title());
+        } else if (int i = m_pages->indexOf(w); i >= 0) {
+            designed.insert(key, m_pages->tabText(i));
+        }
+    }
+    const SysFieldsList &terms = main->SysFields();
+    const auto changed = GoodsOrderTerms::relabel(designed, [&terms](int k) { return terms.at(k); });
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const QString name = it.key().section(QLatin1Char('#'), 0, 0);
+        QWidget *w = findChild<QWidget *>(name);
+        if (it.key().contains(QLatin1Char('#'))) {
+            if (auto *c = qobject_cast<QComboBox *>(w))
+                c->setItemText(it.key().section(QLatin1Char('#'), 1).toInt(), *it);
+        } else if (auto *l = qobject_cast<QLabel *>(w)) {
+            l->setText(*it);
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            b->setText(*it);
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            g->setTitle(*it);
+        } else if (int i = m_pages->indexOf(w); i >= 0) {
+            m_pages->setTabText(i, *it);
+        }
+    }
+}
+
+void TFrmGoodsOrderInfo::loadPrinters()
+{
+    m_printers->clear();
+    m_printers->addItems(printerBackend().installedPrinters());
+}
+
+bool TFrmGoodsOrderInfo::isQuantityText(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    return text.isEmpty() || number.match(text).hasMatch();
+}
+
+void TFrmGoodsOrderInfo::bindRows()
+{
+    // Rows in the order the window is laid out; every row loads into the control it is saved from.
+    for (int row : {1062, 1063, 1064, 1065, 1046, 1047, 1066})
+        m_binder.flag(row, m_checks.value(row), m_checks.value(row)->isChecked());
+    const int listFallback[][2] = {{1011, 1}, {1091, 0}, {1092, 0}, {1067, 0}, {1071, 0}};
+    for (const auto &l : listFallback)
+        m_binder.comboIndex(l[0], m_lists.value(l[0]), l[1]);
+
+    m_binder.add({1072, QString(),
+                  [this](const QString &t) {
+                      if (!isQuantityText(t))
+                          return false;
+                      m_quantity->setText(t);
+                      return true;
+                  },
+                  [this] { return m_quantity->text(); }});
+    m_binder.number(1074, m_maxLines, 1);
+    m_binder.number(1073, m_addDays, 0);
+    for (int row : {1083, 1084, 1085})
+        m_binder.flag(row, m_checks.value(row), false);
+    for (int row = 1075; row <= 1079; ++row)
+        m_binder.text(row, m_edits.value(row));
+
+    for (int row : {1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061, 1086,
+                    1087, 1088, 1089, 1090, 1121, 1116, 1117, 1118, 1114, 1115, 1110, 1111, 1112, 1113, 1119,
+                    1120, 1132, 1133, 1134, 1135, 1136, 1137})
+        m_binder.flag(row, m_checks.value(row), true);
+    for (int row = 1102; row <= 1109; ++row)
+        m_binder.flag(row, m_checks.value(row), false);
+
+    for (int row : {1081, 1082, 1080, 1068, 1069})
+        m_binder.flag(row, m_checks.value(row), false);
+    // 1070: the printer's place in the list, -1 when there is none; unreadable or out of the list: the
+    // system's default printer.
+    m_binder.add({SettingsRow::kFixedPrinterName, QStringLiteral("-1"),
+                  [this](const QString &t) {
+                      bool ok = false;
+                      int i = t.trimmed().toInt(&ok);
+                      if (!ok || i < 0 || i >= m_printers->count())
+                          i = m_printers->findText(printerBackend().defaultPrinter());
+                      if (i < 0 && m_printers->count() > 0)
+                          i = 0;
+                      m_printers->setCurrentIndex(i);
+                      m_printers->setToolTip(m_printers->currentText());
+                      return true;
+                  },
+                  [this] { return QString::number(m_printers->currentIndex()); }});
+
+    // The remark keeps its line breaks as CR LF, as the layouts print it.
+    m_binder.add({SettingsRow::kNoteRemark, QString(),
+                  [this](const QString &t) {
+                      m_remark->setPlainText(QString(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                      return true;
+                  },
+                  [this] { return m_remark->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }});
+    m_binder.text(SettingsRow::kCopyColours, m_colours);
+    m_binder.radioIndex(SettingsRow::kOverlayAlignment, {m_align[0], m_align[1], m_align[2]}, 2);
+
+    m_binder.refreshOnly({1011, 1026, 1068, 1069, 1070, 1073, 1074, 1075, 1076, 1077, 1078, 1079, 1080, 1082, 1083,
+                          1084, 1085});
+}
+
+void TFrmGoodsOrderInfo::fillLayouts(QComboBox *combo, const QString &className)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    model->removeRows(0, model->rowCount());
+    const LayoutStore store;
+    if (!store.exists())
+        return;
+    QString error;
+    int chosen = -1;
+    for (const StoredLayout &l : store.layouts(className, &error)) {
+        auto *name = new QStandardItem(l.name);
+        name->setData(l.id, kLayoutIdRole);
+        model->appendRow({name, new QStandardItem(l.memo)});
+        if (chosen < 0 && l.isDefault())
+            chosen = model->rowCount() - 1;
+    }
+    if (!error.isEmpty())
+        MessageService::error(this, error);
+    combo->setCurrentIndex(model->rowCount() == 0 ? -1 : qMax(chosen, 0));
+}
+
+void TFrmGoodsOrderInfo::loadLayouts()
+{
+    fillLayouts(m_noteLayouts, LayoutStore::kClassNote);
+    fillLayouts(m_statementLayouts, LayoutStore::kClassStatement);
+    m_layoutsLoaded = true;
+}
+
+bool TFrmGoodsOrderInfo::save()
+{
+    if (!isQuantityText(m_quantity->text())) {
+        MessageService::information(this, kBadQuantityMessage);
+        m_pages->setCurrentWidget(m_quantity->parentWidget()->parentWidget());
+        m_quantity->setFocus();
+        return false;
+    }
+    // A single-layout box needs the layout chosen beside it, so the drop-downs are read first even when
+    // their tab was never shown.
+    if (!m_layoutsLoaded)
+        loadLayouts();
+    struct Choice
+    {
+        QString className;
+        qint64 id;
+    };
+    QList<Choice> defaults;
+    const std::pair<int, QComboBox *> singles[] = {{1081, m_noteLayouts}, {1082, m_statementLayouts}};
+    const QString classes[] = {LayoutStore::kClassNote, LayoutStore::kClassStatement};
+    for (int i = 0; i < 2; ++i) {
+        const auto [row, combo] = singles[i];
+        // No layout to choose (Report.db missing or the class empty): the class keeps its defaults.
+        if (m_checks.value(row)->isChecked() && combo->currentIndex() >= 0)
+            defaults.append({classes[i], combo->itemData(combo->currentIndex(), kLayoutIdRole).toLongLong()});
+    }
+
+    QString error;
+    TFMain *main = TFMain::instance();
+    bool ok = false;
+    {
+        std::optional<ReportDbAttachment> attached;
+        if (!defaults.isEmpty()) {
+            attached.emplace(Database::con1(), LayoutStore().path());
+            if (!attached->isAttached()) {
+                MessageService::error(this, attached->errorText());
+                return false;
+            }
+        }
+        ok = m_binder.save(Database::con1(), main ? &main->SysParams() : nullptr, &error, [&](QString *why) {
+            for (const Choice &c : defaults)
+                if (!attached->makeOnlyDefault(c.className, c.id, why))
+                    return false;
+            return true;
+        });
+    }
+    if (!ok) {
+        MessageService::error(this, error);
+        return false;
+    }
+    if (main) {
+        main->setReportVariable(QStringLiteral("送货备注"), m_remark->toPlainText());
+        main->setReportVariable(QStringLiteral("联色说明"), m_colours->currentText());
+    }
+    MessageService::information(this, kSavedMessage);
+    accept();
+    return true;
+}
