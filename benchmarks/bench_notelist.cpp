@@ -3,21 +3,17 @@
 // reload), and drawing a note number that never restarts.
 // Build: cmake --build build --target bench_notelist; run: build/benchmarks/bench_notelist
 // The database is generated once under build/benchmarks/cache (about a minute) and reused.
+#include "benchmarks/LargeProgram.h"
 #include "benchmarks/LargeSalesDb.h"
 #include "benchmarks/RawSqlite.h"
 #include "delivery/NoteListQuery.h"
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
-#include "platform/os/AppPaths.h"
-#include "platform/os/Clock.h"
-#include "platform/widgets/MessageService.h"
 #include "shell/BillNumbering.h"
-#include "shell/LoginContext.h"
 
 #include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
 #include <cstdio>
@@ -30,30 +26,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString error;
-    const QString file = LargeSalesDb::ensure(&error);
-    if (file.isEmpty()) {
-        std::fprintf(stderr, "cannot build the large database: %s\n", qPrintable(error));
+    LargeProgram program;
+    if (!program.ok())
         return 1;
-    }
-    if (!RawSqlite::available()) {
-        std::fprintf(stderr, "libsqlite3 not found\n");
-        return 1;
-    }
-    QTemporaryDir folder;
-    AppPaths::setProgramDir(folder.path() + QLatin1Char('/'));
-    AppPaths::setSystemDir(folder.path() + QLatin1Char('/'));
-    AppPaths::setTempDir(folder.path() + QLatin1Char('/'));
-    Clock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0))));
-    ScriptedMessageService::installNew();
-    LoginContext &ctx = LoginContext::instance();
-    ctx.CurUserCode = QStringLiteral("admin");
-    ctx.CurUserName = QStringLiteral("系统管理员");
-    ctx.IsSuperUser = true;
-    if (!Database::open(Database::kCon1, file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    const QString file = program.file();
     const int passes = 5;
 
     // --- the list of one month -------------------------------------------------------------------------
