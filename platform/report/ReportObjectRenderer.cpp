@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTextLayout>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -175,6 +176,12 @@ struct AxisLabels
     std::vector<AxisLabel> labels;
 };
 
+int cutCount(const AxisLabels &l, const QStringList &labels)
+{
+    return int(std::count_if(l.labels.begin(), l.labels.end(),
+                             [&](const AxisLabel &a) { return a.text != labels[a.index]; }));
+}
+
 constexpr double kLabelInsetMm = 0.4; // the painter insets texts by this on both sides
 constexpr double kLabelSlackMm = 0.3; // screen and printer fonts come out a little wider than measured
 constexpr double kLabelGapMm = 0.6;   // clear space between two labels
@@ -191,6 +198,7 @@ std::optional<AxisLabels> tryAxisLabels(const QStringList &labels, const std::ve
     for (int i = 0; i < n - 1; i += step)
         shown.push_back(i);
     shown.push_back(n - 1);
+    AxisLabels out;
     auto elide = [&](int i, double availMm) -> std::optional<QString> {
         if (qMin(widths[size_t(i)], minKeepMm) > availMm)
             return std::nullopt; // it would lose more than a label may
@@ -204,7 +212,6 @@ std::optional<AxisLabels> tryAxisLabels(const QStringList &labels, const std::ve
     auto widthOf = [&](const QString &t, int i) {
         return t == labels[i] ? widths[size_t(i)] : pxToMm(fm.horizontalAdvance(t));
     };
-    AxisLabels out;
     if (angle == 0) {
         out.bandMm = lineH;
         if (step == 1) {
@@ -276,13 +283,20 @@ AxisLabels layoutAxisLabels(const QStringList &labels, const ReportFont &font, d
         widths.push_back(pxToMm(fm.horizontalAdvance(l)));
     const int n = int(labels.size());
     // A label is cut short (with an ellipsis) only past about six lines' height of text, so names stay
-    // recognisable and dates are never cut; if no layout keeps that much, any cut is better than overlap.
+    // recognisable and dates are never cut, and a long name is cut rather than hiding the others. Of the
+    // turns that fit, the one cutting the fewest labels wins (the least turned on a tie). Only if no layout
+    // keeps that much is any cut better than overlap.
     for (double minKeep : {6 * pxToMm(fm.height()), 0.0})
-        for (int step = 1; step <= qMax(1, n - 1); ++step)
+        for (int step = 1; step <= qMax(1, n - 1); ++step) {
+            std::optional<AxisLabels> best;
             for (double angle : {0.0, 45.0, 90.0})
                 if (auto l = tryAxisLabels(labels, widths, fm, angle, step, minKeep, plotLeft, slot, areaLeft,
                                            areaRight, lineH, maxBandMm))
-                    return *l;
+                    if (!best || cutCount(*l, labels) < cutCount(*best, labels))
+                        best = std::move(l);
+            if (best)
+                return *best;
+        }
     return AxisLabels{lineH, {}};
 }
 
