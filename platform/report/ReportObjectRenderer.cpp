@@ -205,7 +205,7 @@ std::optional<AxisLabels> tryAxisLabels(const QStringList &labels, const std::ve
         if (widths[size_t(i)] <= availMm)
             return labels[i];
         const QString e = fm.elidedText(labels[i], Qt::ElideRight, mmToPx(qMax(0.0, availMm)));
-        if (e.isEmpty())
+        if (e.isEmpty() || pxToMm(fm.horizontalAdvance(e)) > availMm) // not even the ellipsis fits
             return std::nullopt;
         return e;
     };
@@ -225,7 +225,9 @@ std::optional<AxisLabels> tryAxisLabels(const QStringList &labels, const std::ve
             return out;
         }
         // Thinned: a label may spread over the empty slots beside it, kept inside the chart.
-        const double avail = qMin(step * slot - kLabelGapMm, areaRight - areaLeft) - pad;
+        double avail = qMin(step * slot - kLabelGapMm, areaRight - areaLeft) - pad;
+        if (shown.size() == 2) // just the first and the last: they share the width
+            avail = qMin(avail, (areaRight - areaLeft - kLabelGapMm) / 2 - pad);
         std::vector<AxisLabel> placed;
         for (int i : shown) {
             const auto t = elide(i, avail);
@@ -284,9 +286,10 @@ AxisLabels layoutAxisLabels(const QStringList &labels, const ReportFont &font, d
     const int n = int(labels.size());
     // A label is cut short (with an ellipsis) only past about six lines' height of text, so names stay
     // recognisable and dates are never cut, and a long name is cut rather than hiding the others. Of the
-    // turns that fit, the one cutting the fewest labels wins (the least turned on a tie). Only if no layout
-    // keeps that much is any cut better than overlap.
-    for (double minKeep : {6 * pxToMm(fm.height()), 0.0})
+    // turns that fit, the one cutting the fewest labels wins (the least turned on a tie). A chart too small
+    // for that keeps half as much of fewer labels, and only then is any cut better than overlap.
+    const double th = pxToMm(fm.height());
+    for (double minKeep : {6 * th, 3 * th, 0.0})
         for (int step = 1; step <= qMax(1, n - 1); ++step) {
             std::optional<AxisLabels> best;
             for (double angle : {0.0, 45.0, 90.0})

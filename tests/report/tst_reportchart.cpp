@@ -74,6 +74,7 @@ QStringList days(int n)
 }
 
 const QString kEllipsis = QStringLiteral("…");
+const QString kLongName = QStringLiteral("特大号不锈钢内六角圆柱头螺丝加长型防松动带弹簧垫圈和平垫圈组合套装");
 
 } // namespace
 
@@ -87,8 +88,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("widthPx");
         QTest::addColumn<double>("heightPx");
-        QTest::addColumn<QString>("expect"); // upright: all upright and shown; crowded: turned or thinned; elided
-        const QString longName = QStringLiteral("特大号不锈钢内六角圆柱头螺丝加长型防松动带弹簧垫圈和平垫圈组合套装");
+        // upright: all upright and shown; crowded: turned or thinned, none cut; one cut: only the very long
+        // name cut; elided: the long middle one cut
+        QTest::addColumn<QString>("expect");
         QTest::newRow("few short labels") << QStringList{"甲", "乙", "丙"} << int(ChartKind::Bar) << 600.0 << 300.0 << "upright";
         QTest::newRow("31 days, narrow bar chart") << days(31) << int(ChartKind::Bar) << 300.0 << 250.0 << "crowded";
         QTest::newRow("31 days, narrow line chart") << days(31) << int(ChartKind::Line) << 300.0 << 250.0 << "crowded";
@@ -96,7 +98,12 @@ private slots:
         QTest::newRow("many long product names") << QStringList{"六角螺丝M6x20", "平垫圈8mm", "弹簧垫圈", "不锈钢螺母M8",
                                                                  "膨胀螺栓M10x80", "自攻螺钉4x25", "铆钉", "内六角螺丝M5"}
                                                  << int(ChartKind::Bar) << 400.0 << 400.0 << "crowded";
-        QTest::newRow("a very long name") << QStringList{"螺丝", longName, "垫圈"} << int(ChartKind::Bar) << 600.0
+        QTest::newRow("names and one very long name")
+            << QStringList{"六角螺丝M6x20", "平垫圈8mm", "弹簧垫圈", "不锈钢螺母M8", "膨胀螺栓M10x80", kLongName,
+                           "自攻螺钉4x25", "铆钉", "内六角螺丝M5", "法兰面螺母M12", "吊环螺钉M16", "蝶形螺母M6"}
+            << int(ChartKind::Bar) << 700.0 << 400.0 << "one cut";
+        QTest::newRow("31 days, tiny chart") << days(31) << int(ChartKind::Bar) << 120.0 << 100.0 << "any";
+        QTest::newRow("a very long name") << QStringList{"螺丝", kLongName, "垫圈"} << int(ChartKind::Bar) << 600.0
                                           << 300.0 << "elided";
     }
     void categoryLabels()
@@ -185,6 +192,13 @@ private slots:
         } else if (expect == u"crowded") {
             QVERIFY(!(allUpright && allShown));
             QVERIFY(!anyCut); // dates and short names are thinned or turned, never cut
+        } else if (expect == u"any") {
+            // Too small for whole labels: cut ones, still apart and inside the chart.
+        } else if (expect == u"one cut") {
+            // Turned so the others show whole, rather than upright with several cut.
+            QVERIFY(allShown && !allUpright);
+            for (int i = 0; i < labels.size(); ++i)
+                QCOMPARE(shown[size_t(i)].text.endsWith(kEllipsis), labels[i] == kLongName);
         } else {
             QVERIFY(allShown);
             QCOMPARE(shown[1].text.endsWith(kEllipsis), true);
