@@ -6,7 +6,8 @@
 
 namespace {
 const char kSignature[] = "SALE-REPORT-PREPARED\n";
-constexpr qint32 kVersion = 1;
+// 2: texts carry their turn. Files of version 1 still open (their texts are all upright).
+constexpr qint32 kVersion = 2;
 
 QDataStream &operator<<(QDataStream &s, const ReportFont &f)
 {
@@ -23,7 +24,7 @@ void write(QDataStream &s, const ReportPrimitive &p)
     std::visit([&](const auto &d) {
         using T = std::decay_t<decltype(d)>;
         if constexpr (std::is_same_v<T, PrimText>)
-            s << d.rect << d.text << d.font << qint32(d.hAlign) << qint32(d.vAlign) << d.wordWrap;
+            s << d.rect << d.text << d.font << qint32(d.hAlign) << qint32(d.vAlign) << d.wordWrap << d.rotation;
         else if constexpr (std::is_same_v<T, PrimLine>)
             s << d.from << d.to << d.width << d.color << qint32(d.style);
         else if constexpr (std::is_same_v<T, PrimRect>)
@@ -37,12 +38,13 @@ void write(QDataStream &s, const ReportPrimitive &p)
     }, p.data);
 }
 
-bool read(QDataStream &s, ReportPrimitive &p)
+bool read(QDataStream &s, ReportPrimitive &p, qint32 version)
 {
     qint32 kind = -1, a = 0, b = 0;
     s >> p.objectName >> kind;
     switch (kind) {
     case 0: { PrimText d; s >> d.rect >> d.text >> d.font >> a >> b >> d.wordWrap;
+              if (version >= 2) s >> d.rotation;
               d.hAlign = ReportHAlign(qBound(0, a, 3)); d.vAlign = ReportVAlign(qBound(0, b, 2)); p.data = d; break; }
     case 1: { PrimLine d; s >> d.from >> d.to >> d.width >> d.color >> a; d.style = Qt::PenStyle(qBound(0, a, 5)); p.data = d; break; }
     case 2: { PrimRect d; s >> d.rect >> d.fill >> a >> d.width >> d.color >> b; d.sides = a; d.style = Qt::PenStyle(qBound(0, b, 5)); p.data = d; break; }
@@ -107,7 +109,7 @@ bool PreparedReport::load(const QByteArray &bytes, PreparedReport *out, QString 
     head.setVersion(QDataStream::Qt_6_0);
     qint32 version = 0;
     head >> version;
-    if (version != kVersion) {
+    if (version < 1 || version > kVersion) {
         err = QStringLiteral("报表文件的版本不受支持，无法打开。");
         return false;
     }
@@ -125,7 +127,7 @@ bool PreparedReport::load(const QByteArray &bytes, PreparedReport *out, QString 
         ok = s.status() == QDataStream::Ok && n < 10000000;
         for (quint32 k = 0; ok && k < n; ++k) {
             ReportPrimitive prim;
-            ok = read(s, prim);
+            ok = read(s, prim, version);
             if (ok) p.items.push_back(std::move(prim));
         }
         if (ok) r.pages.push_back(std::move(p));

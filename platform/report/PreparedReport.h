@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <variant>
 #include <vector>
 
@@ -18,6 +19,18 @@ struct PrimText
     ReportHAlign hAlign = ReportHAlign::Left;
     ReportVAlign vAlign = ReportVAlign::Top;
     bool wordWrap = true;
+    // Degrees counter-clockwise (as read on the page) the text is turned by, about the centre of `rect`;
+    // `rect` is the box the text is laid out in before turning. Chart axes turn labels that are too wide.
+    double rotation = 0;
+
+    // Where the turned box lies on the page (the rectangle itself when not turned).
+    QPolygonF outline() const
+    {
+        if (rotation == 0)
+            return QPolygonF(rect);
+        const QPointF c = rect.center();
+        return QTransform().translate(c.x(), c.y()).rotate(-rotation).translate(-c.x(), -c.y()).map(QPolygonF(rect));
+    }
 };
 
 struct PrimLine

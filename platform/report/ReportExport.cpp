@@ -226,7 +226,9 @@ bool toHtml(const PreparedReport &report, const QString &path, QString *error, Q
                         .arg(num(t->rect.left() + 0.4), num(t->rect.top()), num(qMax(0.0, t->rect.width() - 0.8)),
                              num(t->rect.height()), t->font.family.toHtmlEscaped(), num(t->font.pointSize),
                              t->font.color.name(), QLatin1String(align),
-                             t->wordWrap ? QString() : QStringLiteral("white-space:nowrap;"),
+                             (t->wordWrap ? QString() : QStringLiteral("white-space:nowrap;"))
+                                 + (t->rotation == 0 ? QString()
+                                                     : QStringLiteral("transform:rotate(%1deg);").arg(num(-t->rotation))),
                              t->font.bold ? QStringLiteral("font-weight:bold;") : QString(),
                              t->font.italic ? QStringLiteral("font-style:italic;") : QString())
                         .arg(htmlEscape(t->text));

@@ -172,6 +172,15 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
         if (const auto *t = std::get_if<PrimText>(&item.data)) {
             if (skipTexts)
                 continue;
+            const bool turned = t->rotation != 0;
+            if (turned) {
+                // Lay the text out upright about the origin and let the painter turn it into place.
+                p.save();
+                const QPointF c = scaled(t->rect, s).center();
+                p.translate(c);
+                p.rotate(-t->rotation);
+                p.translate(-c);
+            }
             const QRectF r = scaled(t->rect.adjusted(kTextInsetMm, 0, -kTextInsetMm, 0), s);
             if (int(i) == highlight)
                 p.fillRect(scaled(t->rect, s), QColor(255, 230, 0, 140));
@@ -179,11 +188,13 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             p.setPen(t->font.color.isValid() ? t->font.color : QColor(Qt::black));
             if (t->hAlign == ReportHAlign::Justify) {
                 drawDistributed(p, r, t->text, t->vAlign, t->wordWrap);
-                continue;
+            } else {
+                QTextOption opt(align(t->hAlign, t->vAlign));
+                opt.setWrapMode(t->wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+                p.drawText(r, t->text, opt);
             }
-            QTextOption opt(align(t->hAlign, t->vAlign));
-            opt.setWrapMode(t->wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-            p.drawText(r, t->text, opt);
+            if (turned)
+                p.restore();
         } else if (const auto *l = std::get_if<PrimLine>(&item.data)) {
             p.setPen(pen(l->color, l->width, l->style, s));
             p.drawLine(l->from * s, l->to * s);
