@@ -348,6 +348,9 @@ void TestSummaryFigures::summaries()
     win.run(tab, from, to, box);
     QCOMPARE(f.messages().boxes().size(), boxes);
     Rows actual = shownRows(win.dataSet(kSummary[tab]), summaryFields(tab));
+    if (tab == 4 || tab == 5)
+        for (qsizetype r = 1; r < actual.size(); ++r)
+            QVERIFY2(actual[r - 1][1] <= actual[r][1], "years in ascending order");
     const bool ordered = tab == 0 || tab == 1 || tab == 6 || tab == 7;
     if (!ordered) {
         std::sort(actual.begin(), actual.end());
