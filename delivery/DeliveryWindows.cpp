@@ -1,6 +1,7 @@
 #include "delivery/DeliveryWindows.h"
 
 #include "delivery/FrmBatchBack.h"
+#include "delivery/SaleReport.h"
 #include "delivery/SaleXSD.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
@@ -30,6 +31,14 @@ void registerWindows(TFMain &main)
         };
         return w;
     });
+
+    main.registerWindow(TFSaleXSD_Report::kAction, [m](QWidget *owner) -> QWidget * {
+        auto *w = new TFSaleXSD_Report(owner);
+        if (QAction *action = m->action(TFSaleXSD_Report::kAction))
+            w->setWindowTitle(WindowOpener::plainCaption(action->text()));
+        return w;
+    });
+    TFSaleXSD_Report::registerReportData();
 
     main.registerWindow(QStringLiteral("Act_BatchBack"),
                         [](QWidget *owner) -> QWidget * { return new TFrmBatchBack(owner); });

@@ -1,0 +1,137 @@
+#pragma once
+#include "delivery/SummaryQueries.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+
+class DBGrid;
+class DataSet;
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class TPeriodButton;
+
+// "送货报表统计": eight summaries of the delivery notes over a period and a note state, the note list of
+// the customer under the cursor, the lines behind the current summary row, exports, summary layouts and
+// customer statements.
+//
+// Data sets and grids carry their designed names as object names (qry_fhrbb_kh ... qry_fhrbb_mx,
+// DBGridEh1 ... DBGridEh10), so layouts and tests find them. Selecting a tab of RzPageControl2 runs that
+// summary; runStatistics() ("统计(F1)") runs the current one. Each run rebuilds the report filter from the
+// pickers and boxes; the detail list follows the summary's current row.
+class TFSaleXSD_Report : public QDialog
+{
+    Q_OBJECT
+public:
+    inline static const QString kCaption = QStringLiteral("送货报表统计");
+    inline static const QString kSection = QStringLiteral("FSaleXSD_Report");
+    inline static const QString kAction = QStringLiteral("Act_SaleReport");
+
+    explicit TFSaleXSD_Report(QWidget *owner);
+    ~TFSaleXSD_Report() override;
+    // The open window, or nullptr (what layouts read their data sets from).
+    static TFSaleXSD_Report *instance();
+    // The window's report data sets ("FSaleXSD_Report.fhrbb_kh" ... "FSaleXSD_Report.DZReport") in the
+    // report engine's registry, with their fields, read from the open window (none open: no rows).
+    static void registerReportData();
+    static const QStringList &reportDataNames();
+
+    // "统计(F1)": the current tab again.
+    void runStatistics();
+    // The tab control's change handler: runs the current tab.
+    void Query();
+    // Rebuilds the report filter from the pickers and the state boxes.
+    void BuildReportFilter();
+    const SummaryQueries::Filter &reportFilter() const { return m_filter; }
+    // The firm's terms on tab captions, labels and column titles.
+    void ApplyFieldCaptions();
+    // Runs the statement query for the customer under the cursor of the customer summary (switching to
+    // that tab first) and sets the report variables.
+    void PrepareStatementReport();
+
+    DataSet *summaryData(int tab) const { return m_summaries.value(tab); }
+    DBGrid *summaryGrid(int tab) const { return m_summaryGrids.value(tab); }
+    DataSet *noteList() const { return m_noteList; }
+    DataSet *details() const { return m_details; }
+    DataSet *statementData() const { return m_statement; }
+    DBGrid *noteGrid() const { return m_noteGrid; }
+    DBGrid *detailGrid() const { return m_detailGrid; }
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+
+    QDateEdit *DateTimePicker1 = nullptr;
+    QDateEdit *DateTimePicker2 = nullptr;
+    QCheckBox *CheckBox1 = nullptr; // 已打印
+    QCheckBox *CheckBox2 = nullptr; // 已签回
+    QCheckBox *CheckBox3 = nullptr; // 已收款
+    QTabWidget *RzPageControl2 = nullptr;
+    QTabWidget *TabNotes = nullptr;   // "单据列表"
+    QTabWidget *TabDetails = nullptr; // "送货明细列表"
+    QLabel *Label1 = nullptr;
+    TPeriodButton *PopupDate = nullptr;
+
+    // The month cell colour of the year tabs: red for an amount of zero, blue otherwise; the text as
+    // shown (currency sign and thousands separators are ignored).
+    static QColor monthCellColour(const QString &shownText);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // construction (SaleReport.cpp)
+    void buildActions();
+    QWidget *buildRangeGroup();
+    void buildSummaryTabs();
+    QToolBar *tabToolBar(int tab, const QStringList &buttons, bool chart);
+    void buildGrids();
+    DataSet *makeDataSet(const QString &name);
+    void FormShow();
+
+    // running (SaleReportRun.cpp)
+    void runTab(int tab);
+    void refreshDetails(int tab);
+    void refreshNoteDetails();
+    void openDetails(const SummaryQueries::Statement &st);
+    void openData(DataSet *ds, const SummaryQueries::Statement &st);
+    void formatFields(DataSet *ds);
+    void hideCostColumns();
+    void applyTerm(int index, const std::function<void(const QString &)> &apply);
+    QString term(int index) const;
+    QString setting(int row) const;
+    QString shortDate(const QDate &d) const;
+
+    // tools, exports, printing (SaleReportPrint.cpp)
+    void findIn(DBGrid *grid);
+    void filterIn(DBGrid *grid, const QStringList &fields, const QString &defaultField);
+    void exportGrid(DBGrid *grid, const QString &title);
+    void exportDetails();
+    void exportAllDetails();
+    void runLayout(int tab, const QString &button);
+    void printStatement(bool print, bool choose);
+    void batchStatements();
+    void openBatchStatements();
+
+    SummaryQueries::Filter m_filter;
+    QHash<int, DataSet *> m_summaries;
+    QHash<int, DBGrid *> m_summaryGrids;
+    DataSet *m_noteList = nullptr;
+    DataSet *m_details = nullptr;
+    DataSet *m_statement = nullptr;
+    DBGrid *m_noteGrid = nullptr;
+    DBGrid *m_detailGrid = nullptr;
+    QSplitter *m_topSplitter = nullptr; // summaries | note list
+    QHash<QString, QAction *> m_actions;
+    QMenu *m_previewMenu = nullptr;
+    QMenu *m_printMenu = nullptr;
+    QAction *N23 = nullptr; // "选择格式打印" in the print menu
+    QAction *N24 = nullptr; // "选择格式预览" in the preview menu
+    bool m_shown = false;
+    bool m_running = false;
+};

@@ -1,0 +1,149 @@
+// Tools of the reports window: find, filter, Excel exports, summary layouts and customer statements.
+#include "delivery/SaleReport.h"
+
+#include "delivery/BatchStatementSetup.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
+#include "platform/office/GridExcelExport.h"
+#include "platform/report/ReportData.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/LocateDialog.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/LayoutStore.h"
+#include "shell/LoginContext.h"
+#include "shell/PrintServices.h"
+#include "shell/SelectReportLayout.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QTabWidget>
+#include <memory>
+
+namespace {
+const QString kStatementClass = QStringLiteral("B");
+
+QString firstVisibleField(const DBGrid *grid)
+{
+    for (const DBGridColumn &c : grid->columns())
+        if (c.visible)
+            return c.fieldName;
+    return {};
+}
+} // namespace
+
+void TFSaleXSD_Report::findIn(DBGrid *grid)
+{
+    if (!grid)
+        return;
+    const int pos = grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
+    LocateDialog::run(grid, pos >= 0 && pos < grid->columnCount() ? grid->columnAt(pos).fieldName : firstVisibleField(grid));
+}
+
+void TFSaleXSD_Report::filterIn(DBGrid *grid, const QStringList &fields, const QString &defaultField)
+{
+    if (!grid)
+        return;
+    // The default field first, the others as designed; fields the grid no longer shows are left out.
+    QStringList offered{defaultField};
+    for (const QString &f : fields)
+        if (f.compare(defaultField, Qt::CaseInsensitive) != 0)
+            offered << f;
+    offered.removeIf([grid](const QString &f) { return grid->findColumn(f) < 0; });
+    FilterDialog::run(grid, offered, QStringLiteral("过滤"));
+}
+
+void TFSaleXSD_Report::exportGrid(DBGrid *grid, const QString &title)
+{
+    if (grid)
+        ExportGridToExcel(grid, title, windowTitle());
+}
+
+void TFSaleXSD_Report::exportDetails()
+{
+    DataSet *customers = m_summaries.value(0);
+    const QString name = customers->isActive() && !customers->isEmpty()
+                             ? customers->value(QStringLiteral("clientname")).toString()
+                             : QString();
+    exportGrid(m_detailGrid, TabDetails->tabText(0) + u'(' + name + u')');
+}
+
+void TFSaleXSD_Report::exportAllDetails()
+{
+    // A grid of its own with the detail grid's columns over every line of the period and state; freed on
+    // every way out.
+    auto data = std::make_unique<DataSet>(Database::con1());
+    auto grid = std::make_unique<DBGrid>();
+    grid->setObjectName(m_detailGrid->objectName());
+    auto *model = new DataSetModel(data.get(), grid.get());
+    grid->setSourceModel(model);
+    grid->setColumns(m_detailGrid->columns());
+    try {
+        openData(data.get(), SummaryQueries::allDetails(m_filter));
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return;
+    }
+    exportGrid(grid.get(), TabDetails->tabText(0) + QStringLiteral("(所有客户)"));
+}
+
+void TFSaleXSD_Report::PrepareStatementReport()
+{
+    if (RzPageControl2->currentIndex() != 0)
+        RzPageControl2->setCurrentIndex(0); // runs the customer summary
+    LoginContext &ctx = LoginContext::instance();
+    ctx.PrintName = QStringLiteral("[对账单]");
+    // The period of the figures: the filter the last run built, which the statement query uses as well.
+    ReportVariables &vars = ReportVariables::global();
+    vars.set(QStringLiteral("开始时间"), shortDate(m_filter.from));
+    vars.set(QStringLiteral("截止时间"), shortDate(m_filter.to));
+    vars.set(QStringLiteral("制单人"), ctx.CurUserName);
+    DataSet *customers = m_summaries.value(0);
+    const QVariant code = customers->isActive() && !customers->isEmpty()
+                              ? customers->value(QStringLiteral("clientcode"))
+                              : QVariant(QString());
+    try {
+        openData(m_statement, SummaryQueries::statement(m_filter, code));
+    } catch (const DataSetError &e) {
+        m_statement->close();
+        MessageService::error(this, e.message());
+    }
+}
+
+void TFSaleXSD_Report::printStatement(bool print, bool choose)
+{
+    PrepareStatementReport();
+    // What is printed is the statement's own lines, so their count decides whether there is anything.
+    const qint64 rows = m_statement->isActive() ? m_statement->recordCount() : 0;
+    if (choose)
+        SelectReportLayout::open(kStatementClass, print, rows, this);
+    else
+        PrintServices::PrintDefaultReport(kStatementClass, rows, print, this);
+}
+
+void TFSaleXSD_Report::batchStatements()
+{
+    // Without the layout store there is no statement layout to print with.
+    if (!LayoutStore().exists())
+        return;
+    openBatchStatements();
+}
+
+void TFSaleXSD_Report::openBatchStatements()
+{
+    BatchStatementSetup setup;
+    setup.from = DateTimePicker1->date();
+    setup.to = DateTimePicker2->date();
+    setup.printed = CheckBox1->isChecked();
+    setup.signedBack = CheckBox2->isChecked();
+    setup.paid = CheckBox3->isChecked();
+    // The batch statement window takes `setup` here once it joins the program.
+    Q_UNUSED(setup);
+}
+
+void TFSaleXSD_Report::runLayout(int tab, const QString &button)
+{
+    Q_UNUSED(tab);
+    Q_UNUSED(button);
+}

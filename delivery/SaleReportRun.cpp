@@ -1,0 +1,295 @@
+// Running the summaries of the reports window: the report filter, each tab's query, the detail list that
+// follows the current row, field formats, cost columns and the firm's terms.
+#include "delivery/SaleReport.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/MainWindow.h"
+#include "shell/Money.h"
+#include "shell/Relabel.h"
+#include "shell/Settings.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QRegularExpression>
+#include <optional>
+
+using SummaryQueries::Summary;
+
+namespace {
+QString currency(const QVariant &v) { return v.isNull() ? QString() : Money::fromDoubleOrZero(v.toDouble()).toCurrencyText(); }
+
+QString percent(const QVariant &v)
+{
+    return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2).remove(QRegularExpression("\\.?0+$")) + u'%';
+}
+
+QString dateOnly(const QVariant &v) { return v.toString().left(10); }
+
+bool isMoneyField(const QString &name)
+{
+    static const QStringList money = {"zje", "zcb", "zlr", "SaleMoney", "总金额", "销售额", "成本额", "毛利润",
+                                      "money", "price", "cbj", "cb", "lr", "Total", "cbtotal", "lrtotal"};
+    return money.contains(name, Qt::CaseInsensitive) || SummaryQueries::monthNames().contains(name);
+}
+
+void setTitle(DBGrid *grid, const QString &field, const std::function<QString(const QString &)> &title)
+{
+    const int pos = grid->findColumn(field);
+    if (pos >= 0)
+        grid->setColumnTitleAt(pos, title(grid->columnAt(pos).title));
+}
+} // namespace
+
+void TFSaleXSD_Report::runStatistics() { runTab(RzPageControl2->currentIndex()); }
+
+void TFSaleXSD_Report::Query() { runTab(RzPageControl2->currentIndex()); }
+
+void TFSaleXSD_Report::BuildReportFilter()
+{
+    m_filter.from = DateTimePicker1->date();
+    m_filter.to = DateTimePicker2->date();
+    m_filter.printed = CheckBox1->isChecked();
+    m_filter.signedBack = CheckBox2->isChecked();
+    m_filter.paid = CheckBox3->isChecked();
+}
+
+void TFSaleXSD_Report::openData(DataSet *ds, const SummaryQueries::Statement &st)
+{
+    ds->close();
+    ds->open(st.sql, st.binds);
+    formatFields(ds);
+}
+
+void TFSaleXSD_Report::runTab(int tab)
+{
+    if (tab < 0 || tab >= SummaryQueries::kSummaryCount)
+        return;
+    BuildReportFilter();
+    DataSet *ds = m_summaries.value(tab);
+    {
+        // The row-change refreshes wait while the summary reopens; they are attached again on every way
+        // out, an error included, so the next row change refreshes the details again.
+        ScrollHandlerGuard summaryGuard(*ds, ScrollHandlerGuard::AttachOnly);
+        ScrollHandlerGuard noteGuard(*m_noteList, ScrollHandlerGuard::AttachOnly);
+        try {
+            openData(ds, SummaryQueries::summary(Summary(tab), m_filter));
+        } catch (const DataSetError &e) {
+            MessageService::error(this, e.message());
+        }
+    }
+    refreshDetails(tab);
+    if (DBGrid *grid = m_summaryGrids.value(tab); grid && isVisible())
+        grid->setFocus();
+
+    // The customer summary shows the customer's notes beside it; the others take the whole width.
+    const QList<int> sizes = m_topSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (tab == 0 && sizes.value(1) == 0)
+        m_topSplitter->setSizes({total * 45 / 100, total - total * 45 / 100});
+    else if (tab != 0 && sizes.value(1) != 0)
+        m_topSplitter->setSizes({total, 0});
+}
+
+void TFSaleXSD_Report::refreshDetails(int tab)
+{
+    DataSet *ds = m_summaries.value(tab);
+    if (!ds)
+        return;
+    const bool empty = !ds->isActive() || ds->isEmpty();
+    auto current = [&](const char *field) { return empty ? QVariant(QString()) : ds->value(QString::fromUtf8(field)); };
+    try {
+        using SummaryQueries::DetailKey;
+        switch (Summary(tab)) {
+        case Summary::Customer: {
+            const QVariant code = current("clientcode");
+            {
+                // The customer's lines replace whatever the note list's own refresh would show.
+                ScrollHandlerGuard noteGuard(*m_noteList, ScrollHandlerGuard::AttachOnly);
+                openData(m_noteList, SummaryQueries::noteList(m_filter, code));
+            }
+            openDetails(SummaryQueries::detail(DetailKey::Customer, m_filter, code));
+            break;
+        }
+        case Summary::Product:
+            openDetails(SummaryQueries::detail(DetailKey::Product, m_filter, current("itemcode")));
+            break;
+        case Summary::Salesman:
+            openDetails(SummaryQueries::detail(DetailKey::Salesman, m_filter, current("HandMan")));
+            break;
+        case Summary::Vehicle:
+            openDetails(SummaryQueries::detail(DetailKey::Vehicle, m_filter, current("CarNumber")));
+            break;
+        case Summary::CustomerYear:
+        case Summary::SalesmanYear: {
+            std::optional<int> year;
+            if (!empty)
+                year = ds->value(QStringLiteral("年份")).toInt();
+            const QVariant name = current(tab == 4 ? "客户名称" : "业务员");
+            openDetails(SummaryQueries::yearDetail(Summary(tab), m_filter, year, name));
+            break;
+        }
+        case Summary::Daily: {
+            std::optional<QDate> day;
+            if (!empty) {
+                const QDate d = QDate::fromString(ds->value(QStringLiteral("日期")).toString().left(10),
+                                                  QStringLiteral("yyyy-MM-dd"));
+                if (d.isValid())
+                    day = d;
+            }
+            openDetails(SummaryQueries::dayDetail(m_filter, day));
+            break;
+        }
+        case Summary::Monthly: {
+            std::optional<QDate> month;
+            if (!empty)
+                month = SummaryQueries::monthOfKey(ds->value(QStringLiteral("月份")).toString());
+            openDetails(SummaryQueries::monthDetail(m_filter, month));
+            break;
+        }
+        }
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+}
+
+void TFSaleXSD_Report::refreshNoteDetails()
+{
+    const QVariant code = m_noteList->isEmpty() ? QVariant(QString()) : m_noteList->value(QStringLiteral("code"));
+    try {
+        openDetails(SummaryQueries::detail(SummaryQueries::DetailKey::Note, m_filter, code));
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+}
+
+void TFSaleXSD_Report::openDetails(const SummaryQueries::Statement &st) { openData(m_details, st); }
+
+void TFSaleXSD_Report::formatFields(DataSet *ds)
+{
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        DataSetField *f = ds->field(i);
+        const QString name = f->name();
+        if (isMoneyField(name))
+            f->setFormatter(currency);
+        else if (name.compare(QStringLiteral("A_Points"), Qt::CaseInsensitive) == 0)
+            f->setFormatter(percent);
+        else if (name.compare(QStringLiteral("orderdate"), Qt::CaseInsensitive) == 0)
+            f->setFormatter(dateOnly);
+        else if (name == QStringLiteral("dy") || name == QStringLiteral("sh") || name == QStringLiteral("sk")
+                 || name == QStringLiteral("zf"))
+            f->setCheckBox(true);
+    }
+}
+
+QString TFSaleXSD_Report::setting(int row) const
+{
+    if (TFMain *main = TFMain::instance(); main && main->loginDone())
+        return main->SysParam(row);
+    return DataBaseInfo::value(Database::con1(), row).value_or(QString());
+}
+
+QString TFSaleXSD_Report::term(int index) const
+{
+    TFMain *main = TFMain::instance();
+    return main ? main->SysFields().at(index) : QString();
+}
+
+QString TFSaleXSD_Report::shortDate(const QDate &d) const { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+void TFSaleXSD_Report::hideCostColumns()
+{
+    // Cost and profit columns the firm keeps from view. They leave the grid altogether, so neither
+    // "显示所有字段" nor an export brings them back.
+    struct Hide
+    {
+        int row;
+        int grid; // summary tab, 8 the note list, 9 the detail list
+        const char *field;
+    };
+    static const Hide hides[] = {
+        {1110, 0, "zcb"}, {1111, 0, "zlr"}, {1112, 1, "zcb"}, {1113, 1, "zlr"}, {1114, 8, "zcb"},
+        {1115, 8, "zlr"}, {1116, 9, "cbj"}, {1117, 9, "cb"},  {1118, 9, "lr"},  {1119, 2, "zcb"},
+        {1120, 2, "zlr"}, {1132, 3, "zcb"}, {1133, 3, "zlr"}, {1134, 6, "成本额"}, {1135, 6, "毛利润"},
+        {1136, 7, "成本额"}, {1137, 7, "毛利润"},
+    };
+    QList<int> ids;
+    for (const Hide &h : hides)
+        ids << h.row;
+    const QHash<int, QString> values = DataBaseInfo::read(Database::con1(), ids);
+    for (const Hide &h : hides) {
+        if (values.value(h.row) != QStringLiteral("N"))
+            continue;
+        DBGrid *grid = h.grid == 8 ? m_noteGrid : h.grid == 9 ? m_detailGrid : m_summaryGrids.value(h.grid);
+        QList<DBGridColumn> cols = grid->columns();
+        const QString field = QString::fromUtf8(h.field);
+        cols.removeIf([&](const DBGridColumn &c) { return c.fieldName.compare(field, Qt::CaseInsensitive) == 0; });
+        grid->setColumns(cols);
+    }
+}
+
+void TFSaleXSD_Report::ApplyFieldCaptions()
+{
+    DBGrid *kh = m_summaryGrids.value(0), *cp = m_summaryGrids.value(1), *ywy = m_summaryGrids.value(2),
+           *shch = m_summaryGrids.value(3), *yearKh = m_summaryGrids.value(4), *yearYwy = m_summaryGrids.value(5);
+    DBGrid *notes = m_noteGrid, *detail = m_detailGrid;
+    auto tabText = [this](int tab, const QString &text) { RzPageControl2->setTabText(tab, text); };
+
+    // The term as a grid title (blanks removed), on every (grid, field) given.
+    auto titles = [this](int index, const QList<QPair<DBGrid *, QString>> &cols) {
+        const QString t = term(index);
+        if (t.isEmpty())
+            return;
+        for (const auto &[grid, field] : cols)
+            setTitle(grid, field, [&](const QString &designed) { return Relabel::title(designed, t); });
+    };
+    auto replacing = [this](int index, const QString &word, const QList<QPair<DBGrid *, QString>> &cols) {
+        const QString t = term(index);
+        if (t.isEmpty())
+            return;
+        for (const auto &[grid, field] : cols)
+            setTitle(grid, field, [&](const QString &designed) { return Relabel::replaced(designed, word, t); });
+    };
+    auto plain = [this](int index) { return QString(term(index)).remove(QLatin1Char(' ')); };
+
+    if (!term(8).isEmpty())
+        Relabel::apply(Label1, term(8), QStringLiteral("："));
+    titles(8, {{notes, "OrderDate"}, {detail, "OrderDate"}});
+    replacing(2, QStringLiteral("送货单"), {{notes, "Code"}, {detail, "MainForm"}});
+    titles(4, {{kh, "ClientCode"}, {detail, "ClientCode"}});
+    titles(5, {{kh, "ClientName"}, {notes, "ClientName"}, {detail, "ClientName"}, {yearKh, "客户名称"}});
+    if (!term(3).isEmpty())
+        tabText(0, plain(3) + QStringLiteral("销售汇总表"));
+    replacing(3, QStringLiteral("客户"), {{detail, "Tel"}});
+    if (!term(11).isEmpty())
+        tabText(1, plain(11) + QStringLiteral("销售汇总表"));
+    titles(6, {{detail, "Address"}});
+    if (!term(10).isEmpty()) {
+        tabText(2, plain(10) + QStringLiteral("业绩汇总表"));
+        tabText(5, plain(10) + QStringLiteral("年度汇总表"));
+    }
+    titles(10, {{ywy, "HandMan"}, {yearYwy, "业务员"}, {detail, "HandMan"}});
+    const QList<QPair<int, const char *>> productTerms = {
+        {12, "ItemCode"}, {13, "ItemName"}, {14, "Spec"}, {25, "Color"}, {15, "Unit"}};
+    for (const auto &[index, field] : productTerms)
+        titles(index, {{cp, field}, {detail, field}});
+    titles(16, {{cp, "zddsl"}, {detail, "Countt"}});
+    const QList<QPair<int, const char *>> detailTerms = {
+        {17, "Price"},    {27, "zk"},        {24, "OrderNo"},    {33, "cbj"},      {34, "cb"},
+        {35, "lr"},       {28, "Custom1"},   {29, "Custom2"},    {30, "Custom3"},  {31, "Custom4"},
+        {32, "Custom5"},  {37, "TypeName"},  {19, "b.bz"},       {9, "ContractNo"}, {36, "PostName"},
+        {23, "a.bz"},     {21, "dyman"},     {22, "dyrq"}};
+    titles(7, {{detail, "CarNumber"}});
+    if (!term(7).isEmpty())
+        tabText(3, plain(7) + QStringLiteral("汇总表"));
+    titles(7, {{shch, "CarNumber"}});
+    titles(26, {{detail, "PayMent"}, {notes, "PayMent"}});
+    for (const auto &[index, field] : detailTerms)
+        titles(index, {{detail, field}});
+}

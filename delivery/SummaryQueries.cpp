@@ -1,0 +1,227 @@
+#include "delivery/SummaryQueries.h"
+
+namespace SummaryQueries {
+
+namespace {
+const QString kFromNotes = QStringLiteral(" from xsfh as a where a.code is not null");
+const QString kFromLines =
+    QStringLiteral(" from xsfh as a inner join xsfh_content as b on a.code = b.mainform where a.code is not null");
+// Both tables' columns; the two columns they share come out a second time under qualified names.
+const QString kDetailSelect = QStringLiteral("select a.*, b.*, a.sid as \"a.Sid\", a.bz as \"a.Bz\", "
+                                             "b.sid as \"b.Sid\", b.bz as \"b.Bz\"")
+                              + kFromLines;
+const QString kYear = QStringLiteral("cast(substr(a.orderdate, 1, 4) as integer)");
+const QString kMonth = QStringLiteral("cast(substr(a.orderdate, 6, 2) as integer)");
+
+Statement withFilter(const QString &head, const Filter &f, const QString &tail, QVariantList leading = {})
+{
+    Statement st;
+    st.sql = head + f.clause() + tail;
+    st.binds = std::move(leading);
+    st.binds += f.binds();
+    return st;
+}
+
+// "= ?" for a value, "is null" for a row whose key is empty in the database.
+void addKey(Statement &st, const QString &column, const QVariant &value)
+{
+    if (value.isValid() && value.isNull()) {
+        st.sql += QStringLiteral(" and %1 is null").arg(column);
+        return;
+    }
+    st.sql += QStringLiteral(" and %1 = ?").arg(column);
+    st.binds << (value.isValid() ? value : QVariant(QString()));
+}
+
+void addDays(Statement &st, const QDate &from, const QDate &toExclusive)
+{
+    st.sql += QStringLiteral(" and a.orderdate >= ? and a.orderdate < ?");
+    st.binds << dayStart(from) << dayStart(toExclusive);
+}
+
+Statement yearSummary(const QString &nameSelect, const QString &nameColumn, const Filter &f)
+{
+    QString head = QStringLiteral("select %1, %2 as 年份, count(*) as 总单数, sum(a.total) as 总金额")
+                       .arg(nameSelect, kYear);
+    QVariantList months;
+    for (int m = 1; m <= 12; ++m) {
+        head += QStringLiteral(", sum(case when %1 = ? then a.total else 0 end) as %2").arg(kMonth, monthNames().at(m - 1));
+        months << m;
+    }
+    head += kFromNotes;
+    return withFilter(head, f,
+                      QStringLiteral(" group by %1, 年份 order by 年份, %1").arg(nameColumn), months);
+}
+
+const QString kLineSums = QStringLiteral("sum(b.countt) as 数量, sum(b.money) as 销售额, sum(b.cb) as 成本额, "
+                                         "sum(b.lr) as 毛利润");
+} // namespace
+
+QString dayStart(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
+
+const QStringList &monthNames()
+{
+    static const QStringList names = {"一月", "二月", "三月", "四月", "五月", "六月",
+                                      "七月", "八月", "九月", "十月", "十一月", "十二月"};
+    return names;
+}
+
+QString monthKey(const QDate &d)
+{
+    return QStringLiteral("%1年%2月").arg(d.year(), 4, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QDate> monthOfKey(const QString &key)
+{
+    // "2014年05月": four digits, 年, two digits, 月.
+    if (key.size() != 8 || key.at(4) != QChar(u'年') || key.at(7) != QChar(u'月'))
+        return std::nullopt;
+    bool okYear = false, okMonth = false;
+    const int year = key.left(4).toInt(&okYear);
+    const int month = key.mid(5, 2).toInt(&okMonth);
+    const QDate d(year, okMonth ? month : 0, 1);
+    if (!okYear || !okMonth || !d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString Filter::stateClause() const
+{
+    if (printed)
+        return QStringLiteral(" and a.dy = -1");
+    if (signedBack)
+        return QStringLiteral(" and a.sh = -1");
+    if (paid)
+        return QStringLiteral(" and a.sk = -1");
+    return QStringLiteral(" and a.zf = 0");
+}
+
+QString Filter::clause() const
+{
+    return QStringLiteral(" and a.orderdate >= ? and a.orderdate < ?") + stateClause();
+}
+
+QVariantList Filter::binds() const { return {dayStart(from), dayStart(to.addDays(1))}; }
+
+Statement summary(Summary s, const Filter &f)
+{
+    switch (s) {
+    case Summary::Customer:
+        return withFilter(QStringLiteral("select a.clientcode, a.clientname, count(*) as zdd, sum(a.total) as zje, "
+                                         "sum(a.cbtotal) as zcb, sum(a.lrtotal) as zlr")
+                              + kFromNotes,
+                          f, QStringLiteral(" group by a.clientcode, a.clientname order by a.clientcode, a.clientname"));
+    case Summary::Product:
+        return withFilter(QStringLiteral("select b.itemcode, b.itemname, b.spec, b.color, b.unit, count(*) as zdd, "
+                                         "sum(b.countt) as zddsl, sum(b.money) as zje, sum(b.cb) as zcb, "
+                                         "sum(b.lr) as zlr")
+                              + kFromLines,
+                          f,
+                          QStringLiteral(" group by b.itemcode, b.itemname, b.spec, b.color, b.unit "
+                                         "order by b.itemcode, b.itemname, b.spec, b.color, b.unit"));
+    case Summary::Salesman:
+        // One pick-list row per name (a salesman row first, then the oldest), so a name listed twice is
+        // not counted twice. The commission is the scheme's sum times the stored fraction; the rate is
+        // shown in percent.
+        return withFilter(
+            QStringLiteral("select a.handman as HandMan, c.A_Scheme as A_Scheme, c.A_Points * 100 as A_Points, "
+                           "count(*) as zdd, sum(b.money) as zje, sum(b.cb) as zcb, sum(b.lr) as zlr, "
+                           "(case when c.A_Scheme = ? then sum(b.money) else sum(b.lr) end) * c.A_Points as SaleMoney "
+                           "from (xsfh as a left join xsfh_content as b on a.code = b.mainform) "
+                           "left join (select A_Name, A_Scheme, A_Points from (select A_Name, A_Scheme, A_Points, "
+                           "row_number() over (partition by A_Name order by case when A_Type = ? then 0 else 1 end, "
+                           "ID) as rn from Options) where rn = 1) as c on a.handman = c.A_Name "
+                           "where a.code is not null"),
+            f, QStringLiteral(" group by a.handman order by a.handman"),
+            {kTurnoverScheme, QStringLiteral("业务员")});
+    case Summary::Vehicle:
+        return withFilter(QStringLiteral("select a.CarNumber, count(*) as zdd, sum(a.total) as zje, "
+                                         "sum(a.cbtotal) as zcb, sum(a.lrtotal) as zlr")
+                              + kFromNotes,
+                          f, QStringLiteral(" group by a.CarNumber order by a.CarNumber"));
+    case Summary::CustomerYear:
+        return yearSummary(QStringLiteral("a.clientname as 客户名称"), QStringLiteral("a.clientname"), f);
+    case Summary::SalesmanYear:
+        return yearSummary(QStringLiteral("a.handman as 业务员"), QStringLiteral("a.handman"), f);
+    case Summary::Daily:
+        return withFilter(QStringLiteral("select substr(a.orderdate, 1, 10) as 日期, ") + kLineSums + kFromLines, f,
+                          QStringLiteral(" group by 日期 order by 日期"));
+    case Summary::Monthly:
+        return withFilter(QStringLiteral("select substr(a.orderdate, 1, 4) || '年' || substr(a.orderdate, 6, 2) || '月' "
+                                         "as 月份, ")
+                              + kLineSums + kFromLines,
+                          f, QStringLiteral(" group by 月份 order by 月份"));
+    }
+    return {};
+}
+
+Statement noteList(const Filter &f, const QVariant &clientCode)
+{
+    Statement st = withFilter(QStringLiteral("select a.clientname, a.code, a.orderdate, a.payment, sum(b.money) as zje, "
+                                             "sum(b.cb) as zcb, sum(b.lr) as zlr, count(*) as zfh, a.username")
+                                  + kFromLines,
+                              f, QString());
+    addKey(st, QStringLiteral("a.clientcode"), clientCode);
+    st.sql += QStringLiteral(" group by a.clientname, a.code, a.payment, a.orderdate, a.username order by a.code");
+    return st;
+}
+
+Statement detail(DetailKey key, const Filter &f, const QVariant &value)
+{
+    static const char *const columns[] = {"a.clientcode", "a.code", "b.itemcode", "a.handman", "a.CarNumber"};
+    Statement st = withFilter(kDetailSelect, f, QString());
+    addKey(st, QString::fromLatin1(columns[int(key)]), value);
+    st.sql += QStringLiteral(" order by b.sid");
+    return st;
+}
+
+Statement yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name)
+{
+    Statement st{kDetailSelect + f.stateClause(), {}};
+    if (year)
+        addDays(st, QDate(*year, 1, 1), QDate(*year + 1, 1, 1));
+    addKey(st, s == Summary::SalesmanYear ? QStringLiteral("a.handman") : QStringLiteral("a.clientname"),
+           year ? name : QVariant(QString()));
+    st.sql += QStringLiteral(" order by b.sid");
+    return st;
+}
+
+Statement dayDetail(const Filter &f, std::optional<QDate> day)
+{
+    Statement st{kDetailSelect, {}};
+    if (day) {
+        st.sql += f.stateClause();
+        addDays(st, *day, day->addDays(1));
+    } else {
+        // An empty list that still has every column.
+        st.sql += QStringLiteral(" and 1 = 0");
+    }
+    st.sql += QStringLiteral(" order by b.sid");
+    return st;
+}
+
+Statement monthDetail(const Filter &f, std::optional<QDate> month)
+{
+    if (!month)
+        return dayDetail(f, std::nullopt);
+    Statement st{kDetailSelect + f.stateClause(), {}};
+    const QDate first(month->year(), month->month(), 1);
+    addDays(st, first, first.addMonths(1));
+    st.sql += QStringLiteral(" order by b.sid");
+    return st;
+}
+
+Statement statement(const Filter &f, const QVariant &clientCode)
+{
+    Statement st = withFilter(QStringLiteral("select a.*, b.*") + kFromLines, f, QString());
+    addKey(st, QStringLiteral("a.clientcode"), clientCode);
+    st.sql += QStringLiteral(" order by b.sid");
+    return st;
+}
+
+Statement allDetails(const Filter &f)
+{
+    return withFilter(kDetailSelect, f, QStringLiteral(" order by a.clientcode, a.code, b.sid"));
+}
+
+} // namespace SummaryQueries

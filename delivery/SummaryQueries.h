@@ -1,0 +1,76 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+
+// Every statement of the reports window as text plus bound values: the eight summaries, the note list of
+// a customer, the detail list behind each summary row, the customer statement and the export of all
+// details. Nothing read from a row or typed by the user is ever spliced into the text.
+//
+// Dates are stored as 'yyyy-MM-dd HH:mm:ss' text; a period covers whole days, so a note of the last day
+// that carries a time of day belongs to it.
+namespace SummaryQueries {
+
+struct Statement
+{
+    QString sql;
+    QVariantList binds;
+};
+
+// The period and state boxes of the window as they were when the report filter was last built.
+struct Filter
+{
+    QDate from;
+    QDate to; // inclusive
+    bool printed = false;
+    bool signedBack = false;
+    bool paid = false;
+
+    // Exactly one state clause, tested in this order: printed, signed back, paid, else not void.
+    QString stateClause() const;
+    // The period (two bound day bounds) followed by the state clause.
+    QString clause() const;
+    QVariantList binds() const;
+};
+
+// The summaries in tab order.
+enum class Summary { Customer, Product, Salesman, Vehicle, CustomerYear, SalesmanYear, Daily, Monthly };
+inline constexpr int kSummaryCount = 8;
+
+Statement summary(Summary s, const Filter &f);
+
+// Commission schemes of the salesman pick list.
+inline const QString kTurnoverScheme = QStringLiteral("营业额");
+
+// The note list of one customer (tab 0).
+Statement noteList(const Filter &f, const QVariant &clientCode);
+
+// The detail list for one key of a summary row within the period: tabs 0 to 3 and the note list.
+enum class DetailKey { Customer, Note, Product, Salesman, Vehicle };
+Statement detail(DetailKey key, const Filter &f, const QVariant &value);
+// The year tabs: all notes of that name and year in the chosen state, whatever the period. `year`
+// empty: the summary is empty (no year limit, an empty name).
+Statement yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name);
+// The daily tab: the lines of one day in the chosen state; nothing when the summary is empty.
+Statement dayDetail(const Filter &f, std::optional<QDate> day);
+// The monthly tab: the lines of one month (its key "2014年05月") in the chosen state.
+Statement monthDetail(const Filter &f, std::optional<QDate> month);
+
+// The customer statement: the lines of one customer in the period and state, header and line columns.
+Statement statement(const Filter &f, const QVariant &clientCode);
+// Every line of the period and state (the export of all customers' details).
+Statement allDetails(const Filter &f);
+
+// The month key of tab 7 and back; the key is read in code, never through a locale.
+QString monthKey(const QDate &d);
+std::optional<QDate> monthOfKey(const QString &key); // the first day of that month
+
+// Month names of the year tabs, "一月" ... "十二月".
+const QStringList &monthNames();
+
+// The day bound text of a date: 'yyyy-MM-dd 00:00:00'.
+QString dayStart(const QDate &d);
+
+} // namespace SummaryQueries

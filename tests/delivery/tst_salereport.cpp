@@ -1,0 +1,377 @@
+#include "delivery/SaleReport.h"
+#include "delivery/SummaryQueries.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/office/GridExcelExport.h"
+#include "platform/report/ReportData.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridLayout.h"
+#include "platform/widgets/MessageService.h"
+#include "tests/common/TestFixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QtTest>
+
+using SummaryQueries::Filter;
+using SummaryQueries::Statement;
+using SummaryQueries::Summary;
+
+namespace {
+// March 2026: N1 and N2 count (N2 late on the last day, printed); N4 is void; N3 falls in April.
+bool addNotes(TestFixture &f)
+{
+    return f.exec("Insert Into Options (A_Type, A_Name, A_Scheme, A_Points) Values "
+                  "('业务员', '张三', '营业额', 0.05), ('业务员', '张三', '营业额', 0.05), "
+                  "('送货车号', '张三', null, null), ('业务员', '李四', '利润', 0.1)")
+           && f.exec("Insert Into xsfh (code, orderdate, clientcode, clientname, handman, CarNumber, Total, cbtotal, "
+                     "lrtotal, dy, zf) Values "
+                     "('N1', '2026-03-01 00:00:00', 'C1', '甲', '张三', '粤A1', 100, 60, 40, 0, 0), "
+                     "('N2', '2026-03-31 15:20:00', 'C1', '甲', '李四', null, 50, 20, 30, -1, 0), "
+                     "('N3', '2026-04-01 00:00:00', 'O''1', '乙''s', '张三', '粤A1', 10, 5, 5, 0, 0), "
+                     "('N4', '2026-03-15 00:00:00', 'C2', '丙', '张三', '粤A1', 70, 30, 40, 0, -1)")
+           && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money, cbj, cb, lr) "
+                     "Values ('N1', 'P1', '螺丝', 2, 50, 100, 100, 30, 60, 40), "
+                     "('N2', 'P2', '螺母', 1, 50, 100, 50, 20, 20, 30), "
+                     "('N3', 'P1', '螺丝', 1, 10, 100, 10, 5, 5, 5), "
+                     "('N4', 'P1', '螺丝', 2, 35, 100, 70, 15, 30, 40)");
+}
+
+Filter march()
+{
+    Filter f;
+    f.from = QDate(2026, 3, 1);
+    f.to = QDate(2026, 3, 31);
+    return f;
+}
+
+QList<QVariantMap> rows(const Statement &st)
+{
+    QSqlQuery q(Database::con1());
+    q.prepare(st.sql);
+    for (const QVariant &v : st.binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        qWarning() << q.lastError().text() << st.sql;
+    QList<QVariantMap> out;
+    while (q.next()) {
+        QVariantMap m;
+        for (int i = 0; i < q.record().count(); ++i)
+            m.insert(q.record().fieldName(i), q.value(i));
+        out << m;
+    }
+    return out;
+}
+
+QStringList column(const QList<QVariantMap> &rs, const QString &field)
+{
+    QStringList out;
+    for (const QVariantMap &r : rs)
+        out << r.value(field).toString();
+    return out;
+}
+
+QStringList gridFields(const DBGrid *grid)
+{
+    QStringList out;
+    for (const DBGridColumn &c : grid->columns())
+        out << c.fieldName;
+    return out;
+}
+} // namespace
+
+class TestSaleReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void summaries_data();
+    void summaries();
+    void stateClauseTakesOneBoxInOrder();
+    void details_data();
+    void details();
+    void monthKeys_data();
+    void monthKeys();
+    void monthColours_data();
+    void monthColours();
+    void windowRunsTabsAndFollowsRows();
+    void stateBoxPressUnticksOthers();
+    void refreshStaysAttachedAfterError();
+    void hiddenCostColumnsStayOut();
+};
+
+void TestSaleReport::summaries_data()
+{
+    QTest::addColumn<int>("summary");
+    QTest::addColumn<QString>("keyField");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("valueField");
+    QTest::addColumn<QStringList>("values");
+    // The note of the last day counts although it carries a time; the void note does not.
+    QTest::newRow("customer") << int(Summary::Customer) << "clientcode" << QStringList{"C1"} << "zje"
+                              << QStringList{"150.0"};
+    QTest::newRow("customer notes") << int(Summary::Customer) << "clientcode" << QStringList{"C1"} << "zdd"
+                                    << QStringList{"2.0"};
+    QTest::newRow("product") << int(Summary::Product) << "itemcode" << QStringList{"P1", "P2"} << "zddsl"
+                             << QStringList{"2.0", "1.0"};
+    // A salesman listed twice is joined once; the commission is the scheme's sum times the fraction.
+    QTest::newRow("salesman turnover") << int(Summary::Salesman) << "HandMan" << QStringList{"张三", "李四"}
+                                       << "zje" << QStringList{"100.0", "50.0"};
+    QTest::newRow("salesman commission") << int(Summary::Salesman) << "HandMan" << QStringList{"张三", "李四"}
+                                         << "SaleMoney" << QStringList{"5.0", "3.0"};
+    QTest::newRow("salesman rate") << int(Summary::Salesman) << "HandMan" << QStringList{"张三", "李四"}
+                                   << "A_Points" << QStringList{"5.0", "10.0"};
+    QTest::newRow("vehicle") << int(Summary::Vehicle) << "CarNumber" << QStringList{"", "粤A1"} << "zje"
+                             << QStringList{"50.0", "100.0"};
+    QTest::newRow("customer year") << int(Summary::CustomerYear) << "客户名称" << QStringList{"甲"} << "三月"
+                                   << QStringList{"150.0"};
+    QTest::newRow("customer year empty month") << int(Summary::CustomerYear) << "年份" << QStringList{"2026"}
+                                               << "一月" << QStringList{"0.0"};
+    QTest::newRow("salesman year") << int(Summary::SalesmanYear) << "业务员" << QStringList{"张三", "李四"}
+                                   << "总金额" << QStringList{"100.0", "50.0"};
+    QTest::newRow("daily") << int(Summary::Daily) << "日期" << QStringList{"2026-03-01", "2026-03-31"} << "毛利润"
+                           << QStringList{"40.0", "30.0"};
+    QTest::newRow("monthly") << int(Summary::Monthly) << "月份" << QStringList{"2026年03月"} << "数量"
+                             << QStringList{"3.0"};
+}
+
+void TestSaleReport::summaries()
+{
+    QFETCH(int, summary);
+    QFETCH(QString, keyField);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, valueField);
+    QFETCH(QStringList, values);
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    const auto rs = rows(SummaryQueries::summary(Summary(summary), march()));
+    QCOMPARE(column(rs, keyField), keys);
+    QStringList got;
+    for (const QVariantMap &r : rs)
+        got << QString::number(r.value(valueField).toDouble(), 'f', 1);
+    QCOMPARE(got, values);
+}
+
+void TestSaleReport::stateClauseTakesOneBoxInOrder()
+{
+    const struct
+    {
+        bool printed, signedBack, paid;
+        const char *clause;
+    } cases[] = {
+        {false, false, false, " and a.zf = 0"},
+        {true, true, true, " and a.dy = -1"},
+        {false, true, true, " and a.sh = -1"},
+        {false, false, true, " and a.sk = -1"},
+    };
+    for (const auto &c : cases) {
+        Filter f = march();
+        f.printed = c.printed;
+        f.signedBack = c.signedBack;
+        f.paid = c.paid;
+        QCOMPARE(f.stateClause(), QString::fromLatin1(c.clause));
+        QVERIFY(f.clause().endsWith(f.stateClause()));
+    }
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    Filter printed = march();
+    printed.printed = true;
+    printed.signedBack = true;
+    QCOMPARE(column(rows(SummaryQueries::summary(Summary::Customer, printed)), "zje"), QStringList{"50"});
+}
+
+void TestSaleReport::details_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("key");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("customer") << "customer" << QVariant("C1") << QStringList{"N1", "N2"};
+    QTest::newRow("apostrophe bound") << "customer" << QVariant("O'1") << QStringList{};
+    QTest::newRow("note") << "note" << QVariant("N2") << QStringList{"N2"};
+    QTest::newRow("product") << "product" << QVariant("P1") << QStringList{"N1"};
+    QTest::newRow("salesman") << "salesman" << QVariant("李四") << QStringList{"N2"};
+    // A summary row of notes without a vehicle shows those notes' lines.
+    QTest::newRow("no vehicle") << "vehicle" << QVariant(QMetaType::fromType<QString>()) << QStringList{"N2"};
+    QTest::newRow("year outside the period") << "year" << QVariant("乙's") << QStringList{"N3"};
+    QTest::newRow("day with a time") << "day" << QVariant(QDate(2026, 3, 31)) << QStringList{"N2"};
+    QTest::newRow("empty day") << "day" << QVariant() << QStringList{};
+    QTest::newRow("month") << "month" << QVariant(QDate(2026, 3, 1)) << QStringList{"N1", "N2"};
+}
+
+void TestSaleReport::details()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, key);
+    QFETCH(QStringList, notes);
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    using SummaryQueries::DetailKey;
+    const Filter m = march();
+    Statement st;
+    if (kind == "customer")
+        st = SummaryQueries::detail(DetailKey::Customer, m, key);
+    else if (kind == "note")
+        st = SummaryQueries::detail(DetailKey::Note, m, key);
+    else if (kind == "product")
+        st = SummaryQueries::detail(DetailKey::Product, m, key);
+    else if (kind == "salesman")
+        st = SummaryQueries::detail(DetailKey::Salesman, m, key);
+    else if (kind == "vehicle")
+        st = SummaryQueries::detail(DetailKey::Vehicle, m, key);
+    else if (kind == "year")
+        st = SummaryQueries::yearDetail(Summary::CustomerYear, m, 2026, key);
+    else if (kind == "day")
+        st = SummaryQueries::dayDetail(m, key.isValid() ? std::optional<QDate>(key.toDate()) : std::nullopt);
+    else
+        st = SummaryQueries::monthDetail(m, key.toDate());
+    for (const QVariant &v : st.binds)
+        QVERIFY2(!st.sql.contains(v.toString()) || v.toString().size() < 2, qPrintable(st.sql));
+    const auto rs = rows(st);
+    QCOMPARE(column(rs, "mainform"), notes);
+    if (!rs.isEmpty()) {
+        QVERIFY(rs.first().contains("b.Bz"));
+        QVERIFY(rs.first().contains("a.Sid"));
+    }
+}
+
+void TestSaleReport::monthKeys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QDate>("month");
+    QTest::newRow("may") << "2014年05月" << QDate(2014, 5, 1);
+    QTest::newRow("december") << "2026年12月" << QDate(2026, 12, 1);
+    QTest::newRow("month 13") << "2026年13月" << QDate();
+    QTest::newRow("no marks") << "2026-05" << QDate();
+    QTest::newRow("empty") << "" << QDate();
+}
+
+void TestSaleReport::monthKeys()
+{
+    QFETCH(QString, key);
+    QFETCH(QDate, month);
+    const auto got = SummaryQueries::monthOfKey(key);
+    QCOMPARE(got.value_or(QDate()), month);
+    if (month.isValid())
+        QCOMPARE(SummaryQueries::monthKey(month.addDays(20)), key);
+}
+
+void TestSaleReport::monthColours_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("zero") << "￥0.00" << QColor(Qt::red);
+    QTest::newRow("thousands") << "￥1,200.00" << QColor(Qt::blue);
+    QTest::newRow("negative") << "-￥3.50" << QColor(Qt::blue);
+    QTest::newRow("empty") << "" << QColor(Qt::red);
+}
+
+void TestSaleReport::monthColours()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QCOMPARE(TFSaleXSD_Report::monthCellColour(text), colour);
+}
+
+void TestSaleReport::windowRunsTabsAndFollowsRows()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    TFSaleXSD_Report w(nullptr);
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.runStatistics();
+    auto *kh = w.findChild<DataSet *>("qry_fhrbb_kh");
+    QVERIFY(kh);
+    QCOMPARE(kh->recordCount(), 1);
+    QCOMPARE(w.findChild<DataSet *>("qry_fhrbb_code")->recordCount(), 2);
+    auto *mx = w.findChild<DataSet *>("qry_fhrbb_mx");
+    QCOMPARE(mx->recordCount(), 2);
+    // A note row change shows that note's lines only.
+    w.noteList()->setCurrentRow(1);
+    QCOMPARE(mx->recordCount(), 1);
+    QCOMPARE(mx->value("mainform").toString(), QStringLiteral("N2"));
+
+    // Selecting a tab runs it; the pickers changed meanwhile are read again.
+    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    w.RzPageControl2->setCurrentIndex(7);
+    auto *month = w.findChild<DataSet *>("Qry_EveryMonthLR");
+    QCOMPARE(month->recordCount(), 2);
+    QCOMPARE(month->value("月份").toString(), QStringLiteral("2026年03月"));
+    QCOMPARE(mx->recordCount(), 2);
+    month->setCurrentRow(1);
+    QCOMPARE(mx->recordCount(), 1);
+    QCOMPARE(w.reportFilter().to, QDate(2026, 12, 31));
+
+    // The statement is the customer's lines in the period of the figures.
+    w.RzPageControl2->setCurrentIndex(2);
+    w.PrepareStatementReport();
+    QCOMPARE(w.RzPageControl2->currentIndex(), 0);
+    QCOMPARE(w.statementData()->recordCount(), 2);
+    QCOMPARE(ReportVariables::global().value("截止时间").toString(), QStringLiteral("2026-12-31"));
+}
+
+void TestSaleReport::stateBoxPressUnticksOthers()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    TFSaleXSD_Report w(nullptr);
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.CheckBox2->setChecked(true);
+    w.CheckBox3->setChecked(true);
+    QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, w.CheckBox1->rect().center());
+    QVERIFY(w.CheckBox1->isChecked());
+    QVERIFY(!w.CheckBox2->isChecked());
+    QVERIFY(!w.CheckBox3->isChecked());
+    // The release ran the current tab with the printed notes only.
+    QCOMPARE(w.summaryData(0)->value("zje").toDouble(), 50.0);
+}
+
+void TestSaleReport::refreshStaysAttachedAfterError()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    TFSaleXSD_Report w(nullptr);
+    QVERIFY(f.exec("Alter Table xsfh_content Rename To xsfh_content_away"));
+    w.RzPageControl2->setCurrentIndex(1);
+    QVERIFY(!f.messages().texts().isEmpty());
+    QVERIFY(w.summaryData(1)->isAfterScrollAttached());
+    QVERIFY(w.noteList()->isAfterScrollAttached());
+    QVERIFY(f.exec("Alter Table xsfh_content_away Rename To xsfh_content"));
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.runStatistics();
+    QCOMPARE(w.summaryData(1)->recordCount(), 2);
+    w.summaryData(1)->setCurrentRow(1);
+    QCOMPARE(w.details()->value("mainform").toString(), QStringLiteral("N2"));
+}
+
+void TestSaleReport::hiddenCostColumnsStayOut()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    QVERIFY(f.exec("Delete From DataBaseInfo Where ID In (1110, 1117)"));
+    QVERIFY(f.exec("Insert Into DataBaseInfo (ID, A_Value) Values (1110, 'N'), (1117, 'N')"));
+    TFSaleXSD_Report w(nullptr);
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.runStatistics();
+    DBGrid *kh = w.findChild<DBGrid *>("DBGridEh1");
+    DBGrid *mx = w.findChild<DBGrid *>("DBGridEh2");
+    SetGridColumnsVisible(kh, true);
+    SetGridColumnsVisible(mx, true);
+    QVERIFY(!gridFields(kh).contains("zcb"));
+    QVERIFY(gridFields(kh).contains("zlr"));
+    QVERIFY(!gridFields(mx).contains("cb"));
+    QVERIFY(gridFields(mx).contains("cbj"));
+    const ExportSheet sheet = buildExportSheet(*kh, "x");
+    QVERIFY(!sheet.columnTitles.contains(QStringLiteral("成本额")));
+    QVERIFY(sheet.columnTitles.contains(QStringLiteral("毛利润")));
+}
+
+QTEST_MAIN(TestSaleReport)
+#include "tst_salereport.moc"
