@@ -1,3 +1,4 @@
+#include "delivery/SaleReport.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/Money.h"
@@ -11,10 +12,6 @@
 #include <QtTest>
 #include <map>
 
-#if __has_include("delivery/SaleReport.h")
-#include "delivery/SaleReport.h"
-#define HAVE_REPORT_WINDOW 1
-#endif
 
 // The summaries of the reports window over a small firm's notes (tests/delivery/fixtures/summaries.sql),
 // compared with figures worked out by hand from the fixture's rows, to the fen.
@@ -150,12 +147,10 @@ class TestSummaryFigures : public QObject
 
 private slots:
     void fixtureIsConsistent();
-#ifdef HAVE_REPORT_WINDOW
     void summaries_data();
     void summaries();
     void detailFollowsRow_data();
     void detailFollowsRow();
-#endif
 };
 
 // The hand figures rest on the fixture's own arithmetic: every line's money, cost and profit follow from
@@ -188,7 +183,6 @@ void TestSummaryFigures::fixtureIsConsistent()
     }
 }
 
-#ifdef HAVE_REPORT_WINDOW
 namespace {
 struct Window
 {
@@ -439,7 +433,6 @@ void TestSummaryFigures::detailFollowsRow()
     QCOMPARE(detailLines(win.dataSet("qry_fhrbb_mx")), lines);
     QCOMPARE(f.messages().boxes().size(), boxes);
 }
-#endif
 
 QTEST_MAIN(TestSummaryFigures)
 #include "tst_summaryfigures.moc"
