@@ -151,6 +151,7 @@ private slots:
     void summaries();
     void detailFollowsRow_data();
     void detailFollowsRow();
+    void emptyPeriod();
 };
 
 // The hand figures rest on the fixture's own arithmetic: every line's money, cost and profit follow from
@@ -287,6 +288,12 @@ void TestSummaryFigures::summaries_data()
                               << Rows{{"张三", "营业额", "5", "7", "1226.10", "737.20", "488.90", "61.31"},
                                       {"李四", "利润", "10", "5", "387.00", "278.95", "108.05", "10.81"},
                                       {"王五", "", "", "2", "0.30", "0.15", "0.15", ""}};
+    // Printed salesmen: 张三 B01 B03 B09 (lines 5 6 9 10 18) = 890.765 x 0.05 = 44.53825; 李四 B02 B07; 王五 the
+    // void B04 (line 11).
+    QTest::newRow("salesmen printed") << 2 << kJan2025 << kDec2025 << 1
+                                      << Rows{{"张三", "营业额", "5", "5", "890.77", "537.00", "353.77", "44.54"},
+                                              {"李四", "利润", "10", "4", "387.00", "278.95", "108.05", "10.81"},
+                                              {"王五", "", "", "1", "600.00", "450.00", "150.00", ""}};
     // Vehicles by note totals. None: B03 + B08. 京A1: B01 + B07 + B09 = 502.675 + 105 + 100; profit
     // 200.675 + 42.05 + 40 = 282.725. 京B2: B02 + B05 + B06 = 282 + 0 + 335.335; profit 66 + 135.135.
     QTest::newRow("vehicles") << 3 << kJan2025 << kDec2025 << 0
@@ -358,48 +365,59 @@ void TestSummaryFigures::detailFollowsRow_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("box");
     QTest::addColumn<QStringList>("key");
     QTest::addColumn<QString>("note");       // a note of the note list to select after the customer
     QTest::addColumn<QStringList>("notes");  // the note list (customers only): code/date/lines/money/cost/profit
     QTest::addColumn<QStringList>("lines");  // the detail: note/product/money in entry order
 
-    QTest::newRow("customer") << 0 << kJan2025 << kDec2025 << QStringList{"C01"} << QString()
+    QTest::newRow("customer") << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C01"} << QString()
                               << QStringList{"B01/2025-01-01/2/502.68/302.00/200.68", "B02/2025-03-15/2/282.00/216.00/66.00",
                                              "B08/2025-11-11/2/0.30/0.15/0.15"}
                               << QStringList{"B01/P01/500.00", "B01/P03/2.68", "B02/P02/54.00", "B02/P04/228.00",
                                              "B08/P05/0.10", "B08/P05/0.20"};
     // B05 has no lines: counted among the customer's notes, absent from the note list.
     QTest::newRow("customer with an empty note")
-        << 0 << kJan2025 << kDec2025 << QStringList{"C02"} << QString()
+        << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C02"} << QString()
         << QStringList{"B03/2025-03-15/2/288.09/175.00/113.09", "B09/2025-12-31/1/100.00/60.00/40.00"}
         << QStringList{"B03/P01/200.00", "B03/P05/88.09", "B09/P01/100.00"};
-    QTest::newRow("customer's last day note") << 0 << kJan2025 << kDec2025 << QStringList{"C03"} << QString()
+    QTest::newRow("customer's last day note") << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C03"} << QString()
                                               << QStringList{"B07/2025-12-31/2/105.00/62.95/42.05"}
                                               << QStringList{"B07/P02/100.00", "B07/P01/5.00"};
-    QTest::newRow("one note") << 0 << kJan2025 << kDec2025 << QStringList{"C01"} << QStringLiteral("B02")
+    QTest::newRow("one note") << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C01"} << QStringLiteral("B02")
                               << QStringList{"B01/2025-01-01/2/502.68/302.00/200.68", "B02/2025-03-15/2/282.00/216.00/66.00",
                                              "B08/2025-11-11/2/0.30/0.15/0.15"}
                               << QStringList{"B02/P02/54.00", "B02/P04/228.00"};
-    QTest::newRow("product") << 1 << kJan2025 << kDec2025 << QStringList{"P03"} << QString() << QStringList()
+    QTest::newRow("product") << 1 << kJan2025 << kDec2025 << 0 << QStringList{"P03"} << QString() << QStringList()
                              << QStringList{"B01/P03/2.68", "B06/P03/335.00", "B06/P03/0.34"};
-    QTest::newRow("salesman") << 2 << kJan2025 << kDec2025 << QStringList{"李四"} << QString() << QStringList()
+    QTest::newRow("salesman") << 2 << kJan2025 << kDec2025 << 0 << QStringList{"李四"} << QString() << QStringList()
                               << QStringList{"B02/P02/54.00", "B02/P04/228.00", "B07/P02/100.00", "B07/P01/5.00"};
-    QTest::newRow("vehicle") << 3 << kJan2025 << kDec2025 << QStringList{"京B2"} << QString() << QStringList()
+    QTest::newRow("vehicle") << 3 << kJan2025 << kDec2025 << 0 << QStringList{"京B2"} << QString() << QStringList()
                              << QStringList{"B02/P02/54.00", "B02/P04/228.00", "B06/P03/335.00", "B06/P03/0.34"};
-    QTest::newRow("customer year") << 4 << kJan2024 << kDec2025 << QStringList{"甲商行", "2024"} << QString()
+    QTest::newRow("customer year") << 4 << kJan2024 << kDec2025 << 0 << QStringList{"甲商行", "2024"} << QString()
                                    << QStringList() << QStringList{"A01/P01/50.00", "A01/P04/120.00", "A03/P05/26.40"};
     // The year summaries' detail is the whole year of that salesman, beyond the period (March) summed.
     QTest::newRow("salesman year beyond the period")
-        << 5 << QDate(2025, 3, 1) << QDate(2025, 3, 31) << QStringList{"张三", "2025"} << QString() << QStringList()
+        << 5 << QDate(2025, 3, 1) << QDate(2025, 3, 31) << 0 << QStringList{"张三", "2025"} << QString() << QStringList()
         << QStringList{"B01/P01/500.00", "B01/P03/2.68", "B03/P01/200.00", "B03/P05/88.09", "B06/P03/335.00",
                        "B06/P03/0.34", "B09/P01/100.00"};
     QTest::newRow("salesman year without the void note")
-        << 5 << kJan2025 << kDec2025 << QStringList{"王五", "2025"} << QString() << QStringList()
+        << 5 << kJan2025 << kDec2025 << 0 << QStringList{"王五", "2025"} << QString() << QStringList()
         << QStringList{"B08/P05/0.10", "B08/P05/0.20"};
-    QTest::newRow("day with a time of day") << 6 << kJan2025 << kDec2025 << QStringList{"2025-12-31"} << QString()
+    QTest::newRow("day with a time of day") << 6 << kJan2025 << kDec2025 << 0 << QStringList{"2025-12-31"} << QString()
                                             << QStringList()
                                             << QStringList{"B07/P02/100.00", "B07/P01/5.00", "B09/P01/100.00"};
-    QTest::newRow("month") << 7 << kJan2025 << kDec2025 << QStringList{"2025年11月"} << QString() << QStringList()
+    // A ticked box keeps void notes, in the note list and in the year summaries' detail alike.
+    QTest::newRow("customer printed") << 0 << kJan2025 << kDec2025 << 1 << QStringList{"C03"} << QString()
+                                      << QStringList{"B04/2025-05-20/1/600.00/450.00/150.00",
+                                                     "B07/2025-12-31/2/105.00/62.95/42.05"}
+                                      << QStringList{"B04/P04/600.00", "B07/P02/100.00", "B07/P01/5.00"};
+    QTest::newRow("salesman year printed") << 5 << kJan2025 << kDec2025 << 1 << QStringList{"王五", "2025"} << QString()
+                                           << QStringList() << QStringList{"B04/P04/600.00"};
+    QTest::newRow("customer year, name with an apostrophe")
+        << 4 << kJan2025 << kDec2025 << 0 << QStringList{"丁记'老店", "2025"} << QString() << QStringList()
+        << QStringList{"B06/P03/335.00", "B06/P03/0.34"};
+    QTest::newRow("month") << 7 << kJan2025 << kDec2025 << 0 << QStringList{"2025年11月"} << QString() << QStringList()
                            << QStringList{"B06/P03/335.00", "B06/P03/0.34", "B08/P05/0.10", "B08/P05/0.20"};
 }
 
@@ -409,6 +427,7 @@ void TestSummaryFigures::detailFollowsRow()
     QFETCH(int, tab);
     QFETCH(QDate, from);
     QFETCH(QDate, to);
+    QFETCH(int, box);
     QFETCH(QStringList, key);
     QFETCH(QString, note);
     QFETCH(QStringList, notes);
@@ -419,7 +438,7 @@ void TestSummaryFigures::detailFollowsRow()
     QVERIFY(loadFixture(f));
     Window win;
     const qsizetype boxes = f.messages().boxes().size();
-    win.run(tab, from, to);
+    win.run(tab, from, to, box);
     QVERIFY(win.select(kSummary[tab], summaryFields(tab).mid(0, key.size()), key));
     if (tab == 0) {
         QStringList shownNotes;
@@ -431,6 +450,26 @@ void TestSummaryFigures::detailFollowsRow()
     if (!note.isEmpty())
         QVERIFY(win.select("qry_fhrbb_code", {"code"}, {note}));
     QCOMPARE(detailLines(win.dataSet("qry_fhrbb_mx")), lines);
+    QCOMPARE(f.messages().boxes().size(), boxes);
+}
+
+// A period without notes: every summary and the detail open empty, without an error, and the detail
+// still has its columns.
+void TestSummaryFigures::emptyPeriod()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(loadFixture(f));
+    Window win;
+    const qsizetype boxes = f.messages().boxes().size();
+    for (int tab = 0; tab < 8; ++tab) {
+        win.run(tab, QDate(2023, 1, 1), QDate(2023, 12, 31));
+        QCOMPARE(win.dataSet(kSummary[tab]).recordCount(), 0);
+        const DataSet &detail = win.dataSet("qry_fhrbb_mx");
+        QCOMPARE(detail.recordCount(), 0);
+        QVERIFY2(detail.isActive() && detail.findField("mainform") && detail.findField("money"), kSummary[tab]);
+    }
+    QCOMPARE(win.dataSet("qry_fhrbb_code").recordCount(), 0);
     QCOMPARE(f.messages().boxes().size(), boxes);
 }
 
