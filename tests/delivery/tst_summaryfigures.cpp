@@ -394,6 +394,9 @@ void TestSummaryFigures::detailFollowsRow_data()
                               << QStringList{"B02/P02/54.00", "B02/P04/228.00", "B07/P02/100.00", "B07/P01/5.00"};
     QTest::newRow("vehicle") << 3 << kJan2025 << kDec2025 << 0 << QStringList{"京B2"} << QString() << QStringList()
                              << QStringList{"B02/P02/54.00", "B02/P04/228.00", "B06/P03/335.00", "B06/P03/0.34"};
+    // The row of notes without a vehicle lists those notes.
+    QTest::newRow("no vehicle") << 3 << kJan2025 << kDec2025 << 0 << QStringList{""} << QString() << QStringList()
+                                << QStringList{"B03/P01/200.00", "B03/P05/88.09", "B08/P05/0.10", "B08/P05/0.20"};
     QTest::newRow("customer year") << 4 << kJan2024 << kDec2025 << 0 << QStringList{"甲商行", "2024"} << QString()
                                    << QStringList() << QStringList{"A01/P01/50.00", "A01/P04/120.00", "A03/P05/26.40"};
     // The year summaries' detail is the whole year of that salesman, beyond the period (March) summed.
