@@ -1,5 +1,6 @@
 #include "delivery/SaleReport.h"
 #include "platform/db/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/Money.h"
 #include "tests/common/TestFixture.h"
@@ -151,6 +152,8 @@ private slots:
     void summaries();
     void detailFollowsRow_data();
     void detailFollowsRow();
+    void footers_data();
+    void footers();
     void emptyPeriod();
 };
 
@@ -454,6 +457,61 @@ void TestSummaryFigures::detailFollowsRow()
         QVERIFY(win.select("qry_fhrbb_code", {"code"}, {note}));
     QCOMPARE(detailLines(win.dataSet("qry_fhrbb_mx")), lines);
     QCOMPARE(f.messages().boxes().size(), boxes);
+}
+
+void TestSummaryFigures::footers_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("texts");
+
+    // All of 2025: 8 notes, 13 lines (14 salesman rows with B05's empty one), quantity 3448.
+    const QStringList money = {"1613.40", "1016.30", "597.10"};
+    QTest::newRow("customers") << 0 << "DBGridEh1" << QStringList{"clientname", "zdd", "zje", "zcb", "zlr"}
+                               << QStringList{"4", "8"} + money;
+    QTest::newRow("products") << 1 << "DBGridEh3" << QStringList{"itemname", "zddsl", "zje", "zcb", "zlr"}
+                              << QStringList{"5", "3448"} + money;
+    // Commission 61.305 + 10.805 = 72.11, rounded once (not 61.31 + 10.81).
+    QTest::newRow("salesmen") << 2 << "DBGridEh4" << QStringList{"zdd", "zje", "zcb", "zlr", "SaleMoney"}
+                              << QStringList{"14"} + money + QStringList{"72.11"};
+    QTest::newRow("vehicles") << 3 << "DBGridEh6" << QStringList{"zdd", "zje", "zcb", "zlr"} << QStringList{"8"} + money;
+    // January 502.675, March 282 + 288.09, May B05's 0, November 335.335 + 0.30, December 100 + 105.
+    QTest::newRow("salesman years") << 5 << "DBGridEh8"
+                                    << QStringList{"总单数", "总金额", "一月", "三月", "五月", "十一月", "十二月"}
+                                    << QStringList{"8", "1613.40", "502.68", "570.09", "0.00", "335.64", "205.00"};
+    QTest::newRow("days") << 6 << "DBGridEh9" << QStringList{"数量", "销售额", "成本额", "毛利润"}
+                          << QStringList{"3448"} + money;
+    QTest::newRow("months") << 7 << "DBGridEh10" << QStringList{"数量", "销售额", "成本额", "毛利润"}
+                            << QStringList{"3448"} + money;
+    // The first customer, C01, is current: its notes B01 B02 B08 and their six lines.
+    QTest::newRow("note list") << 0 << "DBGridEh5" << QStringList{"code", "zfh", "zje", "zcb", "zlr"}
+                               << QStringList{"3", "6", "784.98", "518.15", "266.83"};
+    QTest::newRow("detail") << 0 << "DBGridEh2" << QStringList{"OrderDate", "countt", "money", "cb", "lr"}
+                            << QStringList{"6", "1327", "784.98", "518.15", "266.83"};
+}
+
+// The footer row of each grid adds the rows' exact values and rounds the sum once.
+void TestSummaryFigures::footers()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, grid);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, texts);
+
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(loadFixture(f));
+    Window win;
+    win.run(tab, kJan2025, kDec2025);
+    DBGrid *g = win.child<DBGrid>(grid);
+    QVERIFY(g);
+    QStringList shownTexts;
+    for (const QString &field : fields) {
+        const int pos = g->findColumn(field);
+        shownTexts << (pos < 0 ? QStringLiteral("no column") : g->footerText(0, pos).remove(u'￥').remove(u','));
+    }
+    QCOMPARE(shownTexts, texts);
 }
 
 // A period without notes: every summary and the detail open empty, without an error, and the detail
