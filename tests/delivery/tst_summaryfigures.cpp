@@ -188,9 +188,16 @@ void TestSummaryFigures::fixtureIsConsistent()
 }
 
 namespace {
+// The fixture's notes, a logged-in administrator and the reports window, built in that order.
 struct Window
 {
+    TestFixture f;
+    const bool ready = f.loginAdmin() && loadFixture(f);
     TFSaleXSD_Report w{nullptr};
+    const qsizetype boxesAtStart = f.messages().boxes().size();
+
+    // No message box since the window opened (a failing statement would have shown one).
+    bool quiet() { return f.messages().boxes().size() == boxesAtStart; }
 
     template <typename T> T *child(const QString &name)
     {
@@ -344,13 +351,10 @@ void TestSummaryFigures::summaries()
     QFETCH(int, box);
     QFETCH(Rows, rows);
 
-    TestFixture f;
-    QVERIFY(f.loginAdmin());
-    QVERIFY(loadFixture(f));
     Window win;
-    const qsizetype boxes = f.messages().boxes().size();
+    QVERIFY(win.ready);
     win.run(tab, from, to, box);
-    QCOMPARE(f.messages().boxes().size(), boxes);
+    QVERIFY(win.quiet());
     Rows actual = shownRows(win.dataSet(kSummary[tab]), summaryFields(tab));
     if (tab == 4 || tab == 5)
         for (qsizetype r = 1; r < actual.size(); ++r)
@@ -439,11 +443,8 @@ void TestSummaryFigures::detailFollowsRow()
     QFETCH(QStringList, notes);
     QFETCH(QStringList, lines);
 
-    TestFixture f;
-    QVERIFY(f.loginAdmin());
-    QVERIFY(loadFixture(f));
     Window win;
-    const qsizetype boxes = f.messages().boxes().size();
+    QVERIFY(win.ready);
     win.run(tab, from, to, box);
     QVERIFY(win.select(kSummary[tab], summaryFields(tab).mid(0, key.size()), key));
     if (tab == 0) {
@@ -456,7 +457,7 @@ void TestSummaryFigures::detailFollowsRow()
     if (!note.isEmpty())
         QVERIFY(win.select("qry_fhrbb_code", {"code"}, {note}));
     QCOMPARE(detailLines(win.dataSet("qry_fhrbb_mx")), lines);
-    QCOMPARE(f.messages().boxes().size(), boxes);
+    QVERIFY(win.quiet());
 }
 
 void TestSummaryFigures::footers_data()
@@ -499,10 +500,8 @@ void TestSummaryFigures::footers()
     QFETCH(QStringList, fields);
     QFETCH(QStringList, texts);
 
-    TestFixture f;
-    QVERIFY(f.loginAdmin());
-    QVERIFY(loadFixture(f));
     Window win;
+    QVERIFY(win.ready);
     win.run(tab, kJan2025, kDec2025);
     DBGrid *g = win.child<DBGrid>(grid);
     QVERIFY(g);
@@ -518,11 +517,8 @@ void TestSummaryFigures::footers()
 // still has its columns.
 void TestSummaryFigures::emptyPeriod()
 {
-    TestFixture f;
-    QVERIFY(f.loginAdmin());
-    QVERIFY(loadFixture(f));
     Window win;
-    const qsizetype boxes = f.messages().boxes().size();
+    QVERIFY(win.ready);
     for (int tab = 0; tab < 8; ++tab) {
         win.run(tab, QDate(2023, 1, 1), QDate(2023, 12, 31));
         QCOMPARE(win.dataSet(kSummary[tab]).recordCount(), 0);
@@ -531,7 +527,7 @@ void TestSummaryFigures::emptyPeriod()
         QVERIFY2(detail.isActive() && detail.findField("mainform") && detail.findField("money"), kSummary[tab]);
     }
     QCOMPARE(win.dataSet("qry_fhrbb_code").recordCount(), 0);
-    QCOMPARE(f.messages().boxes().size(), boxes);
+    QVERIFY(win.quiet());
 }
 
 QTEST_MAIN(TestSummaryFigures)
