@@ -13,7 +13,6 @@
 #include <QtTest>
 #include <map>
 
-
 // The summaries of the reports window over a small firm's notes (tests/delivery/fixtures/summaries.sql),
 // compared with figures worked out by hand from the fixture's rows, to the fen.
 //
