@@ -3,6 +3,7 @@
 
 #include "delivery/BatchStatementSetup.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetGuards.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/office/GridExcelExport.h"
@@ -12,6 +13,9 @@
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LayoutStore.h"
+#include "shell/ListLayoutRun.h"
+#include "shell/RightsCheck.h"
+#include "shell/RightsTree.h"
 #include "shell/LoginContext.h"
 #include "shell/PrintServices.h"
 #include "shell/SelectReportLayout.h"
@@ -144,6 +148,64 @@ void TFSaleXSD_Report::openBatchStatements()
 
 void TFSaleXSD_Report::runLayout(int tab, const QString &button)
 {
-    Q_UNUSED(tab);
-    Q_UNUSED(button);
+    // Per summary (the note list last): preview, print, design and chart buttons, layout, chart layout.
+    struct LayoutDef
+    {
+        QStringList buttons;
+        const char *code;
+        const char *chartCode;
+    };
+    static const LayoutDef defs[] = {
+        {{"ToolButton10", "ToolButton11", "ToolButton12", "ToolButton63"}, "R001", "T001"},
+        {{"ToolButton15", "ToolButton16", "ToolButton17", "ToolButton65"}, "R002", "T002"},
+        {{"ToolButton20", "ToolButton21", "ToolButton22", "ToolButton66"}, "R003", "T003"},
+        {{"ToolButton36", "ToolButton37", "ToolButton38", "ToolButton67"}, "R005", "T004"},
+        {{"ToolButton42", "ToolButton43", "ToolButton44"}, "R006", ""},
+        {{"ToolButton48", "ToolButton49", "ToolButton50"}, "R007", ""},
+        {{"ToolButton54", "ToolButton55", "ToolButton56", "ToolButton69"}, "R008", "T005"},
+        {{"ToolButton60", "ToolButton61", "ToolButton62", "ToolButton68"}, "R009", "T006"},
+        {{"ToolButton25", "ToolButton26", "ToolButton27"}, "R004", ""},
+    };
+    const bool notes = tab < 0;
+    const LayoutDef &def = defs[notes ? 8 : tab];
+    const int kind = int(def.buttons.indexOf(button));
+    if (kind < 0)
+        return;
+    DataSet *ds = notes ? m_noteList : m_summaries.value(tab);
+    if (!ds->isActive() || ds->isEmpty()) {
+        MessageService::information(this, PrintServices::kEmptyMessage, QStringLiteral("提示"));
+        return;
+    }
+    // Designing a stored layout is a right of the layout maintenance.
+    if (kind == 2 && !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::PrintStyleEdit, true, this))
+        return;
+
+    ListLayoutRun::Request request;
+    request.code = QString::fromLatin1(kind == 3 ? def.chartCode : def.code);
+    request.title = RzPageControl2->tabText(notes ? 0 : tab) + (kind == 3 ? QStringLiteral("(图形)") : QString());
+    request.mode = kind == 1 ? ListLayoutRun::Mode::Print
+                   : kind == 2 ? ListLayoutRun::Mode::Design
+                               : ListLayoutRun::Mode::Preview;
+    request.owner = this;
+    // The period printed is that of the figures: the filter their query was built from.
+    request.variables = {{QStringLiteral("开始时间"), shortDate(m_filter.from)},
+                         {QStringLiteral("截止时间"), shortDate(m_filter.to)},
+                         {QStringLiteral("制单人"), LoginContext::instance().CurUserName}};
+    if (!ListLayoutRun::exists(request.code)) {
+        ListLayoutRun::run(request); // tells the user the layout is missing; nothing else happens
+        return;
+    }
+    {
+        // The layout walks the summary's rows; the details follow once afterwards, also after an error.
+        ScrollHandlerGuard guard(*ds, ScrollHandlerGuard::AttachOnly);
+        try {
+            ListLayoutRun::run(request);
+        } catch (const DataSetError &e) {
+            MessageService::error(this, e.message());
+        }
+    }
+    if (notes)
+        refreshNoteDetails();
+    else
+        refreshDetails(tab);
 }

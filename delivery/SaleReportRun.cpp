@@ -1,6 +1,7 @@
 // Running the summaries of the reports window: the report filter, each tab's query, the detail list that
 // follows the current row, field formats, cost columns and the firm's terms.
 #include "delivery/SaleReport.h"
+#include "delivery/SaleReportWait.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
@@ -79,6 +80,7 @@ void TFSaleXSD_Report::runTab(int tab)
         ScrollHandlerGuard summaryGuard(*ds, ScrollHandlerGuard::AttachOnly);
         ScrollHandlerGuard noteGuard(*m_noteList, ScrollHandlerGuard::AttachOnly);
         try {
+            SlowQueryWait wait(this, Database::con1());
             openData(ds, SummaryQueries::summary(Summary(tab), m_filter));
         } catch (const DataSetError &e) {
             MessageService::error(this, e.message());

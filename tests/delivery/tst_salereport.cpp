@@ -1,4 +1,5 @@
 #include "delivery/SaleReport.h"
+#include "delivery/SaleReportWait.h"
 #include "delivery/SummaryQueries.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -7,13 +8,21 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/report/ReportEngine.h"
+#include "shell/DataModule.h"
+#include "shell/ListLayoutRun.h"
+#include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
+#include "tests/common/ListLayoutRows.h"
 #include "tests/common/TestFixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using SummaryQueries::Filter;
@@ -101,6 +110,10 @@ private slots:
     void stateBoxPressUnticksOthers();
     void refreshStaysAttachedAfterError();
     void hiddenCostColumnsStayOut();
+    void waitBoxOnlyForLongStatements();
+    void summaryLayouts();
+    void statements();
+    void termsAndMonthColours();
 };
 
 void TestSaleReport::summaries_data()
@@ -371,6 +384,137 @@ void TestSaleReport::hiddenCostColumnsStayOut()
     const ExportSheet sheet = buildExportSheet(*kh, "x");
     QVERIFY(!sheet.columnTitles.contains(QStringLiteral("成本额")));
     QVERIFY(sheet.columnTitles.contains(QStringLiteral("毛利润")));
+}
+
+void TestSaleReport::waitBoxOnlyForLongStatements()
+{
+    TestFixture f;
+    const QString slow = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300000) "
+                                        "select count(*) from n");
+    for (const int delay : {0, 600000}) {
+        SlowQueryWait wait(nullptr, Database::con1(), delay);
+        QSqlQuery q(Database::con1());
+        QVERIFY(q.exec(slow) && q.next());
+        QCOMPARE(q.value(0).toInt(), 300000);
+        QCOMPARE(wait.shown(), delay == 0);
+    }
+}
+
+void TestSaleReport::summaryLayouts()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(f.loginAdmin());
+    TFSaleXSD_Report::registerReportData();
+    TFSaleXSD_Report w(nullptr);
+    auto click = [&w](const char *name) {
+        auto *b = w.findChild<QToolButton *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        b->click();
+    };
+    auto lastBox = [&f] { return f.messages().texts().value(f.messages().texts().size() - 1); };
+    click("ToolButton10");
+    QCOMPARE(lastBox(), QStringLiteral("表记录为空，操作无效！"));
+
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.runStatistics();
+    QVERIFY(ListLayoutRows::clear(f));
+    click("ToolButton11");
+    QCOMPARE(lastBox(), ListLayoutRun::missingMessage("R001"));
+
+    QVERIFY(ListLayoutRows::install(f, "R001", "客户汇总",
+                                    ListLayoutRows::layout("客户汇总", "FSaleXSD_Report.fhrbb_kh",
+                                                           {"clientcode", "zdd"})));
+    QStringList shown;
+    f.messages().setModalHandler([&](QDialog *) {
+        shown = main.RMReportAll->prepared().pages.front().texts();
+        return int(QDialog::Rejected);
+    });
+    // Pickers moved without a new run: the figures, and so the period printed, are still March's.
+    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    const int boxes = f.messages().texts().size();
+    click("ToolButton10");
+    QCOMPARE(f.messages().texts().size(), boxes);
+    QVERIFY2(shown.contains(QStringLiteral("C1")), qPrintable(shown.join('|')));
+    QCOMPARE(LoginContext::instance().PrintName, QStringLiteral("[客户销售报表]"));
+    QCOMPARE(ReportVariables::global().value("截止时间").toString(), QStringLiteral("2026-03-31"));
+    QVERIFY(w.summaryData(0)->isAfterScrollAttached());
+    QCOMPARE(w.details()->recordCount(), 2);
+    // The chart has a layout of its own.
+    click("ToolButton63");
+    QCOMPARE(lastBox(), ListLayoutRun::missingMessage("T001"));
+}
+
+void TestSaleReport::statements()
+{
+    for (const QString &only : {QStringLiteral("Y"), QStringLiteral("N")}) {
+        TestFixture f;
+        QVERIFY(addNotes(f));
+        QVERIFY(f.exec("Update DataBaseInfo Set A_Value = ? Where ID = 1082", {only}));
+        TDM1 dm;
+        TFMain main;
+        QVERIFY(f.loginAdmin());
+        main.SysParams().set(1082, only);
+        TFSaleXSD_Report::registerReportData();
+        TFSaleXSD_Report w(nullptr);
+        // The chooser entries only when more than one statement layout is in use; the actions stay.
+        QCOMPARE(w.findChild<QAction *>("N23")->isVisible(), only == "N");
+        QCOMPARE(w.findChild<QAction *>("N24")->isVisible(), only == "N");
+        QVERIFY(w.action("Act_xzyl")->isEnabled());
+        QCOMPARE(w.action("Act_xzdy")->shortcut(), QKeySequence("Ctrl+F12"));
+
+        w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+        w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+        w.RzPageControl2->setCurrentIndex(3);
+        QStringList shown;
+        f.messages().setModalHandler([&](QDialog *) {
+            for (const auto &page : main.RMReport1->prepared().pages)
+                shown += page.texts();
+            return int(QDialog::Rejected);
+        });
+        w.action("Act_yl")->trigger();
+        QCOMPARE(w.RzPageControl2->currentIndex(), 0);
+        QCOMPARE(LoginContext::instance().PrintName, QStringLiteral("[对账单]"));
+        QVERIFY2(shown.join("").contains(QStringLiteral("螺母")), qPrintable(shown.join('|')));
+        QVERIFY(!shown.join("").contains(QStringLiteral("乙's")));
+    }
+}
+
+void TestSaleReport::termsAndMonthColours()
+{
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    TFMain main;
+    QStringList terms(40);
+    terms[2] = "单 据";     // position 3: customer
+    terms[4] = "单位名称"; // position 5: customer name
+    terms[7] = "日 期";     // position 8: delivery date
+    terms[9] = "车辆";      // position 10: salesman
+    main.SysFields().assign(terms); // position 1 first
+    TFSaleXSD_Report w(nullptr);
+    auto title = [](DBGrid *g, const char *field) { return g->columnAt(g->findColumn(field)).title; };
+    QCOMPARE(w.RzPageControl2->tabText(0), QStringLiteral("单据销售汇总表"));
+    QCOMPARE(w.RzPageControl2->tabText(5), QStringLiteral("车辆年度汇总表"));
+    QCOMPARE(title(w.summaryGrid(0), "clientname"), QStringLiteral("单位名称"));
+    QCOMPARE(title(w.summaryGrid(4), "客户名称"), QStringLiteral("单位名称"));
+    QCOMPARE(title(w.detailGrid(), "Tel"), QStringLiteral("单据电话"));
+    QCOMPARE(title(w.detailGrid(), "OrderDate"), QStringLiteral("日期"));
+    QCOMPARE(w.Label1->text(), QStringLiteral("日 期："));
+
+    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    w.RzPageControl2->setCurrentIndex(4);
+    DBGrid *grid = w.summaryGrid(4);
+    QAbstractItemModel *m = grid->sourceModel();
+    auto colour = [&](const char *field) {
+        return m->index(0, grid->logicalColumnAt(grid->findColumn(field))).data(Qt::ForegroundRole).value<QColor>();
+    };
+    QCOMPARE(w.summaryData(4)->valueAt(0, "客户名称").toString(), QStringLiteral("乙's"));
+    QCOMPARE(colour("四月"), QColor(Qt::blue));
+    QCOMPARE(colour("三月"), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestSaleReport)
