@@ -401,7 +401,6 @@ QToolBar *TFSaleXSD_Report::tabToolBar(int tab, const QStringList &buttons, bool
     bar->setIconSize(QSize(16, 16));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     DBGrid *grid = tab >= 0 ? m_summaryGrids.value(tab) : m_noteGrid;
-    const QString caption = tab >= 0 ? QString::fromUtf8(kTabs[tab].caption) : QStringLiteral("单据列表");
     bar->addAction(QStringLiteral("查找"), this, [this, grid] { findIn(grid); });
     bar->addAction(QStringLiteral("过滤"), this, [this, tab, grid] {
         static const QList<QPair<QStringList, QString>> fields = {
@@ -434,7 +433,6 @@ QToolBar *TFSaleXSD_Report::tabToolBar(int tab, const QStringList &buttons, bool
             b->setObjectName(name);
         connect(a, &QAction::triggered, this, [this, tab, name] { runLayout(tab, name); });
     }
-    Q_UNUSED(caption);
     return bar;
 }
 

@@ -114,6 +114,7 @@ private slots:
     void summaryLayouts();
     void statements();
     void termsAndMonthColours();
+    void closingLogsAndSavesLayouts();
 };
 
 void TestSaleReport::summaries_data()
@@ -515,6 +516,27 @@ void TestSaleReport::termsAndMonthColours()
     QCOMPARE(w.summaryData(4)->valueAt(0, "客户名称").toString(), QStringLiteral("乙's"));
     QCOMPARE(colour("四月"), QColor(Qt::blue));
     QCOMPARE(colour("三月"), QColor(Qt::red));
+}
+
+void TestSaleReport::closingLogsAndSavesLayouts()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(addNotes(f));
+    {
+        TFSaleXSD_Report w(nullptr);
+        w.show();
+        QVERIFY(w.summaryData(0)->isActive()); // the first show runs the customer summary
+        w.summaryGrid(0)->setColumnWidthAt(1, 333);
+        w.action("Act_esc")->trigger();
+        QVERIFY(!w.isVisible());
+    }
+    QCOMPARE(f.scalar("Select Count(*) From SysLog Where A_Act = ? And A_ActLog = ?",
+                      {QStringLiteral("退出"), QStringLiteral("送货报表")})
+                 .toInt(),
+             1);
+    TFSaleXSD_Report again(nullptr);
+    QCOMPARE(again.summaryGrid(0)->columnAt(1).width, 333);
 }
 
 QTEST_MAIN(TestSaleReport)
