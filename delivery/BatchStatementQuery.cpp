@@ -1,7 +1,7 @@
 #include "delivery/BatchStatementQuery.h"
 
-#include "delivery/NoteListQuery.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/report/ReportData.h"
 
 #include <QSqlQuery>
@@ -14,7 +14,7 @@ Statement build(const Conditions &c)
     Statement st;
     st.sql = QStringLiteral("select a.*, b.* from xsfh as a inner join xsfh_content as b on a.code = b.mainform "
                             "where a.code is not null and a.orderdate >= ? and a.orderdate < ?");
-    st.binds << NoteListQuery::dayStart(c.from) << NoteListQuery::dayStart(c.to.addDays(1));
+    st.binds << Sql::dateText(c.from) << Sql::dateText(c.to.addDays(1));
     if (c.printed)
         st.sql += QStringLiteral(" and a.dy = -1");
     else if (c.signedBack)

@@ -1,9 +1,9 @@
 #include "delivery/FrmOldPriceSelect.h"
 
-#include "delivery/NoteListQuery.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/Money.h"
@@ -108,7 +108,7 @@ void TFrmOldPriceSelect::search()
     QVariantList binds;
     if (const auto r = m_period->range()) {
         sql += QStringLiteral(" And A.orderdate >= ? And A.orderdate < ?");
-        binds << NoteListQuery::dayStart(r->from) << NoteListQuery::dayStart(r->to.addDays(1));
+        binds << Sql::dateText(r->from) << Sql::dateText(r->to.addDays(1));
     }
     sql += QStringLiteral(" And B.itemcode = ?");
     binds << m_productCode;

@@ -1,10 +1,10 @@
 #include "delivery/FrmSaleFindSelect.h"
 
 #include "delivery/CodeList.h"
-#include "delivery/NoteListQuery.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/MainWindow.h"
@@ -239,8 +239,8 @@ void TFrmSaleFindSelect::refresh()
         m_query->close();
         m_query->open(QStringLiteral("Select Code, clientname, username, orderdate, payment From xsfh "
                                      "Where orderdate >= ? And orderdate < ? Order By sid"),
-                      {NoteListQuery::dayStart(DateTimePicker1->date()),
-                       NoteListQuery::dayStart(DateTimePicker2->date().addDays(1))});
+                      {Sql::dateText(DateTimePicker1->date()),
+                       Sql::dateText(DateTimePicker2->date().addDays(1))});
         if (DataSetField *f = m_query->findField(kDateField))
             f->setFormatter([](const QVariant &v) { return v.toString().left(10); });
     } catch (const DataSetError &e) {

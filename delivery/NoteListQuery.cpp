@@ -1,11 +1,8 @@
 #include "delivery/NoteListQuery.h"
 
-namespace NoteListQuery {
+#include "platform/db/SqlConventions.h"
 
-QString dayStart(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-}
+namespace NoteListQuery {
 
 namespace {
 void addLike(QString &where, QVariantList &binds, const QString &column, const QString &value)
@@ -20,7 +17,7 @@ void addRange(QString &where, QVariantList &binds, const QString &column, const 
 {
     // A stored date may carry a time of day; the whole last day belongs to the range.
     where += QStringLiteral(" and %1 >= ? and %1 < ?").arg(column);
-    binds << dayStart(r.from) << dayStart(r.to.addDays(1));
+    binds << Sql::dateText(r.from) << Sql::dateText(r.to.addDays(1));
 }
 } // namespace
 

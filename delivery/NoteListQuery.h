@@ -31,7 +31,4 @@ struct Statement
 // match; a void note only when "已作废" is asked for, and then only void notes.
 Statement build(const Conditions &c);
 
-// The date-time text bounds of an inclusive date range: [from 00:00:00, day after `to` 00:00:00).
-QString dayStart(const QDate &d);
-
 } // namespace NoteListQuery

@@ -1,5 +1,7 @@
 #include "delivery/SummaryQueries.h"
 
+#include "platform/db/SqlConventions.h"
+
 namespace SummaryQueries {
 
 namespace {
@@ -36,7 +38,7 @@ void addKey(Statement &st, const QString &column, const QVariant &value)
 void addDays(Statement &st, const QDate &from, const QDate &toExclusive)
 {
     st.sql += QStringLiteral(" and a.orderdate >= ? and a.orderdate < ?");
-    st.binds << dayStart(from) << dayStart(toExclusive);
+    st.binds << Sql::dateText(from) << Sql::dateText(toExclusive);
 }
 
 Statement yearSummary(const QString &nameSelect, const QString &nameColumn, const Filter &f)
@@ -56,8 +58,6 @@ Statement yearSummary(const QString &nameSelect, const QString &nameColumn, cons
 const QString kLineSums = QStringLiteral("sum(b.countt) as 数量, sum(b.money) as 销售额, sum(b.cb) as 成本额, "
                                          "sum(b.lr) as 毛利润");
 } // namespace
-
-QString dayStart(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
 
 const QStringList &monthNames()
 {
@@ -101,7 +101,7 @@ QString Filter::clause() const
     return QStringLiteral(" and a.orderdate >= ? and a.orderdate < ?") + stateClause();
 }
 
-QVariantList Filter::binds() const { return {dayStart(from), dayStart(to.addDays(1))}; }
+QVariantList Filter::binds() const { return {Sql::dateText(from), Sql::dateText(to.addDays(1))}; }
 
 Statement summary(Summary s, const Filter &f)
 {

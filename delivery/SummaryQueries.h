@@ -70,7 +70,4 @@ std::optional<QDate> monthOfKey(const QString &key); // the first day of that mo
 // Month names of the year tabs, "一月" ... "十二月".
 const QStringList &monthNames();
 
-// The day bound text of a date: 'yyyy-MM-dd 00:00:00'.
-QString dayStart(const QDate &d);
-
 } // namespace SummaryQueries

@@ -1,6 +1,7 @@
 #include "shell/BillNumbering.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/os/Clock.h"
 
 #include <QRegularExpression>
@@ -67,8 +68,6 @@ qsizetype trailingDigits(const QString &s)
 }
 
 int width(const Rule &rule) { return std::max<int>(1, int(rule.mask.size())); }
-
-QString dayStart(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
 
 bool isPlainIdentifier(const QString &name)
 {
@@ -242,8 +241,8 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
         sql += QStringLiteral(" And makedate >= ? And makedate < ?");
     q.prepare(sql);
     if (from.isValid()) {
-        q.addBindValue(dayStart(from));
-        q.addBindValue(dayStart(to));
+        q.addBindValue(Sql::dateText(from));
+        q.addBindValue(Sql::dateText(to));
     }
     q.setForwardOnly(true);
     if (!q.exec()) {

@@ -42,7 +42,12 @@ int runWriter(const QString &file, int seconds, const QString &tag)
         const NoteSave::Result r = NoteSave::write(Database::con1(), ctx, n, {}, QStringLiteral("送货开单"),
                                                    QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         if (r.ok) {
-            ++saved;
+            // A writer that runs until it is killed says when its first note is in, so the killer can
+            // wait for real work before choosing its moment, however slow the machine is.
+            if (++saved == 1 && seconds <= 0) {
+                std::printf("first\n");
+                std::fflush(stdout);
+            }
         } else {
             ++failed;
             if (r.error.contains(QStringLiteral("locked"), Qt::CaseInsensitive))
@@ -124,7 +129,8 @@ void TestNoteSaveProcesses::writerKilledAtRandomMoments()
     for (int round = 0; round < 5; ++round) {
         QProcess *p = startWriter(this, file, 0, QStringLiteral("K"));
         QVERIFY(p->waitForStarted());
-        QTest::qWait(150 + int(QRandomGenerator::global()->bounded(350)));
+        QVERIFY(p->waitForReadyRead(60000));
+        QTest::qWait(int(QRandomGenerator::global()->bounded(350)));
         ::kill(pid_t(p->processId()), SIGKILL);
         QVERIFY(p->waitForFinished(10000));
         QCOMPARE(p->exitStatus(), QProcess::CrashExit);
