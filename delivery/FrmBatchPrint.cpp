@@ -7,6 +7,7 @@
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/LayoutBox.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/PrintFixups.h"
@@ -69,19 +70,20 @@ std::shared_ptr<ReportMemoryRows> blankRows(const QStringList &numbers, int copi
 
 } // namespace BatchPrintData
 
+void TFrmBatchPrint::loadLayouts(bool onlyDefault)
+{
+    QString error;
+    m_layouts = LayoutBox::fill(layoutBox, m_store, LayoutStore::kClassNote, onlyDefault, &error);
+    if (!error.isEmpty())
+        MessageService::error(this, error);
+}
+
 TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDialog(owner), m_store(store)
 {
     setObjectName(QStringLiteral("FrmBatchPrint"));
     setWindowTitle(QStringLiteral("批量打印"));
     layoutBox = new QComboBox(this);
-    m_layouts = m_store.layouts(LayoutStore::kClassNote);
-    int current = 0;
-    for (int i = 0; i < m_layouts.size(); ++i) {
-        layoutBox->addItem(m_layouts[i].name);
-        if (m_layouts[i].isDefault() && current == 0)
-            current = i;
-    }
-    layoutBox->setCurrentIndex(m_layouts.isEmpty() ? -1 : current);
+    loadLayouts(false);
     rangeMode = new QRadioButton(QStringLiteral("按单号范围"), this);
     listMode = new QRadioButton(QStringLiteral("按指定单号"), this);
     rangeMode->setChecked(true);

@@ -29,6 +29,9 @@ class TFrmBatchPrint : public QDialog
 public:
     explicit TFrmBatchPrint(QWidget *owner, const LayoutStore &store = LayoutStore());
 
+    // Fills "报表名称" with the note layouts, only the default one when `onlyDefault` (settings row 1081).
+    void loadLayouts(bool onlyDefault);
+
     QComboBox *layoutBox = nullptr;     // "报表名称"
     QRadioButton *rangeMode = nullptr;  // "按单号范围"
     QRadioButton *listMode = nullptr;   // "按指定单号"

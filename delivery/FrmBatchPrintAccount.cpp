@@ -6,6 +6,7 @@
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/LayoutBox.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/PeriodMenu.h"
@@ -158,19 +159,7 @@ void TFrmBatchPrintAccount::openFrom(const BatchStatementSetup &setup, QWidget *
 void TFrmBatchPrintAccount::loadLayouts(bool onlyDefault)
 {
     QString error;
-    m_layouts.clear();
-    for (const StoredLayout &l : m_store.layouts(LayoutStore::kClassStatement, &error))
-        if (!onlyDefault || l.isDefault())
-            m_layouts << l;
-    layoutBox->clear();
-    int current = -1;
-    for (int i = 0; i < m_layouts.size(); ++i) {
-        layoutBox->addItem(m_layouts[i].name);
-        layoutBox->setItemData(i, m_layouts[i].memo, Qt::ToolTipRole);
-        if (current < 0 && m_layouts[i].isDefault())
-            current = i;
-    }
-    layoutBox->setCurrentIndex(m_layouts.isEmpty() ? -1 : qMax(current, 0));
+    m_layouts = LayoutBox::fill(layoutBox, m_store, LayoutStore::kClassStatement, onlyDefault, &error);
     if (!error.isEmpty())
         MessageService::error(this, error);
 }

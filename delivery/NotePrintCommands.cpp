@@ -14,6 +14,7 @@
 #include "shell/PrintServices.h"
 #include "shell/RightsCheck.h"
 #include "shell/SelectReportLayout.h"
+#include "shell/SettingsRows.h"
 #include "sms/SingleSmsWindow.h"
 #include "system/ExpressTrack.h"
 
@@ -120,7 +121,8 @@ bool batchPrint(TFSaleXSD &w, bool blank)
     batch.endCode->setText(code);
     batch.CheckBox1->setChecked(blank);
     TFMain *main = TFMain::instance();
-    batch.hidePrices->setChecked(main && main->SysParam(1080) == QLatin1String("Y"));
+    batch.loadLayouts(main && main->SysParam(SettingsRow::kOneNoteLayout) == QLatin1String("Y"));
+    batch.hidePrices->setChecked(main && main->SysParam(SettingsRow::kHidePrices) == QLatin1String("Y"));
     MessageService::modal(&batch);
     return true;
 }

@@ -15,6 +15,7 @@ inline constexpr int kFixedPrinter = 1069;     // 1069, 1070: fixed printer for 
 inline constexpr int kFixedPrinterName = 1070;
 inline constexpr int kOpenAtStart = 1071;      // "1": note window with a new note, "2": note window
 inline constexpr int kHidePrices = 1080;       // "Y": "不显示价格" ticked when a print window opens
+inline constexpr int kOneNoteLayout = 1081;    // "Y": only the default note layout is offered in batch printing
 inline constexpr int kOneStatementLayout = 1082; // "Y": only the default statement layout is offered
 
 // System parameters.

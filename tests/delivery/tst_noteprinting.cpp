@@ -225,6 +225,13 @@ void TestNotePrinting::batchWindow()
     QVERIFY(fx.loginAdmin());
     TFrmBatchPrint w(nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
     QCOMPARE(w.layoutBox->currentText(), QStringLiteral("三联送货单 241×140"));
+    // Settings row 1081 "Y" offers the default note layout alone.
+    QCOMPARE(w.layoutBox->count(), 2);
+    w.loadLayouts(true);
+    QCOMPARE(w.layoutBox->count(), 1);
+    QCOMPARE(w.layoutBox->currentText(), QStringLiteral("三联送货单 241×140"));
+    w.loadLayouts(false);
+    QCOMPARE(w.layoutBox->currentText(), QStringLiteral("三联送货单 241×140"));
     w.startCode->setText("XS001");
     w.endCode->setText("XS002");
     QVERIFY(w.RzBitBtn2Click(false));
