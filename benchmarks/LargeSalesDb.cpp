@@ -12,7 +12,7 @@
 namespace LargeSalesDb {
 namespace {
 // Bump when the generated content changes: the cached file of an older generator is rebuilt.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 bool run(QSqlQuery &q, const QString &sql, QString *error)
 {

@@ -41,6 +41,15 @@ int main(int argc, char **argv)
     qint64 checksum = 0, rows = 0;
     for (int p = 0; p < passes; ++p)
         raw = std::min(raw, RawSqlite::pass(file, st.sql, st.binds, true, &checksum, &rows));
+    // The bound: the same rows through whichever date index serves them best.
+    double best = 1e9;
+    for (const char *index : {"xsfh_orderdate", "xsfh_makedate"}) {
+        QString forced = st.sql;
+        forced.replace(QStringLiteral("from xsfh as a"), QStringLiteral("from xsfh as a indexed by %1").arg(index));
+        forced.replace(QStringLiteral("+a."), QStringLiteral("a."));
+        for (int p = 0; p < passes; ++p)
+            best = std::min(best, RawSqlite::pass(file, forced, st.binds, true, &checksum));
+    }
 
     auto created = Timer::now();
     TFSaleXSD window(nullptr);
@@ -79,20 +88,33 @@ int main(int argc, char **argv)
                                                                            "order by sid"),
                                                       {notes->value(QStringLiteral("code"))}, true, &checksum, &lineRows));
 
-    // --- drawing a number that never restarts -----------------------------------------------------------
+    // --- drawing a number in each restart mode ---------------------------------------------------------
     QSqlQuery q(Database::con1());
     q.exec(QStringLiteral("Select A_Value From DataBaseInfo Where ID = 1012"));
     const QString mode = q.next() ? q.value(0).toString() : QString();
-    q.exec(QStringLiteral("Update DataBaseInfo Set A_Value = '1' Where ID = 1012"));
     q.finish();
-    double draw = 1e9;
-    QString code;
-    for (int p = 0; p < 20; ++p) {
-        const auto t = Timer::now();
-        const auto r = BillNumbering::draw(Database::con1(), QStringLiteral("1012"), QStringLiteral("A"),
-                                           QStringLiteral("xsfh"), QDate(2026, 12, 14));
-        draw = std::min(draw, msSince(t));
-        code = r.ok ? r.code : r.error;
+    struct Draw
+    {
+        const char *name;
+        QString mode;
+        double ms = 1e9;
+        QString code;
+    };
+    Draw draws[] = {{"never restarts", QStringLiteral("1")},
+                    {"monthly restart", QStringLiteral("2")},
+                    {"daily restart", QStringLiteral("3")}};
+    for (Draw &d : draws) {
+        QSqlQuery set(Database::con1());
+        set.prepare(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = 1012"));
+        set.addBindValue(d.mode);
+        set.exec();
+        for (int p = 0; p < 20; ++p) {
+            const auto t = Timer::now();
+            const auto r = BillNumbering::draw(Database::con1(), QStringLiteral("1012"), QStringLiteral("A"),
+                                               QStringLiteral("xsfh"), QDate(2026, 12, 14));
+            d.ms = std::min(d.ms, msSince(t));
+            d.code = r.ok ? r.code : r.error;
+        }
     }
     QSqlQuery restore(Database::con1());
     restore.prepare(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = 1012"));
@@ -107,7 +129,8 @@ int main(int argc, char **argv)
 
     std::printf("Note list on %d notes / %d lines, one month = %lld notes (best of %d):\n", LargeSalesDb::kNotes,
                 LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, rows, passes);
-    std::printf("  sqlite3 step + read, same statement  %8.1f ms\n", raw);
+    std::printf("  sqlite3 step + read, best plan      %8.1f ms\n", best);
+    std::printf("  sqlite3 step + read, same statement  %8.1f ms   ratio %.2f (target <= 1.3)\n", raw, raw / best);
     std::printf("  window query (list + lines)         %8.1f ms   ratio %.2f (target <= 2)\n", list, list / raw);
     std::printf("  window created (first list)         %8.1f ms\n", create);
     std::printf("Moving between notes (%d moves):\n", moves);
@@ -116,8 +139,9 @@ int main(int argc, char **argv)
     std::printf("  median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", times[times.size() / 2],
                 times[times.size() * 99 / 100], worst);
     std::printf("  sqlite3 step + read of one note     %8.2f ms\n", rawLines);
-    std::printf("Note number, restart mode 1 (%s):\n", qPrintable(code));
-    std::printf("  draw                                %8.2f ms (target < 5)\n", draw);
+    std::printf("Note number draw (target < 5 ms in every mode):\n");
+    for (const Draw &d : draws)
+        std::printf("  %-16s %-22s %8.2f ms\n", d.name, qPrintable(d.code), d.ms);
     std::printf("  sqlite3 one index step (with schema load) %6.2f ms\n", lowest);
     std::printf("  sqlite3 reading every code          %8.1f ms (what a draw cost before)\n", everyCode);
     return 0;

@@ -13,22 +13,32 @@ void addLike(QString &where, QVariantList &binds, const QString &column, const Q
     binds << value;
 }
 
-void addRange(QString &where, QVariantList &binds, const QString &column, const PeriodRange::Range &r)
+// `filterOnly` keeps the range as a filter on the rows another index found: SQLite uses no index for a
+// column written as "+column".
+void addRange(QString &where, QVariantList &binds, const QString &column, const PeriodRange::Range &r,
+              bool filterOnly)
 {
     // A stored date may carry a time of day; the whole last day belongs to the range.
-    where += QStringLiteral(" and %1 >= ? and %1 < ?").arg(column);
+    const QString term = filterOnly ? QLatin1Char('+') + column : column;
+    where += QStringLiteral(" and %1 >= ? and %1 < ?").arg(term);
     binds << Sql::dateText(r.from) << Sql::dateText(r.to.addDays(1));
 }
+
+qint64 days(const PeriodRange::Range &r) { return r.from.daysTo(r.to); }
 } // namespace
 
 Statement build(const Conditions &c)
 {
     Statement st;
     QString where;
+    // With both ranges, the narrower one finds the rows (without statistics SQLite would as soon take
+    // the other index and read a year of notes to list a month).
+    const bool both = c.orderDates && c.makeDates;
+    const bool makeDrives = both && days(*c.makeDates) < days(*c.orderDates);
     if (c.orderDates)
-        addRange(where, st.binds, QStringLiteral("a.orderdate"), *c.orderDates);
+        addRange(where, st.binds, QStringLiteral("a.orderdate"), *c.orderDates, makeDrives);
     if (c.makeDates)
-        addRange(where, st.binds, QStringLiteral("a.makedate"), *c.makeDates);
+        addRange(where, st.binds, QStringLiteral("a.makedate"), *c.makeDates, both && !makeDrives);
     addLike(where, st.binds, QStringLiteral("a.code"), c.code);
     addLike(where, st.binds, QStringLiteral("a.clientcode"), c.clientCode);
     addLike(where, st.binds, QStringLiteral("a.clientname"), c.clientName);

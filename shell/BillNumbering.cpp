@@ -77,21 +77,51 @@ bool isPlainIdentifier(const QString &name)
 
 
 // The number at the end of a code as SQLite computes it: the trailing run of digits as an integer.
-// The note table has an index on exactly this expression, so the highest numbers are read first.
+// The note table has indexes on exactly this expression (alone, and after the month of making), so the
+// highest numbers are read first.
 const QString kTrailingNumber =
     QStringLiteral("CAST(substr(Code, length(rtrim(Code, '0123456789')) + 1) AS INTEGER)");
 
-// Notes whose numbers never restart: the highest number over every code. Codes are walked from the
-// highest trailing number down (on the index of the note table) until one is in the rule's form; codes
-// typed by hand in another form are stepped over. `found` is false when no code has the form.
-std::optional<qint64> highestByNumberIndex(QSqlQuery &q, const QString &table, const Rule &rule, bool *failed)
+// The notes a draw counts: every note, or those made in the day or month the sequence started again.
+struct NoteScope
+{
+    QString where; // " Where ..." or empty
+    QVariantList binds;
+};
+
+NoteScope noteScope(int mode, const QDate &today)
+{
+    NoteScope scope;
+    QDate from, to;
+    if (mode == int(Restart::Monthly)) {
+        from = QDate(today.year(), today.month(), 1);
+        to = from.addMonths(1);
+        // The month's text as well as the range, so the month-and-number index finds the month.
+        scope.where = QStringLiteral(" Where makedate >= ? And makedate < ? And substr(makedate, 1, 7) = ?");
+        scope.binds << Sql::dateText(from) << Sql::dateText(to) << from.toString(QStringLiteral("yyyy-MM"));
+    } else if (mode == int(Restart::Daily)) {
+        from = today;
+        to = today.addDays(1);
+        scope.where = QStringLiteral(" Where makedate >= ? And makedate < ?");
+        scope.binds << Sql::dateText(from) << Sql::dateText(to);
+    }
+    return scope;
+}
+
+// The highest number of the notes in scope: codes are walked from the highest trailing number down
+// until one is in the rule's form; codes typed by hand in another form are stepped over. Nothing when
+// no code has the form.
+std::optional<qint64> highestNoteNumber(QSqlQuery &q, const QString &table, const Rule &rule,
+                                        const NoteScope &scope, bool *failed)
 {
     constexpr int kBatch = 64;
     for (int offset = 0;; offset += kBatch) {
-        q.prepare(QStringLiteral("Select Code From \"%1\" Order By %2 Desc Limit %3 Offset %4")
-                      .arg(table, kTrailingNumber)
+        q.prepare(QStringLiteral("Select Code From \"%1\"%2 Order By %3 Desc Limit %4 Offset %5")
+                      .arg(table, scope.where, kTrailingNumber)
                       .arg(kBatch)
                       .arg(offset));
+        for (const QVariant &v : scope.binds)
+            q.addBindValue(v);
         q.setForwardOnly(true);
         if (!q.exec()) {
             *failed = true;
@@ -213,9 +243,11 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
     if (q.next())
         rule = Rule{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 
-    if (notes && mode == int(Restart::Never)) {
+    if (notes) {
+        // A restart mode other than the day or month counts on like "never": starting every note at 1
+        // again would hand out the same number twice.
         bool failed = false;
-        const auto highest = highestByNumberIndex(q, tableName, rule, &failed);
+        const auto highest = highestNoteNumber(q, tableName, rule, noteScope(mode, today), &failed);
         if (failed) {
             result.error = q.lastError().text();
             return result;
@@ -225,25 +257,9 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
         return result;
     }
 
-    // Notes restart by the day or month they were made in; products and customers never restart.
-    // A restart mode other than these counts on like "never": starting every note at 1 again would
-    // hand out the same number twice.
-    QString sql = QStringLiteral("Select Code From \"%1\" Where Code Is Not Null").arg(tableName);
-    QDate from, to;
-    if (notes && mode == int(Restart::Monthly)) {
-        from = QDate(today.year(), today.month(), 1);
-        to = from.addMonths(1);
-    } else if (notes && mode == int(Restart::Daily)) {
-        from = today;
-        to = today.addDays(1);
-    }
-    if (from.isValid())
-        sql += QStringLiteral(" And makedate >= ? And makedate < ?");
-    q.prepare(sql);
-    if (from.isValid()) {
-        q.addBindValue(Sql::dateText(from));
-        q.addBindValue(Sql::dateText(to));
-    }
+    // Products and customers never restart; their codes count by the rule's last digits too, so all of
+    // them are read.
+    q.prepare(QStringLiteral("Select Code From \"%1\" Where Code Is Not Null").arg(tableName));
     q.setForwardOnly(true);
     if (!q.exec()) {
         result.error = q.lastError().text();
@@ -251,7 +267,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
     }
     qint64 highest = 0;
     while (q.next()) {
-        if (const auto n = numberIn(q.value(0).toString(), rule, notes); n && *n > highest)
+        if (const auto n = numberIn(q.value(0).toString(), rule, false); n && *n > highest)
             highest = *n;
     }
 

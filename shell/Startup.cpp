@@ -15,15 +15,14 @@
 #include <QThread>
 
 namespace {
-// One monotonic clock for all pauses of the run.
-QElapsedTimer &monotonic()
+// Milliseconds of the monotonic clock, which counts from the machine's start. Pauses end at its next
+// multiple of 500 ms, so they last a quarter of a second on average; a clock started by the first
+// pause would make that one always a full half second.
+qint64 msecsSinceBoot()
 {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer;
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference();
 }
 } // namespace
 
@@ -38,8 +37,8 @@ StartupSequence::~StartupSequence() = default;
 
 void StartupSequence::pauseUntilNextTick()
 {
-    const qint64 t0 = monotonic().elapsed() / 500;
-    while (monotonic().elapsed() / 500 < t0 + 1) {
+    const qint64 t0 = msecsSinceBoot() / 500;
+    while (msecsSinceBoot() / 500 < t0 + 1) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }

@@ -54,6 +54,8 @@ private slots:
     void listQuery_data();
     void listQuery();
     void listQueryBindsTypedText();
+    void listQueryNarrowerRangeDrives_data();
+    void listQueryNarrowerRangeDrives();
     void priceRule_data();
     void priceRule();
     void amounts_data();
@@ -175,6 +177,49 @@ void TestNoteRules::listQueryBindsTypedText()
     QCOMPARE(listed(f, c), QStringList{});
     c.itemName.clear();
     QCOMPARE(listed(f, c), QStringList{"O'Brien-1"});
+}
+
+void TestNoteRules::listQueryNarrowerRangeDrives_data()
+{
+    QTest::addColumn<int>("orderDays"); // 0: no delivery-date range
+    QTest::addColumn<int>("makeDays");  // 0: no make-date range
+    QTest::addColumn<QString>("index");
+    QTest::newRow("month of deliveries in a year of making") << 31 << 365 << "xsfh_orderdate";
+    QTest::newRow("a day made in a year of deliveries") << 365 << 1 << "xsfh_makedate";
+    QTest::newRow("equal ranges: delivery date") << 31 << 31 << "xsfh_orderdate";
+    QTest::newRow("make date alone") << 0 << 31 << "xsfh_makedate";
+    QTest::newRow("delivery date alone") << 31 << 0 << "xsfh_orderdate";
+}
+
+void TestNoteRules::listQueryNarrowerRangeDrives()
+{
+    QFETCH(int, orderDays);
+    QFETCH(int, makeDays);
+    QFETCH(QString, index);
+    TestFixture f;
+    // Enough notes over two years that either index is worth taking.
+    QVERIFY(f.db().transaction());
+    for (int i = 0; i < 200; ++i) {
+        const QString day = QDate(2025, 1, 1).addDays(i * 3).toString("yyyy-MM-dd 00:00:00");
+        QVERIFY(addNote(f, QString("N%1").arg(i), "C1", day));
+    }
+    QVERIFY(f.db().commit());
+    const QDate end(2026, 12, 31);
+    NoteListQuery::Conditions c;
+    if (orderDays)
+        c.orderDates = Range{end.addDays(1 - orderDays), end};
+    if (makeDays)
+        c.makeDates = Range{end.addDays(1 - makeDays), end};
+    const NoteListQuery::Statement st = NoteListQuery::build(c);
+    QSqlQuery q(f.db());
+    QVERIFY(q.prepare("explain query plan " + st.sql));
+    for (const QVariant &v : st.binds)
+        q.addBindValue(v);
+    QVERIFY(q.exec());
+    QString plan;
+    while (q.next())
+        plan += q.value(3).toString() + '\n';
+    QVERIFY2(plan.contains("INDEX " + index + " "), qPrintable(plan));
 }
 
 void TestNoteRules::priceRule_data()

@@ -45,6 +45,8 @@ CREATE INDEX xsfh_makedate ON xsfh (makedate);
 CREATE INDEX xsfh_clientcode ON xsfh (clientcode, sid);
 -- The number at the end of a note number: the numbering reads the highest one first.
 CREATE INDEX xsfh_code_number ON xsfh (CAST(substr(code, length(rtrim(code, '0123456789')) + 1) AS INTEGER));
+-- The same per month of making: numbers that start again every month read the month's highest first.
+CREATE INDEX xsfh_month_number ON xsfh (substr(makedate, 1, 7), CAST(substr(code, length(rtrim(code, '0123456789')) + 1) AS INTEGER));
 
 CREATE TABLE xsfh_content (
     sid      INTEGER PRIMARY KEY AUTOINCREMENT,
