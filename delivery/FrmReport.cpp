@@ -348,18 +348,14 @@ bool TFrmReport::importFile()
                                                                  QStringLiteral("打印模板文件(*.rmf)"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    // The engine reads the file first: a foreign or damaged file never reaches the row.
+    // The engine reads the file first (its size judged before reading): a foreign, damaged or oversized
+    // file never reaches the row.
     QString why;
     ReportLayout layout;
-    QFile file(path);
     QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly))
-        why = file.errorString();
-    else
-        bytes = file.readAll();
-    if (why.isEmpty() && !ReportLayoutIO::load(bytes, &layout, &why) && why.isEmpty())
-        why = QStringLiteral("文件不是本系统的打印样式。");
-    if (!why.isEmpty()) {
+    if (!ReportLayoutIO::readFile(path, &bytes, &layout, &why)) {
+        if (why.isEmpty())
+            why = QStringLiteral("文件不是本系统的打印样式。");
         MessageService::error(this, kImportFailed + QLatin1Char('\n') + why, kHint);
         return false;
     }

@@ -1,17 +1,20 @@
 #include "masterdata/FrmShowPicture.h"
 
 #include "masterdata/PictureBox.h"
+#include "platform/os/AppPaths.h"
+#include "platform/os/Launcher.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QUrl>
 
 TFrmShowPicture::TFrmShowPicture(const QImage &image, QWidget *owner) : QDialog(owner)
 {
@@ -68,12 +71,27 @@ bool TFrmShowPicture::savePicture()
     return true;
 }
 
-QString TFrmShowPicture::writeViewerCopy(const QImage &image)
+ViewerCopies::ViewerCopies() = default;
+
+ViewerCopies::~ViewerCopies() = default; // the temporary folder goes with its copies
+
+QString ViewerCopies::folder() const { return m_dir ? m_dir->path() : QString(); }
+
+QString ViewerCopies::write(const QImage &image)
 {
     if (image.isNull())
         return {};
+    // A folder of this run, created owner-only; made again when it is gone or the temporary folder moved.
+    const QString parent = QDir(AppPaths::tempDir()).absolutePath();
+    if (!m_dir || !QFileInfo(m_dir->path()).isDir() || QFileInfo(m_dir->path()).absolutePath() != parent) {
+        m_dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/LingcheSale-pictures-XXXXXX"));
+        if (!m_dir->isValid()) {
+            m_dir.reset();
+            return {};
+        }
+    }
     // A new name each time, created owner-only: no other user can swap or read the copy.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/picture-XXXXXX.jpg"));
+    QTemporaryFile file(m_dir->path() + QStringLiteral("/picture-XXXXXX.jpg"));
     file.setAutoRemove(false);
     if (!file.open())
         return {};
@@ -85,9 +103,37 @@ QString TFrmShowPicture::writeViewerCopy(const QImage &image)
     return file.fileName();
 }
 
-void TFrmShowPicture::openViewer()
+void ViewerCopies::discard(const QString &path)
 {
-    const QString path = writeViewerCopy(m_box->image());
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (m_dir && QFileInfo(path).absolutePath() == QFileInfo(m_dir->path()).absoluteFilePath())
+        QFile::remove(path);
+}
+
+ViewerCopies &ViewerCopies::forThisRun()
+{
+    static ViewerCopies copies;
+    return copies;
+}
+
+QString TFrmShowPicture::writeViewerCopy(const QImage &image) { return ViewerCopies::forThisRun().write(image); }
+
+bool TFrmShowPicture::openViewer()
+{
+    if (!m_box->hasPicture())
+        return false;
+    ViewerCopies &copies = ViewerCopies::forThisRun();
+    const QString path = copies.write(m_box->image());
+    if (path.isEmpty()) {
+        MessageService::error(this, QStringLiteral("无法在临时文件夹 %1 中写入图片副本，未能打开图片查看器。")
+                                        .arg(QDir::toNativeSeparators(AppPaths::tempDir())));
+        return false;
+    }
+    if (!Launcher::instance().openFile(path)) {
+        copies.discard(path);
+        MessageService::warning(this, QStringLiteral("未找到可以打开图片的查看器程序，无法预览。\n"
+                                                     "请在系统中安装图片查看器后再试。"),
+                                QStringLiteral("提示"));
+        return false;
+    }
+    return true;
 }

@@ -227,12 +227,11 @@ bool TFrmSelectReport::runFunction(DevFunction f, const QString &fileIn)
                                                            QStringLiteral("打印模板文件(*.rmf)"));
         if (file.isEmpty() || !QFileInfo(file).isFile())
             return false;
-        QFile in(file);
+        // Read and checked by the engine, its size judged before reading: a foreign, damaged or oversized
+        // file never reaches the stored layouts.
         QByteArray bytes;
-        if (in.open(QIODevice::ReadOnly))
-            bytes = in.readAll();
         ReportLayout check;
-        if (!ReportLayoutIO::load(bytes, &check, &error)) {
+        if (!ReportLayoutIO::readFile(file, &bytes, &check, &error)) {
             MessageService::error(this, QStringLiteral("打印样式") + word + QStringLiteral("失败！\n") + error, QStringLiteral("提示"));
             return false;
         }

@@ -1,5 +1,6 @@
 #include "sms/SmsReply.h"
 
+#include "platform/smsgateway/SmsGateway.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/SupportContact.h"
 
@@ -81,7 +82,25 @@ void reportSendFailure(QWidget *owner, Send result)
     case Send::NetworkFailure:
         MessageService::warning(owner, kNetworkMessage, QStringLiteral("提示"));
         return;
+    case Send::NoGateway:
+        reportNoGateway(owner, QString());
+        return;
     }
+}
+
+void reportNoGateway(QWidget *owner, const QString &why)
+{
+    MessageService::error(owner, why.isEmpty() ? QStringLiteral("未找到短信网关库，短信功能暂不能使用。") : why,
+                          QStringLiteral("提示"));
+}
+
+bool gatewayReady(QWidget *owner, SmsGateway &gateway)
+{
+    QString why;
+    if (gateway.ready(&why))
+        return true;
+    reportNoGateway(owner, why);
+    return false;
 }
 
 } // namespace SmsReply

@@ -3,11 +3,13 @@
 #include <optional>
 
 class QWidget;
+class SmsGateway;
 
 // How the program reads the SMS service's answers and what it tells the user about them.
 namespace SmsReply {
 
-enum class Send { Sent, NoBalance, BadAccount, Maintenance, UnknownError, NetworkFailure };
+// NoGateway: the gateway could not be called at all (its library is not installed); never an answer.
+enum class Send { Sent, NoBalance, BadAccount, Maintenance, UnknownError, NetworkFailure, NoGateway };
 
 // The answer to a send: read as a whole number, else its first three characters as one (so "000xyz"
 // is 0). An answer that cannot be read either way counts like any other unknown number: a network failure.
@@ -30,6 +32,11 @@ inline const QString kPasswordChangedMessage = QStringLiteral("密码修改成�
 
 // Shows the box for a failed send (nothing for Sent: the caller logs first, then says so).
 void reportSendFailure(QWidget *owner, Send result);
+// Before a command: true when the gateway can be called; otherwise the user is told what is missing and
+// where it was looked for (not the network message: there is no network fault to chase).
+bool gatewayReady(QWidget *owner, SmsGateway &gateway);
+// The box for a gateway that cannot be called, with the gateway's reason.
+void reportNoGateway(QWidget *owner, const QString &why);
 // The box for "-02"/"-03" of any call.
 void reportBadAccount(QWidget *owner);
 

@@ -14,6 +14,10 @@ Outcome send(SmsGateway &gateway, const QString &account, const QString &passwor
              const QString &message)
 {
     Outcome out;
+    if (!gateway.ready(&out.gatewayError)) {
+        out.result = SmsReply::Send::NoGateway;
+        return out;
+    }
     out.reply = gateway.sendSms(account, password, receivers, message);
     out.result = SmsReply::readSendReply(out.reply);
     if (out.sent())
@@ -44,6 +48,10 @@ QString logFailureText(const QString &error)
 
 void report(QWidget *owner, const Outcome &outcome)
 {
+    if (outcome.result == SmsReply::Send::NoGateway) {
+        SmsReply::reportNoGateway(owner, outcome.gatewayError);
+        return;
+    }
     if (!outcome.sent()) {
         SmsReply::reportSendFailure(owner, outcome.result);
         return;

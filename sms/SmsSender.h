@@ -16,6 +16,7 @@ struct Outcome
     QString reply;      // the gateway's answer as it came
     bool logged = false; // the log row was written (only tried when sent)
     QString logError;   // why it was not
+    QString gatewayError; // NoGateway: what is missing, in the users' words
     bool sent() const { return result == SmsReply::Send::Sent; }
 };
 
@@ -34,7 +35,8 @@ Account readAccount(QString *error = nullptr);
 Outcome sendMessage(QWidget *owner, const Account &account, const QString &receivers, const QString &text,
                     const QString &signature, bool signatureOn);
 
-// Calls the gateway once for `receivers` (as typed) and logs an accepted message.
+// Calls the gateway once for `receivers` (as typed) and logs an accepted message. A gateway that cannot
+// be called (no library) is not called: NoGateway with its reason.
 Outcome send(SmsGateway &gateway, const QString &account, const QString &password, const QString &receivers,
              const QString &message);
 

@@ -261,8 +261,15 @@ void TFrmSMSinfo::handleAccountReply(const QString &reply, bool balance)
     case SmsReply::Account::Other:
         break;
     }
-    if (!balance)
+    if (!balance) {
+        // The password stays as it was: say so, with what the service answered, if anything.
+        if (reply.trimmed().isEmpty())
+            MessageService::warning(this, SmsReply::kNetworkMessage, QStringLiteral("提示"));
+        else
+            MessageService::warning(this, QStringLiteral("短信密码未能修改。\n短信服务的回复：") + reply,
+                                    QStringLiteral("提示"));
         return;
+    }
     const std::optional<double> v = SmsReply::readBalance(reply);
     const std::optional<Money> money = v ? Money::fromDouble(*v) : std::nullopt;
     if (!money) {
@@ -279,15 +286,23 @@ void TFrmSMSinfo::queryBalance()
 {
     if (!accountReady())
         return;
-    handleAccountReply(SmsGateway::instance().remainingMoney(m_account->text(), m_password->text()), true);
+    SmsGateway &gateway = SmsGateway::instance();
+    if (!SmsReply::gatewayReady(this, gateway))
+        return;
+    handleAccountReply(gateway.remainingMoney(m_account->text(), m_password->text()), true);
 }
 
 void TFrmSMSinfo::changePassword()
 {
     if (!accountReady())
         return;
+    // Before the dialog: nobody types passwords for a service that cannot be reached.
+    if (!SmsReply::gatewayReady(this, SmsGateway::instance()))
+        return;
     TFrmChangeSMSPWD dialog(m_account->text(), this);
     MessageService::modal(&dialog);
+    if (!dialog.asked())
+        return; // cancelled: nothing to say
     handleAccountReply(dialog.reply(), false);
 }
 
@@ -345,6 +360,10 @@ void TFrmChangeSMSPWD::accept()
         m_confirm->setFocus();
         return;
     }
-    m_reply = SmsGateway::instance().changePassword(m_account, m_old->text(), m_new->text());
+    SmsGateway &gateway = SmsGateway::instance();
+    if (!SmsReply::gatewayReady(this, gateway))
+        return;
+    m_reply = gateway.changePassword(m_account, m_old->text(), m_new->text());
+    m_asked = true;
     QDialog::accept();
 }

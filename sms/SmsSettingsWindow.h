@@ -58,13 +58,16 @@ class TFrmChangeSMSPWD : public QDialog
     Q_OBJECT
 public:
     explicit TFrmChangeSMSPWD(const QString &account, QWidget *owner = nullptr);
-    // The service's answer; empty when the dialog was cancelled.
+    // The service's answer; empty when the dialog was cancelled (or the service gave none).
     QString reply() const { return m_reply; }
+    // Whether the service was asked (OK with valid entries), so an empty answer is told apart from a cancel.
+    bool asked() const { return m_asked; }
     void accept() override;
 
 private:
     QString m_account;
     QString m_reply;
+    bool m_asked = false;
     QLineEdit *m_old = nullptr;
     QLineEdit *m_new = nullptr;
     QLineEdit *m_confirm = nullptr;

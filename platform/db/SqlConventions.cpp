@@ -161,8 +161,23 @@ qsizetype gbkByteLength(const QString &text)
     QStringEncoder enc("GBK");
     if (!enc.isValid())
         return estimatedBytes(text);
-    const QByteArray bytes = enc.encode(text);
-    return bytes.size();
+    // GBK itself has no character outside the BMP and its codec writes one substitute byte for each;
+    // such a character travels as GB18030, where it takes four bytes. Those are counted apart.
+    qsizetype outside = 0;
+    QString inside;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (outside == 0)
+                inside = text.left(i);
+            ++outside;
+            ++i;
+        } else if (outside > 0) {
+            inside.append(text.at(i));
+        }
+    }
+    if (outside == 0)
+        return QByteArray(enc.encode(text)).size();
+    return QByteArray(enc.encode(inside)).size() + 4 * outside;
 }
 
 namespace {

@@ -66,8 +66,11 @@ QString truncateToWidth(const QString &text, qsizetype width);
 bool gbkAvailable();
 QByteArray toGbk(const QString &text);
 QString fromGbk(const QByteArray &bytes);
+// Bytes of `text` in GBK; a character outside the BMP (which GBK lacks) counts the four bytes it takes in
+// GB18030, the code page's extension.
 qsizetype gbkByteLength(const QString &text);
-// The longest prefix of `text` that fits into `maxBytes` GBK bytes without splitting a character.
+// The longest prefix of `text` that fits into `maxBytes` GBK bytes without splitting a character (a
+// surrogate pair, an emoji sequence or a letter with its accents stays whole or goes whole).
 QString truncateToGbkBytes(const QString &text, qsizetype maxBytes);
 
 } // namespace Sql

@@ -1,6 +1,8 @@
 #include "platform/report/ReportLayoutIO.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QSet>
@@ -166,6 +168,45 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
 
 // ---- reading ----------------------------------------------------------------------------------------
 
+// A first pass over the XML that only looks at its shape, so that a truncated or malformed stream, or
+// one nested or repeated beyond any layout of ours, is refused before anything is built from it.
+bool checkStructure(const QByteArray &xml, QString *error)
+{
+    QXmlStreamReader r(xml);
+    int depth = 0, elements = 0;
+    QString reason;
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            if (++depth > ReportLayoutIO::kMaxDepth) {
+                reason = QStringLiteral("元素嵌套超过%1层").arg(ReportLayoutIO::kMaxDepth);
+                break;
+            }
+            if (++elements > ReportLayoutIO::kMaxElements) {
+                reason = QStringLiteral("元素超过%1个").arg(ReportLayoutIO::kMaxElements);
+                break;
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (reason.isEmpty() && r.hasError()) {
+        if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            reason = QStringLiteral("文件不完整，可能被截断");
+        else
+            reason = QStringLiteral("XML 格式错误");
+        *error = QStringLiteral("报表样式已损坏，无法读取（第%1行：%2）。\n详细信息：%3")
+                     .arg(r.lineNumber())
+                     .arg(reason, r.errorString());
+        return false;
+    }
+    if (!reason.isEmpty()) {
+        *error = QStringLiteral("报表样式已损坏，无法读取（第%1行：%2）。").arg(r.lineNumber()).arg(reason);
+        return false;
+    }
+    return true;
+}
+
 class Reader
 {
 public:
@@ -232,6 +273,17 @@ private:
         if (!ok) { fail(QStringLiteral("属性 %1 不是数字").arg(n)); return def; }
         return v;
     }
+    // A whole number attribute; a value that is not a finite number in int's range is a fault, never
+    // converted (that conversion is undefined).
+    int whole(const QString &n, int def)
+    {
+        const double v = dbl(n, def);
+        if (!std::isfinite(v) || std::fabs(v) > 1e9) {
+            fail(QStringLiteral("属性 %1 超出范围").arg(n));
+            return def;
+        }
+        return int(v);
+    }
     bool flg(const QString &n, bool def) const { return has(n) ? attr(n) == u"1" : def; }
     QColor col(const QString &n, const QColor &def) const
     {
@@ -253,7 +305,7 @@ private:
         p->marginBottom = dbl(QStringLiteral("marginBottom"), 10);
         p->printOffsetLeft = dbl(QStringLiteral("printOffsetLeft"), 0);
         p->printOffsetTop = dbl(QStringLiteral("printOffsetTop"), 0);
-        if (!(p->paper.widthMm > 0 && p->paper.widthMm <= 10000 && p->paper.heightMm > 0 && p->paper.heightMm <= 10000))
+        if (!(p->paper.widthMm >= 1 && p->paper.widthMm <= 10000 && p->paper.heightMm >= 1 && p->paper.heightMm <= 10000))
             fail(QStringLiteral("纸张尺寸无效"));
         checkPage(*p);
         while (m_error.isEmpty() && r.readNextStartElement()) {
@@ -422,7 +474,7 @@ private:
         } else if (auto *c = dynamic_cast<CheckBoxObject *>(&o)) {
             c->checked = flg(QStringLiteral("checked"), false);
         } else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o)) {
-            c->digits = qBound(3, int(dbl(QStringLiteral("digits"), 10)), 15);
+            c->digits = qBound(3, whole(QStringLiteral("digits"), 10), 15);
             c->showCaptions = flg(QStringLiteral("showCaptions"), true);
             c->showCurrency = flg(QStringLiteral("showCurrency"), true);
         } else if (auto *c = dynamic_cast<ChartObject *>(&o)) {
@@ -437,10 +489,10 @@ private:
         while (m_error.isEmpty() && r.readNextStartElement()) {
             const auto n = r.name();
             if (n == u"frame") {
-                o.frame.sides = int(dbl(QStringLiteral("sides"), 0)) & ReportFrame::All;
+                o.frame.sides = whole(QStringLiteral("sides"), 0) & ReportFrame::All;
                 o.frame.width = dbl(QStringLiteral("width"), 1);
                 o.frame.color = col(QStringLiteral("color"), Qt::black);
-                o.frame.style = Qt::PenStyle(qBound(0, int(dbl(QStringLiteral("style"), 1)), 5));
+                o.frame.style = Qt::PenStyle(qBound(0, whole(QStringLiteral("style"), 1), 5));
                 r.skipCurrentElement();
             } else if (n == u"font") {
                 if (auto *m = dynamic_cast<MemoObject *>(&o)) readFont(m->font);
@@ -558,6 +610,8 @@ bool load(const QByteArray &bytes, ReportLayout *layout, QString *error)
         err = QStringLiteral("不是本系统的报表样式，无法读取。");
         return false;
     }
+    if (!checkStructure(body, &err))
+        return false;
     Reader reader(body);
     return reader.read(layout, &err);
 }
@@ -573,15 +627,55 @@ bool saveFile(const ReportLayout &layout, const QString &path, QString *error)
     return true;
 }
 
-bool loadFile(const QString &path, ReportLayout *layout, QString *error)
+bool readFile(const QString &path, QByteArray *bytes, ReportLayout *layout, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("无法打开文件“%1”：%2").arg(path, f.errorString());
+    QString dummy;
+    QString &err = error ? *error : dummy;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        err = QStringLiteral("文件“%1”不存在。").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    return load(f.readAll(), layout, error);
+    // Only a regular file: a pipe or a device would block or never end.
+    if (!info.isFile()) {
+        err = QStringLiteral("“%1”不是普通文件，不能作为打印样式读取。").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    const auto tooLarge = [&](qint64 size) {
+        err = QStringLiteral("文件“%1”过大（%2 MB），不是本系统的打印样式（打印样式文件不超过 %3 MB）。")
+                  .arg(QDir::toNativeSeparators(path))
+                  .arg(QString::number(double(size) / (1024 * 1024), 'f', 1))
+                  .arg(kMaxFileBytes / (1024 * 1024));
+        return false;
+    };
+    if (info.size() > kMaxFileBytes)
+        return tooLarge(info.size());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return false;
+    }
+    // Read no more than the limit allows, also when the file grew since it was measured.
+    QByteArray data = f.read(kMaxFileBytes + 1);
+    if (f.error() != QFileDevice::NoError) {
+        err = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return false;
+    }
+    if (data.size() > kMaxFileBytes)
+        return tooLarge(qMax(f.size(), qint64(data.size())));
+    ReportLayout parsed;
+    if (!load(data, &parsed, &err))
+        return false;
+    if (layout)
+        *layout = std::move(parsed);
+    if (bytes)
+        *bytes = std::move(data);
+    return true;
+}
+
+bool loadFile(const QString &path, ReportLayout *layout, QString *error)
+{
+    return readFile(path, nullptr, layout, error);
 }
 
 } // namespace ReportLayoutIO

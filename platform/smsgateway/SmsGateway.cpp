@@ -3,6 +3,7 @@
 #include "platform/os/AppPaths.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringDecoder>
@@ -69,14 +70,25 @@ LibrarySmsGateway::~LibrarySmsGateway()
 
 bool LibrarySmsGateway::isLoaded() const { return m_fn && m_fn->lib.isLoaded(); }
 
+namespace {
+bool isPath(const QString &library) { return library.contains(QLatin1Char('/')); }
+} // namespace
+
+QString LibrarySmsGateway::libraryFileName() const
+{
+    if (isPath(m_library))
+        return m_library;
+    return QStringLiteral("lib") + m_library + QStringLiteral(".so");
+}
+
 bool LibrarySmsGateway::ensureLoaded()
 {
-    if (m_tried)
-        return m_fn != nullptr;
-    m_tried = true;
+    if (m_fn)
+        return true;
+    // Looked for again at every use until found: a library installed while the program runs is taken.
     auto fn = std::make_unique<Functions>();
     QStringList candidates;
-    if (QFileInfo(m_library).isAbsolute()) {
+    if (isPath(m_library)) {
         candidates << m_library;
     } else {
         candidates << AppPaths::programFile(QStringLiteral("lib") + m_library)
@@ -87,23 +99,61 @@ bool LibrarySmsGateway::ensureLoaded()
         if (fn->lib.load())
             break;
     }
+    const QString file = libraryFileName();
     if (!fn->lib.isLoaded()) {
-        m_loadError = fn->lib.errorString();
+        // A file that is there but does not load (another machine's kind, a damaged copy) is named with
+        // the loader's reason; otherwise the places looked in are named.
+        const QString local = isPath(m_library) ? m_library : AppPaths::programFile(file);
+        if (QFileInfo::exists(local)) {
+            fn->lib.setFileName(local);
+            fn->lib.load();
+            m_loadError = QStringLiteral("短信网关库 %1 无法加载，短信功能暂不能使用。\n详细信息：%2")
+                              .arg(QDir::toNativeSeparators(local), fn->lib.errorString());
+        } else if (isPath(m_library)) {
+            m_loadError = QStringLiteral("未找到短信网关库 %1，短信功能暂不能使用。")
+                              .arg(QDir::toNativeSeparators(file));
+        } else {
+            m_loadError = QStringLiteral("未找到短信网关库 %1，短信功能暂不能使用。\n"
+                                         "已查找的位置：程序目录 %2 和系统的库路径。\n"
+                                         "请将短信网关库放到其中一处后再试，无需重新启动程序。")
+                              .arg(file, QDir::toNativeSeparators(AppPaths::programDir()));
+        }
         return false;
     }
     fn->sendsms = reinterpret_cast<Fn6>(fn->lib.resolve("Sendsms"));
     fn->remoney = reinterpret_cast<Fn2>(fn->lib.resolve("Remoney"));
     fn->editpwd = reinterpret_cast<Fn3>(fn->lib.resolve("Editpwd"));
-    if (!fn->sendsms || !fn->remoney || !fn->editpwd)
-        m_loadError = QStringLiteral("短信网关库缺少函数：") + fn->lib.fileName();
+    QStringList missing;
+    if (!fn->sendsms)
+        missing << QStringLiteral("Sendsms");
+    if (!fn->remoney)
+        missing << QStringLiteral("Remoney");
+    if (!fn->editpwd)
+        missing << QStringLiteral("Editpwd");
+    if (!missing.isEmpty()) {
+        // Nothing of it was used: let it go, so a complete library put in its place is loaded next time.
+        m_loadError = QStringLiteral("短信网关库 %1 不完整（缺少函数 %2），短信功能暂不能使用。")
+                          .arg(QDir::toNativeSeparators(fn->lib.fileName()), missing.join(QStringLiteral("、")));
+        fn->lib.unload();
+        return false;
+    }
+    m_loadError.clear();
     m_fn = std::move(fn);
     return true;
+}
+
+bool LibrarySmsGateway::ready(QString *why)
+{
+    const bool ok = ensureLoaded();
+    if (!ok && why)
+        *why = m_loadError;
+    return ok;
 }
 
 QString LibrarySmsGateway::sendSms(const QString &account, const QString &password, const QString &receivers,
                                    const QString &text)
 {
-    if (!ensureLoaded() || !m_fn->sendsms)
+    if (!ensureLoaded())
         return {};
     const QByteArray a = toGbk(account), p = toGbk(password), r = toGbk(receivers), t = toGbk(text);
     return fromGbk(m_fn->sendsms(a.constData(), p.constData(), r.constData(), t.constData(), "", ""));
@@ -111,7 +161,7 @@ QString LibrarySmsGateway::sendSms(const QString &account, const QString &passwo
 
 QString LibrarySmsGateway::remainingMoney(const QString &account, const QString &password)
 {
-    if (!ensureLoaded() || !m_fn->remoney)
+    if (!ensureLoaded())
         return {};
     const QByteArray a = toGbk(account), p = toGbk(password);
     return fromGbk(m_fn->remoney(a.constData(), p.constData()));
@@ -120,7 +170,7 @@ QString LibrarySmsGateway::remainingMoney(const QString &account, const QString 
 QString LibrarySmsGateway::changePassword(const QString &account, const QString &oldPassword,
                                           const QString &newPassword)
 {
-    if (!ensureLoaded() || !m_fn->editpwd)
+    if (!ensureLoaded())
         return {};
     const QByteArray a = toGbk(account), o = toGbk(oldPassword), n = toGbk(newPassword);
     return fromGbk(m_fn->editpwd(a.constData(), o.constData(), n.constData()));
@@ -147,6 +197,15 @@ QString ScriptedSmsGateway::changePassword(const QString &account, const QString
                                            const QString &newPassword)
 {
     return answer(QStringLiteral("Editpwd"), {account, oldPassword, newPassword});
+}
+
+bool ScriptedSmsGateway::ready(QString *why)
+{
+    if (missingReason.isEmpty())
+        return true;
+    if (why)
+        *why = missingReason;
+    return false;
 }
 
 ScriptedSmsGateway &ScriptedSmsGateway::installNew()

@@ -21,20 +21,25 @@ public:
     virtual QString changePassword(const QString &account, const QString &oldPassword,
                                    const QString &newPassword) = 0;
 
+    // Whether the gateway can be called at all. When it cannot (its library is not installed, for
+    // instance), false, and `why` says what is missing and where it was looked for, in the users' words.
+    // Asked again before every command, so a library installed meanwhile is found without a restart.
+    virtual bool ready(QString *why) = 0;
+
     // The gateway the windows use: the shared library by default; tests install a scripted one.
     static SmsGateway &instance();
     // Takes ownership; nullptr restores the library gateway.
     static void install(std::unique_ptr<SmsGateway> gateway);
 };
 
-// The gateway's shared library, loaded by name the first time a call is made (never at start, so a
-// missing library only makes the calls fail). Its three C functions take and return null-terminated GBK
+// The gateway's shared library, loaded by name when it is first needed (never at start, so a missing
+// library only makes the SMS commands refuse). Its three C functions take and return null-terminated GBK
 // strings; the returned text belongs to the library and is copied at once.
 //   const char *Sendsms(account, password, receivers, text, "", "")
 //   const char *Remoney(account, password)
 //   const char *Editpwd(account, oldPassword, newPassword)
-// When the library or a function cannot be found, or a function returns a null pointer, the call answers
-// with an empty text, which the program reads as the network failure.
+// A library that could not be loaded is looked for again at the next use. ready() tells why it is
+// missing; a call made anyway, or a function that returns a null pointer, answers with an empty text.
 class LibrarySmsGateway : public SmsGateway
 {
 public:
@@ -48,17 +53,19 @@ public:
     QString remainingMoney(const QString &account, const QString &password) override;
     QString changePassword(const QString &account, const QString &oldPassword,
                            const QString &newPassword) override;
+    bool ready(QString *why) override;
 
-    // Whether the library has been loaded (after the first call) and why it could not be.
+    // Whether the library has been loaded, and why the last attempt could not load it.
     bool isLoaded() const;
     QString loadError() const { return m_loadError; }
+    // The file name the library has on this system ("libwinsms.so" for "winsms").
+    QString libraryFileName() const;
 
 private:
     bool ensureLoaded();
     struct Functions;
     QString m_library;
     QString m_loadError;
-    bool m_tried = false;
     std::unique_ptr<Functions> m_fn;
 };
 
@@ -79,8 +86,12 @@ public:
     QString changePassword(const QString &account, const QString &oldPassword,
                            const QString &newPassword) override;
 
+    bool ready(QString *why) override;
+
     void queueReply(const QString &reply) { m_replies.append(reply); }
     QString defaultReply = QStringLiteral("0");
+    // Non-empty: the gateway is not ready and ready() gives this reason.
+    QString missingReason;
     const QList<Call> &calls() const { return m_calls; }
 
     // Installs a fresh double as the global gateway and returns it (owned by the global slot).

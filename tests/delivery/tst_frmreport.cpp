@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/RecordToolBar.h"
 #include "shell/ShellWindows.h"
+#include "tests/common/HostileLayoutFiles.h"
 #include "tests/common/ListLayoutRows.h"
 #include "tests/common/TestFixture.h"
 
@@ -36,6 +37,7 @@ private slots:
     void rightsRefused();
     void modesAndCopy();
     void designImportExport();
+    void importRefusesHostileFiles();
     void deleteSelection_data();
     void deleteSelection();
     void closeWhileEditing_data();
@@ -247,6 +249,38 @@ void TestFrmReport::designImportExport()
     QVERIFY(w.save());
     QCOMPARE(m_fx->scalar("Select A_Report From tReportInfo Where A_Code = 'C001'").toByteArray(), designed);
     QCOMPARE(m_fx->scalar("Select A_ModifyMaker From tReportInfo Where A_Code = 'C001'").toString(), TestFixture::kAdminName);
+}
+
+// Files from outside that no import may take: each refused with its reason by the import button, the
+// edited row and the stored layouts unchanged.
+void TestFrmReport::importRefusesHostileFiles()
+{
+    const QList<HostileLayoutFiles::File> files = HostileLayoutFiles::write(m_fx->tempDir());
+    QVERIFY(!files.isEmpty());
+    const QString stored = QStringLiteral("Select group_concat(A_Code || ':' || hex(A_Report) || ':' || "
+                                          "Coalesce(A_ModifyDate, ''), '|') From tReportInfo");
+    const QString before = m_fx->scalar(stored).toString();
+    TFrmReport w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.modify());
+    auto *import = w.findChild<QPushButton *>(QStringLiteral("Btn_Import"));
+    QVERIFY(import && import->isEnabled());
+    for (const HostileLayoutFiles::File &file : files) {
+        m_fx->messages().clear();
+        m_files->queueAnswer(file.path);
+        const qint64 peak = HostileLayoutFiles::peakMemory();
+        QTest::mouseClick(import, Qt::LeftButton);
+        QVERIFY2(HostileLayoutFiles::peakMemory() - peak < 64LL * 1024 * 1024, qPrintable(file.name));
+        QCOMPARE(m_fx->messages().boxes().size(), 1);
+        const QString text = m_fx->messages().texts().front();
+        QVERIFY2(text.startsWith(QStringLiteral("打印样式导入失败！\n")) && text.contains(file.reason),
+                 qPrintable(file.name + QStringLiteral(": ") + text));
+        QCOMPARE(m_fx->messages().boxes().front().icon, MessageService::Icon::Error);
+        QCOMPARE(w.query()->value("A_Report").toByteArray(), m_layoutA);
+        QVERIFY(w.isEditing());
+    }
+    QCOMPARE(m_fx->scalar(stored).toString(), before);
 }
 
 void TestFrmReport::deleteSelection_data()

@@ -85,6 +85,8 @@ private slots:
     void parseBoolText();
     void gbkLength_data();
     void gbkLength();
+    void gbkLengthOutsideBmp_data();
+    void gbkLengthOutsideBmp();
     void failuresToldInChinese();
     void truncateToWidth_data();
     void truncateToWidth();
@@ -570,6 +572,41 @@ void TestDatabase::gbkLength()
     QCOMPARE(Sql::toGbk(text).size(), qsizetype(bytes));
     QCOMPARE(Sql::fromGbk(Sql::toGbk(text)), text);
     QCOMPARE(Sql::truncateToGbkBytes(text, limit), truncated);
+}
+
+// Characters outside the BMP (emoji, rare CJK of extension B) are four bytes in GB18030, GBK's extension;
+// a byte-limited cut keeps or drops such a character whole, never half of its surrogate pair.
+void TestDatabase::gbkLengthOutsideBmp_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("truncated");
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const QString extB = QString::fromUcs4(U"\U00020000");
+    const QString thumb = QString::fromUcs4(U"\U0001F44D\U0001F3FD"); // one sign with its skin tone
+    QTest::newRow("emoji") << smile << 4 << 4 << smile;
+    QTest::newRow("emoji over the limit") << smile << 4 << 3 << "";
+    QTest::newRow("emoji one byte short") << "a" + smile + "b" << 6 << 4 << "a";
+    QTest::newRow("emoji fits exactly") << "a" + smile + "b" << 6 << 5 << "a" + smile;
+    QTest::newRow("extension B beside Chinese") << "送" + extB + "货" << 8 << 6 << "送" + extB;
+    QTest::newRow("two emoji") << smile + smile << 8 << 7 << smile;
+    QTest::newRow("emoji sequence stays whole") << "x" + thumb << 9 << 8 << "x";
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + "a" << 2 << 2 << QString(QChar(0xD83D)) + "a";
+}
+
+void TestDatabase::gbkLengthOutsideBmp()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QFETCH(int, limit);
+    QFETCH(QString, truncated);
+    QCOMPARE(Sql::gbkByteLength(text), qsizetype(bytes));
+    const QString cut = Sql::truncateToGbkBytes(text, limit);
+    QCOMPARE(cut, truncated);
+    QVERIFY(Sql::gbkByteLength(cut) <= limit);
+    if (!cut.isEmpty() && text.size() > cut.size())
+        QVERIFY(!cut.back().isHighSurrogate());
 }
 
 // A statement that cannot be prepared is reported with its own cause (not what binding to it afterwards

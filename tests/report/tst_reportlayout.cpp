@@ -1,6 +1,7 @@
 // The stored layout format: lossless round trip, refusal of foreign and damaged bytes, model editing.
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/ReportModel.h"
+#include "tests/common/HostileLayoutFiles.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -242,6 +243,28 @@ private slots:
         QByteArray flipped = good;
         flipped[flipped.indexOf("<page")] = '{';
         QTest::newRow("corrupted tag") << flipped << "已损坏";
+        QTest::newRow("paper below a millimetre") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"1e-300\" "
+                                                           "marginLeft=\"0\" marginRight=\"0\"/></report>" << "纸张尺寸";
+        QTest::newRow("paper not a number") << sig + "<report version=\"1\"><page name=\"Page1\" height=\"nan\"/></report>" << "纸张尺寸";
+        // whole numbers that cannot be one (their conversion would be undefined)
+        auto moneyBox = [&](const QByteArray &attrs, const QByteArray &inner = {}) {
+            return page({}, "<band type=\"MasterData\" name=\"B\" height=\"20\"><object type=\"MoneyBox\" name=\"M1\" "
+                                "width=\"100\" height=\"20\" " + attrs + ">" + inner + "</object></band>");
+        };
+        QTest::newRow("digits not a number") << moneyBox("digits=\"nan\"") << "digits";
+        QTest::newRow("digits beyond any integer") << moneyBox("digits=\"1e300\"") << "digits";
+        QTest::newRow("frame sides beyond any integer") << moneyBox({}, "<frame sides=\"-1e300\"/>") << "sides";
+        QTest::newRow("frame style infinite") << moneyBox({}, "<frame style=\"inf\"/>") << "style";
+        // shapes no layout of ours has
+        QByteArray deep = sig + "<report version=\"2\"><page name=\"Page1\">";
+        for (int i = 0; i < ReportLayoutIO::kMaxDepth; ++i)
+            deep += "<x>";
+        QTest::newRow("nested too deep, never closed") << deep << "嵌套";
+        QByteArray many = sig + "<report version=\"2\"><page name=\"Page1\">";
+        for (int i = 0; i < ReportLayoutIO::kMaxElements; ++i)
+            many += "<x/>";
+        QTest::newRow("too many elements") << many + "</page></report>" << "元素超过";
+        QTest::newRow("cut at the end") << good.left(good.size() - 3) << "文件不完整";
     }
     void refusesForeignOrDamagedBytes()
     {
@@ -253,6 +276,43 @@ private slots:
         QVERIFY(!ReportLayoutIO::load(bytes, &target, &error));
         QVERIFY2(error.contains(errorPart), qPrintable(error));
         QCOMPARE(ReportLayoutIO::save(target), before); // the layout in hand is kept
+    }
+
+    // Files from outside: refused with the reason, the layout in hand and the bytes kept, and the 200 MB
+    // file judged by its size without being read.
+    void hostileFilesAreRefused()
+    {
+        QTemporaryDir dir;
+        const QList<HostileLayoutFiles::File> files = HostileLayoutFiles::write(dir.path());
+        QVERIFY(!files.isEmpty());
+        for (const HostileLayoutFiles::File &file : files) {
+            ReportLayout target = richLayout();
+            const QByteArray before = ReportLayoutIO::save(target);
+            QByteArray bytes("kept");
+            QString error;
+            const qint64 peak = HostileLayoutFiles::peakMemory();
+            QVERIFY2(!ReportLayoutIO::readFile(file.path, &bytes, &target, &error), qPrintable(file.name));
+            QVERIFY2(HostileLayoutFiles::peakMemory() - peak < 64LL * 1024 * 1024, qPrintable(file.name));
+            QVERIFY2(error.contains(file.reason), qPrintable(file.name + QStringLiteral(": ") + error));
+            QCOMPARE(bytes, QByteArray("kept"));
+            QCOMPARE(ReportLayoutIO::save(target), before);
+            // The designer and the printing services read files through the same door.
+            QVERIFY(!ReportLayoutIO::loadFile(file.path, &target, &error));
+        }
+        // What is not a regular file is not opened at all (a pipe would block).
+        QString error;
+        ReportLayout target;
+        QVERIFY(!ReportLayoutIO::readFile(dir.path(), nullptr, &target, &error));
+        QVERIFY2(error.contains(QStringLiteral("不是普通文件")), qPrintable(error));
+        // A layout of ours right at home still reads, and its bytes come back as they are.
+        const QByteArray good = ReportLayoutIO::save(richLayout());
+        QFile f(dir.filePath(QStringLiteral("good.rmf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(good);
+        f.close();
+        QByteArray bytes;
+        QVERIFY2(ReportLayoutIO::readFile(f.fileName(), &bytes, &target, &error), qPrintable(error));
+        QCOMPARE(bytes, good);
     }
 
     void editingKeepsNamesUnique()

@@ -8,6 +8,7 @@
 #include "shell/PasswordHash.h"
 #include "shell/RightsTree.h"
 #include "shell/SelectReportLayout.h"
+#include "tests/common/HostileLayoutFiles.h"
 #include "tests/common/TestFixture.h"
 
 #include <QFile>
@@ -25,6 +26,7 @@ private slots:
     void printsWithChosenLayout();
     void developerFunctionsNeedRights();
     void importChecksTheFile();
+    void importAndReplaceRefuseHostileFiles();
     void deleteReportDbAsksAndKeepsCopy();
 };
 
@@ -165,6 +167,40 @@ void TestSelectReport::importChecksTheFile()
     QVERIFY(w.runFunction(TFrmSelectReport::DevFunction::Import, good));
     QCOMPARE(c.store.layouts("A").size(), 3);
     QCOMPARE(c.store.layouts("A").last().name, QStringLiteral("新样式"));
+}
+
+// The developer's append and replace take no hostile file: each is refused with its reason and the
+// stored layouts stay exactly as they were.
+void TestSelectReport::importAndReplaceRefuseHostileFiles()
+{
+    Chooser c;
+    QVERIFY(c.fx.loginAdmin());
+    const QList<HostileLayoutFiles::File> files = HostileLayoutFiles::write(c.fx.tempDir());
+    QVERIFY(!files.isEmpty());
+    const auto snapshot = [&] {
+        QStringList out;
+        for (const StoredLayout &l : c.store.layouts("A"))
+            out << QString::number(l.id) + l.name + QString::fromLatin1(l.content.toHex()) + l.modifyDate;
+        return out;
+    };
+    const QStringList before = snapshot();
+    TFrmSelectReport w(nullptr, "A", false, 1, c.store);
+    w.selectRow(1);
+    for (const auto f : {TFrmSelectReport::DevFunction::Import, TFrmSelectReport::DevFunction::Replace}) {
+        const QString word = TFrmSelectReport::functionCaption(f);
+        for (const HostileLayoutFiles::File &file : files) {
+            c.fx.messages().clear();
+            const qint64 peak = HostileLayoutFiles::peakMemory();
+            QVERIFY(!w.runFunction(f, file.path));
+            QVERIFY2(HostileLayoutFiles::peakMemory() - peak < 64LL * 1024 * 1024, qPrintable(file.name));
+            QCOMPARE(c.fx.messages().boxes().size(), 1);
+            const QString text = c.fx.messages().texts().front();
+            QVERIFY2(text.startsWith(QStringLiteral("打印样式") + word + QStringLiteral("失败！\n"))
+                         && text.contains(file.reason),
+                     qPrintable(file.name + QStringLiteral(": ") + text));
+            QCOMPARE(snapshot(), before);
+        }
+    }
 }
 
 void TestSelectReport::deleteReportDbAsksAndKeepsCopy()

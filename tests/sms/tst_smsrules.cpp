@@ -94,6 +94,11 @@ void TestSmsRules::counter_data()
     QTest::newRow("signature off") << QString(64, QChar(0x4E2D)) << "【翎澈】" << false
                                    << "当前字符数：64 条数：1";
     QTest::newRow("135") << QString(135, QLatin1Char('x')) << "" << false << "当前字符数：135 条数：3";
+    // A character outside the BMP takes two UTF-16 units of a message part, so 66 Chinese characters and
+    // one emoji no longer fit into one part.
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("66 + emoji") << QString(66, QChar(0x4E2D)) + smile << "" << false << "当前字符数：68 条数：2";
+    QTest::newRow("emoji in the signature") << QString(65, QChar(0x4E2D)) << smile << true << "当前字符数：67 条数：1";
 }
 
 void TestSmsRules::counter()
