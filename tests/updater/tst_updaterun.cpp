@@ -5,6 +5,7 @@
 
 #include "platform/os/Launcher.h"
 #include "platform/os/VersionMarker.h"
+#include "shell/UpdateCheck.h"
 #include "updater/UpdateFormat.h"
 #include "updater/UpdateRun.h"
 
@@ -562,6 +563,36 @@ private slots:
         QVERIFY2(r.outcome == Outcome::Installed, qPrintable(r.detail));
         QCOMPARE(installedBytes(), newProgram());
         QCOMPARE(QDir(programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sale")});
+    }
+
+    // Sale's start-up check reads the same version file: a long one is refused there too, without
+    // being read into memory.
+    void startupCheckRefusesALongVersionFile_data()
+    {
+        QTest::addColumn<File>("version");
+        QTest::addColumn<bool>("accepted");
+        constexpr qint64 none = LocalUpdateServer::kNoLength;
+        QTest::newRow("short") << ok(kNew.toLatin1()) << true;
+        QTest::newRow("endless") << File{"2.0.1.5000\n", 200, Mode::Endless, {}, none, none} << false;
+        QTest::newRow("announcing 2 GB") << File{"2.0.1.5000\n", 200, Mode::Endless, {}, -1, 2LL << 30} << false;
+    }
+    void startupCheckRefusesALongVersionFile()
+    {
+        QFETCH(File, version);
+        QFETCH(bool, accepted);
+        m_server->files.insert("/Version.ini", version);
+        NetworkHttpFetcher http;
+        const qint64 peakBefore = TestPrograms::peakMemoryKb();
+        const HttpFetcher::Result r = http.get(QUrl(m_server->baseUrl() + QStringLiteral("Version.ini")), 3000);
+        QCOMPARE(r.ok, accepted);
+        if (accepted) {
+            QCOMPARE(r.body, kNew.toLatin1());
+        } else {
+            QCOMPARE(r.error, QStringLiteral("版本文件超过 4096 字节"));
+            QVERIFY(r.body.isEmpty());
+        }
+        QVERIFY(m_server->bodyBytesSent < 64LL * 1024 * 1024);
+        QVERIFY(TestPrograms::peakMemoryKb() - peakBefore < 64 * 1024);
     }
 
     // Sale answers the version argument, and only that exact command line, before anything else.
