@@ -1,5 +1,6 @@
 #include "updater/ProgramCheck.h"
 
+#include "platform/os/VersionMarker.h"
 #include "shell/UpdateCheck.h"
 
 #include <QFile>
@@ -65,18 +66,6 @@ bool runsHere(const QString &candidate, QString *why, const QString &reference)
     return true;
 }
 
-bool isVersionText(const QByteArray &text)
-{
-    bool digit = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c != '.')
-            return false;
-    }
-    return digit;
-}
-
 } // namespace ProgramCheck
 
 ProgramTrial::ProgramTrial(QString program, QString workingDir, int timeoutMs, QObject *parent)
@@ -114,7 +103,7 @@ ProgramTrial::ProgramTrial(QString program, QString workingDir, int timeoutMs, Q
         if (exitCode != 0)
             return done(false, QStringLiteral("程序以代码 %1 结束").arg(exitCode));
         const QByteArray version = m_output.trimmed();
-        if (!ProgramCheck::isVersionText(version))
+        if (!VersionMarker::isVersionText(version))
             return done(false, QStringLiteral("程序的输出不是版本号"));
         done(true, QString::fromLatin1(version));
     });

@@ -28,9 +28,6 @@ std::optional<ElfKind> elfKindOf(const QString &path);
 // (by default the running program). Otherwise false and `why` tells in a sentence what is wrong.
 bool runsHere(const QString &candidate, QString *why, const QString &reference = QStringLiteral("/proc/self/exe"));
 
-// A version as programs print it: digits and dots with at least one digit.
-bool isVersionText(const QByteArray &text);
-
 } // namespace ProgramCheck
 
 // Starts a program with the version argument (an argument list, no shell) in a given folder and waits

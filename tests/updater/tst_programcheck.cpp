@@ -111,7 +111,7 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, version);
-        QCOMPARE(ProgramCheck::isVersionText(text), version);
+        QCOMPARE(VersionMarker::isVersionText(text), version);
     }
 
     // The side copy is the old program as it was; replacing the program does not change it, and moving
