@@ -15,6 +15,10 @@
 
 int main(int argc, char *argv[])
 {
+    // The update program tries a downloaded build this way before it installs it: answered before any
+    // window, database or library set-up, so it needs nothing but the program file itself.
+    if (UpdateCheck::answerVersionArgument(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(kAppTitle);
     QtTranslation::install(app);

@@ -1,6 +1,7 @@
 #include "shell/UpdateCheck.h"
 
 #include "platform/db/SqlConventions.h"
+#include "platform/os/VersionMarker.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -8,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <cstring>
 
 namespace UpdateCheck {
 
@@ -23,6 +26,16 @@ QString baseAddress(const QHash<int, QString> &rows)
     else
         base += QLatin1Char(':') + port + QLatin1Char('/');
     return base;
+}
+
+bool answerVersionArgument(int argc, char **argv, FILE *out)
+{
+    if (argc != 2 || !argv || !argv[1] || std::strcmp(argv[1], kVersionArgument) != 0)
+        return false;
+    const QByteArray line = VersionMarker::ownVersion().toLatin1() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), out);
+    std::fflush(out);
+    return true;
 }
 
 } // namespace UpdateCheck
@@ -51,6 +64,18 @@ HttpFetcher::Result NetworkHttpFetcher::get(const QUrl &url, int timeoutMs)
     // No progress for this long (connecting or reading) ends the request.
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = manager.get(request);
+    // A version file is a few bytes: a longer answer ends the request instead of filling the memory.
+    bool tooLong = false;
+    const auto checkLength = [reply, &tooLong] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((announced.isValid() && announced.toLongLong() > UpdateCheck::kMaxVersionFileBytes)
+            || reply->bytesAvailable() > UpdateCheck::kMaxVersionFileBytes) {
+            tooLong = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, checkLength);
+    QObject::connect(reply, &QIODevice::readyRead, reply, checkLength);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // A guard in case the transfer time-out never fires (a server that trickles bytes forever).
@@ -61,7 +86,9 @@ HttpFetcher::Result NetworkHttpFetcher::get(const QUrl &url, int timeoutMs)
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (tooLong) {
+        result.error = QStringLiteral("版本文件超过 %1 字节").arg(UpdateCheck::kMaxVersionFileBytes);
+    } else if (reply->error() != QNetworkReply::NoError) {
         result.error = reply->errorString();
     } else if (status < 200 || status >= 300) {
         result.error = QStringLiteral("HTTP %1").arg(status);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QUrl>
+#include <cstdio>
 
 // The start-up's check for a newer build on the firm's update server.
 namespace UpdateCheck {
@@ -27,6 +28,16 @@ inline QString versionFileUrl(const QString &base) { return base + QStringLitera
 // The two public sites whose reachability stands for "the internet is there".
 inline const QUrl kProbeSite1 = QUrl(QStringLiteral("http://www.baidu.com/"));
 inline const QUrl kProbeSite2 = QUrl(QStringLiteral("http://www.qq.com/"));
+
+// The version file is a short text: a longer answer is refused instead of being read into memory.
+constexpr qint64 kMaxVersionFileBytes = 4096;
+
+// The argument by which the update program asks a downloaded Sale whether it starts at all: the program
+// prints its own version and a line break, and ends with 0 before it opens any window or database.
+inline constexpr char kVersionArgument[] = "--print-version";
+// When `kVersionArgument` is the only argument: writes the version to `out` and returns true (the caller
+// ends at once with 0). Any other command line returns false and writes nothing.
+bool answerVersionArgument(int argc, char **argv, FILE *out = stdout);
 
 // The version text read from the server equals the program's version exactly (no trimming).
 inline bool sameVersion(const QString &serverText, const QString &ownVersion) { return serverText == ownVersion; }

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class DownloadFile;
+class ProgramTrial;
 class QNetworkReply;
 class QTcpSocket;
 
@@ -16,15 +19,22 @@ class QTcpSocket;
 // installed Sale, how big is it, download it, put it in place of Sale and start Sale. Every step is
 // reported as a line for the step list; the run itself shows no window, so it can be driven by tests.
 //
-// Everything happens on the thread that owns the run, without blocking it: network replies and the probe
-// arrive as events, so the window stays responsive and can ask questions in the middle of a download.
+// Everything happens on the thread that owns the run, without blocking it: network replies, the probe and
+// the trial start arrive as events, so the window stays responsive and can ask questions in the middle of
+// a download.
 //
 // Safety rules of the installation:
 // - HTTP only (no other URL scheme), no redirects followed, no compressed transfer (sizes are byte counts).
-// - The download must have exactly the size the server announced (an unknown size is accepted only when
-//   the transfer ended cleanly), and must match "Sale.sha256" when the server offers that file.
-// - The new program is written beside the old one under a temporary name, given the old one's
-//   permissions and moved over it in one step: a failure at any point leaves the old program as it was.
+// - The version and checksum files are read up to a few KB; every small request has a total time limit,
+//   and the download a minimum rate, so a trickling server cannot hold the run.
+// - The download must announce its size (Content-Length), at most a few times the installed program, and
+//   deliver exactly that; it goes to a unique hidden file beside the program as it arrives, never into
+//   memory. It must match "Sale.sha256" when the server offers that file.
+// - It must be an ELF program of the running program's kind, and it must start: run with the version
+//   argument from the program folder, it prints a version and ends with 0 within a few seconds.
+// - The old program is kept under a side name, the new one is moved over it in one step and started; the
+//   side copy goes once the new one has started and is moved back when it cannot start. A failure at any
+//   point leaves a runnable program in place.
 // - Only the program just installed is started, from the program folder, without arguments.
 class UpdateRun : public QObject
 {
@@ -37,21 +47,27 @@ public:
     {
         Running,
         NoInternet,       // neither probe site answered
-        ServerFailed,     // version, size or checksum file could not be fetched
+        ServerFailed,     // version, size or checksum file could not be fetched (or was too long or too slow)
         Latest,           // the installed program is the server's version: nothing to do
         DownloadFailed,   // transport error, error status or time-out during the download
         Incomplete,       // the download's size differs from the announced one (or is empty)
         ChecksumMismatch, // the download does not match the server's checksum file
         ReplaceFailed,    // the new program could not be put in place; the old one is untouched
-        StartFailed,      // installed, but the new program could not be started
+        StartFailed,      // installed, but the new program could not be started (the old one is back)
         Installed,        // installed and started
         Cancelled,        // stopped by cancel(); nothing was changed
+        SizeRefused,      // the download announced no size, or one above the limit
+        TooSlow,          // the download came in below the minimum rate
+        NotAProgram,      // the download is no program of this machine's kind
+        NoStart,          // the download did not answer the version argument
     };
     Q_ENUM(Outcome)
 
     // The program the run replaces and starts, and the server's files.
     static inline const QString kProgram = QStringLiteral("Sale");
     static inline const QString kChecksumFile = QStringLiteral("Sale.sha256");
+    // The checksum file is one line; a longer answer is refused.
+    static constexpr qint64 kMaxChecksumFileBytes = 4096;
 
     // `programDir` ends with a '/'.
     UpdateRun(UpdateSettings settings, QString programDir, QObject *parent = nullptr);
@@ -74,20 +90,31 @@ public:
     const QString &detail() const { return m_detail; }
     // The size the server announced for the new program; -1 when it gave none.
     qint64 announcedSize() const { return m_announced; }
+    // The largest download this run takes.
+    qint64 sizeLimit() const;
 
 signals:
     void stepAdded(const QString &text, UpdateRun::Icon icon);
-    // The download has started; `expected` bytes are expected (-1: unknown).
+    // The download has started; `expected` bytes are expected.
     void downloadBegun(qint64 expected);
     void downloadProgress(qint64 received);
     // Emitted once, when the run has ended for any reason.
     void finished(UpdateRun::Outcome outcome);
 
 private:
+    struct Refusal
+    {
+        Outcome outcome;
+        QString line;
+        QString detail;
+    };
+
     QUrl serverFile(const QString &name) const;
     QNetworkReply *send(const QByteArray &verb, const QUrl &url);
+    QNetworkReply *sendSmall(const QByteArray &verb, const QUrl &url, qint64 maxBytes);
     void expect(QNetworkReply *reply, void (UpdateRun::*handler)(QNetworkReply *));
     static bool succeeded(QNetworkReply *reply);
+    void refuse(Outcome outcome, const QString &line, const QString &detail);
 
     void probe(int index);
     void onInternetReachable();
@@ -95,14 +122,18 @@ private:
     void onSize(QNetworkReply *reply);
     void onChecksum(QNetworkReply *reply);
     void beginDownload();
-    void onDownloadData();
+    bool acceptLength(QNetworkReply *reply);
+    void readDownload(QNetworkReply *reply);
+    void checkRate();
     void onDownloadFinished(QNetworkReply *reply);
     void checkAndInstall();
+    void onTrialFinished(bool ok, const QString &text);
     void install();
 
     void serverFailed(QNetworkReply *reply);
     void fail(Outcome outcome, const QString &line, const QString &detail = QString());
     void finish(Outcome outcome);
+    void dropDownload();
 
     UpdateSettings m_settings;
     QString m_programDir;
@@ -110,18 +141,23 @@ private:
     QNetworkReply *m_reply = nullptr; // the request under way
     QTcpSocket *m_probe = nullptr;
     QTimer m_probeTimer;
+    QTimer m_requestTimer; // the total time of a small request
+    QTimer m_rateTimer;    // the periods of the download's minimum rate
 
     Outcome m_outcome = Outcome::Running;
     QString m_detail;
     qint64 m_announced = -1;
     std::optional<QByteArray> m_expectedSha256;
+    std::optional<Refusal> m_refusal; // why the request under way was stopped by the run itself
 
-    QByteArray m_data;
+    std::unique_ptr<DownloadFile> m_file;
+    std::unique_ptr<ProgramTrial> m_trial;
     bool m_downloading = false;
-    bool m_oversized = false;
     bool m_held = false;
+    bool m_lengthAccepted = false;
     qint64 m_transferLength = -1; // the size the download's own reply announced
-    bool m_downloadEnded = false; // the transfer is over, its result waits in the members below
+    qint64 m_receivedAtPeriod = 0; // bytes received when the current rate period began
+    bool m_downloadEnded = false;  // the transfer is over, its result waits in the members below
     bool m_transferOk = false;
     bool m_cut = false; // the server closed the connection early
 };

@@ -18,6 +18,19 @@ struct UpdateSettings
     // Every HTTP request to the update server gives up when nothing arrives for this long (connecting or
     // reading).
     int httpTimeoutMs = 5000;
+    // The small files of the server (version, checksum) and the size query must be complete within this
+    // long, however slowly the bytes keep coming.
+    int smallFileLimitMs = 20000;
+    // The download must bring at least this many bytes a second, counted over every period of
+    // rateWindowMs: a server that sends a byte now and then cannot keep the update waiting.
+    int minRateBytesPerSec = 1024;
+    int rateWindowMs = 30000;
+    // The largest download taken: sizeLimitFactor times the installed program, and never less than
+    // sizeLimitFloor (a first installation, a very small old program).
+    int sizeLimitFactor = 4;
+    qint64 sizeLimitFloor = 64LL * 1024 * 1024;
+    // The downloaded program must answer the version argument within this long.
+    int trialTimeoutMs = 5000;
 
     // Probe sites and time-outs from the [Update] section of `iniPath` (keys ProbeSite1, ProbeSite2,
     // ProbeTimeout, HttpTimeout, times in ms). Missing keys keep the defaults above; a key that is present

@@ -16,6 +16,12 @@ QByteArray tag()
     return t;
 }
 
+} // namespace
+
+namespace VersionMarker {
+
+QString ownVersion() { return QStringLiteral(SALE_FILE_VERSION); }
+
 bool isVersionText(const QByteArray &v)
 {
     if (v.isEmpty())
@@ -29,11 +35,6 @@ bool isVersionText(const QByteArray &v)
     }
     return digit;
 }
-} // namespace
-
-namespace VersionMarker {
-
-QString ownVersion() { return QStringLiteral(SALE_FILE_VERSION); }
 
 QByteArray markerFor(const QString &version)
 {

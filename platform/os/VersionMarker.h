@@ -17,6 +17,9 @@ QString getFileVersion(const QString &filePath);
 // The same rule applied to bytes already in memory.
 QString versionInBytes(const QByteArray &data);
 
+// A version text as markers and programs give it: digits and dots, with at least one digit.
+bool isVersionText(const QByteArray &text);
+
 // The bytes of a marker for `version`, for tools and tests that need to mark a file.
 QByteArray markerFor(const QString &version);
 } // namespace VersionMarker

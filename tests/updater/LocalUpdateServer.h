@@ -1,6 +1,5 @@
 #pragma once
 // An update server on 127.0.0.1 for the update program's tests: files by path, each answered in a chosen way.
-#include "platform/os/VersionMarker.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -9,6 +8,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 class LocalUpdateServer : public QObject
 {
@@ -20,7 +20,10 @@ public:
         Stall,     // accepts and never answers
         StallBody, // sends the headers and half the body, then nothing
         NoLength,  // no Content-Length: the body ends when the connection closes
+        Endless,   // the body repeated without end (up to kEndlessCap), as fast as the client takes it
+        Trickle,   // the headers, then one byte of the body every trickleMs
     };
+    static constexpr qint64 kEndlessCap = 512LL * 1024 * 1024;
     static constexpr qint64 kNoLength = -2;
     struct File
     {
@@ -29,10 +32,13 @@ public:
         Mode mode = Mode::Normal;
         QByteArray extraHeaders; // whole header lines, each ending in \r\n
         qint64 headLength = -1;  // the size a HEAD request announces; -1: the body's size; kNoLength: none
+        qint64 getLength = -1;   // the size a GET announces; -1: the body's size; kNoLength: none
     };
 
     QHash<QByteArray, File> files; // by path, e.g. "/Version.ini"
     QList<QByteArray> requests;    // "GET /Version.ini", in order
+    int trickleMs = 100;
+    qint64 bodyBytesSent = 0;      // of the endless and trickled bodies
 
     LocalUpdateServer()
     {
@@ -52,14 +58,7 @@ public:
     }
 
     // A file answered plainly with status 200.
-    static File ok(const QByteArray &body) { return File{body, 200, Mode::Normal, {}, -1}; }
-
-    // A program file of `size` bytes carrying the version marker, as the built Sale does.
-    static QByteArray programBytes(const QString &version, int size, char fill = 'x')
-    {
-        const QByteArray head = "\x7f" "ELF" + VersionMarker::markerFor(version);
-        return head + QByteArray(size - head.size(), fill);
-    }
+    static File ok(const QByteArray &body) { return File{body, 200, Mode::Normal, {}, -1, -1}; }
 
     quint16 port() const { return m_server.serverPort(); }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port()); }
@@ -94,16 +93,22 @@ private:
         if (files.contains(path))
             f = files.value(path);
         else
-            f = File{"not found", 404, Mode::Normal, {}, -1};
+            f = File{"not found", 404, Mode::Normal, {}, -1, -1};
         if (f.mode == Mode::Stall)
             return;
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(f.status) + ' ' + reason(f.status) + "\r\n";
-        if (f.mode != Mode::NoLength && !(head && f.headLength == kNoLength)) {
-            const qint64 length = head && f.headLength >= 0 ? f.headLength : f.body.size();
+        const qint64 chosen = head ? f.headLength : f.getLength;
+        if (f.mode != Mode::NoLength && chosen != kNoLength) {
+            const qint64 length = chosen >= 0 ? chosen : f.body.size();
             reply += "Content-Length: " + QByteArray::number(length) + "\r\n";
         }
         reply += f.extraHeaders;
         reply += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+        if (!head && (f.mode == Mode::Endless || f.mode == Mode::Trickle)) {
+            s->write(reply);
+            f.mode == Mode::Endless ? sendEndless(s, f.body) : trickle(s, f.body);
+            return;
+        }
         if (!head) {
             const bool half = f.mode == Mode::Truncated || f.mode == Mode::StallBody;
             reply += half ? f.body.left(f.body.size() / 2) : f.body;
@@ -111,6 +116,39 @@ private:
         s->write(reply);
         if (f.mode != Mode::StallBody)
             s->disconnectFromHost();
+    }
+
+    // Keeps a little in the socket's queue and adds more as it drains, so the server holds no more
+    // than a few chunks whatever the client does.
+    void sendEndless(QTcpSocket *s, const QByteArray &pattern)
+    {
+        const QByteArray chunk = pattern.repeated(qMax<qsizetype>(1, 64 * 1024 / qMax<qsizetype>(1, pattern.size())));
+        const auto more = [this, s, chunk] {
+            while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024) {
+                if (bodyBytesSent >= kEndlessCap) {
+                    s->disconnectFromHost();
+                    return;
+                }
+                s->write(chunk);
+                bodyBytesSent += chunk.size();
+            }
+        };
+        connect(s, &QTcpSocket::bytesWritten, s, more);
+        more();
+    }
+
+    void trickle(QTcpSocket *s, const QByteArray &body)
+    {
+        auto *timer = new QTimer(s);
+        connect(timer, &QTimer::timeout, s, [this, s, timer, body] {
+            if (s->state() != QAbstractSocket::ConnectedState || bodyBytesSent >= body.size()) {
+                timer->stop();
+                return;
+            }
+            s->write(body.mid(bodyBytesSent, 1));
+            ++bodyBytesSent;
+        });
+        timer->start(trickleMs);
     }
 
     static QByteArray reason(int status)

@@ -1,9 +1,12 @@
 // The update steps against an HTTP server on this machine: what is fetched, what is installed, what is
-// refused, and that a refused or failed run leaves the installed program exactly as it was.
+// refused, and that a refused or failed run leaves the installed program exactly as it was and runnable.
 #include "LocalUpdateServer.h"
+#include "TestPrograms.h"
 
 #include "platform/os/Launcher.h"
 #include "platform/os/VersionMarker.h"
+#include "shell/UpdateCheck.h"
+#include "updater/UpdateFormat.h"
 #include "updater/UpdateRun.h"
 
 #include <QCryptographicHash>
@@ -13,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <unistd.h>
 
 using Outcome = UpdateRun::Outcome;
@@ -29,9 +33,19 @@ QByteArray sha256Line(const QByteArray &data)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + "  Sale\n";
 }
 
-const QByteArray kOldProgram = LocalUpdateServer::programBytes(kOld, 200 * 1024, 'o');
-const QByteArray kNewProgram = LocalUpdateServer::programBytes(kNew, 700 * 1024, 'n');
+// Real programs of this machine (copies of this test executable) marked with the old and the new version.
+const QByteArray &oldProgram()
+{
+    static const QByteArray p = TestPrograms::program(kOld);
+    return p;
+}
+const QByteArray &newProgram()
+{
+    static const QByteArray p = TestPrograms::program(kNew);
+    return p;
+}
 constexpr auto ok = &LocalUpdateServer::ok;
+const File kNoChecksum{"not found", 404, Mode::Normal, {}, -1, -1};
 
 struct RunRecord
 {
@@ -61,6 +75,10 @@ private:
         s.probeSites = {QUrl(m_server->baseUrl())};
         s.probeTimeoutMs = 2000;
         s.httpTimeoutMs = httpTimeoutMs;
+        s.smallFileLimitMs = 10000;
+        s.rateWindowMs = 10000;
+        s.sizeLimitFloor = 0; // the limit is a few times the installed program
+        s.trialTimeoutMs = 5000;
         return s;
     }
 
@@ -92,7 +110,7 @@ private:
     {
         QFile f(program());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(kOldProgram);
+        f.write(oldProgram());
         f.close();
         QVERIFY(f.setPermissions(perms));
     }
@@ -103,12 +121,13 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // The old program is there, unchanged, and nothing was left behind or started.
+    // The old program is there, unchanged and runnable, and nothing was left behind or started.
     void verifyUntouched()
     {
-        QCOMPARE(installedBytes(), kOldProgram);
+        QCOMPARE(installedBytes(), oldProgram());
         QCOMPARE(QDir(programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sale")});
         QVERIFY(m_launcher->calls().isEmpty());
+        QCOMPARE(TestPrograms::answerOf(program()), VersionMarker::ownVersion());
     }
 
 private slots:
@@ -137,34 +156,34 @@ private slots:
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("lastLine");
 
-        const File noChecksum{"not found", 404, Mode::Normal, {}, -1};
+        const File noChecksum = kNoChecksum;
         const File newer = ok(kNew.toLatin1());
-        const File sale = ok(kNewProgram);
+        const File sale = ok(newProgram());
 
         QTest::newRow("no newer version") << ok(kOld.toLatin1()) << sale << noChecksum << Outcome::Latest
                                           << "正在连接升级服务器...";
         QTest::newRow("newer version installed")
             << newer << sale << noChecksum << Outcome::Installed << "主程序升级成功，正在启动...";
         QTest::newRow("newer version with matching checksum")
-            << newer << sale << ok(sha256Line(kNewProgram)) << Outcome::Installed << "主程序升级成功，正在启动...";
-        QTest::newRow("size not announced, transfer ended cleanly")
-            << newer << File{kNewProgram, 200, Mode::NoLength, {}, -1} << noChecksum << Outcome::Installed
-            << "主程序升级成功，正在启动...";
+            << newer << sale << ok(sha256Line(newProgram())) << Outcome::Installed << "主程序升级成功，正在启动...";
+        QTest::newRow("size not announced by the size query, announced by the download")
+            << newer << File{newProgram(), 200, Mode::Normal, {}, LocalUpdateServer::kNoLength, -1} << noChecksum
+            << Outcome::Installed << "主程序升级成功，正在启动...";
+        QTest::newRow("size never announced, transfer ended cleanly")
+            << newer << File{newProgram(), 200, Mode::NoLength, {}, -1} << noChecksum << Outcome::SizeRefused
+            << "服务器未告知升级文件大小，更新中止！";
         QTest::newRow("truncated download")
-            << newer << File{kNewProgram, 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
+            << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
             << "下载的文件大小不符，更新中止！";
         QTest::newRow("size not announced, download truncated")
-            << newer << File{kNewProgram, 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
+            << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
             << "下载的文件大小不符，更新中止！";
         QTest::newRow("download smaller than announced")
-            << newer << File{kNewProgram, 200, Mode::Normal, {}, kNewProgram.size() + 10} << noChecksum
+            << newer << File{newProgram(), 200, Mode::Normal, {}, newProgram().size() + 10} << noChecksum
             << Outcome::Incomplete << "下载的文件大小不符，更新中止！";
         QTest::newRow("download larger than announced")
-            << newer << File{kNewProgram, 200, Mode::Normal, {}, 1000} << noChecksum << Outcome::Incomplete
+            << newer << File{newProgram(), 200, Mode::Normal, {}, 1000} << noChecksum << Outcome::Incomplete
             << "下载的文件大小不符，更新中止！";
-        QTest::newRow("size not announced, connection lost")
-            << newer << File{kNewProgram, 200, Mode::NoLength, {}, -1} << noChecksum << Outcome::ChecksumMismatch
-            << "下载的文件校验失败，更新中止！";
         QTest::newRow("empty program") << newer << ok(QByteArray()) << noChecksum << Outcome::Incomplete
                                        << "下载的文件大小不符，更新中止！";
         QTest::newRow("wrong checksum") << newer << sale << ok(sha256Line("something else")) << Outcome::ChecksumMismatch
@@ -185,7 +204,7 @@ private slots:
             << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
         QTest::newRow("server stalls") << File{"", 200, Mode::Stall, {}, -1} << sale << noChecksum
                                        << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
-        QTest::newRow("download stalls") << newer << File{kNewProgram, 200, Mode::StallBody, {}, -1} << noChecksum
+        QTest::newRow("download stalls") << newer << File{newProgram(), 200, Mode::StallBody, {}, -1} << noChecksum
                                          << Outcome::DownloadFailed << "文件下载失败，更新中止！";
     }
 
@@ -202,11 +221,6 @@ private slots:
         if (QByteArray(QTest::currentDataTag()) == "size not announced, download truncated") {
             // HEAD gives no size; only the download's own Content-Length tells the file is short.
             m_server->files["/Sale"].headLength = LocalUpdateServer::kNoLength;
-        }
-        if (QByteArray(QTest::currentDataTag()) == "size not announced, connection lost") {
-            // Without a size only the checksum can tell a cut transfer from a whole one.
-            m_server->files["/Sale"].body = kNewProgram.left(kNewProgram.size() / 2);
-            m_server->files.insert("/Sale.sha256", ok(sha256Line(kNewProgram)));
         }
 
         const RunRecord r = runOnce(settings(1500));
@@ -229,9 +243,10 @@ private slots:
                 QCOMPARE(m_server->requests, QList<QByteArray>{"GET /Version.ini"});
             return;
         }
-        QCOMPARE(installedBytes(), kNewProgram);
+        QCOMPARE(installedBytes(), newProgram());
         QCOMPARE(VersionMarker::getFileVersion(program()), kNew);
-        // The new program has the old one's permissions and nothing else is left in the folder.
+        QCOMPARE(TestPrograms::answerOf(program()), VersionMarker::ownVersion());
+        // The new program has the old one's permissions and nothing else (no side copy) is left in the folder.
         QCOMPARE(QFile::permissions(program()) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                              | QFile::ReadGroup | QFile::ExeGroup);
         QCOMPARE(QDir(programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sale")});
@@ -245,8 +260,9 @@ private slots:
                                                   QStringLiteral("正在连接升级服务器..."),
                                                   QStringLiteral("升级服务器连接成功..."),
                                                   QStringLiteral("获取升级文件大小，")
-                                                      + (sale.mode == Mode::NoLength ? QStringLiteral("未知")
-                                                                                     : QStringLiteral("700 KB")),
+                                                      + UpdateFormat::sizeText(sale.headLength == LocalUpdateServer::kNoLength
+                                                                                   ? -1
+                                                                                   : newProgram().size()),
                                                   QStringLiteral("正在下载文件，请稍后..."),
                                                   QStringLiteral("文件下载完毕，正在替换主程序...")}));
     }
@@ -331,10 +347,12 @@ private slots:
             QVERIFY(QDir(programDir()).mkpath(QStringLiteral("Sale/keep")));
         }
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(kNewProgram));
+        m_server->files.insert("/Sale", ok(newProgram()));
         if (readOnlyFolder)
             QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-        const RunRecord r = runOnce(settings());
+        UpdateSettings s = settings();
+        s.sizeLimitFloor = 64 * 1024 * 1024; // no program file to measure the limit by
+        const RunRecord r = runOnce(s);
         QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(r.outcome, Outcome::ReplaceFailed);
         QCOMPARE(r.lines.last(), QStringLiteral("替换主程序失败，更新中止！"));
@@ -351,12 +369,15 @@ private slots:
     void startFailureIsReported()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(kNewProgram));
+        m_server->files.insert("/Sale", ok(newProgram()));
         m_launcher->queueResult(false);
         const RunRecord r = runOnce(settings());
         QCOMPARE(r.outcome, Outcome::StartFailed);
-        QCOMPARE(r.lines.last(), QStringLiteral("启动主程序失败，请手动启动！"));
-        QCOMPARE(installedBytes(), kNewProgram);
+        QCOMPARE(r.lines.last(), QStringLiteral("启动新程序失败，已恢复原程序！"));
+        // The old program was kept aside and is back; the side copy is gone.
+        QCOMPARE(m_launcher->calls().size(), 1);
+        m_launcher->clear();
+        verifyUntouched();
     }
 
     // A download that ends while the run is held is neither checked nor installed until it is released;
@@ -371,18 +392,18 @@ private slots:
     {
         QFETCH(bool, cancel);
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(kNewProgram));
+        m_server->files.insert("/Sale", ok(newProgram()));
         UpdateRun run(settings(), programDir());
         QSignalSpy progress(&run, &UpdateRun::downloadProgress);
         run.hold(); // held from the start, so the end of the transfer cannot slip in before
         run.start();
         // The whole file arrives and the transfer ends meanwhile.
-        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().first().toLongLong() == kNewProgram.size(),
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().first().toLongLong() == newProgram().size(),
                                  20000);
         QTest::qWait(200);
         QCOMPARE(run.outcome(), Outcome::Running);
         QVERIFY(run.isDownloading());
-        QCOMPARE(installedBytes(), kOldProgram);
+        QCOMPARE(installedBytes(), oldProgram());
         if (cancel) {
             run.cancel();
             QCOMPARE(run.outcome(), Outcome::Cancelled);
@@ -391,14 +412,14 @@ private slots:
         } else {
             run.release();
             QTRY_COMPARE_WITH_TIMEOUT(run.outcome(), Outcome::Installed, 20000);
-            QCOMPARE(installedBytes(), kNewProgram);
+            QCOMPARE(installedBytes(), newProgram());
         }
     }
 
     void cancelDuringTransfer()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", File{kNewProgram, 200, Mode::StallBody, {}, -1});
+        m_server->files.insert("/Sale", File{newProgram(), 200, Mode::StallBody, {}, -1});
         UpdateRun run(settings(), programDir());
         QSignalSpy progress(&run, &UpdateRun::downloadProgress);
         run.start();
@@ -408,7 +429,224 @@ private slots:
         QCOMPARE(run.outcome(), Outcome::Cancelled);
         verifyUntouched();
     }
+    // Hostile or broken servers and downloads: each is refused at its step, the old program stays in place
+    // and runnable, and no body is held in memory.
+    void hostile_data()
+    {
+        QTest::addColumn<File>("version");
+        QTest::addColumn<File>("sale");
+        QTest::addColumn<File>("checksum");
+        QTest::addColumn<QByteArray>("trial"); // how the downloaded copy misbehaves when tried
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("lastLine");
+
+        const File newer = ok(kNew.toLatin1());
+        const File sale = ok(newProgram());
+        constexpr qint64 none = LocalUpdateServer::kNoLength;
+        const QString notAProgram = QStringLiteral("下载的文件不是本机可运行的程序，更新中止！");
+        const QString noStart = QStringLiteral("下载的程序无法启动，更新中止！");
+        const QString serverFailed = QStringLiteral("升级服务器连接失败，更新中止！");
+        QByteArray page = "<html><head><title>Login</title></head><body>Please sign in to use this network.";
+        page += QByteArray(300 * 1024, ' ') + "</body></html>\n";
+
+        QTest::newRow("web page instead of the program, no checksum")
+            << newer << ok(page) << kNoChecksum << QByteArray() << Outcome::NotAProgram << notAProgram;
+        QTest::newRow("script that would answer")
+            << newer << ok("#!/bin/sh\necho 2.0.1.5000\n" + QByteArray(4096, '#')) << kNoChecksum << QByteArray()
+            << Outcome::NotAProgram << notAProgram;
+        QTest::newRow("program of another processor")
+            << newer << ok(TestPrograms::otherMachine(kNew)) << kNoChecksum << QByteArray() << Outcome::NotAProgram
+            << notAProgram;
+        QTest::newRow("program of another processor with its checksum")
+            << newer << ok(TestPrograms::otherMachine(kNew)) << ok(sha256Line(TestPrograms::otherMachine(kNew)))
+            << QByteArray() << Outcome::NotAProgram << notAProgram;
+        QTest::newRow("program that ends with an error")
+            << newer << ok(TestPrograms::systemProgram(QStringLiteral("/bin/false"), kNew)) << kNoChecksum
+            << QByteArray() << Outcome::NoStart << noStart;
+        QTest::newRow("program that prints no version")
+            << newer << ok(TestPrograms::systemProgram(QStringLiteral("/bin/echo"), kNew)) << kNoChecksum
+            << QByteArray() << Outcome::NoStart << noStart;
+        QTest::newRow("program that never ends")
+            << newer << sale << kNoChecksum << QByteArray("hang") << Outcome::NoStart << noStart;
+        QTest::newRow("program that crashes")
+            << newer << sale << kNoChecksum << QByteArray("crash") << Outcome::NoStart << noStart;
+        QTest::newRow("program that prints without end")
+            << newer << sale << kNoChecksum << QByteArray("chatter") << Outcome::NoStart << noStart;
+        QTest::newRow("endless download without Content-Length")
+            << newer << File{"MZ", 200, Mode::Endless, {}, none, none} << kNoChecksum << QByteArray()
+            << Outcome::SizeRefused << "服务器未告知升级文件大小，更新中止！";
+        QTest::newRow("Content-Length above the limit")
+            << newer << File{"MZ", 200, Mode::Endless, {}, none, 0} << kNoChecksum << QByteArray()
+            << Outcome::SizeRefused << QString(); // the line names the limit: checked below
+        QTest::newRow("announced size above the limit")
+            << newer << File{"MZ", 200, Mode::Endless, {}, 0, 0} << kNoChecksum << QByteArray()
+            << Outcome::SizeRefused << QString();
+        QTest::newRow("endless Version.ini")
+            << File{"2.0.1.5000\n", 200, Mode::Endless, {}, none, none} << sale << kNoChecksum << QByteArray()
+            << Outcome::ServerFailed << serverFailed;
+        QTest::newRow("Version.ini announcing 2 GB")
+            << File{"2.0.1.5000\n", 200, Mode::Endless, {}, -1, 2LL << 30} << sale << kNoChecksum << QByteArray()
+            << Outcome::ServerFailed << serverFailed;
+        QTest::newRow("endless checksum file")
+            << newer << sale << File{"0123456789abcdef", 200, Mode::Endless, {}, none, none} << QByteArray()
+            << Outcome::ServerFailed << serverFailed;
+        QTest::newRow("trickled Version.ini")
+            << File{kNew.toLatin1() + QByteArray(200, ' '), 200, Mode::Trickle, {}, -1, -1} << sale << kNoChecksum
+            << QByteArray() << Outcome::ServerFailed << serverFailed;
+        QTest::newRow("trickled download") << newer << File{newProgram(), 200, Mode::Trickle, {}, -1, -1}
+                                           << kNoChecksum << QByteArray() << Outcome::TooSlow
+                                           << "下载速度低于 1 KB/秒，更新中止！";
+    }
+    void hostile()
+    {
+        QFETCH(File, version);
+        QFETCH(File, sale);
+        QFETCH(File, checksum);
+        QFETCH(QByteArray, trial);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, lastLine);
+        const qint64 limit = 4 * oldProgram().size();
+        // Sizes that only make sense against the installed program: well above the limit.
+        if (sale.getLength == 0)
+            sale.getLength = 10 * limit;
+        if (sale.headLength == 0)
+            sale.headLength = 10 * limit;
+        if (lastLine.isEmpty())
+            lastLine = QStringLiteral("升级文件超过 %1，更新中止！").arg(UpdateFormat::sizeText(limit));
+        m_server->files.insert("/Version.ini", version);
+        m_server->files.insert("/Sale", sale);
+        m_server->files.insert("/Sale.sha256", checksum);
+        m_server->trickleMs = 100;
+
+        // Limits small enough for the test to take a second or two, and no smaller than a normal
+        // transfer on this machine needs.
+        UpdateSettings s = settings(3000);
+        s.smallFileLimitMs = 1000;
+        s.rateWindowMs = 500;
+        s.trialTimeoutMs = 1000;
+        qputenv("UPDATE_TEST_TRIAL", trial);
+        const qint64 peakBefore = TestPrograms::peakMemoryKb();
+        const RunRecord r = runOnce(s);
+        qunsetenv("UPDATE_TEST_TRIAL");
+        const qint64 peakAfter = TestPrograms::peakMemoryKb();
+
+        QCOMPARE(r.outcome, outcome);
+        QCOMPARE(r.lines.last(), lastLine);
+        QCOMPARE(r.icons.last(), UpdateRun::Icon::Failed);
+        QVERIFY2(!r.detail.isEmpty(), "the reason is kept for the window");
+        verifyUntouched();
+        // Endless bodies were cut off early, and nothing grew with them.
+        QVERIFY2(m_server->bodyBytesSent < 64LL * 1024 * 1024, qPrintable(QString::number(m_server->bodyBytesSent)));
+        QVERIFY2(peakAfter - peakBefore < 64 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(peakAfter - peakBefore)));
+    }
+
+    // The download is never asked for when the size query already names too much.
+    void tooLargeIsNotDownloaded()
+    {
+        m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
+        m_server->files.insert("/Sale", File{newProgram(), 200, Mode::Normal, {}, 5 * oldProgram().size(), -1});
+        QCOMPARE(runOnce(settings()).outcome, Outcome::SizeRefused);
+        QCOMPARE(m_server->count("GET /Sale"), 0);
+        verifyUntouched();
+    }
+
+    // A side copy left by an interrupted earlier run does not stop the next one, and goes with it.
+    void staleSideCopyIsReplaced()
+    {
+        QFile side(program() + QStringLiteral(".old"));
+        QVERIFY(side.open(QIODevice::WriteOnly));
+        side.write("left over");
+        side.close();
+        m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
+        m_server->files.insert("/Sale", ok(newProgram()));
+        const RunRecord r = runOnce(settings());
+        QVERIFY2(r.outcome == Outcome::Installed, qPrintable(r.detail));
+        QCOMPARE(installedBytes(), newProgram());
+        QCOMPARE(QDir(programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sale")});
+    }
+
+    // Sale's start-up check reads the same version file: a long one is refused there too, without
+    // being read into memory.
+    void startupCheckRefusesALongVersionFile_data()
+    {
+        QTest::addColumn<File>("version");
+        QTest::addColumn<bool>("accepted");
+        constexpr qint64 none = LocalUpdateServer::kNoLength;
+        QTest::newRow("short") << ok(kNew.toLatin1()) << true;
+        QTest::newRow("endless") << File{"2.0.1.5000\n", 200, Mode::Endless, {}, none, none} << false;
+        QTest::newRow("announcing 2 GB") << File{"2.0.1.5000\n", 200, Mode::Endless, {}, -1, 2LL << 30} << false;
+    }
+    void startupCheckRefusesALongVersionFile()
+    {
+        QFETCH(File, version);
+        QFETCH(bool, accepted);
+        m_server->files.insert("/Version.ini", version);
+        NetworkHttpFetcher http;
+        const qint64 peakBefore = TestPrograms::peakMemoryKb();
+        const HttpFetcher::Result r = http.get(QUrl(m_server->baseUrl() + QStringLiteral("Version.ini")), 3000);
+        QCOMPARE(r.ok, accepted);
+        if (accepted) {
+            QCOMPARE(r.body, kNew.toLatin1());
+        } else {
+            QCOMPARE(r.error, QStringLiteral("版本文件超过 4096 字节"));
+            QVERIFY(r.body.isEmpty());
+        }
+        QVERIFY(m_server->bodyBytesSent < 64LL * 1024 * 1024);
+        QVERIFY(TestPrograms::peakMemoryKb() - peakBefore < 64 * 1024);
+    }
+
+    // Sale answers the version argument, and only that exact command line, before anything else.
+    void versionArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("the argument alone") << QStringList{QStringLiteral("--print-version")} << true;
+        QTest::newRow("no argument") << QStringList{} << false;
+        QTest::newRow("with another argument")
+            << QStringList{QStringLiteral("--print-version"), QStringLiteral("x")} << false;
+        QTest::newRow("another argument") << QStringList{QStringLiteral("--version")} << false;
+    }
+    void versionArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, answered);
+        QList<QByteArray> texts{"Sale"};
+        for (const QString &a : arguments)
+            texts << a.toLatin1();
+        QList<char *> argv;
+        for (QByteArray &t : texts)
+            argv << t.data();
+        argv << nullptr;
+        FILE *out = std::tmpfile();
+        QVERIFY(out);
+        QCOMPARE(UpdateCheck::answerVersionArgument(int(texts.size()), argv.data(), out), answered);
+        std::rewind(out);
+        char buf[128] = {};
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, out);
+        std::fclose(out);
+        QCOMPARE(QByteArray(buf, qsizetype(n)), answered ? VersionMarker::ownVersion().toLatin1() + '\n' : QByteArray());
+    }
+
+    // The built Sale answers without a display, so it opens no window (nor anything after it).
+    void builtSaleAnswers()
+    {
+        const QString sale = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Sale");
+        if (!QFileInfo::exists(sale))
+            QSKIP("Sale is not built");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_dir->path());
+        p.start(sale, {QStringLiteral("--print-version")});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), VersionMarker::getFileVersion(sale).toLatin1() + '\n');
+    }
 };
 
-QTEST_MAIN(TestUpdateRun)
+UPDATE_TEST_MAIN(TestUpdateRun)
 #include "tst_updaterun.moc"

@@ -1,12 +1,14 @@
 // The update window: the server address it reads, what it shows for each way a run ends, the question
 // when it is closed during a download, and "开始" after a failure.
 #include "LocalUpdateServer.h"
+#include "TestPrograms.h"
 
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
 #include "platform/os/VersionMarker.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/UpdateCheck.h"
+#include "updater/UpdateFormat.h"
 #include "updater/UpdateWindow.h"
 
 #include <QDir>
@@ -28,8 +30,17 @@ namespace {
 const QString kOld = QStringLiteral("2.0.1.4001");
 const QString kNew = QStringLiteral("2.0.1.5000");
 
-const QByteArray kOldProgram = LocalUpdateServer::programBytes(kOld, 64 * 1024);
-const QByteArray kNewProgram = LocalUpdateServer::programBytes(kNew, 2 * 1024 * 1024);
+// Real programs of this machine (copies of this test executable), as the update insists on.
+const QByteArray &oldProgram()
+{
+    static const QByteArray p = TestPrograms::program(kOld);
+    return p;
+}
+const QByteArray &newProgram()
+{
+    static const QByteArray p = TestPrograms::program(kNew);
+    return p;
+}
 constexpr auto ok = &LocalUpdateServer::ok;
 } // namespace
 
@@ -111,7 +122,7 @@ private slots:
         m_server = new LocalUpdateServer;
         QFile f(program());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(kOldProgram);
+        f.write(oldProgram());
         f.close();
         f.setPermissions(f.permissions() | QFile::ExeOwner);
     }
@@ -182,22 +193,23 @@ private slots:
         QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("系统已经是最新版本，此时无需再升级！")});
         QCOMPARE(m_msg->boxes().first().caption, QStringLiteral("提示"));
         QVERIFY(m_launcher->calls().isEmpty());
-        QCOMPARE(installedBytes(), kOldProgram);
+        QCOMPARE(installedBytes(), oldProgram());
     }
 
     void installedStartsSaleAndCloses()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(kNewProgram));
+        m_server->files.insert("/Sale", ok(newProgram()));
         TFrmUpdate w(settings());
         w.show();
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 20000);
-        QCOMPARE(installedBytes(), kNewProgram);
+        QCOMPARE(installedBytes(), newProgram());
         QCOMPARE(m_launcher->calls().size(), 1);
         QCOMPARE(m_launcher->calls().first().target, program());
         QVERIFY(m_msg->boxes().isEmpty());
         const QString progress = w.findChild<QLabel *>(QStringLiteral("Label2"))->text();
-        QCOMPARE(progress, QStringLiteral("共 2,097,152 字节，已下载 2,097,152 字节"));
+        const QString size = UpdateFormat::number(double(newProgram().size()), true);
+        QCOMPARE(progress, QStringLiteral("共 %1 字节，已下载 %1 字节").arg(size));
     }
 
     // A failure leaves the window open with "开始" enabled; "开始" runs every step again on a cleared list.
@@ -222,7 +234,7 @@ private slots:
     void failedDownloadIsAFailedStep()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", File{kNewProgram, 200, Mode::StallBody, {}, -1});
+        m_server->files.insert("/Sale", File{newProgram(), 200, Mode::StallBody, {}, -1});
         UpdateSettings s = settings();
         s.httpTimeoutMs = 800;
         TFrmUpdate w(s);
@@ -231,7 +243,7 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(startButton(w)->isEnabled());
         QCOMPARE(lines(w).last(), QStringLiteral("文件下载失败，更新中止！"));
-        QCOMPARE(installedBytes(), kOldProgram);
+        QCOMPARE(installedBytes(), oldProgram());
         QVERIFY(m_launcher->calls().isEmpty());
     }
 
@@ -240,7 +252,7 @@ private slots:
         QVERIFY(QFile::remove(program()));
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Sale/keep")));
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(kNewProgram));
+        m_server->files.insert("/Sale", ok(newProgram()));
         TFrmUpdate w(settings());
         w.show();
         waitForEnd(w);
@@ -257,7 +269,7 @@ private slots:
     void closeDuringDownload()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", File{kNewProgram, 200, Mode::StallBody, {}, -1});
+        m_server->files.insert("/Sale", File{newProgram(), 200, Mode::StallBody, {}, -1});
         UpdateSettings s = settings();
         s.httpTimeoutMs = 60000;
         TFrmUpdate w(s);
@@ -276,7 +288,7 @@ private slots:
         w.close();
         QVERIFY(!w.isVisible());
         QCOMPARE(w.run()->outcome(), UpdateRun::Outcome::Cancelled);
-        QCOMPARE(installedBytes(), kOldProgram);
+        QCOMPARE(installedBytes(), oldProgram());
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sale")});
         QVERIFY(m_launcher->calls().isEmpty());
     }
@@ -294,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateWindow)
+UPDATE_TEST_MAIN(TestUpdateWindow)
 #include "tst_updatewindow.moc"

@@ -1,0 +1,105 @@
+#pragma once
+// Real programs for the update tests. The test executable itself stands in for Sale: started with the
+// version argument it answers as Sale does (through the same function), so a copy of it with a version
+// marker appended is a program that runs on this machine and carries the version the test wants.
+// UPDATE_TEST_TRIAL in the environment makes the answering copy misbehave: "hang" never ends, "crash"
+// aborts, "chatter" prints without end.
+#include "platform/os/VersionMarker.h"
+#include "shell/UpdateCheck.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace TestPrograms {
+
+// Called first thing in main(): true when this run is a copy answering the version argument.
+inline bool answerAsProgram(int argc, char **argv)
+{
+    if (argc != 2 || std::strcmp(argv[1], UpdateCheck::kVersionArgument) != 0)
+        return false;
+    const QByteArray mode = qgetenv("UPDATE_TEST_TRIAL");
+    if (mode == "hang")
+        ::sleep(60);
+    else if (mode == "crash")
+        std::abort();
+    else if (mode == "chatter")
+        for (;;)
+            std::fputs("2.0.1.5000\n", stdout);
+    return UpdateCheck::answerVersionArgument(argc, argv);
+}
+
+inline QByteArray ownBytes()
+{
+    static const QByteArray bytes = [] {
+        QFile f(QStringLiteral("/proc/self/exe"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+// A runnable program of this machine marked with `version`.
+inline QByteArray program(const QString &version) { return ownBytes() + VersionMarker::markerFor(version); }
+
+// The same program with another processor named in its header.
+inline QByteArray otherMachine(const QString &version)
+{
+    QByteArray p = program(version);
+    const bool big = p.at(5) == 2;
+    const int own = big ? (quint8(p.at(18)) << 8) | quint8(p.at(19)) : (quint8(p.at(19)) << 8) | quint8(p.at(18));
+    const int other = own == 62 ? 183 : 62; // x86-64 <-> AArch64
+    p[big ? 19 : 18] = char(other & 0xff);
+    p[big ? 18 : 19] = char(other >> 8);
+    return p;
+}
+
+// A system program (an ELF of this machine) with a version marker appended.
+inline QByteArray systemProgram(const QString &path, const QString &version)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() + VersionMarker::markerFor(version) : QByteArray();
+}
+
+// What the file at `path` prints when asked for its version; empty when it does not answer with 0.
+inline QString answerOf(const QString &path)
+{
+    QProcess p;
+    p.setProgram(path);
+    p.setArguments({QString::fromLatin1(UpdateCheck::kVersionArgument)});
+    p.start();
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(p.readAllStandardOutput().trimmed());
+}
+
+// The peak memory of this process so far, in KB.
+inline qint64 peakMemoryKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+} // namespace TestPrograms
+
+// QTEST_MAIN for the update tests: the executable first answers the version argument when asked.
+#define UPDATE_TEST_MAIN(TestObject)                                                                         \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        if (TestPrograms::answerAsProgram(argc, argv))                                                       \
+            return 0;                                                                                        \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }

@@ -1,0 +1,152 @@
+#include "updater/ProgramCheck.h"
+
+#include "platform/os/VersionMarker.h"
+#include "shell/UpdateCheck.h"
+
+#include <QFile>
+
+namespace {
+// A version line is short; a program that prints more than this is not answering the version argument.
+constexpr qsizetype kMaxOutput = 256;
+
+int readHalf(const QByteArray &head, int at, bool bigEndian)
+{
+    const auto b0 = quint8(head.at(at));
+    const auto b1 = quint8(head.at(at + 1));
+    return bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0;
+}
+} // namespace
+
+namespace ProgramCheck {
+
+std::optional<ElfKind> elfKind(const QByteArray &head)
+{
+    // Identification (16 bytes), then the type and machine as two-byte values in the file's byte order.
+    if (head.size() < 20 || !head.startsWith("\x7f" "ELF"))
+        return std::nullopt;
+    ElfKind k;
+    k.fileClass = quint8(head.at(4));
+    k.byteOrder = quint8(head.at(5));
+    const int identVersion = quint8(head.at(6));
+    if ((k.fileClass != 1 && k.fileClass != 2) || (k.byteOrder != 1 && k.byteOrder != 2) || identVersion != 1)
+        return std::nullopt;
+    const bool bigEndian = k.byteOrder == 2;
+    k.type = readHalf(head, 16, bigEndian);
+    k.machine = readHalf(head, 18, bigEndian);
+    if (k.type != 2 && k.type != 3)
+        return std::nullopt; // a relocatable object or a core file never runs
+    return k;
+}
+
+std::optional<ElfKind> elfKindOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return elfKind(f.read(64));
+}
+
+bool runsHere(const QString &candidate, QString *why, const QString &reference)
+{
+    const auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    const std::optional<ElfKind> own = elfKindOf(reference);
+    if (!own)
+        return fail(QStringLiteral("无法读取本程序的文件头"));
+    const std::optional<ElfKind> got = elfKindOf(candidate);
+    if (!got)
+        return fail(QStringLiteral("下载的文件不是可执行程序"));
+    if (got->fileClass != own->fileClass || got->byteOrder != own->byteOrder || got->machine != own->machine)
+        return fail(QStringLiteral("下载的程序不适用于本机的处理器（机器类型 %1，本机 %2）")
+                        .arg(got->machine)
+                        .arg(own->machine));
+    return true;
+}
+
+} // namespace ProgramCheck
+
+ProgramTrial::ProgramTrial(QString program, QString workingDir, int timeoutMs, QObject *parent)
+    : QObject(parent)
+    , m_program(std::move(program))
+    , m_workingDir(std::move(workingDir))
+    , m_timeoutMs(timeoutMs)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        stop();
+        done(false, QStringLiteral("程序 %1 秒内未结束").arg(m_timeoutMs / 1000.0));
+    });
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
+        const QByteArray chunk = m_process.readAllStandardOutput();
+        if (m_output.size() + chunk.size() > kMaxOutput) {
+            stop();
+            done(false, QStringLiteral("程序的输出不是版本号"));
+            return;
+        }
+        m_output += chunk;
+    });
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (m_stopping)
+            return;
+        if (error == QProcess::FailedToStart)
+            done(false, QStringLiteral("程序无法执行：%1").arg(m_process.errorString()));
+    });
+    connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        if (m_stopping)
+            return; // killed by us: the reason is already given
+        m_output += m_process.readAllStandardOutput().left(kMaxOutput);
+        if (status != QProcess::NormalExit)
+            return done(false, QStringLiteral("程序异常终止"));
+        if (exitCode != 0)
+            return done(false, QStringLiteral("程序以代码 %1 结束").arg(exitCode));
+        const QByteArray version = m_output.trimmed();
+        if (!VersionMarker::isVersionText(version))
+            return done(false, QStringLiteral("程序的输出不是版本号"));
+        done(true, QString::fromLatin1(version));
+    });
+}
+
+ProgramTrial::~ProgramTrial()
+{
+    m_done = true;
+    stop();
+}
+
+void ProgramTrial::start()
+{
+    m_process.setProgram(m_program);
+    m_process.setArguments({QString::fromLatin1(UpdateCheck::kVersionArgument)});
+    m_process.setWorkingDirectory(m_workingDir);
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_timer.start(m_timeoutMs);
+    m_process.start(QIODevice::ReadOnly);
+}
+
+void ProgramTrial::cancel()
+{
+    m_done = true;
+    stop();
+}
+
+void ProgramTrial::stop()
+{
+    m_stopping = true;
+    m_timer.stop();
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+void ProgramTrial::done(bool ok, const QString &text)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_timer.stop();
+    emit finished(ok, text);
+}
