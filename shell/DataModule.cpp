@@ -144,6 +144,21 @@ void TDM1::DataModuleCreate()
                           QStringLiteral("错误"));
 }
 
+bool TDM1::reloadCompany(QString *error)
+{
+    try {
+        if (Qry_CpInfo->isActive())
+            Qry_CpInfo->requery();
+        else
+            Qry_CpInfo->open();
+        return true;
+    } catch (const DataSetError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
 TDM1::VersionState TDM1::IsLatestVersion(const QString &url, HttpFetcher &http, QString *error) const
 {
     const HttpFetcher::Result r = http.get(QUrl(url), kHttpTimeoutMs);

@@ -43,6 +43,10 @@ public:
     DataSet *Qry_Report = nullptr;
     DataSet *Qry_ReportAll = nullptr;
     DataSet *Rmd_CpInfo() const { return Qry_CpInfo; }
+    // Reads the company row again into Qry_CpInfo, so that everything prepared from now on prints the
+    // company data as saved (the company window calls it after saving). False when it could not be read;
+    // the data set then stays as it was.
+    bool reloadCompany(QString *error = nullptr);
 
     // The text of the connection failure, empty when con1 opened.
     const QString &connectError() const { return m_connectError; }

@@ -6,6 +6,7 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/CloseQuestion.h"
+#include "shell/DataModule.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/RightsCheck.h"
@@ -301,6 +302,9 @@ bool TFrmCompanyInfo::saveRow()
         }
         m_chosenFile.clear();
         m_modified = false;
+        // layouts print the company row through DM1.Rmd_CpInfo: from now on the saved one
+        if (TDM1 *dm = TDM1::instance(); dm && !dm->reloadCompany(&error))
+            MessageService::error(this, error);
     }
     // The caption is made anew from the name and the title, whatever the old name was.
     LoginContext::instance().CurCompanyName = name;

@@ -198,7 +198,9 @@ QString ReportEngine::selectedPrinterName() const
     const int i = m_printerIndex - 2;
     if (i >= 0 && i < installed.size())
         return installed[i];
-    return m_printer->defaultPrinter();
+    const QString byDefault = m_printer->defaultPrinter();
+    // printers installed but none made the default: the first one rather than a job to nowhere
+    return byDefault.isEmpty() && !installed.isEmpty() ? installed.first() : byDefault;
 }
 
 void ReportEngine::setPrinterBackend(std::unique_ptr<ReportPrinterBackend> backend)
@@ -208,6 +210,12 @@ void ReportEngine::setPrinterBackend(std::unique_ptr<ReportPrinterBackend> backe
 
 bool ReportEngine::print(QWidget *parent, QString *error)
 {
+    // Every print of every window comes here, so this is the one place that tells about a computer
+    // without printers (one text, one caption); the preview and its PDF export stay open to the user.
+    if (m_printer->installedPrinters().isEmpty()) {
+        MessageService::information(parent, ReportPrinting::kNoPrinterMessage, QStringLiteral("提示"));
+        return false;
+    }
     if (m_prepared.isEmpty() && !prepare(error))
         return false;
     ReportPrintOptions options;

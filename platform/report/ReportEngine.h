@@ -86,7 +86,8 @@ public:
     QStringList printerList() const;
     void setPrinterIndex(int index) { m_printerIndex = index; }
     int printerIndex() const { return m_printerIndex; }
-    // The printer a job goes to; an index past the end of the list falls back to the default printer.
+    // The printer a job goes to; an index past the end of the list falls back to the default printer
+    // (the first installed one when none is the default).
     QString selectedPrinterName() const;
     // Whether print() asks with the print dialog first; stays as set until set again.
     void setShowPrintDialog(bool show) { m_showPrintDialog = show; }
@@ -96,7 +97,8 @@ public:
 
     // Prints the prepared report (preparing first when nothing is prepared). Cancelling the print dialog
     // prints nothing and is not an error. The print hook runs once per job that goes out, after the printer
-    // took it; a job the printer refused runs no hook (false, `error` set).
+    // took it; a job the printer refused runs no hook (false, `error` set). Without any installed printer
+    // the user is told so here (ReportPrinting::kNoPrinterMessage, "提示"): false with `error` left empty.
     bool print(QWidget *parent = nullptr, QString *error = nullptr);
 
     // ---- hooks the program sets -----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPrinting.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,15 +22,6 @@ void setError(QString *error, const QString &text)
 }
 
 QString writeFailed(const QString &path) { return QStringLiteral("无法写入文件“%1”，请检查文件是否被占用或目录是否可写。").arg(QDir::toNativeSeparators(path)); }
-
-// Page size for a paint device, orientation made explicit so that wide pages stay wide.
-QPageLayout pageLayoutFor(const PreparedPage &p)
-{
-    const bool wide = p.widthMm > p.heightMm;
-    const QSizeF portrait = wide ? QSizeF(p.heightMm, p.widthMm) : QSizeF(p.widthMm, p.heightMm);
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                       wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
 
 QString htmlEscape(const QString &s)
 {
@@ -63,7 +55,7 @@ bool toPdf(const PreparedReport &report, const QString &path, QString *error)
     writer.setResolution(300);
     writer.setTitle(report.name);
     writer.setCreator(QStringLiteral("送货单管理系统"));
-    writer.setPageLayout(pageLayoutFor(report.pages[0]));
+    writer.setPageLayout(ReportPrinting::pageLayout(report.pages[0]));
     QPainter painter;
     if (!painter.begin(&writer)) {
         setError(error, writeFailed(path));
@@ -72,7 +64,7 @@ bool toPdf(const PreparedReport &report, const QString &path, QString *error)
     const double s = writer.resolution() / 25.4;
     for (size_t i = 0; i < report.pages.size(); ++i) {
         if (i > 0) {
-            writer.setPageLayout(pageLayoutFor(report.pages[i]));
+            writer.setPageLayout(ReportPrinting::pageLayout(report.pages[i]));
             if (!writer.newPage()) {
                 painter.end();
                 setError(error, writeFailed(path));

@@ -8,6 +8,9 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +42,7 @@ public:
         return QSize(qRound(page->widthMm * pxPerMm()) + 2 * kDesk, qRound(page->heightMm * pxPerMm()) + 2 * kDesk);
     }
     void updateSize() { resize(sizeHint()); update(); }
+    static constexpr int kDesk = 12;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -59,9 +63,6 @@ protected:
         p.translate(paper.topLeft());
         ReportPainter::paintPage(p, *page, pxPerMm(), highlight);
     }
-
-private:
-    static constexpr int kDesk = 12;
 };
 
 namespace {
@@ -91,6 +92,8 @@ const FormatInfo &infoOf(ReportPreviewWindow::Format f)
     return kFormats[0];
 }
 const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+constexpr int kPageWidthItem = 5;
+constexpr int kWholePageItem = 6;
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(ReportEngine &engine, QWidget *parent) : QDialog(parent), m_engine(engine)
@@ -99,7 +102,6 @@ ReportPreviewWindow::ReportPreviewWindow(ReportEngine &engine, QWidget *parent) 
     setWindowTitle(engine.fileName().isEmpty() ? QStringLiteral("打印预览")
                                                : QStringLiteral("打印预览 - %1").arg(engine.fileName()));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    resize(900, 700);
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("previewToolBar"));
@@ -194,7 +196,111 @@ ReportPreviewWindow::ReportPreviewWindow(ReportEngine &engine, QWidget *parent) 
     lay->addWidget(m_scroll, 1);
     lay->addWidget(m_warnings);
     lay->addWidget(m_pageLabel);
+    m_scroll->installEventFilter(this);
     refresh();
+    placeWindow();
+}
+
+void ReportPreviewWindow::placeWindow()
+{
+    using namespace PreviewPlacement;
+    const Remembered remembered = read();
+    const PreparedReport &r = m_engine.prepared();
+    // the widest page decides, so that no page of the report is cut
+    QSizeF pageMm = r.isEmpty() ? QSizeF(210, 297) : QSizeF(0, 0);
+    for (const PreparedPage &p : r.pages)
+        pageMm = pageMm.expandedTo(QSizeF(p.widthMm, p.heightMm));
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_scroll->frameWidth();
+    const QSize chrome(2 * ReportPageView::kDesk + scrollBar + 8,
+                       2 * ReportPageView::kDesk + scrollBar + 8 + findChild<QToolBar *>()->sizeHint().height()
+                           + m_pageLabel->sizeHint().height()
+                           + (m_warnings->isVisibleTo(this) ? m_warnings->maximumHeight() : 0));
+    QScreen *s = parentWidget() ? parentWidget()->screen() : screen();
+    // the window frame's title bar and borders come on top of the client area
+    const QSize available = s ? s->availableGeometry().size() - QSize(16, 48) : QSize();
+    const double pxPerMm = logicalDpiX() / 25.4;
+    const QSize fitting = fittingSize(pageMm, pxPerMm, chrome, QSize(900, 700), available);
+    const bool widthCut = fitting.width() < int(pageMm.width() * pxPerMm) + chrome.width();
+
+    QSize size = remembered.size ? *remembered.size : fitting;
+    if (available.isValid() && !available.isEmpty())
+        size = size.boundedTo(available);
+    resize(size);
+    m_placedSize = size;
+    if (remembered.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    const Zoom zoom = remembered.zoom ? *remembered.zoom
+                                      : (widthCut ? Zoom{Zoom::Mode::PageWidth, 1.0} : Zoom{Zoom::Mode::Factor, 1.0});
+    applyZoom(zoom);
+}
+
+void ReportPreviewWindow::applyZoom(const PreviewPlacement::Zoom &zoom)
+{
+    using Mode = PreviewPlacement::Zoom::Mode;
+    m_zoomMode = zoom;
+    int item = -1;
+    if (zoom.mode == Mode::PageWidth)
+        item = kPageWidthItem;
+    else if (zoom.mode == Mode::WholePage)
+        item = kWholePageItem;
+    else
+        for (int i = 0; i < int(std::size(kZooms)); ++i)
+            if (qFuzzyCompare(kZooms[i], zoom.factor))
+                item = i;
+    if (item >= 0)
+        m_zoomBox->setCurrentIndex(item);
+    else
+        m_zoomBox->setCurrentIndex(-1);
+    if (zoom.mode == Mode::Factor) {
+        m_zoom = qBound(0.1, zoom.factor, 8.0);
+        refresh();
+    } else {
+        fitZoom();
+    }
+}
+
+// "页宽" and "整页" take the room the scroll area has, a vertical scroll bar counted in, so that the page
+// never needs a horizontal one and the factor does not flip when the vertical bar comes and goes.
+void ReportPreviewWindow::fitZoom()
+{
+    using Mode = PreviewPlacement::Zoom::Mode;
+    const PreparedReport &r = m_engine.prepared();
+    if (m_zoomMode.mode == Mode::Factor || r.isEmpty()) {
+        refresh();
+        return;
+    }
+    const PreparedPage &p = r.pages[size_t(m_page)];
+    const double mm = logicalDpiX() / 25.4;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize room = m_scroll->size() - QSize(2 * m_scroll->frameWidth() + bar + 2 * ReportPageView::kDesk + 4,
+                                                2 * m_scroll->frameWidth() + 2 * ReportPageView::kDesk + 4);
+    const double byWidth = room.width() / (p.widthMm * mm);
+    const double byHeight = room.height() / (p.heightMm * mm);
+    m_zoom = qBound(0.1, m_zoomMode.mode == Mode::PageWidth ? byWidth : qMin(byWidth, byHeight), 8.0);
+    refresh();
+}
+
+bool ReportPreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll && event->type() == QEvent::Resize && m_zoomMode.mode != PreviewPlacement::Zoom::Mode::Factor)
+        fitZoom();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReportPreviewWindow::done(int result)
+{
+    PreviewPlacement::Remembered chosen;
+    const bool maximized = windowState() & Qt::WindowMaximized;
+    const QSize normal = maximized ? normalGeometry().size() : size();
+    if (maximized || normal != m_placedSize) {
+        chosen.size = normal.isValid() && !normal.isEmpty() ? normal : m_placedSize;
+        chosen.maximized = maximized;
+    }
+    if (m_zoomChosen)
+        chosen.zoom = m_zoomMode;
+    PreviewPlacement::write(chosen);
+    QDialog::done(result);
 }
 
 void ReportPreviewWindow::refresh()
@@ -222,32 +328,26 @@ void ReportPreviewWindow::refresh()
 void ReportPreviewWindow::setCurrentPage(int page)
 {
     m_page = page;
-    refresh();
+    fitZoom(); // pages of other sizes get their own fit
 }
 
 void ReportPreviewWindow::lastPage() { setCurrentPage(m_engine.prepared().pageCount() - 1); }
 
 void ReportPreviewWindow::setZoom(double factor)
 {
-    m_zoom = qBound(0.1, factor, 8.0);
-    refresh();
+    applyZoom({PreviewPlacement::Zoom::Mode::Factor, factor});
 }
 
 void ReportPreviewWindow::onZoomChosen(int index)
 {
-    if (index < 5) {
-        setZoom(kZooms[index]);
-        return;
-    }
-    const PreparedReport &r = m_engine.prepared();
-    if (r.isEmpty())
-        return;
-    const PreparedPage &p = r.pages[size_t(m_page)];
-    const double mm = logicalDpiX() / 25.4;
-    const QSize avail = m_scroll->viewport()->size() - QSize(30, 30);
-    const double byWidth = avail.width() / (p.widthMm * mm);
-    const double byHeight = avail.height() / (p.heightMm * mm);
-    setZoom(index == 5 ? byWidth : qMin(byWidth, byHeight));
+    using Mode = PreviewPlacement::Zoom::Mode;
+    m_zoomChosen = true;
+    if (index == kPageWidthItem)
+        applyZoom({Mode::PageWidth, 1.0});
+    else if (index == kWholePageItem)
+        applyZoom({Mode::WholePage, 1.0});
+    else if (index >= 0 && index < int(std::size(kZooms)))
+        applyZoom({Mode::Factor, kZooms[index]});
 }
 
 bool ReportPreviewWindow::findText(const QString &text, bool fromStart)
@@ -281,7 +381,7 @@ void ReportPreviewWindow::printReport()
 {
     QString error;
     if (!m_engine.print(this, &error) && !error.isEmpty())
-        fail(error);
+        MessageService::error(this, error); // as every other print path tells it
 }
 
 void ReportPreviewWindow::pageSetup()

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/report/PreviewPlacement.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -18,6 +20,8 @@ class ReportPageView;
 // exportJpeg, exportBmp, exportTiff, exportHtml), btnSaveToExcel (only when the engine offers it), btnClose,
 // pageLabel, warningList (what the preparation warned about: broken expressions by object, unknown names;
 // hidden when there is nothing to say). A page's background picture shows here and never prints.
+// The window opens wide enough for the whole page width (PreviewPlacement); the size the user gives it and
+// the zoom picked in the box are remembered for the next preview. "页宽" and "整页" follow the window's size.
 class ReportPreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -29,7 +33,9 @@ public:
     int currentPage() const { return m_page; } // 0-based
     void setCurrentPage(int page);
     double zoom() const { return m_zoom; }
+    // A fixed factor (the user's choices come through the zoom box and are remembered; this is not).
     void setZoom(double factor);
+    PreviewPlacement::Zoom zoomMode() const { return m_zoomMode; }
     // Finds `text` after the current find position (from the start when `fromStart`); false when no
     // further page holds it (the user is told).
     bool findText(const QString &text, bool fromStart = false);
@@ -46,8 +52,15 @@ public slots:
     void lastPage();
     void printReport();
     void pageSetup();
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeWindow();
+    void applyZoom(const PreviewPlacement::Zoom &zoom);
+    void fitZoom();
     void askExport(Format format);
     void onZoomChosen(int index);
     void fail(const QString &text);
@@ -63,6 +76,9 @@ private:
     QStringList m_shownWarnings;
     int m_page = 0;
     double m_zoom = 1.0;
+    PreviewPlacement::Zoom m_zoomMode;
+    bool m_zoomChosen = false; // picked in the box since the window opened
+    QSize m_placedSize;        // the size the window opened with
     int m_findPage = 0;
     int m_findItem = -1;
 };

@@ -1,22 +1,33 @@
 #include "platform/report/ReportPrinting.h"
 #include "platform/report/ReportPainter.h"
 
-#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace {
-QPageLayout layoutFor(const PreparedPage &p)
+namespace ReportPrinting {
+
+QPageLayout pageLayout(const PreparedPage &p)
 {
-    const bool wide = p.widthMm > p.heightMm;
-    const QSizeF portrait = wide ? QSizeF(p.heightMm, p.widthMm) : QSizeF(p.widthMm, p.heightMm);
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                       wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    const QMarginsF none(0, 0, 0, 0);
+    const QSizeF size(p.widthMm, p.heightMm);
+    if (p.widthMm > p.heightMm) {
+        const QPageSize::PageSizeId upright =
+            QPageSize::id(size.transposed(), QPageSize::Millimeter, QPageSize::ExactMatch);
+        if (upright != QPageSize::Custom)
+            return QPageLayout(QPageSize(upright), QPageLayout::Landscape, none);
+    } else {
+        const QPageSize::PageSizeId id = QPageSize::id(size, QPageSize::Millimeter, QPageSize::ExactMatch);
+        if (id != QPageSize::Custom)
+            return QPageLayout(QPageSize(id), QPageLayout::Portrait, none);
+    }
+    return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, none);
 }
-} // namespace
+
+} // namespace ReportPrinting
 
 QStringList QtPrinterBackend::installedPrinters() const { return QPrinterInfo::availablePrinterNames(); }
 
@@ -53,10 +64,15 @@ bool QtPrinterBackend::print(const PreparedReport &report, const ReportPrintOpti
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
-    if (!options.printerName.isEmpty())
+    if (!pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+    } else if (!options.printerName.isEmpty()) {
         printer.setPrinterName(options.printerName);
+    }
+    const QString shownName = printer.printerName().isEmpty() ? options.printerName : printer.printerName();
     if (!printer.isValid() || (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())) {
-        if (error) *error = QStringLiteral("没有可用的打印机，请先安装打印机。");
+        if (error) *error = QStringLiteral("无法开始打印，请检查打印机“%1”。").arg(shownName);
         return false;
     }
     printer.setDocName(options.jobName);
@@ -64,20 +80,22 @@ bool QtPrinterBackend::print(const PreparedReport &report, const ReportPrintOpti
     printer.setFullPage(true);
     const int first = options.fromPage > 0 ? options.fromPage - 1 : 0;
     const int last = options.toPage > 0 ? qMin(options.toPage, report.pageCount()) - 1 : report.pageCount() - 1;
-    printer.setPageLayout(layoutFor(report.pages[size_t(first)]));
+    printer.setPageLayout(ReportPrinting::pageLayout(report.pages[size_t(first)]));
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (error) *error = QStringLiteral("无法开始打印，请检查打印机“%1”。").arg(printer.printerName());
+        if (error) *error = QStringLiteral("无法开始打印，请检查打印机“%1”。").arg(shownName);
         return false;
     }
     const double s = printer.resolution() / 25.4;
     for (int i = first; i <= last; ++i) {
+        const PreparedPage &page = report.pages[size_t(i)];
         if (i > first) {
-            printer.setPageLayout(layoutFor(report.pages[size_t(i)]));
+            printer.setPageLayout(ReportPrinting::pageLayout(page));
             printer.newPage();
         }
+        if (beforePage)
+            beforePage(printer, i);
         // the page's print offset: where this printer really puts a layout on a pre-printed form
-        const PreparedPage &page = report.pages[size_t(i)];
         painter.save();
         painter.translate(page.printOffsetMm * s);
         ReportPainter::paintPage(painter, page, s);

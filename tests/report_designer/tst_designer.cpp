@@ -188,6 +188,97 @@ private slots:
         QVERIFY(msg->boxes().isEmpty());
     }
 
+    // Redo answers Ctrl+Y as well as Ctrl+Shift+Z, pressed in the canvas like any other key.
+    void redoKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void redoKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", [](const QByteArray &, QString *) { return true; }));
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.view()->setFocus();
+        const QByteArray before = d.layoutBytes();
+        d.scene()->selectObjects({"Name"});
+        QTest::keyClick(d.view(), Qt::Key_Right);
+        const QByteArray moved = d.layoutBytes();
+        QVERIFY(moved != before);
+        QTest::keyClick(d.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(d.layoutBytes(), before);
+        QTest::keyClick(d.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(d.layoutBytes(), moved);
+        QVERIFY(d.action("actRedo")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    }
+
+    // Made smaller, the paper leaves objects past its edge: they are named when the paper changes and again
+    // on saving, which still saves. Objects within the paper are not named.
+    void objectsPastPaperEdgeNamed()
+    {
+        ReportLayout l = sampleLayout(); // A4, 10 mm margins
+        addMemo(l, l.findBand("MasterData1"), "Total", {600, 2, 100, 20}); // within A4's 794 px
+        QList<QByteArray> saved;
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(l), "t", [&](const QByteArray &b, QString *) {
+            saved << b;
+            return true;
+        }));
+        QVERIFY(DesignerOps::objectsOutsidePaper(d.document()->layout()).isEmpty());
+        msg->setModalHandler([](QDialog *dlg) {
+            dlg->findChild<QComboBox *>("cbPaper")->setCurrentText(QStringLiteral("A5")); // 148 mm = 559 px
+            return int(QDialog::Accepted);
+        });
+        d.pageSettings();
+        QCOMPARE(d.document()->layout().pages().front()->pageWidthMm(), 148.0);
+        QCOMPARE(msg->boxes().size(), 1);
+        QCOMPARE(msg->boxes().front().caption, QStringLiteral("提示"));
+        const QString told = msg->boxes().front().text;
+        QVERIFY2(told.contains("Total") && !told.contains("Money") && !told.contains("Title"), qPrintable(told));
+
+        QVERIFY(d.save());
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(msg->boxes().size(), 2);
+        QCOMPARE(msg->boxes().last().text, told);
+
+        // moved back onto the paper: nothing to say any more
+        d.scene()->selectObjects({"Total"});
+        QVERIFY(d.propertyPanel()->applyObjectProperty("left", 80.0)); // millimetres
+        QVERIFY(DesignerOps::objectsOutsidePaper(d.document()->layout()).isEmpty());
+        QVERIFY(d.save());
+        QCOMPARE(msg->boxes().size(), 2);
+    }
+
+    void objectsOutsidePaperByEdge_data()
+    {
+        QTest::addColumn<QRectF>("geometry"); // in the data band, which starts at the 10 mm margins
+        QTest::addColumn<bool>("outside");
+        const double w = mmToPx(148) - mmToPx(10); // room right of the band's origin on A5
+        QTest::newRow("inside") << QRectF(0, 0, 100, 20) << false;
+        QTest::newRow("touches the right edge") << QRectF(w - 100, 0, 100, 20) << false;
+        QTest::newRow("past the right edge") << QRectF(w - 99, 0, 100, 20) << true;
+        QTest::newRow("left of the paper") << QRectF(-mmToPx(10) - 5, 0, 100, 20) << true;
+        QTest::newRow("past the bottom") << QRectF(0, mmToPx(210), 100, 20) << true;
+        QTest::newRow("line along the edge") << QRectF(0, 10, w, 0) << false;
+    }
+    void objectsOutsidePaperByEdge()
+    {
+        QFETCH(QRectF, geometry);
+        QFETCH(bool, outside);
+        ReportLayout l = baseLayout();
+        ReportPage *p = l.pages().front().get();
+        PaperSize::standard(QStringLiteral("A5"), &p->paper);
+        addMemo(l, l.findBand("MasterData1"), "Memo1", geometry);
+        QCOMPARE(DesignerOps::objectsOutsidePaper(l), outside ? QStringList{"Memo1"} : QStringList());
+        QCOMPARE(DesignerOps::outsidePaperMessage(DesignerOps::objectsOutsidePaper(l)).isEmpty(), !outside);
+    }
+
     // The handles resize with the mouse (snapped), the band's bottom edge sets its height; each is one step.
     void mouseResizeAndBandHeight()
     {

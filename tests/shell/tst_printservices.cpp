@@ -7,6 +7,8 @@
 #include "shell/MainWindow.h"
 #include "shell/PrintFixups.h"
 #include "shell/PrintServices.h"
+#include "shell/SelectReportLayout.h"
+#include "platform/widgets/MessageService.h"
 #include "tests/common/TestFixture.h"
 
 #include <QFile>
@@ -27,6 +29,8 @@ private slots:
     void printerIndex();
     void storeDefaultAndSave();
     void defaultPrinting();
+    void noPrinterOneMessage_data();
+    void noPrinterOneMessage();
 };
 
 namespace {
@@ -240,6 +244,53 @@ void TestPrintServices::defaultPrinting()
     // No Report.db: the user is told there is no layout.
     QVERIFY(fx.removeReportDb());
     QCOMPARE(PrintServices::printDefault(*main.RMReport1, store, request), Outcome::NoLayout);
+}
+
+void TestPrintServices::noPrinterOneMessage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("row1068"); // the print dialog before printing
+    QTest::newRow("default print") << "default" << "N";
+    QTest::newRow("default print with dialog") << "default" << "Y";
+    QTest::newRow("layout chooser") << "chooser" << "N";
+}
+
+// A computer without printers: F11 and the chooser's print tell it in one message with one caption, with
+// no empty printer name, and log no print.
+void TestPrintServices::noPrinterOneMessage()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, row1068);
+    TestFixture fx;
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    main.SysParams().set(1068, row1068);
+    LoginContext::instance().PrintName = QStringLiteral("送货单 XS001");
+    auto backend = std::make_unique<RecordingPrinterBackend>();
+    backend->printers.clear();
+    backend->defaultName.clear();
+    RecordingPrinterBackend *rec = backend.get();
+    main.RMReport1->setPrinterBackend(std::move(backend));
+    LayoutStore store(fx.systemFile(QStringLiteral("Report.db")));
+    emptyStore(store);
+    const auto id = store.insert("A", "三联", layoutBytes(), "u");
+    QVERIFY(id && store.makeDefault("A", *id));
+    const int logged = fx.scalar("Select Count(*) From SysLog").toInt();
+
+    if (path == "default") {
+        QCOMPARE(PrintServices::PrintDefaultReport(QStringLiteral("A"), 1, true), PrintServices::Outcome::Failed);
+    } else {
+        TFrmSelectReport w(nullptr, "A", true, 1, store);
+        QVERIFY(!w.RzBitBtn2Click());
+    }
+    const auto &boxes = fx.messages().boxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.front().caption, QStringLiteral("提示"));
+    QCOMPARE(boxes.front().text, ReportPrinting::kNoPrinterMessage);
+    QVERIFY(rec->jobs.isEmpty());
+    QCOMPARE(rec->dialogsShown, 0);
+    QCOMPARE(fx.scalar("Select Count(*) From SysLog").toInt(), logged);
 }
 
 QTEST_MAIN(TestPrintServices)

@@ -416,4 +416,37 @@ int pageIndexOf(const ReportLayout &layout, const ReportPage *page)
     return -1;
 }
 
+QStringList objectsOutsidePaper(const ReportLayout &layout, int pageIndex)
+{
+    constexpr double kTolerance = 0.5; // a rounding of the pixel grid is no overrun
+    QStringList out;
+    const auto &pages = layout.pages();
+    for (int pi = 0; pi < int(pages.size()); ++pi) {
+        if (pageIndex >= 0 && pi != pageIndex)
+            continue;
+        const ReportPage &page = *pages[size_t(pi)];
+        const double width = ReportUnits::mmToPx(page.pageWidthMm());
+        const double height = ReportUnits::mmToPx(page.pageHeightMm());
+        for (const auto &band : page.bands())
+            for (const auto &o : band->objects()) {
+                const QRectF r = paperRect(o.get()).normalized();
+                if (r.left() < -kTolerance || r.top() < -kTolerance || r.right() > width + kTolerance
+                    || r.bottom() > height + kTolerance)
+                    out << o->name;
+            }
+    }
+    return out;
+}
+
+QString outsidePaperMessage(const QStringList &names)
+{
+    if (names.isEmpty())
+        return {};
+    constexpr int kListed = 20;
+    QString list = names.mid(0, kListed).join(QStringLiteral("、"));
+    if (names.size() > kListed)
+        list += QStringLiteral(" 等%1个对象").arg(names.size());
+    return QStringLiteral("以下对象超出了纸张范围，超出的部分不会打印：\n%1\n请移动这些对象，或加大纸张。").arg(list);
+}
+
 } // namespace DesignerOps

@@ -57,6 +57,12 @@ QByteArray copyObjects(const ReportLayout &layout, const QStringList &names);
 QStringList pasteObjects(ReportLayout &layout, int pageIndex, int bandIndex, const QByteArray &data,
                          QPointF offset);
 
+// The objects of page `pageIndex` (every page when -1) that reach past the paper's edge as the designer
+// draws them: such parts print nowhere. Names in page and drawing order.
+QStringList objectsOutsidePaper(const ReportLayout &layout, int pageIndex = -1);
+// What the designer tells about them ("提示"); empty when `names` is empty.
+QString outsidePaperMessage(const QStringList &names);
+
 // The page and band of an object (false when there is no such object).
 bool locate(const ReportLayout &layout, const QString &name, int *pageIndex, int *bandIndex);
 int pageIndexOf(const ReportLayout &layout, const ReportPage *page);

@@ -125,7 +125,12 @@ void ReportDesigner::buildUi()
     undo->setShortcut(QKeySequence::Undo);
     QAction *redo = m_doc->undoStack()->createRedoAction(this, QStringLiteral("重做"));
     redo->setObjectName(QStringLiteral("actRedo"));
-    redo->setShortcut(QKeySequence::Redo);
+    // Ctrl+Y as on most desktops, and Ctrl+Shift+Z, whatever the platform's own binding is
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence &k : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(k))
+            redoKeys << k;
+    redo->setShortcuts(redoKeys);
     addAction(undo);
     addAction(redo);
     m_actions.insert(undo->objectName(), undo);
@@ -499,6 +504,9 @@ bool ReportDesigner::writeFile(const QString &path)
 bool ReportDesigner::save()
 {
     m_panel->commitPending();
+    if (!m_save && m_filePath.isEmpty())
+        return saveAs();
+    tellOutsidePaper(-1); // saved all the same: the user may mean to move them later
     if (m_save) {
         QString error;
         if (!m_save(m_doc->bytes(), &error)) {
@@ -511,8 +519,6 @@ bool ReportDesigner::save()
         m_doc->setSaved();
         return true;
     }
-    if (m_filePath.isEmpty())
-        return saveAs();
     if (!writeFile(m_filePath))
         return false;
     m_doc->setSaved();
@@ -529,6 +535,7 @@ bool ReportDesigner::saveAs()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".rmf");
+    tellOutsidePaper(-1);
     if (!writeFile(path))
         return false;
     // A layout of the caller's stays unsaved there: the file is only a copy. A file layout now lives in
@@ -594,7 +601,15 @@ void ReportDesigner::pageSettings()
                                 QStringLiteral("提示"));
         return;
     }
-    m_doc->edit(QStringLiteral("页面设置"), [&](ReportLayout &l) { return dlg.store(*l.pages()[size_t(index)]); });
+    if (m_doc->edit(QStringLiteral("页面设置"), [&](ReportLayout &l) { return dlg.store(*l.pages()[size_t(index)]); }))
+        tellOutsidePaper(index);
+}
+
+void ReportDesigner::tellOutsidePaper(int pageIndex)
+{
+    const QString text = DesignerOps::outsidePaperMessage(DesignerOps::objectsOutsidePaper(m_doc->layout(), pageIndex));
+    if (!text.isEmpty())
+        MessageService::information(this, text, QStringLiteral("提示"));
 }
 
 int ReportDesigner::addBand(BandType type)

@@ -93,6 +93,8 @@ private:
     void updateActions();
     bool writeFile(const QString &path);
     void checkExpressions();
+    // Lists the objects past the paper's edge on page `pageIndex` (all pages when -1), if there are any.
+    void tellOutsidePaper(int pageIndex);
 
     DesignerDocument *m_doc;
     DesignerScene *m_scene;
