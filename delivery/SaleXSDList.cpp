@@ -13,6 +13,7 @@
 #include "shell/PeriodMenu.h"
 #include "shell/Settings.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -203,12 +204,18 @@ void TFSaleXSD::buildListMenu()
     m_listMenu->addSeparator();
     add("Act_track", "跟踪物流状况");
     connect(m_listMenu, &QMenu::aboutToShow, m_modes, &BrowseEditController::refresh);
-    m_listGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_listGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        // The list is locked while a note is entered, so the menu opens in browse mode only.
-        if (!isEditing() && m_listGrid->isEnabled())
-            m_listMenu->popup(m_listGrid->viewport()->mapToGlobal(pos));
-    });
+    // The frozen columns are a view of their own over the grid's left part: a right-click there opens
+    // the same menu.
+    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{m_listGrid, m_listGrid->frozenView()}) {
+        if (!view)
+            continue;
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
+            // The list is locked while a note is entered, so the menu opens in browse mode only.
+            if (!isEditing() && m_listGrid->isEnabled())
+                m_listMenu->popup(view->viewport()->mapToGlobal(pos));
+        });
+    }
 }
 
 void TFSaleXSD::clearConditions()

@@ -61,8 +61,9 @@ private slots:
 private:
     std::unique_ptr<TestFixture> m_fx;
     std::unique_ptr<TFSaleXSD> open();
-    // A right-click on the list row of `code` (or on the empty list): the menu it opened, or null.
-    QMenu *rightClick(TFSaleXSD &w, const QString &code);
+    // A right-click on the cell of `column` in the list row of `code` (or on the empty list): the menu it
+    // opened, or null. The note number lies in the frozen columns, the delivery date not.
+    QMenu *rightClick(TFSaleXSD &w, const QString &code, const QString &column = QStringLiteral("code"));
     // Clicks the menu's entry with this caption.
     void choose(QMenu *menu, const QString &caption);
 };
@@ -86,7 +87,7 @@ std::unique_ptr<TFSaleXSD> TestNoteListMenu::open()
     return w;
 }
 
-QMenu *TestNoteListMenu::rightClick(TFSaleXSD &w, const QString &code)
+QMenu *TestNoteListMenu::rightClick(TFSaleXSD &w, const QString &code, const QString &column)
 {
     DBGrid *g = w.listGrid();
     QPoint at = g->viewport()->rect().center();
@@ -97,12 +98,20 @@ QMenu *TestNoteListMenu::rightClick(TFSaleXSD &w, const QString &code)
         int shown = 0;
         while (shown < g->model()->rowCount() && g->sourceRowAt(shown) != row)
             ++shown;
-        at = g->visualRect(g->model()->index(shown, g->logicalColumnAt(g->findColumn(QStringLiteral("code"))))).center();
+        const QModelIndex cell = g->model()->index(shown, g->logicalColumnAt(g->findColumn(column)));
+        g->scrollTo(cell); // as the user scrolls to a column out of sight
+        at = g->visualRect(cell).center();
     }
-    // What a right-click delivers: the press on the row, then the context menu request.
-    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(g->viewport(), &request);
+    // What a right-click delivers to the widget under the mouse (the frozen columns lie over the grid):
+    // the press on the row, then the context menu request.
+    const QPoint inGrid = g->viewport()->mapTo(g, at);
+    QWidget *under = g->childAt(inGrid);
+    if (!under)
+        return nullptr;
+    const QPoint local = under->mapFrom(g, inGrid);
+    QTest::mouseClick(under, Qt::RightButton, {}, local);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, local, under->mapToGlobal(local));
+    QApplication::sendEvent(under, &request);
     QMenu *menu = w.listMenu();
     return menu && menu->isVisible() ? menu : nullptr;
 }
@@ -202,7 +211,7 @@ void TestNoteListMenu::voidedNoteStaysListed()
     auto w = open();
     const QString code = QStringLiteral("XSD-2026-12-02-001"); // printed
     const int rows = w->Qry_Xsfh()->recordCount();
-    QMenu *menu = rightClick(*w, code);
+    QMenu *menu = rightClick(*w, code, QStringLiteral("orderdate"));
     QVERIFY(menu);
     choose(menu, QStringLiteral("作废"));
     QCOMPARE(m_fx->scalar("Select zf || '/' || dy || '/' || zfman From xsfh Where code = ?", {code}).toString(),
