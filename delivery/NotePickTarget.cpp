@@ -1,5 +1,6 @@
 #include "delivery/NotePickTarget.h"
 
+#include "delivery/NoteLineMath.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QComboBox>
@@ -22,6 +23,11 @@ void NotePickTarget::setPickers(Picker customer, Picker product)
 }
 
 const NotePickTarget::Picker &NotePickTarget::customerPicker() { return slot(true); }
+
+double NotePickTarget::pickedQuantity(const QString &defaultText)
+{
+    return NoteLineMath::defaultQuantity(defaultText).value_or(1.0);
+}
 const NotePickTarget::Picker &NotePickTarget::productPicker() { return slot(false); }
 
 namespace {

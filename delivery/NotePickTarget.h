@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class DBGrid;
 class QWidget;
@@ -34,11 +35,15 @@ public:
     virtual bool hasProduct(const QString &code) const = 0;
     // Removes every line that carries the product code.
     virtual void removeProduct(const QString &code) = 0;
-    // Appends a line for the product, priced by the price source; false when the line limit refused it.
-    virtual bool appendProduct(const Product &p) = 0;
+    // Appends a line for the product, priced by the price source, with `quantity` when given, else the
+    // default quantity of the window (none: the clerk types it); false when the line limit refused it.
+    virtual bool appendProduct(const Product &p, std::optional<double> quantity) = 0;
     // The customer code shown in the header and the default-quantity text.
     virtual QString customerCode() const = 0;
     virtual QString defaultQuantityText() const = 0;
+    // The quantity of a product taken from the picker: the default quantity when the box holds a
+    // number, else 1 (a picked line is complete at once, amount included).
+    static double pickedQuantity(const QString &defaultText);
 
     // The customer and product pickers, installed by the part of the program that has them: each opens
     // modally over `owner` and writes into `target`. Empty until installed.

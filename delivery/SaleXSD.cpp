@@ -77,6 +77,7 @@ TFSaleXSD::TFSaleXSD(QWidget *owner, const QString &actionCaption)
     wireHeaderHandlers();
     wireLineHandlers();
     wireSaveAndStates();
+    buildListMenu();
     qApp->installEventFilter(this);
     FormCreate();
 }

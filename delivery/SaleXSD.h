@@ -55,6 +55,11 @@ public:
     void Qry_XsfhAfterScroll();
     void moveTo(int how); // 0 first, 1 previous, 2 next, 3 last (browse mode only)
     void clearConditions(); // "清空条件"
+    // Shows the current note as stored now, in place (also when the list's conditions would no longer
+    // find it); a note deleted meanwhile makes the list query run again.
+    void refreshCurrentNote();
+    // The list's context menu: the window's own commands under the list's captions.
+    QMenu *listMenu() const { return m_listMenu; }
 
     // --- header ---------------------------------------------------------------------------------------
     bool isEditing() const;
@@ -84,7 +89,7 @@ public:
     void applyCustomer(const Customer &c, bool keyedByName = false) override;
     bool hasProduct(const QString &code) const override;
     void removeProduct(const QString &code) override;
-    bool appendProduct(const Product &p) override;
+    bool appendProduct(const Product &p, std::optional<double> quantity) override;
     QString customerCode() const override;
     QString defaultQuantityText() const override;
 
@@ -145,6 +150,7 @@ private:
     void refillCombo(QComboBox *box, const QStringList &values);
     void reportError(const QString &message);
     void updateNavigation();
+    void buildListMenu();
     void formatListFields();
     void formatLineFields();
     void reloadLines(const QVariant &code);
@@ -193,6 +199,7 @@ private:
     QHash<QString, QAction *> m_actions; // by objectName
     QMenu *m_moreMenu = nullptr;
     QMenu *m_lineMenu = nullptr;
+    QMenu *m_listMenu = nullptr;
 
     // Quick search.
     QGroupBox *m_searchGroup = nullptr;

@@ -236,7 +236,7 @@ void TFSaleXSD::removeProduct(const QString &code)
     refreshLineSummary();
 }
 
-bool TFSaleXSD::appendProduct(const Product &p)
+bool TFSaleXSD::appendProduct(const Product &p, std::optional<double> quantity)
 {
     if (!isEditing())
         return false;
@@ -245,7 +245,9 @@ bool TFSaleXSD::appendProduct(const Product &p)
                                 FieldHandlerGuard::DetachBeforePost);
         if (!m_lines->append())
             return false;
-        fillLine(p, true);
+        fillLine(p, !quantity);
+        if (quantity) // last, so that its handler computes the amount once from the values above
+            m_lines->setValue(QStringLiteral("countt"), *quantity);
     } catch (const DataSetError &e) {
         reportError(e.message());
         return false;
@@ -278,7 +280,7 @@ void TFSaleXSD::scanBarCode(const QString &code)
         MessageService::information(this, QStringLiteral("当前表格已存在该产品。"));
         return;
     }
-    if (appendProduct(*product))
+    if (appendProduct(*product, std::nullopt))
         m_barCode->clear();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/ActionMirror.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
@@ -12,10 +13,12 @@
 #include "shell/PeriodMenu.h"
 #include "shell/Settings.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSqlQuery>
 
 namespace {
@@ -152,6 +155,67 @@ void TFSaleXSD::updateNavigation()
     m_actions.value(QStringLiteral("Act_prior"))->setEnabled(browse && row > 0);
     m_actions.value(QStringLiteral("Act_next"))->setEnabled(browse && row < last);
     m_actions.value(QStringLiteral("Act_last"))->setEnabled(browse && row < last);
+}
+
+void TFSaleXSD::refreshCurrentNote()
+{
+    // A state command changes only the current note: it stays where it is, so a mistaken 作废 can be
+    // taken back at once; the conditions apply again at the next query.
+    bool shown = false;
+    try {
+        shown = m_list->isActive() && !m_list->isEmpty() && m_list->refreshRecord();
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+    }
+    if (!shown)
+        act_cxExecute();
+    updateNavigation();
+}
+
+void TFSaleXSD::buildListMenu()
+{
+    // The entries are the window's own actions: the state commands and 批处理 as they are, the others
+    // under the list's captions, following the action's enabling.
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("PopupMenu_List"));
+    auto add = [this](const char *action, const char *caption) {
+        QAction *a = m_actions.value(QString::fromLatin1(action));
+        if (!caption) {
+            m_listMenu->addAction(a);
+            return;
+        }
+        const QString text = QString::fromUtf8(caption);
+        QAction *item = ActionMirror::follow(a, m_listMenu, [text] { return text; });
+        item->setObjectName(QStringLiteral("List_") + a->objectName());
+        m_listMenu->addAction(item);
+    };
+    add("act_xz", "新增单据");
+    add("act_xg", "修改单据");
+    add("act_sc", "删除单据");
+    m_listMenu->addSeparator();
+    add("act_yl", "打印预览");
+    add("act_dy", "打印");
+    m_listMenu->addSeparator();
+    add("Act_qh", nullptr);
+    add("Act_sk", nullptr);
+    add("Act_zf", nullptr);
+    m_listMenu->addSeparator();
+    add("Act_pcl", nullptr);
+    m_listMenu->addSeparator();
+    add("Act_track", "跟踪物流状况");
+    connect(m_listMenu, &QMenu::aboutToShow, m_modes, &BrowseEditController::refresh);
+    // The frozen columns are a view of their own over the grid's left part: a right-click there opens
+    // the same menu.
+    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{m_listGrid, m_listGrid->frozenView()}) {
+        if (!view)
+            continue;
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
+            // The list is locked while a note is entered, so the menu opens in browse mode only.
+            if (!isEditing() && m_listGrid->isEnabled())
+                m_listMenu->popup(view->viewport()->mapToGlobal(pos));
+        });
+    }
 }
 
 void TFSaleXSD::clearConditions()

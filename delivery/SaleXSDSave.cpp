@@ -283,8 +283,7 @@ void TFSaleXSD::stateCommand(int command)
                                                          LoginContext::instance().CurUserName, Clock::instance().now(), signer);
     if (!o.ok)
         MessageService::error(this, o.error);
-    // Show what is stored now (after our change, or another workstation's).
-    act_cxExecute();
-    m_list->locate(QStringLiteral("code"), code);
+    // Show what is stored now (after our change, or another workstation's), in place.
+    refreshCurrentNote();
     m_modes->refresh();
 }

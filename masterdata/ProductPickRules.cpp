@@ -28,7 +28,8 @@ ProductPickRules::Outcome ProductPickRules::choose(const NotePickTarget::Product
             out.stopped = true;
             return out;
         }
-        m_note->appendProduct(p); // the line limit tells the user itself
+        // The line limit tells the user itself.
+        m_note->appendProduct(p, NotePickTarget::pickedQuantity(m_note->defaultQuantityText()));
     }
     if (m_quotation) {
         const quint64 handle = m_quotation->addPendingRow({{QStringLiteral("fPCode"), p.code},

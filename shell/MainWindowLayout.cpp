@@ -1,5 +1,6 @@
 #include "shell/MainWindowLayout.h"
 
+#include "platform/widgets/ActionMirror.h"
 #include "shell/MainActions.h"
 #include "shell/SupportContact.h"
 
@@ -70,26 +71,12 @@ QAction *menuItem(QAction *action, QMenu *menu)
     QString suffix;
     if (info && info->menuText.startsWith(info->caption))
         suffix = info->menuText.mid(info->caption.size());
-    auto *item = new QAction(menu);
-    item->setObjectName(QStringLiteral("mi_") + action->objectName());
-    auto sync = [item, action, suffix] {
-        // The key is shown after a tab (the menu's key column) but never registered on the item: the
-        // window's action owns it, and a second owner of the same key would make both ambiguous.
+    // The key is shown after a tab (the menu's key column); the window's action owns it.
+    QAction *item = ActionMirror::follow(action, menu, [action, suffix] {
         const QString key = action->shortcut().toString(QKeySequence::NativeText);
-        item->setText(action->text() + suffix + (key.isEmpty() ? QString() : QLatin1Char('\t') + key));
-        item->setIcon(action->icon());
-        item->setVisible(action->isVisible());
-        item->setEnabled(action->isEnabled());
-        item->setCheckable(action->isCheckable());
-        item->setChecked(action->isChecked());
-    };
-    sync();
-    QObject::connect(action, &QAction::changed, item, sync);
-    QObject::connect(action, &QAction::toggled, item, sync);
-    QObject::connect(item, &QAction::triggered, action, [action] {
-        if (action->isEnabled())
-            action->trigger();
+        return action->text() + suffix + (key.isEmpty() ? QString() : QLatin1Char('\t') + key);
     });
+    item->setObjectName(QStringLiteral("mi_") + action->objectName());
     return item;
 }
 } // namespace

@@ -132,6 +132,11 @@ public:
     // Runs the statement again; the current row stays current when it still exists (found by key,
     // else the same position). Pending cached updates are dropped.
     bool requery(); // false when a pending edit could not be posted
+    // Reads the current row again from its table (by key) and shows what is stored now, without running
+    // the statement again: a row another command changed stays in place even when the statement would
+    // no longer find it. False, and the row left as it was, while it is edited or has a pending cached
+    // change, or when it is gone from the table. Database errors throw.
+    bool refreshRecord();
 
     // --- where post() writes ---------------------------------------------------------------------
     void setUpdateTable(const QString &table); // "Client" or "report.tReportInfo"

@@ -162,6 +162,24 @@ void DataSet::cancel()
     moveTo(back, true);
 }
 
+bool DataSet::refreshRecord()
+{
+    requireActive();
+    if (m_cur < 0 || isEditing())
+        return false;
+    Row *r = m_view[m_cur];
+    if (r->status != Row::Unchanged)
+        return false;
+    const QList<QPair<int, QVariant>> stored = DataSetWriter::readRow(m_db, target(), r->values);
+    if (stored.isEmpty())
+        return false;
+    for (const auto &[field, value] : stored)
+        r->values[field] = value;
+    EMIT_CONTROLS(rowChanged(m_cur));
+    EMIT_CONTROLS(currentRowChanged(m_cur));
+    return true;
+}
+
 bool DataSet::remove()
 {
     requireActive();

@@ -92,6 +92,24 @@ QString DataSetWriteTarget::qualifiedTable() const
     return schema.isEmpty() ? t : DataSetWriter::quoteIdentifier(schema) + QLatin1Char('.') + t;
 }
 
+QList<QPair<int, QVariant>> DataSetWriter::readRow(const QSqlDatabase &db, const DataSetWriteTarget &t,
+                                                   const QVariantList &original)
+{
+    QVariantList binds;
+    const QString where = rowMatch(t, original, binds);
+    QList<int> order;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(returningList(t, t.fields, order), t.qualifiedTable(), where);
+    QSqlQuery q = prepared(db, sql);
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    if (!q.exec())
+        fail(q, sql);
+    if (!q.next())
+        return {};
+    return readReturned(q, order);
+}
+
 QString DataSetWriter::quoteIdentifier(const QString &name)
 {
     QString n = name;

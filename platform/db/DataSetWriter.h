@@ -40,6 +40,10 @@ public:
     // conflict error. Returns the stored values of the written columns (empty when nothing changed).
     static QList<QPair<int, QVariant>> updateRow(const QSqlDatabase &db, const DataSetWriteTarget &t,
                                                  const QVariantList &original, const QVariantList &values);
+    // The stored values of the target's fields of the row identified by `original`, as pairs (field
+    // index, value); empty when the row is gone.
+    static QList<QPair<int, QVariant>> readRow(const QSqlDatabase &db, const DataSetWriteTarget &t,
+                                               const QVariantList &original);
     // Deletes the row identified by `original`; a row already gone throws the conflict error.
     static void deleteRow(const QSqlDatabase &db, const DataSetWriteTarget &t, const QVariantList &original);
 

@@ -343,14 +343,14 @@ void TestSaleXSD::lineLimitOnEveryPath()
     QVERIFY(!w->appendLine());
     QCOMPARE(m_fx->messages().texts(), QStringList{"已达到最大行数限制，请在系统参数中设置最大行数。"});
     NotePickTarget::Product p{"CP009", "垫片", "", "", "", "", 1, 1};
-    QVERIFY(!w->appendProduct(p));
+    QVERIFY(!w->appendProduct(p, std::nullopt));
     QCOMPARE(lines->recordCount(), 3);
     // Ctrl+D in the line grid deletes the current line.
     w->lineGrid()->setFocus();
     lines->last();
     QTest::keyClick(w->lineGrid(), Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(lines->recordCount(), 2);
-    QVERIFY(w->appendProduct(p));
+    QVERIFY(w->appendProduct(p, std::nullopt));
 }
 
 void TestSaleXSD::typedAmountKeepsProfit()

@@ -32,13 +32,16 @@ struct FakeNote : NotePickTarget
     void applyCustomer(const Customer &c, bool) override { customers << c; }
     bool hasProduct(const QString &code) const override { return lines.contains(code); }
     void removeProduct(const QString &code) override { lines.removeAll(code); }
-    bool appendProduct(const Product &p) override
+    bool appendProduct(const Product &p, std::optional<double> quantity) override
     {
         lines << p.code;
+        quantities << quantity;
         return true;
     }
     QString customerCode() const override { return customer; }
-    QString defaultQuantityText() const override { return {}; }
+    QString defaultQuantityText() const override { return defaultQuantity; }
+    QList<std::optional<double>> quantities;
+    QString defaultQuantity;
 };
 
 struct FakeStatement : StatementCustomerTarget
@@ -107,6 +110,8 @@ private slots:
     void productGesturesOnNote();
     void productScope();
     void noteWindowButtonsAndLineLimit();
+    void pickedLinesGetQuantity_data();
+    void pickedLinesGetQuantity();
     void quotationRowsFollowTicks();
     void multiPickerHandsOver();
 
@@ -310,6 +315,84 @@ void TestPickers::noteWindowButtonsAndLineLimit()
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QCOMPARE(opened, (QStringList{"FrmSelectClient", "FrmSelectClient", "FrmSelectProduct"}));
     QVERIFY(!grid->isReadOnly());
+}
+
+void TestPickers::pickedLinesGetQuantity_data()
+{
+    // What the clerk leaves in the default-quantity box; the quantity every picked line gets.
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<double>("quantity");
+    QTest::newRow("empty box as delivered") << "" << 1.0;
+    QTest::newRow("whole number") << "3" << 3.0;
+    QTest::newRow("decimal") << "2.5" << 2.5;
+    QTest::newRow("a lone point is no number") << "." << 1.0;
+}
+
+void TestPickers::pickedLinesGetQuantity()
+{
+    QFETCH(QString, box);
+    QFETCH(double, quantity);
+    QCOMPARE(m_fx->scalar("Select A_Value From DataBaseInfo Where ID = 1072").toString(), QString());
+    Pickers::install();
+    TFSaleXSD w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.listGrid()->setFocus();
+    QTest::keyClick(w.listGrid(), Qt::Key_F2);
+    QVERIFY(w.isEditing());
+    auto *qty = w.findChild<QLineEdit *>("Edit2");
+    QVERIFY(qty->text().isEmpty());
+    qty->setFocus();
+    QTest::keyClicks(qty, box);
+    QCOMPARE(qty->text(), box);
+
+    // A double-click on 螺丝, a tick on 螺母, then 胶带 chosen with 确定 closes the picker.
+    m_fx->messages().setModalHandler([](QDialog *d) {
+        auto *p = qobject_cast<TFrmSelectProduct *>(d);
+        DBGrid *g = p->grid();
+        auto cell = [g](int row, const char *field) {
+            return g->visualRect(g->model()->index(row, g->logicalColumnAt(g->findColumn(field)))).center();
+        };
+        // A double-click is a click followed by the second press.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell(rowOf(*p, "P1"), "name"));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell(rowOf(*p, "P1"), "name"));
+        p->setTicked(rowOf(*p, "P2"), true);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell(rowOf(*p, "P3"), "name"));
+        p->button("RzBitBtn5")->click();
+        return p->QDialog::result();
+    });
+    auto *productButton = w.findChild<QToolButton *>("SpeedButton_Product");
+    QTest::mouseClick(productButton, Qt::LeftButton);
+    QCOMPARE(m_fx->messages().texts(), QStringList{});
+
+    DataSet *lines = w.qry_xsfh_content();
+    const QMap<QString, double> price{{"P1", 2.5}, {"P2", 1.5}, {"P3", 9}};
+    QStringList codes;
+    for (int r = 0; r < lines->recordCount(); ++r) {
+        const QString code = lines->valueAt(r, "itemcode").toString();
+        if (code.isEmpty())
+            continue;
+        codes << code;
+        QCOMPARE(lines->valueAt(r, "countt").toDouble(), quantity);
+        QCOMPARE(lines->valueAt(r, "money").toDouble(), quantity * price.value(code));
+    }
+    QCOMPARE(codes, (QStringList{"P1", "P2", "P3"}));
+
+    // Saved with the customer typed: the stored lines carry the quantities and amounts.
+    QComboBox *name = w.findChild<QComboBox *>("wwDBLookupCombo2");
+    name->lineEdit()->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("新客户"));
+    QApplication::sendEvent(name->lineEdit(), &commit);
+    QTest::keyClick(name->lineEdit(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QVERIFY2(!w.isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QCOMPARE(m_fx->scalar("Select count(*) From xsfh_content Where mainform = (Select code From xsfh Where "
+                          "clientname = '新客户') And countt = ? And abs(money - countt * price) < 0.005",
+                          {quantity})
+                 .toInt(),
+             3);
+    QCOMPARE(m_fx->scalar("Select Total From xsfh Where clientname = '新客户'").toDouble(), quantity * 13);
 }
 
 void TestPickers::quotationRowsFollowTicks()

@@ -450,6 +450,46 @@ private slots:
         QCOMPARE(ds.asString("code"), QString("D10"));
     }
 
+    // One row read again in place: what another command stored shows, even where the statement would
+    // not find the row any more; the other rows and the position stay.
+    void refreshRecordInPlace()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client where flags = -1 order by code");
+        QVERIFY(ds.locate("code", "C03"));
+        QSignalSpy changed(&ds, &DataSet::rowChanged);
+        exec(m_ws2, "UPDATE Client SET flags = 0, name = 'gone from the statement' WHERE code = 'C03'");
+        exec(m_ws2, "UPDATE Client SET name = 'not current' WHERE code = 'c01'");
+        QVERIFY(ds.refreshRecord());
+        QCOMPARE(codes(ds), QStringList({"c01", "C02", "C03", "D10"}));
+        QCOMPARE(ds.currentRow(), 2);
+        QCOMPARE(ds.asString("name"), QString("gone from the statement"));
+        QCOMPARE(ds.asInt("flags"), 0);
+        QCOMPARE(ds.valueAt(0, "name").toString(), QString("Alpha"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toInt(), 2);
+
+        // Not while edited, nor with a pending cached change: the user's typing is never replaced.
+        QVERIFY(ds.edit());
+        ds.setValue("name", "typed");
+        QVERIFY(!ds.refreshRecord());
+        QCOMPARE(ds.asString("name"), QString("typed"));
+        ds.cancel();
+        ds.setCachedUpdates(true);
+        QVERIFY(ds.edit());
+        ds.setValue("name", "pending");
+        QVERIFY(ds.post());
+        QVERIFY(!ds.refreshRecord());
+        QCOMPARE(ds.asString("name"), QString("pending"));
+        ds.cancelUpdates();
+        ds.setCachedUpdates(false);
+
+        // A row deleted meanwhile stays as it was read.
+        exec(m_ws2, "DELETE FROM Client WHERE code = 'C03'");
+        QVERIFY(!ds.refreshRecord());
+        QCOMPARE(ds.asString("code"), QString("C03"));
+    }
+
     void calculatedFieldsAndMetadata()
     {
         DataSet ds(m_ws1);
