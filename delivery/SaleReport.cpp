@@ -1,6 +1,7 @@
 // Construction of the reports window: actions, period group, the eight summary tabs, note list, detail list.
 #include "delivery/SaleReport.h"
 
+#include "delivery/NoteNumberColumn.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
@@ -218,6 +219,7 @@ DBGrid *makeGrid(QWidget *parent, const QString &name, DataSet *ds, const QList<
     grid->setObjectName(name);
     grid->setSourceModel(months ? new MonthColourModel(ds, grid) : new DataSetModel(ds, grid));
     grid->setColumns(cols);
+    NoteNumberColumn::widen(grid, {QStringLiteral("code"), QStringLiteral("mainform")});
     grid->setReadOnly(true);
     installStandardTitleMenu(grid, TFSaleXSD_Report::kSection);
     return grid;
