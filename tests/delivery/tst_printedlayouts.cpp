@@ -3,6 +3,7 @@
 #include "delivery/NoteNumberColumn.h"
 #include "delivery/NotePrintData.h"
 #include "delivery/SaleReport.h"
+#include "delivery/SaleXSD.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreviewWindow.h"
@@ -292,6 +293,8 @@ void TestPrintedLayouts::noteNumberColumns()
     TFSaleXSD_Report report(nullptr);
     check(report.findChild<DBGrid *>(QStringLiteral("DBGridEh5")), QStringLiteral("code"));
     check(report.findChild<DBGrid *>(QStringLiteral("DBGridEh2")), QStringLiteral("mainform"));
+    TFSaleXSD notes;
+    check(notes.findChild<DBGrid *>(QStringLiteral("DBGridEh3")), QStringLiteral("code"));
     QLineEdit target;
     TFrmSaleFindSelect picker(nullptr, TFrmSaleFindSelect::Mode::Start, &target);
     check(picker.findChild<DBGrid *>(QStringLiteral("DBGridEh1")), QStringLiteral("Code"));
