@@ -8,10 +8,12 @@ namespace NoteNumberColumn {
 
 int minimumWidth(const QWidget *view)
 {
-    // The item text is inset by the focus frame's margin plus one on each side; a pixel more for the
-    // grid line.
+    // The item text is inset by the focus frame's margin plus one on each side, the grid line takes a
+    // pixel, and the text is laid out with fractional advances that the rounded width below can miss by
+    // a pixel or two: one digit more keeps the last digit from being elided.
+    const QFontMetrics fm = view->fontMetrics();
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    return view->fontMetrics().horizontalAdvance(kSample) + 2 * margin + 1;
+    return fm.horizontalAdvance(kSample) + 2 * margin + 1 + fm.horizontalAdvance(QLatin1Char('0'));
 }
 
 void widen(DBGrid *grid, const QStringList &fields)

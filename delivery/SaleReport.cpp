@@ -219,7 +219,6 @@ DBGrid *makeGrid(QWidget *parent, const QString &name, DataSet *ds, const QList<
     grid->setObjectName(name);
     grid->setSourceModel(months ? new MonthColourModel(ds, grid) : new DataSetModel(ds, grid));
     grid->setColumns(cols);
-    NoteNumberColumn::widen(grid, {QStringLiteral("code"), QStringLiteral("mainform")});
     grid->setReadOnly(true);
     installStandardTitleMenu(grid, TFSaleXSD_Report::kSection);
     return grid;
@@ -243,8 +242,11 @@ TFSaleXSD_Report::TFSaleXSD_Report(QWidget *owner) : QDialog(owner)
     buildGrids();
 
     // FormCreate: saved column layouts, this year as the period.
-    for (DBGrid *g : findChildren<DBGrid *>())
+    // Note numbers are measured in the window's own font, which the grids have once they all sit in it.
+    for (DBGrid *g : findChildren<DBGrid *>()) {
+        NoteNumberColumn::widen(g, {QStringLiteral("code"), QStringLiteral("mainform")});
         LoadGridLayout(g, kSection);
+    }
     PopupDate->choose(PeriodRange::Period::ThisYear);
     connect(PopupDate, &TPeriodButton::periodChosen, this, [this] { runStatistics(); });
     connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { Query(); });

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -285,10 +286,14 @@ void TestPrintedLayouts::noteNumberColumns()
         QVERIFY2(grid, qPrintable(field));
         const int pos = grid->findColumn(field);
         QVERIFY2(pos >= 0, qPrintable(grid->objectName() + u'.' + field));
-        const int needed = grid->fontMetrics().horizontalAdvance(kNote1) + 6;
-        QVERIFY2(grid->columnAt(pos).width >= needed,
-                 qPrintable(QStringLiteral("%1.%2: %3 < %4").arg(grid->objectName(), field).arg(grid->columnAt(pos).width).arg(needed)));
-        QVERIFY(NoteNumberColumn::minimumWidth(grid) >= needed);
+        // What the cell shows: the column less the text margins and the grid line, in fractional
+        // advances as the text is laid out.
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const qreal room = grid->columnAt(pos).width - 2 * margin - 1;
+        const qreal needed = QFontMetricsF(grid->font()).horizontalAdvance(kNote1);
+        QVERIFY2(room >= needed + 1,
+                 qPrintable(QStringLiteral("%1.%2: %3 < %4").arg(grid->objectName(), field).arg(room).arg(needed)));
+        QVERIFY(NoteNumberColumn::minimumWidth(grid) >= needed + 2 * margin + 2);
     };
     TFSaleXSD_Report report(nullptr);
     check(report.findChild<DBGrid *>(QStringLiteral("DBGridEh5")), QStringLiteral("code"));
