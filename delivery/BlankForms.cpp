@@ -1,11 +1,14 @@
 #include "delivery/BlankForms.h"
 
+#include "delivery/NotePrintData.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
 #include "shell/BillNumbering.h"
 
 #include <QSqlQuery>
+#include <QSet>
 
 namespace BlankForms {
 
@@ -62,6 +65,50 @@ bool fill(QSqlDatabase reportDb, const QStringList &numbers, const QString &user
         return false;
     }
     return true;
+}
+
+namespace {
+// Texts that compute a figure from the note's data: on a form without data they would print 0.00 or the
+// words for zero.
+bool computesFigure(const QString &text)
+{
+    static const QStringList functions{QStringLiteral("SUM("),    QStringLiteral("COUNT("),
+                                       QStringLiteral("AVG("),    QStringLiteral("FORMATFLOAT("),
+                                       QStringLiteral("大写金额(")};
+    for (const QString &f : functions)
+        if (text.contains(f, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+} // namespace
+
+void clearFigures(ReportEngine &engine, bool printNumber)
+{
+    QSet<QString> memos{QStringLiteral("DetailNotes"), QStringLiteral("SumMoneyN"), QStringLiteral("SumMoneyC"),
+                        QStringLiteral("SumMoneyN1"), QStringLiteral("SumMoneyC1"), QStringLiteral("Price"),
+                        QStringLiteral("Money")};
+    QStringList unbind{QStringLiteral("BarCode")};
+    for (const auto &page : engine.layout().pages()) {
+        for (const auto &band : page->bands()) {
+            // The line rows stay as ruled frames; their texts (line numbers, counts, prices) go.
+            const bool lineBand = (band->type == BandType::MasterData || band->type == BandType::DetailData)
+                && band->dataSet.compare(NotePrintData::kXSReport, Qt::CaseInsensitive) == 0;
+            for (const auto &o : band->objects()) {
+                if (const auto *m = dynamic_cast<const MemoObject *>(o.get())) {
+                    if (lineBand || (!m->isLiteral() && computesFigure(m->text())))
+                        memos.insert(m->name);
+                } else if (o->type() == ReportObjectType::MoneyBox) {
+                    unbind << o->name;
+                }
+            }
+        }
+    }
+    for (const QString &name : memos)
+        engine.clearMemo(name); // memos the layout lacks are passed over
+    for (const QString &name : unbind)
+        engine.unbindField(name);
+    if (!printNumber)
+        engine.setMemoText(QStringLiteral("FBillNo"), QStringLiteral("NO．"));
 }
 
 } // namespace BlankForms

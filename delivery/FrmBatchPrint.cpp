@@ -4,6 +4,7 @@
 #include "delivery/FrmSaleFindSelect.h"
 #include "delivery/NotePrintData.h"
 #include "platform/db/Database.h"
+#include "platform/os/Clock.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/widgets/MessageService.h"
@@ -161,7 +162,7 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
     if (blank) {
         QStringList numbers;
         if (numberBlanks->isChecked()) {
-            numbers = BlankForms::nextNumbers(Database::con1(), copies->value(), QDate::currentDate(), &error);
+            numbers = BlankForms::nextNumbers(Database::con1(), copies->value(), Clock::instance().today(), &error);
             if (numbers.isEmpty()) {
                 MessageService::error(this, error);
                 return false;
@@ -179,6 +180,18 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
         }
         rows = BatchPrintData::blankRows(numbers, copies->value(), user);
     } else {
+        // A blank start would take every note up to the end, a blank list nothing at all: ask for them.
+        const auto missing = [this](QLineEdit *box, const QString &text) {
+            if (!box->text().trimmed().isEmpty())
+                return false;
+            MessageService::information(this, text);
+            box->setFocus();
+            return true;
+        };
+        if (rangeMode->isChecked()
+                ? missing(startCode, QStringLiteral("请输入起始编号。")) || missing(endCode, QStringLiteral("请输入结束编号。"))
+                : missing(codeList, QStringLiteral("请指定筛选编号。")))
+            return false;
         const QStringList codes = rangeMode->isChecked()
             ? BatchPrintData::codesInRange(Database::con1(), startCode->text(), endCode->text(), &error)
             : BatchPrintData::codesInList(codeList->text());
@@ -201,6 +214,10 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
     fix.companyName = LoginContext::instance().CurCompanyName;
     fix.row1026 = main->SysParam(1026);
     fix.hidePrices = hidePrices->isChecked() && !blank;
+    if (blank) {
+        const bool printNumber = numberBlanks->isChecked();
+        fix.layoutChanges = [printNumber](ReportEngine &engine) { BlankForms::clearFigures(engine, printNumber); };
+    }
     if (!PrintServices::prepareLayout(*main->RMReport1, m_layouts[index], fix, this, showPreview, &error)) {
         MessageService::error(this, error);
         return false;

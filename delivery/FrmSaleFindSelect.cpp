@@ -1,5 +1,6 @@
 #include "delivery/FrmSaleFindSelect.h"
 
+#include "delivery/NoteNumberColumn.h"
 #include "delivery/CodeList.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -149,6 +150,7 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
                            DBGridColumn::make(kDateField, QStringLiteral("送货日期"), 80),
                            DBGridColumn::make(QStringLiteral("username"), QStringLiteral("制单人"), 80),
                            DBGridColumn::make(QStringLiteral("payment"), QStringLiteral("结算方式"), 65)});
+    NoteNumberColumn::widen(DBGridEh1, {QStringLiteral("Code")});
     DBGridEh1->installEventFilter(this);
     auto *dates = new QHBoxLayout;
     dates->addWidget(new QLabel(QStringLiteral("送货日期："), listGroup));

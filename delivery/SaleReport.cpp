@@ -1,6 +1,7 @@
 // Construction of the reports window: actions, period group, the eight summary tabs, note list, detail list.
 #include "delivery/SaleReport.h"
 
+#include "delivery/NoteNumberColumn.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
@@ -241,8 +242,11 @@ TFSaleXSD_Report::TFSaleXSD_Report(QWidget *owner) : QDialog(owner)
     buildGrids();
 
     // FormCreate: saved column layouts, this year as the period.
-    for (DBGrid *g : findChildren<DBGrid *>())
+    // Note numbers are measured in the window's own font, which the grids have once they all sit in it.
+    for (DBGrid *g : findChildren<DBGrid *>()) {
+        NoteNumberColumn::widen(g, {QStringLiteral("code"), QStringLiteral("mainform")});
         LoadGridLayout(g, kSection);
+    }
     PopupDate->choose(PeriodRange::Period::ThisYear);
     connect(PopupDate, &TPeriodButton::periodChosen, this, [this] { runStatistics(); });
     connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { Query(); });

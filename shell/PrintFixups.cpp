@@ -35,6 +35,8 @@ void apply(ReportEngine &engine, const Options &options)
 {
     static const QString memo1 = QStringLiteral("Memo1");
     static const QString overlay = QStringLiteral("Overlay");
+    if (options.layoutChanges)
+        options.layoutChanges(engine);
     if (options.hidePrices) {
         for (const QString &name : kPriceMemos)
             engine.clearMemo(name); // memos the layout lacks are passed over

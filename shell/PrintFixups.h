@@ -2,6 +2,7 @@
 #include "platform/report/ReportModel.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class ReportEngine;
@@ -24,6 +25,9 @@ struct Options
     bool alignOverlay = true; // the default printing aligns "Overlay" on note layouts only
     bool resetFarLeft = false; // the default printing also moves a "Memo1" left of 500 or more back to 2
     bool hidePrices = false;
+    // The caller's own changes to the loaded layout, made before the common ones (blank forms empty the
+    // figures this way).
+    std::function<void(ReportEngine &)> layoutChanges;
 };
 
 // The alignment row 1026 asks for: "0" centred, "1" justified; any other whole number, an empty text or

@@ -247,8 +247,8 @@ LISTS = [
     List("R004", "客户送货单据列表", "一个客户在统计期间的送货单，A4 纵向", R + "fhrbb_code", "客户送货单据列表", [
         line_col(), Col("Code", "送货单号", "code", "text", 0, "count"), Col("Date", "送货日期", "orderdate", "date", 80),
         Col("Payment", "付款方式", "payment", "center", 70), Col("Maker", "制单人", "username", "center", 70),
-        Col("Lines", "条目", "zfh", "int", 50, "sum"), Col("Sales", "单据金额", "zje", "money", 100, "sum"),
-        Col("Cost", "成本额", "zcb", "money", 100, "sum"), Col("Profit", "毛利润", "zlr", "money", 100, "sum")],
+        Col("Lines", "条目", "zfh", "int", 44, "sum"), Col("Sales", "单据金额", "zje", "money", 90, "sum"),
+        Col("Cost", "成本额", "zcb", "money", 90, "sum"), Col("Profit", "毛利润", "zlr", "money", 90, "sum")],
         period=True, maker=True, info='客户：[%s]' % ref(R + "fhrbb_code", "clientname")),
     List("R005", "送货车号汇总表", "按送货车号汇总金额、成本与毛利，A4 纵向", R + "fhrbb_shch", "送货车号汇总表", [
         line_col(), Col("Car", "送货车号", "CarNumber", "text", 0, "count"), Col("Notes", "条目", "zdd", "int", 80, "sum")]

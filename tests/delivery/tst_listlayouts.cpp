@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
+#include "tests/common/PdfWords.h"
 #include "tests/common/TestFixture.h"
 
 #include <QFile>
@@ -9,7 +10,8 @@
 #include <QtTest>
 
 // The delivered list and summary layouts of tReportInfo: each is in the delivered database as the file
-// kept in the source, loads, and prints the rows of its data set to PDF with title, captions and totals.
+// kept in the source, loads, and prints the rows of its data set to PDF with title, captions and totals,
+// no text over another and no note number broken over two lines.
 class TestListLayouts : public QObject
 {
     Q_OBJECT
@@ -80,8 +82,8 @@ void registerFixture(ReportDataRegistry &reg)
                              {"赵六", 1, 200.0, 150.0, 50.0, "利润", 10.0, 5.0}}));
     reg.registerSource(kR + "fhrbb_code",
                        rows({"clientname", "code", "orderdate", "payment", "username", "zfh", "zje", "zcb", "zlr"},
-                            {{"甲商店", "XS20260305001", "2026-03-05 00:00:00", "月结", "张会计", 2, 1000.0, 640.0, 360.0},
-                             {"甲商店", "XS20260307001", "2026-03-07 00:00:00", "月结", "张会计", 1, 234.5, 160.0, 74.5}}));
+                            {{"甲商店", "XSD-2026-03-05-001", "2026-03-05 00:00:00", "月结", "张会计", 2, 1000.0, 640.0, 360.0},
+                             {"甲商店", "XSD-2026-03-07-001", "2026-03-07 00:00:00", "月结", "张会计", 1, 234.5, 160.0, 74.5}}));
     reg.registerSource(kR + "fhrbb_shch", rows({"CarNumber", "zdd", "zje", "zcb", "zlr"},
                                                {{"粤B12345", 2, 1234.5, 800.0, 434.5}, {"粤B67890", 1, 100.0, 60.0, 40.0}}));
     QStringList year{"年份", "总单数", "总金额", "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月",
@@ -153,7 +155,7 @@ void TestListLayouts::prints_data()
     row("R001", {"客户销售报表", "毛利润", "甲商店", "1,234.50", "1,334.50", "474.50", "共2条"});
     row("R002", {"产品销售报表", "数量", "六角螺丝", "155.5", "1,606.50", "603.90"});
     row("R003", {"业务员业绩报表", "提成金额", "王五", "5%", "10%", "55.00", "1,200.00"});
-    row("R004", {"客户送货单据列表", "单据金额", "客户：甲商店", "XS20260307001", "2026-03-05", "1,234.50"});
+    row("R004", {"客户送货单据列表", "单据金额", "客户：甲商店", "XSD-2026-03-07-001", "2026-03-05", "1,234.50"});
     row("R005", {"送货车号汇总表", "送货车号", "粤B67890", "1,334.50", "共2条"});
     row("R006", {"客户年度汇总表", "十二月", "乙公司", "2026", "1,334.50", "1000.00", "334.50"});
     row("R007", {"业务员年度汇总表", "十一月", "赵六", "1,200.00", "800.00", "400.00"});
@@ -194,6 +196,14 @@ void TestListLayouts::prints()
     if (code.startsWith(u'R') || code.startsWith(u'T'))
         QVERIFY2(text.contains(QStringLiteral("统计期间：2026-01-01至2026-12-31")) && text.contains(QStringLiteral("张会计")),
                  qPrintable(text));
+    const auto words = PdfWords::read(engine.prepared(), fx.tempDir() + code + QStringLiteral("-words.pdf"), &error);
+    QVERIFY2(!words.isEmpty(), qPrintable(error));
+    const QStringList overlaps = PdfWords::overlaps(words);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
+    if (code == u"R004") {
+        const QStringList broken = PdfWords::notWhole(words, {"XSD-2026-03-05-001", "XSD-2026-03-07-001"});
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u' ')));
+    }
 
     // A chart draws one bar per row, or a line through the rows.
     if (code.startsWith(u'T')) {

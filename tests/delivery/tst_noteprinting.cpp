@@ -4,6 +4,7 @@
 #include "shell/DataModule.h"
 #include "shell/MainWindow.h"
 #include "platform/db/Database.h"
+#include "platform/os/Clock.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
 #include "shell/LayoutStore.h"
@@ -243,7 +244,7 @@ void TestNotePrinting::batchWindow()
     w.copies->setValue(3);
     QVERIFY(w.RzBitBtn2Click(false));
     QCOMPARE(main.RMReport1->prepared().pageCount(), 3);
-    const QStringList numbers = BlankForms::nextNumbers(Database::con1(), 3, QDate::currentDate());
+    const QStringList numbers = BlankForms::nextNumbers(Database::con1(), 3, Clock::instance().today());
     const QString first = main.RMReport1->prepared().pages.front().texts().join('|');
     QVERIFY2(first.contains(QStringLiteral("No.") + numbers.front()), qPrintable(first));
     QVERIFY(!first.contains(QStringLiteral("螺丝")));

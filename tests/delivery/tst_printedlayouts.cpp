@@ -1,0 +1,309 @@
+#include "delivery/FrmBatchPrint.h"
+#include "delivery/FrmSaleFindSelect.h"
+#include "delivery/NoteNumberColumn.h"
+#include "delivery/NotePrintData.h"
+#include "delivery/SaleReport.h"
+#include "delivery/SaleXSD.h"
+#include "platform/db/Database.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreviewWindow.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/DataModule.h"
+#include "shell/LayoutStore.h"
+#include "shell/MainWindow.h"
+#include "shell/PrintFixups.h"
+#include "shell/ReportServices.h"
+#include "tests/common/PdfWords.h"
+#include "tests/common/TestFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QSqlRecord>
+#include <QtTest>
+
+// The delivered note and statement layouts as a customer reads them: printed over notes numbered the
+// way the program numbers them, no number broken over two lines, no text drawn over another, the
+// discount shown; blank forms without figures; the batch window's checks before it prints; grid columns
+// wide enough for a whole note number.
+class TestPrintedLayouts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void deliveredLayouts_data();
+    void deliveredLayouts();
+    void blankForms_data();
+    void blankForms();
+    void batchChecks_data();
+    void batchChecks();
+    void noteNumberColumns();
+};
+
+namespace {
+const QString kNote1 = QStringLiteral("XSD-2026-12-14-001");
+const QString kNote2 = QStringLiteral("XSD-2026-12-14-002");
+
+bool addNotes(TestFixture &f)
+{
+    return f.exec("Insert Into Client (code, name) Values ('KH00001', '深圳市南山区甲五金商店')")
+        && f.exec("Insert Into xsfh (code, clientcode, clientname, address, tel, contactman, orderdate, makedate, "
+                  "payment, username, bz) Values "
+                  "(?, 'KH00001', '深圳市南山区甲五金商店', '深圳市南山区科技园南路88号', '0755-86001234', '张三', "
+                  "'2026-12-14 00:00:00', '2026-12-14 09:00:00', '月结', '系统管理员', '请于下午送达'),"
+                  "(?, 'KH00001', '深圳市南山区甲五金商店', '深圳市南山区科技园南路88号', '0755-86001234', '张三', "
+                  "'2026-12-14 00:00:00', '2026-12-14 09:05:00', '月结', '系统管理员', '')",
+                  {kNote1, kNote2})
+        && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, unit, countt, price, zk, money, bz) "
+                  "Values (?, 'P000001', '不锈钢六角螺丝', 'M4×20', '盒', 100, 12, 95, 1140, '加急'),"
+                  "(?, 'P000002', '平垫圈', 'M4', '包', 3, 5, 100, 15, ''),"
+                  "(?, 'P000001', '不锈钢六角螺丝', 'M4×20', '盒', 1, 12, 100, 12, '')",
+                  {kNote1, kNote1, kNote2});
+}
+
+std::shared_ptr<ReportMemoryRows> statementRows()
+{
+    QSqlQuery q(Database::con1());
+    if (!q.exec("Select a.*, b.* From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform "
+                "Order By a.clientcode, b.sid"))
+        return {};
+    auto rows = std::make_shared<ReportMemoryRows>();
+    QStringList fields;
+    for (int i = 0; i < q.record().count(); ++i)
+        fields << q.record().fieldName(i);
+    rows->setFields(fields);
+    while (q.next()) {
+        QVariantList v;
+        for (int i = 0; i < fields.size(); ++i)
+            v << q.value(i);
+        rows->addRow(v);
+    }
+    return rows;
+}
+
+QString describe(const QList<PdfWords::Word> &words)
+{
+    QStringList out;
+    for (const auto &w : words)
+        out << QStringLiteral("%1@%2,%3").arg(w.text).arg(w.box.x(), 0, 'f', 0).arg(w.box.y(), 0, 'f', 0);
+    return out.join(u' ');
+}
+} // namespace
+
+void TestPrintedLayouts::deliveredLayouts_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("name");
+    TestFixture fx;
+    LayoutStore store(fx.systemFile(QStringLiteral("Report.db")));
+    for (const QString &cls : {LayoutStore::kClassNote, LayoutStore::kClassStatement})
+        for (const StoredLayout &l : store.layouts(cls))
+            QTest::newRow(qPrintable(l.name)) << cls << l.name;
+}
+
+void TestPrintedLayouts::deliveredLayouts()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, name);
+    TestFixture fx;
+    ReportServices::install();
+    QVERIFY(addNotes(fx));
+    LayoutStore store(fx.systemFile(QStringLiteral("Report.db")));
+    std::optional<StoredLayout> layout;
+    for (const StoredLayout &l : store.layouts(className))
+        if (l.name == name)
+            layout = l;
+    QVERIFY(layout);
+    ReportEngine engine;
+    QString error;
+    QVERIFY2(engine.loadFromBytes(layout->content, &error), qPrintable(error));
+    PrintFixups::Options fix;
+    fix.companyName = QStringLiteral("深圳市翎澈五金贸易有限公司");
+    fix.row1026 = QStringLiteral("0");
+    PrintFixups::apply(engine, fix);
+    ReportVariables::global().set(QStringLiteral("联色说明"), QStringLiteral("白联存根 红联客户 黄联回单"));
+    ReportVariables::global().set(QStringLiteral("开始时间"), QStringLiteral("2026-12-01"));
+    ReportVariables::global().set(QStringLiteral("截止时间"), QStringLiteral("2026-12-31"));
+    ReportVariables::global().set(QStringLiteral("制单人"), QStringLiteral("系统管理员"));
+    ReportDataRegistry &reg = ReportDataRegistry::global();
+    const bool note = className == LayoutStore::kClassNote;
+    if (note) {
+        QCOMPARE(NotePrintData::prepareNote(Database::con1(), reg, kNote1, &error), 2);
+        reg.registerSource(NotePrintData::kXSReport, NotePrintData::noteRows(Database::con1(), {kNote1, kNote2}));
+    } else {
+        reg.registerSource(QStringLiteral("FSaleXSD_Report.DZReport"), statementRows());
+    }
+    QVERIFY2(engine.prepare(&error), qPrintable(error));
+    QVERIFY2(engine.warnings().isEmpty(), qPrintable(engine.warnings().join(u'\n')));
+    const auto words = PdfWords::read(engine.prepared(), fx.tempDir() + QStringLiteral("layout.pdf"), &error);
+    reg.unregister(NotePrintData::kXSReport);
+    reg.unregister(NotePrintData::kTempClientInfo);
+    reg.unregister(QStringLiteral("FSaleXSD_Report.DZReport"));
+    QVERIFY2(!words.isEmpty(), qPrintable(error));
+
+    const QStringList overlaps = PdfWords::overlaps(words);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n') + QStringLiteral("\n") + describe(words)));
+    QStringList whole{kNote1, kNote2, QStringLiteral("深圳市南山区甲五金商店"), QStringLiteral("1140.00")};
+    // The discount is printed, so that 100 × 12.00 = 1140.00 reads right.
+    whole << QStringLiteral("95%");
+    const QStringList broken = PdfWords::notWhole(words, whole);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u' ') + QStringLiteral("\n") + describe(words)));
+    // Page numbers stand clear of the column titles (the overlap test) and are printed once per page.
+    int pageNumbers = 0;
+    for (const auto &w : words)
+        pageNumbers += w.text.startsWith(QStringLiteral("第1页")) ? 1 : 0;
+    QCOMPARE(pageNumbers, note ? 2 : 1);
+}
+
+void TestPrintedLayouts::blankForms_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("numbered");
+    for (const char *layout : {"三联送货单 241×140", "A4 送货单"}) {
+        QTest::addRow("%s, numbered", layout) << QString::fromUtf8(layout) << true;
+        QTest::addRow("%s, not numbered", layout) << QString::fromUtf8(layout) << false;
+    }
+}
+
+void TestPrintedLayouts::blankForms()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, numbered);
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    TFrmBatchPrint w(nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
+    w.layoutBox->setCurrentIndex(w.layoutBox->findText(name));
+    QCOMPARE(w.layoutBox->currentText(), name);
+    w.CheckBox1->setChecked(true);
+    w.numberBlanks->setChecked(numbered);
+    w.copies->setValue(2);
+    QVERIFY2(w.RzBitBtn2Click(false), qPrintable(fx.messages().texts().join(u'\n')));
+    const PreparedReport &report = main.RMReport1->prepared();
+    QCOMPARE(report.pageCount(), 2);
+    QString error;
+    const auto words = PdfWords::read(report, fx.tempDir() + QStringLiteral("blank.pdf"), &error);
+    QVERIFY2(!words.isEmpty(), qPrintable(error));
+    QStringList texts;
+    for (const auto &word : words)
+        texts << word.text;
+    const QString all = texts.join(u' ');
+    // No figures, no line numbers, no amount in words: the clerk writes them in by hand.
+    QVERIFY2(!all.contains(QStringLiteral("0.00")) && !all.contains(QStringLiteral("零元整"))
+                 && !all.contains(QStringLiteral("￥")),
+             qPrintable(all));
+    for (const QString &t : texts) {
+        bool isNumber = false;
+        t.toInt(&isNumber);
+        QVERIFY2(!isNumber, qPrintable(t + QStringLiteral(" in ") + all));
+    }
+    QVERIFY2(all.contains(QStringLiteral("系统管理员")), qPrintable(all)); // the maker stays
+    // The bar code reads no number.
+    for (const auto &page : report.pages)
+        for (const ReportPrimitive &p : page.items)
+            if (const auto *b = std::get_if<PrimBarcode>(&p.data))
+                QVERIFY2(b->data.isEmpty(), qPrintable(b->data));
+    // The numbers of the next notes only when asked for.
+    QCOMPARE(all.contains(QStringLiteral("XSD-")), numbered);
+    QCOMPARE(all.contains(QStringLiteral("NO．")), !numbered);
+    QVERIFY(!all.contains(kNote1) && !all.contains(kNote2));
+    ReportDataRegistry::global().unregister(NotePrintData::kXSReport);
+}
+
+void TestPrintedLayouts::batchChecks_data()
+{
+    QTest::addColumn<bool>("listMode");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blank start") << false << "" << kNote2 << "请输入起始编号。" << "start";
+    QTest::newRow("blank start, blanks typed") << false << "   " << kNote2 << "请输入起始编号。" << "start";
+    QTest::newRow("blank end") << false << kNote1 << "" << "请输入结束编号。" << "end";
+    QTest::newRow("both blank") << false << "" << "" << "请输入起始编号。" << "start";
+    QTest::newRow("blank list") << true << "" << "" << "请指定筛选编号。" << "list";
+}
+
+void TestPrintedLayouts::batchChecks()
+{
+    QFETCH(bool, listMode);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    TFrmBatchPrint w(nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (listMode)
+        QTest::mouseClick(w.listMode, Qt::LeftButton);
+    for (auto [box, text] : {std::pair{w.startCode, start}, std::pair{w.endCode, end}}) {
+        if (!box->isEnabled())
+            continue;
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+    fx.messages().clear();
+    auto *ok = [&w] {
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("确定(&O)"))
+                return b;
+        return static_cast<QPushButton *>(nullptr);
+    }();
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(fx.messages().texts(), QStringList{message});
+    QCOMPARE(fx.messages().boxes().front().caption, QStringLiteral("提示"));
+    QCOMPARE(fx.messages().boxes().front().icon, MessageService::Icon::Information);
+    QWidget *expected = focus == u"start" ? w.startCode : focus == u"end" ? static_cast<QWidget *>(w.endCode) : w.codeList;
+    QCOMPARE(QApplication::focusWidget(), expected);
+    // Nothing was previewed or prepared.
+    for (const auto &m : fx.messages().modals())
+        QVERIFY2(m.className != QStringLiteral("ReportPreviewWindow"), qPrintable(m.className));
+    QCOMPARE(main.RMReport1->prepared().pageCount(), 0);
+}
+
+void TestPrintedLayouts::noteNumberColumns()
+{
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    auto check = [](DBGrid *grid, const QString &field) {
+        QVERIFY2(grid, qPrintable(field));
+        const int pos = grid->findColumn(field);
+        QVERIFY2(pos >= 0, qPrintable(grid->objectName() + u'.' + field));
+        // What the cell shows: the column less the text margins and the grid line, in fractional
+        // advances as the text is laid out.
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const qreal room = grid->columnAt(pos).width - 2 * margin - 1;
+        const qreal needed = QFontMetricsF(grid->font()).horizontalAdvance(kNote1);
+        QVERIFY2(room >= needed + 1,
+                 qPrintable(QStringLiteral("%1.%2: %3 < %4").arg(grid->objectName(), field).arg(room).arg(needed)));
+        QVERIFY(NoteNumberColumn::minimumWidth(grid) >= needed + 2 * margin + 2);
+    };
+    TFSaleXSD_Report report(nullptr);
+    check(report.findChild<DBGrid *>(QStringLiteral("DBGridEh5")), QStringLiteral("code"));
+    check(report.findChild<DBGrid *>(QStringLiteral("DBGridEh2")), QStringLiteral("mainform"));
+    TFSaleXSD notes;
+    check(notes.findChild<DBGrid *>(QStringLiteral("DBGridEh3")), QStringLiteral("code"));
+    QLineEdit target;
+    TFrmSaleFindSelect picker(nullptr, TFrmSaleFindSelect::Mode::Start, &target);
+    check(picker.findChild<DBGrid *>(QStringLiteral("DBGridEh1")), QStringLiteral("Code"));
+}
+
+QTEST_MAIN(TestPrintedLayouts)
+#include "tst_printedlayouts.moc"
