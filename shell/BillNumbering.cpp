@@ -191,7 +191,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
         q.prepare(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"));
         q.addBindValue(dbiId.trimmed().toLongLong());
         if (!q.exec()) {
-            result.error = q.lastError().text();
+            result.error = Database::describeError(q.lastError());
             return result;
         }
         const QString value = q.next() ? q.value(0).toString() : QString();
@@ -207,7 +207,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
     q.prepare(QStringLiteral("Select A_CodePre, A_CodeRule, A_CodeMax From BillInfo Where A_ClassName = ?"));
     q.addBindValue(className);
     if (!q.exec()) {
-        result.error = q.lastError().text();
+        result.error = Database::describeError(q.lastError());
         return result;
     }
     if (q.next())
@@ -217,7 +217,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
         bool failed = false;
         const auto highest = highestByNumberIndex(q, tableName, rule, &failed);
         if (failed) {
-            result.error = q.lastError().text();
+            result.error = Database::describeError(q.lastError());
             return result;
         }
         result.ok = true;
@@ -246,7 +246,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
     }
     q.setForwardOnly(true);
     if (!q.exec()) {
-        result.error = q.lastError().text();
+        result.error = Database::describeError(q.lastError());
         return result;
     }
     qint64 highest = 0;
