@@ -89,7 +89,8 @@ Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, co
         const QString name = cell(row, nameColumn);
         const bool blankCode = code.trimmed().isEmpty();
         const bool blankName = name.trimmed().isEmpty();
-        auto fail = [&](const QString &text) { result.failures << text; };
+        // One line per row in the list of failures: a database error's detail stays on its row's line.
+        auto fail = [&](const QString &text) { result.failures << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
         if (progress)
             progress(n);
         if (!plan.autoCode && blankCode && blankName) {
