@@ -1,5 +1,7 @@
 #include "delivery/NoteHeaderRules.h"
 
+#include "platform/db/Database.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -64,7 +66,7 @@ Lookup latest(const QSqlDatabase &db, const QString &column, const QString *cust
         q.prepare(QStringLiteral("Select %1 From xsfh Order By sid Desc Limit 1").arg(column));
     }
     if (!q.exec()) {
-        l.error = q.lastError().text();
+        l.error = Database::describeError(q.lastError());
         return l;
     }
     if (q.next())

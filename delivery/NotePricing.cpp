@@ -1,5 +1,7 @@
 #include "delivery/NotePricing.h"
 
+#include "platform/db/Database.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -47,7 +49,7 @@ Result price(const QSqlDatabase &db, Source source, const QString &customerCode,
     }
     if (!q.exec()) {
         r.ok = false;
-        r.error = q.lastError().text();
+        r.error = Database::describeError(q.lastError());
         return r;
     }
     if (q.next())

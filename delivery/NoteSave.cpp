@@ -1,6 +1,7 @@
 #include "delivery/NoteSave.h"
 
 #include "delivery/NoteLineMath.h"
+#include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "shell/BillNumbering.h"
 #include "shell/LoginContext.h"
@@ -99,14 +100,14 @@ void run(QSqlQuery &q, const QString &step)
     if (!g_failingStep.isEmpty() && g_failingStep == step)
         throw Failure{QStringLiteral("模拟的写入失败（%1）").arg(step)};
     if (!q.exec())
-        throw Failure{q.lastError().text()};
+        throw Failure{Database::describeError(q.lastError())};
 }
 
 QSqlQuery prepared(QSqlDatabase db, const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw Failure{q.lastError().text()};
+        throw Failure{Database::describeError(q.lastError())};
     for (const QVariant &b : binds)
         q.addBindValue(b);
     return q;

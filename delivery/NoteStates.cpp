@@ -1,5 +1,6 @@
 #include "delivery/NoteStates.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
 #include <QSqlError>
@@ -189,7 +190,7 @@ std::optional<Flags> read(QSqlDatabase db, const QString &code, QString *error)
     q.addBindValue(code);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return std::nullopt;
     }
     if (!q.next()) {
@@ -228,7 +229,7 @@ bool writeChanges(QSqlDatabase db, const QString &code, const QList<Change> &cha
     q.addBindValue(code);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return false;
     }
     return true;
@@ -292,7 +293,7 @@ Outcome runBatch(QSqlDatabase db, const QString &code, BatchOp op, const QString
             q.prepare(QString::fromLatin1(sql));
             q.addBindValue(code);
             if (!q.exec()) {
-                out.error = q.lastError().text();
+                out.error = Database::describeError(q.lastError());
                 return out;
             }
         }
@@ -350,7 +351,7 @@ QString scanRefusal(QSqlDatabase db, const QString &code, QString *orderDate)
     q.prepare(QStringLiteral("Select orderdate, sh, zf From xsfh Where code = ?"));
     q.addBindValue(code);
     if (!q.exec())
-        return q.lastError().text();
+        return Database::describeError(q.lastError());
     if (!q.next())
         return QStringLiteral("不存在的送货单号码！");
     if (q.value(1).toInt() != 0)

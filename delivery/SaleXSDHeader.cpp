@@ -255,7 +255,7 @@ void TFSaleXSD::Act_copyExecute()
     q.prepare(QStringLiteral("Select * From xsfh_content Where mainform = ? Order By sid"));
     q.addBindValue(m_list->value(QStringLiteral("code")));
     if (!q.exec()) {
-        reportError(q.lastError().text());
+        reportError(Database::describeError(q.lastError()));
         return;
     }
     const QStringList &lineFields = NoteHeaderRules::copiedLineFields();

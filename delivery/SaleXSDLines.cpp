@@ -266,7 +266,7 @@ void TFSaleXSD::scanBarCode(const QString &code)
     q.prepare(QStringLiteral("Select code, name, spec, color, unit, parent, tysj, cbj From ItemCode Where BarCode = ?"));
     q.addBindValue(code);
     if (!q.exec()) {
-        reportError(q.lastError().text());
+        reportError(Database::describeError(q.lastError()));
         return;
     }
     if (!q.next()) {

@@ -1,5 +1,6 @@
 #include "masterdata/ExcelImport.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "shell/BillNumbering.h"
 #include "shell/Pinyin.h"
@@ -77,7 +78,7 @@ Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, co
     if (!find.prepare(QStringLiteral("Select 1 From ") + table + QStringLiteral(" Where Code = ? Limit 1"))
         || !insert.prepare(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
                            + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
-        result.error = (find.lastError().isValid() ? find : insert).lastError().text();
+        result.error = Database::describeError((find.lastError().isValid() ? find : insert).lastError());
         return result;
     }
     const QString prefix = QStringLiteral("第【%1】行");
@@ -88,7 +89,8 @@ Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, co
         const QString name = cell(row, nameColumn);
         const bool blankCode = code.trimmed().isEmpty();
         const bool blankName = name.trimmed().isEmpty();
-        auto fail = [&](const QString &text) { result.failures << text; };
+        // One line per row in the list of failures: a database error's detail stays on its row's line.
+        auto fail = [&](const QString &text) { result.failures << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
         if (progress)
             progress(n);
         if (!plan.autoCode && blankCode && blankName) {
@@ -144,7 +146,7 @@ Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, co
             // is caught here too.
             find.addBindValue(code);
             if (!find.exec()) {
-                result.error = find.lastError().text();
+                result.error = Database::describeError(find.lastError());
                 fail(prefix.arg(n) + w + QStringLiteral("导入失败：") + result.error);
                 break;
             }
@@ -162,7 +164,7 @@ Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, co
         insert.addBindValue(Pinyin::initials(name));
         insert.addBindValue(-1);
         if (!insert.exec()) {
-            result.error = insert.lastError().text();
+            result.error = Database::describeError(insert.lastError());
             fail(prefix.arg(n) + w + QStringLiteral("导入失败：") + result.error);
             break;
         }

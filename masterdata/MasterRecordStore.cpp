@@ -1,6 +1,7 @@
 #include "masterdata/MasterRecordStore.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "shell/LoginContext.h"
 #include "shell/OperationLog.h"
@@ -18,7 +19,7 @@ bool run(QSqlQuery &q, const QVariantList &binds, QString *error)
     if (q.exec())
         return true;
     if (error)
-        *error = q.lastError().text();
+        *error = Database::describeError(q.lastError());
     return false;
 }
 

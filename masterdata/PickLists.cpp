@@ -1,5 +1,7 @@
 #include "masterdata/PickLists.h"
 
+#include "platform/db/Database.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -20,7 +22,7 @@ QStringList values(const QSqlDatabase &db, const QString &type, QString *error)
     q.addBindValue(type);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return out;
     }
     while (q.next())
@@ -39,7 +41,7 @@ Learned learn(const QSqlDatabase &db, const QString &type, const QString &value,
     q.addBindValue(type);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return Learned::Failed;
     }
     if (q.next())
@@ -50,7 +52,7 @@ Learned learn(const QSqlDatabase &db, const QString &type, const QString &value,
     q.addBindValue(value);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return Learned::Failed;
     }
     return Learned::Added;

@@ -347,7 +347,7 @@ bool QuotationPage::removeAll()
     q.prepare(QStringLiteral("Delete From tQuotation Where ") + m_key + QStringLiteral(" = ?"));
     q.addBindValue(code);
     if (!q.exec()) {
-        MessageService::error(this, q.lastError().text());
+        MessageService::error(this, Database::describeError(q.lastError()));
         return false;
     }
     OperationLog::write(OperationLog::kDelete, QStringLiteral("全部报价 ") + recordWord() + QStringLiteral("编号：") + code);

@@ -4,6 +4,7 @@
 #include "platform/db/Maintenance.h"
 #include "platform/widgets/LiveWork.h"
 #include "platform/db/SqlConventions.h"
+#include "platform/os/FileReplace.h"
 
 #include "platform/widgets/MessageService.h"
 #include "shell/SettingsRows.h"
@@ -46,24 +47,34 @@ bool isBackupFileName(const QString &fileName)
 
 bool isPartialBackupName(const QString &fileName)
 {
-    static const QRegularExpression re(QStringLiteral("^\\.Sys_\\d{13,14}\\.[A-Za-z0-9]{6}\\.dat$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(fileName).hasMatch();
+    return !fileName.endsWith(QLatin1String("-journal")) && isBackupFileName(workingCopyTarget(fileName));
 }
 
-QStringList removeStalePartials(const QString &folder, int idleSeconds)
+bool isBackupFolderFileName(const QString &fileName)
 {
-    QStringList removed;
-    if (folder.isEmpty())
-        return removed;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo &fi : entries) {
-        if (fi.isSymLink() || !isPartialBackupName(fi.fileName()))
-            continue;
-        if (fi.lastModified().secsTo(now) >= idleSeconds && QFile::remove(fi.absoluteFilePath()))
-            removed << fi.fileName();
-    }
+    static const QRegularExpression safety(QStringLiteral("^SalesDB_BeforeRestore_\\d{14}\\.db$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return isBackupFileName(fileName) || safety.match(fileName).hasMatch();
+}
+
+bool isProgramDatabaseName(const QString &fileName)
+{
+    return fileName.compare(Database::kSalesDbFile, Qt::CaseInsensitive) == 0
+           || fileName.compare(Database::kSendDbFile, Qt::CaseInsensitive) == 0;
+}
+
+QStringList removeStalePartials(const QString &folder)
+{
+    return removeStaleWorkingCopies(folder, &isBackupFolderFileName);
+}
+
+QStringList removeLeftovers(const QString &programDir, const QString &otherFolder)
+{
+    QStringList removed = removeStaleWorkingCopies(programDir, &isProgramDatabaseName);
+    removed += removeStalePartials(ownFolder(programDir));
+    if (!otherFolder.trimmed().isEmpty()
+        && QFileInfo(otherFolder).canonicalFilePath() != QFileInfo(ownFolder(programDir)).canonicalFilePath())
+        removed += removeStalePartials(otherFolder);
     return removed;
 }
 
@@ -136,7 +147,7 @@ Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, co
     QString error;
     const QString folder = resolveFolder(settings.folder, programDir, db, &error);
     if (!folder.isEmpty()) {
-        out.deleted += removeStalePartials(folder);
+        out.deleted += removeLeftovers(programDir, folder);
         const QString file = backupFileName(folder, now);
         WaitBox wait(owner, QStringLiteral("备份数据中，请稍后..."));
         // The copy runs through its own connection on a worker, so the wait box stays drawn meanwhile.

@@ -27,14 +27,21 @@ int ageInDays(const QDateTime &fileTime, const QDate &today);
 QStringList deleteOldBackups(const QString &folder, const QString &daysText, const QDate &today);
 
 // True for the hidden partial copy a backup leaves while it is written ("." + a backup name's base +
-// "." + six letters or digits + ".dat").
+// "." + six letters or digits + ".dat"; see writeFileReplacing()).
 bool isPartialBackupName(const QString &fileName);
-// Removes the partial backups of `folder` that nothing has written to for a while (`idleSeconds`, measured
-// against the system clock): copies left by a backup that was killed part-way. A backup still being
-// written, here or on another workstation sharing the folder, keeps touching its file and is left alone.
-// Returns the names removed.
-inline constexpr int kPartialIdleSeconds = 10 * 60;
-QStringList removeStalePartials(const QString &folder, int idleSeconds = kPartialIdleSeconds);
+// True for the files the program writes into a backup folder: backups, and the copy of the database a
+// restore keeps ("SalesDB_BeforeRestore_" + yyyyMMddHHmmss + ".db").
+bool isBackupFolderFileName(const QString &fileName);
+// True for the database files of the program folder (SalesDB.db, SendDB.db).
+bool isProgramDatabaseName(const QString &fileName);
+// Removes the partial copies of `folder` that their writer left when it was killed (see
+// removeStaleWorkingCopies()); copies still being written, here or on another workstation sharing the
+// folder, are left alone. Returns the names removed.
+QStringList removeStalePartials(const QString &folder);
+// The same for every folder the program writes whole database files to: the program folder (a restore
+// stages the backup beside SalesDB.db), its "Backup" folder, and `otherFolder` (the backup folder of row
+// 1030 or the one a backup goes to) when given. Run at start, before a backup and before a restore.
+QStringList removeLeftovers(const QString &programDir, const QString &otherFolder = QString());
 
 // The cached settings rows the close reads.
 struct Settings

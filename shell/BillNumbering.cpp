@@ -221,7 +221,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
         q.prepare(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"));
         q.addBindValue(dbiId.trimmed().toLongLong());
         if (!q.exec()) {
-            result.error = q.lastError().text();
+            result.error = Database::describeError(q.lastError());
             return result;
         }
         const QString value = q.next() ? q.value(0).toString() : QString();
@@ -237,7 +237,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
     q.prepare(QStringLiteral("Select A_CodePre, A_CodeRule, A_CodeMax From BillInfo Where A_ClassName = ?"));
     q.addBindValue(className);
     if (!q.exec()) {
-        result.error = q.lastError().text();
+        result.error = Database::describeError(q.lastError());
         return result;
     }
     if (q.next())
@@ -249,7 +249,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
         bool failed = false;
         const auto highest = highestNoteNumber(q, tableName, rule, noteScope(mode, today), &failed);
         if (failed) {
-            result.error = q.lastError().text();
+            result.error = Database::describeError(q.lastError());
             return result;
         }
         result.ok = true;
@@ -262,7 +262,7 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
     q.prepare(QStringLiteral("Select Code From \"%1\" Where Code Is Not Null").arg(tableName));
     q.setForwardOnly(true);
     if (!q.exec()) {
-        result.error = q.lastError().text();
+        result.error = Database::describeError(q.lastError());
         return result;
     }
     qint64 highest = 0;

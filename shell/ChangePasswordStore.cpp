@@ -1,5 +1,6 @@
 #include "shell/ChangePasswordStore.h"
 
+#include "platform/db/Database.h"
 #include "shell/PasswordHash.h"
 
 #include <QSqlError>
@@ -15,7 +16,7 @@ Check verify(QSqlDatabase db, const QString &code, const QString &typed, qint64 
     q.addBindValue(code);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return Check::Failed;
     }
     if (!q.next())
@@ -35,7 +36,7 @@ bool store(QSqlDatabase db, qint64 id, const QString &password, QString *error)
     q.addBindValue(id);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return false;
     }
     if (q.numRowsAffected() != 1) {

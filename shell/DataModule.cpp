@@ -8,7 +8,10 @@
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportDataSetSource.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/BackupOnExit.h"
 #include "shell/LoginContext.h"
+#include "shell/Settings.h"
+#include "shell/SettingsRows.h"
 #include "shell/UpdateCheck.h"
 
 #include <DeliveredSchema.h>
@@ -66,6 +69,22 @@ void applyFieldSettings(DataSet *ds, const FieldSetting (&settings)[N])
 }
 } // namespace
 
+namespace SalesDbCheck {
+
+bool isUsable(QSqlDatabase db, QString *error, const QString &shownFile)
+{
+    return Database::checkContents(db, DeliveredSchema::kSalesDBTables, DeliveredSchema::kSalesDBVersion, error,
+                                   shownFile);
+}
+
+bool isUsableFile(const QString &file, QString *error, const QString &shownFile)
+{
+    return Database::checkFileWith(
+        file, [&shownFile](QSqlDatabase db, QString *why) { return isUsable(db, why, shownFile); }, error);
+}
+
+} // namespace SalesDbCheck
+
 TDM1::TDM1(QObject *parent)
     : QObject(parent)
 {
@@ -115,15 +134,19 @@ void TDM1::createDataSets()
 void TDM1::DataModuleCreate()
 {
     Database::close(Database::kCon1);
+    // Copies a killed restore or backup left behind (each as large as the database) go first.
+    BackupOnExit::removeLeftovers(AppPaths::programDir());
     QString error;
     // A file that is not a database of this system, or of a newer version, is refused here with a plain
     // reason, rather than letting the login fail on a missing table.
-    const bool usable = Database::openCon1(&error)
-                        && Database::checkContents(Database::con1(), DeliveredSchema::kSalesDBTables,
-                                                   DeliveredSchema::kSalesDBVersion, &error);
+    const bool usable = Database::openCon1(&error) && SalesDbCheck::isUsable(Database::con1(), &error);
     if (!usable)
         Database::close(Database::kCon1);
     if (usable) {
+        const QString backupFolder =
+            DataBaseInfo::read(Database::con1(), {SettingsRow::kBackupFolder}).value(SettingsRow::kBackupFolder);
+        if (!backupFolder.trimmed().isEmpty())
+            BackupOnExit::removeStalePartials(backupFolder);
         QSqlQuery q(Database::con1());
         if (q.exec(QStringLiteral("Select CPName From Company"))) {
             if (q.next())

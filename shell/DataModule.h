@@ -6,6 +6,16 @@
 class DataSet;
 class HttpFetcher;
 
+// Whether a SalesDB is one this program can work with: every table the delivered database has, and a
+// version (PRAGMA user_version) no newer than the program's own. The one rule for the file the program
+// starts on and for a backup about to be restored over it. False with a plain Chinese `error` naming
+// `shownFile` (default: the file checked).
+namespace SalesDbCheck {
+bool isUsable(QSqlDatabase db, QString *error, const QString &shownFile = QString());
+// The same for a file that is not open: opened on a connection of its own and closed again.
+bool isUsableFile(const QString &file, QString *error, const QString &shownFile = QString());
+} // namespace SalesDbCheck
+
 // The data module: the program's two database connections and the queries many windows share. One
 // instance (DM1) lives from start-up to the end of the program.
 //

@@ -1,11 +1,13 @@
 #include "shell/ReportDbProvisioning.h"
 
 #include "platform/os/AppPaths.h"
+#include "platform/os/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
 
 // The resource lives in a static library: make sure it is registered before it is read.
 static void initResources() { Q_INIT_RESOURCE(salecore_resources); }
@@ -41,15 +43,26 @@ Outcome ensure(QString *error, const QString &pathIn, const QString &resource)
     QFile source(resource);
     if (!source.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法读取“%1”").arg(resource));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // Written under a temporary name and renamed into place: a half-written file never stands as Report.db.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    // Copies a killed earlier run left behind.
+    const QString name = QFileInfo(path).fileName();
+    removeStaleWorkingCopies(folder, [&name](const QString &target) { return target == name; });
+    // Written under a temporary name and renamed into place: a half-written file never stands as
+    // Report.db. The layouts are the firm's own: readable by its owner (and the folder's group) only.
     const QByteArray data = source.readAll();
-    if (out.write(data) != data.size() || !out.commit())
-        return fail(QStringLiteral("写入“%1”失败：%2").arg(path, out.errorString()));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QString writeError;
+    const FileReplaceResult done = writeFileReplacing(path, [&](const QString &tempName) {
+        QFile out(tempName);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size() || !out.flush()) {
+            writeError = describeFileError(errno, folder);
+            return false;
+        }
+        return true;
+    }, NewFileAccess::Private);
+    if (!done)
+        return fail(QStringLiteral("写入“%1”失败：").arg(path)
+                    + (done.step == FileReplaceResult::Step::Write ? writeError : describeFileError(done, path)));
     return Outcome::Written;
 }
 

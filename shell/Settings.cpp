@@ -1,5 +1,7 @@
 #include "shell/Settings.h"
 
+#include "platform/db/Database.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -22,7 +24,7 @@ QHash<int, QString> read(const QSqlDatabase &db, const QList<int> &ids, QString 
         q.addBindValue(id);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return rows;
     }
     while (q.next())
@@ -47,7 +49,7 @@ bool write(const QSqlDatabase &db, int id, const QString &value, QString *error)
     q.addBindValue(id);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return false;
     }
     if (q.numRowsAffected() < 1) {

@@ -1,5 +1,6 @@
 #include "shell/SettingsLoader.h"
 
+#include "platform/db/Database.h"
 #include "shell/MainActions.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
@@ -57,7 +58,7 @@ bool LoadSysFields(TFMain &main, const QSqlDatabase &db, QString *error)
         while (q.next() && words.size() < SysFieldsList::kCount)
             words << q.value(0).toString();
     } else if (error) {
-        *error = q.lastError().text();
+        *error = Database::describeError(q.lastError());
     }
     main.SysFields().assign(words);
 

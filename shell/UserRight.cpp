@@ -247,7 +247,7 @@ void TFrmUserRight::loadCurrentUser()
         q.prepare(QStringLiteral("Select A_XTWH, A_JCSJ, A_XSGL From Employee Where A_ID = ?"));
         q.addBindValue(id);
         if (!q.exec())
-            MessageService::error(this, q.lastError().text());
+            MessageService::error(this, Database::describeError(q.lastError()));
         else if (q.next())
             strings = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
     }
@@ -355,7 +355,7 @@ bool TFrmUserRight::save()
         q.addBindValue(s.save());
     q.addBindValue(id);
     if (!q.exec()) {
-        MessageService::error(this, q.lastError().text());
+        MessageService::error(this, Database::describeError(q.lastError()));
         return false;
     }
     if (q.numRowsAffected() != 1) {

@@ -1,5 +1,7 @@
 #include "shell/UserRules.h"
 
+#include "platform/db/Database.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -76,7 +78,7 @@ bool codeTaken(QSqlDatabase db, const QString &code, qint64 excludeId, bool *tak
     q.addBindValue(excludeId);
     if (!q.exec() || !q.next()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::describeError(q.lastError());
         return false;
     }
     if (taken)

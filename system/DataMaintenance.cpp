@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/FileReplace.h"
 #include "shell/BackupOnExit.h"
+#include "shell/DataModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace DataMaintenance {
@@ -29,35 +33,64 @@ bool sameFolder(const QString &a, const QString &b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-// Copies `from` to `to` (which must not exist) and flushes it to the disk before returning.
+// Copies `from` over `to` with plain system calls, so that a failure keeps its exact reason (a full disk
+// is ENOSPC, not "Unknown error"), and flushes it to the disk before returning. `to` is opened without
+// being made anew when it exists, so it keeps its permissions. On failure `error` is the user's text.
 bool copyDurably(const QString &from, const QString &to, QString *error)
 {
-    QFile src(from);
-    if (!src.open(QIODevice::ReadOnly)) {
-        *error = src.errorString();
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = QStringLiteral("读取文件“%1”失败。\n详细信息：%2")
+                     .arg(QDir::toNativeSeparators(from), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    QFile dst(to);
-    if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = dst.errorString();
+    const int out = ::open(dst.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        *error = describeFileError(errno, QFileInfo(to).absolutePath());
+        ::close(in);
         return false;
     }
-    while (!src.atEnd()) {
-        const QByteArray chunk = src.read(1 << 20);
-        if (chunk.isEmpty() && src.error() != QFile::NoError) {
-            *error = src.errorString();
-            return false;
+    int failure = 0;
+    bool readFailed = false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failure = errno;
+            readFailed = true;
+            break;
         }
-        if (dst.write(chunk) != chunk.size()) {
-            *error = dst.errorString();
-            return false;
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n && !failure;) {
+            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                failure = errno;
+            else
+                done += w;
         }
+        if (failure)
+            break;
     }
-    if (!dst.flush() || ::fsync(dst.handle()) != 0) {
-        *error = dst.errorString();
-        return false;
-    }
-    return true;
+    if (!failure && ::fsync(out) != 0)
+        failure = errno;
+    if (::close(out) != 0 && !failure)
+        failure = errno;
+    ::close(in);
+    if (!failure)
+        return true;
+    if (readFailed)
+        *error = QStringLiteral("读取文件“%1”失败。\n详细信息：%2")
+                     .arg(QDir::toNativeSeparators(from), QString::fromLocal8Bit(std::strerror(failure)));
+    else
+        *error = describeFileError(failure, QFileInfo(to).absolutePath());
+    return false;
 }
 
 } // namespace
@@ -96,16 +129,11 @@ bool backup(const QSqlDatabase &db, const QString &target, const QString &progra
             return false;
         }
     }
+    BackupOnExit::removeLeftovers(programDir, folder);
     return Database::snapshot(db, target, error);
 }
 
-const QStringList &requiredTables()
-{
-    static const QStringList t = {"DataBaseInfo", "tSysField", "Employee", "SysLog", "BillInfo", "Company"};
-    return t;
-}
-
-FileCheck checkDatabaseFile(const QString &file, QString *detail)
+FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString &shownFile)
 {
     auto set = [detail](const QString &d) {
         if (detail)
@@ -122,47 +150,33 @@ FileCheck checkDatabaseFile(const QString &file, QString *detail)
             return FileCheck::NotDatabase;
         }
     }
-    const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    FileCheck result = FileCheck::Ok;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            set(db.lastError().text());
-            result = FileCheck::NotDatabase;
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
-                set(q.lastError().text());
-                result = FileCheck::Damaged;
-            } else {
-                QStringList problems;
-                while (q.next())
-                    problems << q.value(0).toString();
-                if (problems != QStringList{QStringLiteral("ok")}) {
-                    set(problems.mid(0, 3).join(QLatin1Char('\n')));
-                    result = FileCheck::Damaged;
-                }
-            }
-            if (result == FileCheck::Ok) {
-                QStringList missing;
-                for (const QString &t : requiredTables()) {
-                    QSqlQuery t1(db);
-                    t1.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"));
-                    t1.addBindValue(t);
-                    if (!t1.exec() || !t1.next() || t1.value(0).toInt() == 0)
-                        missing << t;
-                }
-                if (!missing.isEmpty()) {
-                    set(missing.join(QStringLiteral("、")));
-                    result = FileCheck::Foreign;
-                }
-            }
-            db.close();
+    // Opened as the program opens its database: a journal beside the file is rolled back first.
+    FileCheck result = FileCheck::NotDatabase;
+    QString why;
+    Database::checkFileWith(file, [&](QSqlDatabase db, QString *message) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+            result = FileCheck::Damaged;
+            *message = Database::describeError(q.lastError());
+            return false;
         }
-    }
-    QSqlDatabase::removeDatabase(name);
+        QStringList problems;
+        while (q.next())
+            problems << q.value(0).toString();
+        if (problems != QStringList{QStringLiteral("ok")}) {
+            result = FileCheck::Damaged;
+            *message = QStringLiteral("详细信息：") + problems.mid(0, 3).join(QLatin1Char('\n'));
+            return false;
+        }
+        // The rule the program starts by: what passes here, the next start accepts.
+        if (!SalesDbCheck::isUsable(db, message, shownFile.isEmpty() ? file : shownFile)) {
+            result = FileCheck::Foreign;
+            return false;
+        }
+        result = FileCheck::Ok;
+        return true;
+    }, &why);
+    set(result == FileCheck::Ok ? QString() : why);
     return result;
 }
 
@@ -177,8 +191,12 @@ QString checkMessage(FileCheck check, const QString &detail)
         return QStringLiteral("所选文件不是数据库文件，请选择正确的备份文件！");
     case FileCheck::Damaged:
         return QStringLiteral("所选备份文件已损坏，不能用于恢复！") + (detail.isEmpty() ? QString() : QLatin1Char('\r') + detail);
+    case FileCheck::CopiedInUse:
+        return QStringLiteral("所选备份文件是在数据库使用中复制的（旁边有未完成的日志文件），复制的内容不完整，"
+                              "不能用于恢复！请用本系统的“数据备份”制作备份。")
+               + (detail.isEmpty() ? QString() : QLatin1Char('\r') + detail);
     case FileCheck::Foreign:
-        return QStringLiteral("所选文件不是本系统的数据库备份，缺少数据表：") + detail;
+        return QStringLiteral("所选备份文件不能用于恢复：") + detail;
     }
     return QString();
 }
@@ -196,15 +214,27 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
         r.error = checkMessage(FileCheck::Missing, {});
         return r;
     }
+    BackupOnExit::removeLeftovers(programDir);
+    // A file copied while its database was being written has the journal of the unfinished write beside
+    // it. It is staged with the copy, so SQLite rolls the write back as it would on the original.
+    const QString backupJournal = backupFile + QStringLiteral("-journal");
+    const bool hadJournal = QFileInfo(backupJournal).isFile() && QFileInfo(backupJournal).size() > 0;
     bool closed = false;
     QString why;
+    QString stagedJournal;
     const FileReplaceResult replaced = writeFileReplacing(dbFile, [&](const QString &staged) {
-        QFile::remove(staged);
         if (!copyDurably(backupFile, staged, &why))
             return false;
+        if (hadJournal) {
+            stagedJournal = staged + QStringLiteral("-journal");
+            if (!copyDurably(backupJournal, stagedJournal, &why))
+                return false;
+        }
         step(RestoreStep::Staged);
         QString detail;
-        const FileCheck check = checkDatabaseFile(staged, &detail);
+        FileCheck check = checkDatabaseFile(staged, &detail, backupFile);
+        if (check == FileCheck::Damaged && hadJournal)
+            check = FileCheck::CopiedInUse;
         if (check != FileCheck::Ok) {
             why = checkMessage(check, detail);
             return false;
@@ -212,7 +242,8 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
         step(RestoreStep::Verified);
         // The database as it is now, kept where the user finds backups.
         const QString folder = backupFolder(programDir);
-        QDir().mkpath(folder);
+        if (!BackupOnExit::makeOwnFolder(programDir, &why))
+            return false;
         const QString safety = folder + QStringLiteral("/SalesDB_BeforeRestore_")
                              + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db");
         QString snapError;
@@ -232,10 +263,13 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
         }
         step(RestoreStep::Closed);
         return true;
-    });
+    }, NewFileAccess::Private);
+    // Rolled back and deleted by the check; whatever is left of it belongs to no file any more.
+    if (!stagedJournal.isEmpty())
+        QFile::remove(stagedJournal);
     if (!replaced) {
         if (why.isEmpty())
-            why = replaced.detail;
+            why = describeFileError(replaced, dbFile);
         r.error = why;
         if (closed)
             Database::openCon1();
@@ -298,7 +332,7 @@ bool initialise(const QSqlDatabase &db, InitChoice choice, const QDate &from, co
         ok = ok && q.exec();
         if (!ok) {
             if (error)
-                *error = q.lastError().text();
+                *error = Database::describeError(q.lastError());
             return false; // rolled back with the transaction
         }
     }

@@ -19,13 +19,12 @@ QString backupFolder(const QString &programDir);
 // folder must exist.
 bool backup(const QSqlDatabase &db, const QString &target, const QString &programDir, QString *error);
 
-// The tables a SalesDB of this system always has.
-const QStringList &requiredTables();
-
-enum class FileCheck { Ok, Missing, NotDatabase, Damaged, Foreign };
-// Whether `file` is a sound SalesDB of this system: a SQLite file that passes "PRAGMA integrity_check"
-// and has the required tables. Opened read-only; never changed. `detail` says why not.
-FileCheck checkDatabaseFile(const QString &file, QString *detail = nullptr);
+enum class FileCheck { Ok, Missing, NotDatabase, Damaged, CopiedInUse, Foreign };
+// Whether `file` is a sound SalesDB this program can work with: a SQLite file that passes
+// "PRAGMA integrity_check" and the check the program starts by (SalesDbCheck: every delivered table, a
+// version no newer than the program's). A journal beside the file is rolled back first, as the program
+// would on opening it. `detail` says why not, naming `shownFile` (default: `file`).
+FileCheck checkDatabaseFile(const QString &file, QString *detail = nullptr, const QString &shownFile = QString());
 // The user's text for a check that failed.
 QString checkMessage(FileCheck check, const QString &detail);
 
@@ -39,8 +38,9 @@ struct RestoreResult
     QString safetyCopy; // the snapshot of the database as it was before the restore
 };
 
-// Restores `backupFile` over the program's SalesDB: the file is copied beside the database and checked
-// there (so what is checked is what gets installed), the current database is kept as a safety snapshot
+// Restores `backupFile` over the program's SalesDB: the file is copied beside the database (with the
+// journal of an unfinished write when one lies beside it, so that it is rolled back) and checked there
+// (so what is checked is what gets installed); stale copies of killed restores are removed first; the current database is kept as a safety snapshot
 // in the backup folder, every connection is closed, the checked copy replaces the database in one step
 // (an interrupted restore leaves the old or the new file whole, never a mix) and con1 is reopened.
 RestoreResult restore(const QString &backupFile, const QString &programDir, const QDateTime &now,

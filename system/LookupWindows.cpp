@@ -227,7 +227,7 @@ void TFrmIDCardQuery::RzBitBtn2Click()
     q.prepare(QStringLiteral("Select DQ From report.IDCard Where BM = ?"));
     q.addBindValue(r.regionCode);
     if (!q.exec()) {
-        MessageService::error(this, q.lastError().text());
+        MessageService::error(this, Database::describeError(q.lastError()));
         return;
     }
     const QString region = q.next() ? q.value(0).toString() : QString();

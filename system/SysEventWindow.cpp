@@ -228,7 +228,7 @@ void TFrmSysEvent::Action1Execute()
         return;
     QSqlQuery q(Database::con1());
     if (!q.exec(QStringLiteral("Delete From SysLog"))) {
-        MessageService::error(this, q.lastError().text());
+        MessageService::error(this, Database::describeError(q.lastError()));
         return;
     }
     Action6Execute();

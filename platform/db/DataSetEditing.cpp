@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/db/DataSetPrivate.h"
 #include "platform/db/DataSetWriter.h"
 #include "platform/db/SqlConventions.h"
@@ -276,7 +277,7 @@ bool DataSet::applyUpdates()
     // One savepoint: a transaction of its own, or a nested one inside the caller's transaction.
     QSqlQuery tx(m_db);
     if (!tx.exec(QStringLiteral("SAVEPOINT dataset_apply")))
-        throw DataSetError(tx.lastError().text());
+        throw DataSetError(Database::describeError(tx.lastError()));
     std::vector<std::pair<Row *, QList<QPair<int, QVariant>>>> written;
     try {
         // Deletes first, so that a row deleted and entered again does not collide with itself.
@@ -287,7 +288,7 @@ bool DataSet::applyUpdates()
         for (Row *r : inserts)
             written.emplace_back(r, DataSetWriter::insertRow(m_db, t, r->values));
         if (!tx.exec(QStringLiteral("RELEASE dataset_apply")))
-            throw DataSetError(tx.lastError().text());
+            throw DataSetError(Database::describeError(tx.lastError()));
     } catch (...) {
         QSqlQuery rb(m_db);
         rb.exec(QStringLiteral("ROLLBACK TO dataset_apply"));

@@ -1,5 +1,6 @@
 #include "platform/db/DataSetWriter.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,10 +17,9 @@ bool isRowidName(const QString &n)
 
 [[noreturn]] void fail(const QSqlQuery &q, const QString &what)
 {
-    QString text = q.lastError().text().trimmed();
-    if (text.isEmpty())
-        text = what;
-    throw DataSetError(text);
+    if (q.lastError().text().trimmed().isEmpty())
+        throw DataSetError(what);
+    throw DataSetError(Database::describeError(q.lastError()));
 }
 
 QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)

@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QThread>
 #include <QUrl>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -107,7 +108,7 @@ bool exec(QSqlDatabase &db, const QString &sql, QString *error)
 {
     QSqlQuery q(db);
     if (!q.exec(sql)) {
-        setError(error, sqlErrorText(q.lastError()));
+        setError(error, Database::describeError(q.lastError()));
         return false;
     }
     return true;
@@ -196,9 +197,13 @@ bool open(const QString &connectionName, const QString &file, QString *error)
     return true;
 }
 
-bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion, QString *error)
+bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion, QString *error,
+                   const QString &shownFile)
 {
-    const QString file = QDir::toNativeSeparators(lastFiles().value(db.connectionName(), db.databaseName()));
+    const QString file = QDir::toNativeSeparators(
+        !shownFile.isEmpty()                    ? shownFile
+        : !lastFile(db.connectionName()).isEmpty() ? lastFile(db.connectionName())
+                                                   : db.databaseName());
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
         setError(error, describeError(q.lastError()));
@@ -233,6 +238,26 @@ bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion,
     setError(error, QStringLiteral("数据库文件“%1”不是本系统的数据库，或已损坏：缺少数据表 %2。")
                         .arg(file, missing.join(QStringLiteral("、"))));
     return false;
+}
+
+bool checkFileWith(const QString &file, const std::function<bool(QSqlDatabase, QString *)> &check, QString *error)
+{
+    const QString name = QStringLiteral("file-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QString message;
+        if (open(name, file, &message))
+            ok = check(QSqlDatabase::database(name, false), &message);
+        close(name);
+        if (!ok)
+            setError(error, message);
+    }
+    {
+        QMutexLocker lock(&lastFilesMutex());
+        lastFiles().remove(name);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 bool openCon1(QString *error) { return open(kCon1, AppPaths::programFile(kSalesDbFile), error); }
@@ -273,6 +298,8 @@ bool inTransaction(QSqlDatabase db)
 }
 
 namespace {
+const QString kDetailLine = QStringLiteral("\n详细信息：");
+
 // SQLite's primary result codes that the user can act on, with what to tell them.
 QString plainReason(int code, const QString &text)
 {
@@ -309,7 +336,7 @@ QString describeError(const QSqlError &error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     const QString detail = sqlErrorText(error);
-    return plainReason(ok ? code : 0, detail) + QStringLiteral("\n详细信息：") + detail;
+    return plainReason(ok ? code : 0, detail) + kDetailLine + detail;
 }
 
 bool execute(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error)
@@ -329,6 +356,8 @@ bool execute(QSqlQuery &q, const QString &sql, const QVariantList &values, QStri
 
 QString describeError(const QString &driverText)
 {
+    if (driverText.contains(kDetailLine))
+        return driverText;
     const QString lower = driverText.toLower();
     int code = 0;
     if (lower.contains(QLatin1String("locked")) || lower.contains(QLatin1String("busy")))
@@ -339,7 +368,7 @@ QString describeError(const QString &driverText)
         code = SQLITE_NOTADB;
     else if (lower.contains(QLatin1String("disk is full")) || lower.contains(QLatin1String("database or disk is full")))
         code = SQLITE_FULL;
-    return plainReason(code, driverText) + QStringLiteral("\n详细信息：") + driverText;
+    return plainReason(code, driverText) + kDetailLine + driverText;
 }
 
 QString reportDbPath() { return AppPaths::systemFile(kReportDbFile); }
@@ -377,7 +406,7 @@ bool attachReportDb(QSqlDatabase db, QString *error)
     q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + kReportSchema);
     q.addBindValue(readWriteUri(path));
     if (!q.exec()) {
-        setError(error, sqlErrorText(q.lastError()));
+        setError(error, describeError(q.lastError()));
         return false;
     }
     QString err;

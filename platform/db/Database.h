@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <QString>
+#include <functional>
 
 // Named SQLite connections of the program:
 //   "con1": SalesDB.db in the program folder (all business data and settings)
@@ -28,7 +29,14 @@ bool open(const QString &connectionName, const QString &file, QString *error = n
 // has every table of `tables`. False with `error` set to a plain Chinese explanation (newer version, no
 // tables at all, which tables are missing) naming the file. A file without a version (0) that has the
 // tables is accepted: files made before the version was written.
-bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion, QString *error = nullptr);
+// `shownFile` is the name the messages give (default: the file the connection was opened on).
+bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion, QString *error = nullptr,
+                   const QString &shownFile = QString());
+// Runs `check` on the database file `file` through a connection of its own, opened as open() opens a file
+// (read-write, never creating it; a hot journal beside the file is rolled back by the first read), and
+// closed again. False with `error` when the file cannot be opened or `check` says no.
+bool checkFileWith(const QString &file, const std::function<bool(QSqlDatabase, QString *)> &check,
+               QString *error = nullptr);
 // Opens con1/con2 on their files in AppPaths::programDir().
 bool openCon1(QString *error = nullptr);
 bool openCon2(QString *error = nullptr);
@@ -62,6 +70,7 @@ QString describeError(const QSqlError &error);
 // describeError() gives it) when the statement cannot be prepared or fails: a statement that cannot be
 // prepared reports its own cause (a missing table or column), never what binding to it afterwards says.
 bool execute(QSqlQuery &q, const QString &sql, const QVariantList &values = {}, QString *error = nullptr);
-// The same for a failure known only by its text (the driver's English text is kept as the detail).
+// The same for a failure known only by its text (the driver's English text is kept as the detail). A text
+// that already has its detail line is returned as it is, so describing twice does no harm.
 QString describeError(const QString &driverText);
 } // namespace Database

@@ -5,7 +5,11 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QFileInfo>
 #include <QUuid>
+
+#include <cerrno>
+#include <sqlite3.h>
 
 namespace Database {
 
@@ -30,7 +34,7 @@ bool compactFile(const QString &fileName, QString *error)
             QSqlQuery q(db);
             ok = q.exec(QStringLiteral("VACUUM"));
             if (!ok)
-                message = q.lastError().text();
+                message = describeError(q.lastError());
         }
         close(name);
     }
@@ -46,19 +50,25 @@ bool snapshot(const QSqlDatabase &db, const QString &target, QString *error)
     const FileReplaceResult result = writeFileReplacing(target, [&](const QString &tempName) {
         QSqlQuery q(db);
         if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-            sqlError = q.lastError().text();
+            sqlError = describeError(q.lastError());
             return false;
         }
         q.addBindValue(tempName);
         if (!q.exec()) {
-            sqlError = q.lastError().text();
+            // A full disk is the folder's fault, not the database's: say which folder.
+            if ((q.lastError().nativeErrorCode().toInt() & 0xFF) == SQLITE_FULL)
+                sqlError = describeFileError(ENOSPC, QFileInfo(target).absolutePath(), q.lastError().databaseText());
+            else
+                sqlError = describeError(q.lastError());
             return false;
         }
         return true;
-    }, QFile::ReadOwner | QFile::WriteOwner); // a copy of the whole database holds every secret it holds
+    }, NewFileAccess::Private); // a copy of the whole database holds every secret it holds
     if (result)
         return true;
-    return fail(error, result.step == FileReplaceResult::Step::Write ? sqlError : result.detail);
+    if (result.step == FileReplaceResult::Step::Write)
+        return fail(error, sqlError);
+    return fail(error, describeFileError(result, target));
 }
 
 bool snapshotFile(const QString &file, const QString &target, QString *error)

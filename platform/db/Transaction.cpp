@@ -1,5 +1,7 @@
 #include "platform/db/Transaction.h"
 
+#include "platform/db/Database.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -24,7 +26,7 @@ bool Transaction::run(const char *sql)
     if (q.exec(QString::fromLatin1(sql)))
         return true;
     const QSqlError e = q.lastError();
-    m_error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    m_error = Database::describeError(e);
     return false;
 }
 

@@ -23,7 +23,8 @@ public:
     // True after a successful BEGIN until commit() or rollback().
     bool isActive() const { return m_active; }
     bool isCommitted() const { return m_committed; }
-    // Commits; on failure the transaction is rolled back and false returned with errorText() set.
+    // Commits; on failure the transaction is rolled back and false returned with errorText() set
+    // (as Database::describeError() gives it: the Chinese reason first, SQLite's text as the detail).
     bool commit();
     // Rolls back now (the destructor then does nothing more).
     void rollback();

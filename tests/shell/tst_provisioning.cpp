@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace ReportDbProvisioning;
 
@@ -16,6 +20,10 @@ private slots:
     void cases_data();
     void cases();
     void failures();
+    void writtenPrivately_data();
+    void writtenPrivately();
+    void staleCopiesRemoved();
+    void deliveredCopiesPrivate();
 
 private:
     static QByteArray resourceBytes()
@@ -101,6 +109,103 @@ void TestProvisioning::failures()
     QCOMPARE(ensure(&error, sys.filePath("Report.db"), QStringLiteral(":/no/such/resource")), Outcome::Failed);
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(sys.filePath("Report.db")));
+}
+
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+} // namespace
+
+// Report.db holds the firm's layouts: written for its owner only (and the folder's group where the folder
+// is shared through its group), whatever the umask; an existing file keeps its mode.
+void TestProvisioning::writtenPrivately_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("new, owner's folder") << 0755 << 0 << 0600;
+    QTest::newRow("new, group's folder") << 02770 << 0 << 0660;
+    QTest::newRow("existing file kept as it is") << 0755 << 0644 << 0644;
+}
+
+void TestProvisioning::writtenPrivately()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, existing);
+    QFETCH(int, expected);
+    QTemporaryDir sys;
+    const QString folder = sys.filePath("data");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
+    const QString path = folder + "/Report.db";
+    if (existing) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existing)) == 0);
+    }
+    const mode_t oldMask = ::umask(0);
+    const Outcome out = ensure(nullptr, path);
+    ::umask(oldMask);
+    QCOMPARE(out, existing ? Outcome::Kept : Outcome::Written);
+    QCOMPARE(modeOf(path), expected);
+}
+
+// A copy left by a provisioning that was killed goes with the next one; other files stay.
+void TestProvisioning::staleCopiesRemoved()
+{
+    QTemporaryDir sys;
+    const QString stale = sys.filePath(".Report.a1B2c3.db");
+    const QString other = sys.filePath(".Other.a1B2c3.db");
+    for (const QString &p : {stale, other}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half");
+        f.flush();
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(ensure(nullptr, sys.filePath("Report.db")), Outcome::Written);
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(QFile::exists(other));
+}
+
+// The build's copy of the delivered databases into the program folder makes them owner-only; a file the
+// folder already has is left as it is.
+void TestProvisioning::deliveredCopiesPrivate()
+{
+    const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+    if (cmake.isEmpty())
+        QSKIP("cmake is not on the path");
+    QTemporaryDir dir;
+    const QString from = dir.filePath("from"), to = dir.filePath("to");
+    QVERIFY(QDir().mkpath(from) && QDir().mkpath(to));
+    for (const char *n : {"A.db", "B.db"}) {
+        QFile f(from + "/" + n);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("data");
+        f.close();
+        QVERIFY(::chmod(QFile::encodeName(f.fileName()).constData(), 0644) == 0);
+    }
+    {
+        QFile f(to + "/B.db");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("firm's own");
+        f.close();
+        QVERIFY(::chmod(QFile::encodeName(f.fileName()).constData(), 0640) == 0);
+    }
+    QProcess p;
+    p.start(cmake, {"-DFROM=" + from, "-DTO=" + to, "-DNAMES=A.db;B.db", "-P",
+                    QStringLiteral(TEST_SOURCE_DIR "/cmake/CopyIfMissing.cmake")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(modeOf(to + "/A.db"), 0600);
+    QCOMPARE(modeOf(to + "/B.db"), 0640);
+    QFile b(to + "/B.db");
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), QByteArray("firm's own"));
 }
 
 QTEST_GUILESS_MAIN(TestProvisioning)

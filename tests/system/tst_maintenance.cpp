@@ -253,7 +253,7 @@ void TestMaintenance::restoreRefusesBadFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
     QTest::newRow("text file") << "text" << "不是数据库文件";
-    QTest::newRow("other database") << "foreign" << "不是本系统的数据库备份";
+    QTest::newRow("other database") << "foreign" << "不是本系统的数据库";
     QTest::newRow("damaged") << "damaged" << "已损坏";
     QTest::newRow("missing") << "missing" << "文件不存在";
 }
