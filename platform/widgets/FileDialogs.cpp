@@ -5,7 +5,11 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 std::unique_ptr<FileDialogs> &slot()
@@ -70,6 +74,13 @@ void InteractiveFileDialogs::prepare(QFileDialog &dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new FileListTexts(&dialog));
+    // Wide enough for a long file name, the type and the whole date in the detail view.
+    dialog.resize(std::max(dialog.width(), 820), std::max(dialog.height(), 480));
+    if (auto *details = dialog.findChild<QTreeView *>()) {
+        const int widths[] = {0, 90, 130, 130}; // name (stretches), size, type, date
+        for (int c = 1; c < 4; ++c)
+            details->header()->resizeSection(c, widths[c]);
+    }
 }
 
 QString InteractiveFileDialogs::getOpenFileName(QWidget *owner, const QString &caption, const QString &dir,
