@@ -7,6 +7,7 @@
 #include "shell/LoginContext.h"
 #include "shell/RightsCheck.h"
 #include "shell/RightsTree.h"
+#include "shell/DisplayFormats.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -89,11 +90,8 @@ TFrmBatchBack::TFrmBatchBack(QWidget *owner)
     auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
     cancel->setAutoDefault(false);
-    auto *help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setAutoDefault(false);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    buttons->addWidget(help);
     v->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TFrmBatchBack::RzDialogButtons1ClickOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -131,7 +129,7 @@ bool TFrmBatchBack::addScanned()
     }
     const QString signText = m_date->date().toString(kDateFormat) + QLatin1Char(' ')
         + Clock::instance().now().time().toString(kTimeFormat);
-    auto *item = new QTreeWidgetItem(m_list, {code, orderDate.left(10), signText});
+    auto *item = new QTreeWidgetItem(m_list, {code, DisplayFormats::storedDate(orderDate), signText});
     item->setTextAlignment(OrderDate, Qt::AlignCenter);
     item->setTextAlignment(SignText, Qt::AlignCenter);
     m_edit->clear();

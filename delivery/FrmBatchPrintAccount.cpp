@@ -186,7 +186,8 @@ void TFrmBatchPrintAccount::RadioGroup1Click()
 void TFrmBatchPrintAccount::setCodes(const QStringList &codes)
 {
     m_codes = codes;
-    LabeledEdit3->setText(CodeList::text(m_codes));
+    // The clerk reads the codes as codes; the query takes them from m_codes as bound values.
+    LabeledEdit3->setText(m_codes.join(QLatin1Char(',')));
     LabeledEdit3->setToolTip(LabeledEdit3->text());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/Money.h"
 #include "shell/PeriodMenu.h"
+#include "shell/DisplayFormats.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -121,7 +122,7 @@ void TFrmOldPriceSelect::search()
         m_query->close();
         m_query->open(sql, binds);
         if (DataSetField *f = m_query->findField(QStringLiteral("OrderDate")))
-            f->setFormatter([](const QVariant &v) { return v.toString().left(10); });
+            f->setFormatter(DisplayFormats::storedDate);
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }

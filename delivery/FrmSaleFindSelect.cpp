@@ -10,6 +10,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/MainWindow.h"
 #include "shell/PeriodMenu.h"
+#include "shell/DisplayFormats.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -244,7 +245,7 @@ void TFrmSaleFindSelect::refresh()
                       {Sql::dateText(DateTimePicker1->date()),
                        Sql::dateText(DateTimePicker2->date().addDays(1))});
         if (DataSetField *f = m_query->findField(kDateField))
-            f->setFormatter([](const QVariant &v) { return v.toString().left(10); });
+            f->setFormatter(DisplayFormats::storedDate);
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }

@@ -14,6 +14,7 @@
 #include "shell/PeriodMenu.h"
 #include "shell/Settings.h"
 #include "shell/WindowOpener.h"
+#include "shell/DisplayFormats.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -43,8 +44,6 @@ struct Col
     bool checkBox = false;
 };
 
-QString currencyText(double v) { return Money::fromDoubleOrZero(v).toCurrencyText(); }
-
 DBGridColumn column(const Col &c)
 {
     DBGridColumn g = DBGridColumn::make(QString::fromUtf8(c.field), QString::fromUtf8(c.title), c.width, c.visible);
@@ -55,7 +54,7 @@ DBGridColumn column(const Col &c)
     case Foot::Total: g.footers << DBGridFooter::fixedText(QStringLiteral("合计：")); break;
     case Foot::Count: g.footers << DBGridFooter::count(); break;
     case Foot::Sum: g.footers << DBGridFooter::sum(); break;
-    case Foot::Money: g.footers << DBGridFooter::sum(currencyText); break;
+    case Foot::Money: g.footers << DBGridFooter::sum(DisplayFormats::money); break;
     }
     if (c.foot == Foot::Sum || c.foot == Foot::Money)
         g.alignment = Qt::AlignRight | Qt::AlignVCenter;

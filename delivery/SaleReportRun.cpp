@@ -9,7 +9,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/MainWindow.h"
-#include "shell/Money.h"
+#include "shell/DisplayFormats.h"
 #include "shell/Relabel.h"
 #include "shell/Settings.h"
 
@@ -24,14 +24,10 @@
 using SummaryQueries::Summary;
 
 namespace {
-QString currency(const QVariant &v) { return v.isNull() ? QString() : Money::fromDoubleOrZero(v.toDouble()).toCurrencyText(); }
-
 QString percent(const QVariant &v)
 {
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2).remove(QRegularExpression("\\.?0+$")) + u'%';
 }
-
-QString dateOnly(const QVariant &v) { return v.toString().left(10); }
 
 bool isMoneyField(const QString &name)
 {
@@ -179,11 +175,11 @@ void TFSaleXSD_Report::formatFields(DataSet *ds)
         DataSetField *f = ds->field(i);
         const QString name = f->name();
         if (isMoneyField(name))
-            f->setFormatter(currency);
+            f->setFormatter(DisplayFormats::money);
         else if (name.compare(QStringLiteral("A_Points"), Qt::CaseInsensitive) == 0)
             f->setFormatter(percent);
         else if (name.compare(QStringLiteral("orderdate"), Qt::CaseInsensitive) == 0)
-            f->setFormatter(dateOnly);
+            f->setFormatter(DisplayFormats::storedDate);
         else if (name == QStringLiteral("dy") || name == QStringLiteral("sh") || name == QStringLiteral("sk")
                  || name == QStringLiteral("zf"))
             f->setCheckBox(true);

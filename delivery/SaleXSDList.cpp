@@ -12,6 +12,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PeriodMenu.h"
 #include "shell/Settings.h"
+#include "shell/DisplayFormats.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -31,16 +32,6 @@ QString textOf(QWidget *w)
     return {};
 }
 
-QString dateOnly(const QVariant &v)
-{
-    const QString s = v.toString();
-    return s.left(10);
-}
-
-QString currency(const QVariant &v)
-{
-    return v.isNull() ? QString() : Money::fromDoubleOrZero(v.toDouble()).toCurrencyText();
-}
 } // namespace
 
 NoteListQuery::Conditions TFSaleXSD::conditions() const
@@ -87,10 +78,10 @@ void TFSaleXSD::formatListFields()
 {
     for (const char *f : {"orderdate"})
         if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
-            field->setFormatter(dateOnly);
+            field->setFormatter(DisplayFormats::storedDate);
     for (const char *f : {"Total", "cbtotal", "lrtotal"})
         if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
-            field->setFormatter(currency);
+            field->setFormatter(DisplayFormats::money);
     for (const char *f : {"dy", "sh", "sk", "zf"})
         if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
             field->setCheckBox(true);
@@ -100,7 +91,7 @@ void TFSaleXSD::formatLineFields()
 {
     for (const char *f : {"money", "cb", "lr"})
         if (DataSetField *field = m_lines->findField(QString::fromLatin1(f)))
-            field->setFormatter(currency);
+            field->setFormatter(DisplayFormats::money);
     if (DataSetField *zk = m_lines->findField(QStringLiteral("zk")))
         zk->setFormatter([](const QVariant &v) {
             return v.isNull() ? QString() : QString::number(qRound64(v.toDouble())) + QLatin1Char('%');

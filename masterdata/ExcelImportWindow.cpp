@@ -327,11 +327,16 @@ bool TFrmProductImport::importRows()
         messages->showIfText();
     if (!m_last.error.isEmpty())
         MessageService::error(this, m_last.error);
-    if (!m_last.failures.isEmpty())
+    if (!m_last.failures.isEmpty()) {
         MessageService::information(this, QStringLiteral("外部资料导入完成，\r\n\r\n共[%1]条数据导入失败！")
                                               .arg(m_last.failures.size()));
-    else if (m_last.error.isEmpty())
+        // The box gave the focus back to this dialog: the list of failed rows comes to the front again,
+        // so that the clerk sees the rows and not only their count.
+        if (FrmMessage)
+            FrmMessage->bringToFront();
+    } else if (m_last.error.isEmpty()) {
         MessageService::information(this, QStringLiteral("外部资料导入成功！"));
+    }
     if (m_last.inserted > 0)
         OperationLog::write(OperationLog::kImport, w + QStringLiteral("资料导入%1条").arg(m_last.inserted));
     if (m_refreshOwner)

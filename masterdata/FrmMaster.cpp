@@ -14,6 +14,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/WidthLimit.h"
 #include "shell/CloseQuestion.h"
+#include "shell/DisplayFormats.h"
 #include "shell/BillNumbering.h"
 #include "shell/BrowseEditController.h"
 #include "shell/ListDataSets.h"
@@ -111,6 +112,12 @@ void TFrmMaster::build()
         if (f.kind == Kind::PickList)
             m_list->setFieldChangeHandler(f.field, [this, name = f.field](DataSetField &) { learnField(name); });
 
+    // Prices and limits read as money in the list and in the detail page while browsing.
+    connect(m_list, &DataSet::rowsReset, this, [this] {
+        for (const MasterDescription::Field &f : m_d.fields)
+            if (DataSetField *field = f.kind == Kind::Money ? m_list->findField(f.field) : nullptr)
+                field->setFormatter(DisplayFormats::money);
+    });
     readNumbering();
     LoadGridLayout(m_grid, m_d.formName);
     search();

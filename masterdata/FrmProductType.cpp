@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -266,6 +268,7 @@ TFrmProductTypeBatch::TFrmProductTypeBatch(TFrmMaster *products) : QDialog(produ
     v->addWidget(group);
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setObjectName(QStringLiteral("Button_Ok"));
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     buttons->addStretch();
@@ -329,6 +332,20 @@ bool TFrmProductTypeBatch::apply()
         list->requery();
         MessageService::error(this, e.message());
         return false;
+    }
+    // Moving through the rows left only the last one highlighted: the rows changed stay selected, so the
+    // clerk sees what was changed and can go on with the same selection.
+    QItemSelectionModel *selection = grid->selectionModel();
+    QAbstractItemModel *source = grid->sourceModel();
+    selection->clearSelection(); // selected again in the order the clerk chose them
+    for (DataSet::Bookmark b : std::as_const(marks)) {
+        const int row = list->rowOfBookmark(b);
+        // The model's first columns may have no grid column: map through one that has.
+        QModelIndex shown;
+        for (int c = 0; row >= 0 && c < source->columnCount() && !shown.isValid(); ++c)
+            shown = grid->gridModel()->mapFromSource(source->index(row, c));
+        if (shown.isValid())
+            selection->select(shown, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     return true;
 }

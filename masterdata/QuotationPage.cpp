@@ -7,6 +7,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/DisplayFormats.h"
 #include "shell/CloseQuestion.h"
 #include "shell/BrowseEditController.h"
 #include "shell/ListDataSets.h"
@@ -47,6 +48,13 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     m_q->setUpdateTable(QStringLiteral("tQuotation"));
     m_q->setKeyFields({QStringLiteral("fID")});
     m_q->setCachedUpdates(true);
+    // The quoted price reads as money and the date as a day, as everywhere else.
+    connect(m_q, &DataSet::rowsReset, this, [this] {
+        if (DataSetField *price = m_q->findField(QStringLiteral("fPrice")))
+            price->setFormatter(DisplayFormats::money);
+        if (DataSetField *day = m_q->findField(QStringLiteral("fQDate")))
+            day->setFormatter(DisplayFormats::storedDate);
+    });
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

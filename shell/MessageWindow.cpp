@@ -42,6 +42,14 @@ void TFrmMessage::showIfText()
 {
     if (hasText()) {
         show();
-        raise();
+        bringToFront();
     }
+}
+
+void TFrmMessage::bringToFront()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
 }

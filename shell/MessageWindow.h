@@ -19,8 +19,11 @@ public:
     static TFrmMessage *obtain(QWidget *owner);
     void addLine(const QString &line);
     bool hasText() const;
-    // Shows the window (not modal) when it holds text.
+    // Shows the window (not modal) when it holds text, in front of its owner and active.
     void showIfText();
+    // Raises the shown window above its owner and makes it the active window again: a message box the
+    // owner shows afterwards hands the focus back to the owner when it closes, which would cover the list.
+    void bringToFront();
 };
 
 // The open message window, or null; cleared when it closes or is destroyed with its owner.

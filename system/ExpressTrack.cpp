@@ -2,6 +2,7 @@
 
 #include "platform/os/AppPaths.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/DisplayFormats.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -98,7 +98,7 @@ void TFrmExpressTrack::setNote(const Note &note)
     Edit2->setText(note.clientName);
     Edit4->setText(note.carrier);
     Edit1->setText(note.waybill);
-    Edit5->setText(note.date.isValid() ? QLocale().toString(note.date, QLocale::ShortFormat) : QString());
+    Edit5->setText(DisplayFormats::date(note.date));
 }
 
 int TFrmExpressTrack::showForNote(QWidget *owner, const Note &note)

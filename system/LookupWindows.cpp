@@ -109,6 +109,8 @@ void TFrmPostCodeQuery::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         RzBitBtn2Click();
+        // Ready for a region name: what the clerk types at once filters the list.
+        Edit1->setFocus();
     }
 }
 

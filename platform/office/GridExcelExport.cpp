@@ -118,6 +118,12 @@ ExportCell footerCell(const DBGrid &grid, int footerRow, int pos)
     return shown.isEmpty() ? ExportCell{} : ExportCell::textCell(shown);
 }
 
+// A yes/no cell as the grid shows it: a tick, or nothing (the tick printed notes use too).
+ExportCell tickCell(bool ticked)
+{
+    return ticked ? ExportCell::textCell(QStringLiteral("√")) : ExportCell{};
+}
+
 QWidget *ownerOf(DBGrid *grid)
 {
     return grid ? grid->window() : nullptr;
@@ -171,7 +177,7 @@ ExportSheet buildExportSheet(const DBGrid &grid, const QString &title, const std
             const QModelIndex idx = model->index(r, logical.at(i));
             const QVariant v = idx.data(Qt::EditRole);
             if (grid.columnAt(positions.at(i)).checkBox) {
-                cells << ExportCell::textCell(DBGridModel::isTicked(v) ? QStringLiteral("True") : QStringLiteral("False"));
+                cells << tickCell(DBGridModel::isTicked(v));
                 continue;
             }
             if (!v.isValid() || v.isNull()) {
@@ -195,7 +201,7 @@ ExportSheet buildExportSheet(const DBGrid &grid, const QString &title, const std
                 cells << ExportCell::textCell(QString::fromUtf8(v.toByteArray()));
                 break;
             case QMetaType::Bool:
-                cells << ExportCell::textCell(v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+                cells << tickCell(v.toBool());
                 break;
             default:
                 // Text, dates and the rest go as the grid shows them, so codes like "0012" stay text.

@@ -33,7 +33,7 @@ QString suggestedExportFileName(const QString &title, const QDateTime &now);
 bool isFileInUse(const QString &path);
 
 // The sheet an export writes: every grid column present in the model (hidden ones too) in the grid's
-// order; integers and decimals as numbers, check boxes as True/False, other values as the text shown.
+// order; integers and decimals as numbers, check boxes as a tick (√) or an empty cell, other values as the text shown.
 ExportSheet buildExportSheet(const DBGrid &grid, const QString &title,
                              const std::function<void(int row)> &progress = {});
 

@@ -33,10 +33,17 @@ public:
     static void install(std::unique_ptr<FileDialogs> dialogs);
 };
 
-// Real QFileDialog dialogs.
+class QFileDialog;
+
+// Real dialogs: always Qt's own file dialog, whose texts come from Qt's translation that the program
+// loads (a desktop's dialog would follow the desktop's language instead). Its list shows a file's date
+// the way the program shows dates and times, and folders as "文件夹".
 class InteractiveFileDialogs : public FileDialogs
 {
 public:
+    // What every dialog gets before it is shown (kept public so that a test can look at such a dialog).
+    static void prepare(QFileDialog &dialog);
+
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
                             QString *selectedFilter = nullptr) override;
     QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,

@@ -43,6 +43,8 @@ LocateDialog::LocateDialog(DBGrid *grid, QWidget *parent) : QDialog(parent ? par
     connect(m_next, &QPushButton::clicked, this, [this] { findNext(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     setFindNextDefault(true);
+    // The dialog opens ready for the text: what the user types at once is the text looked for.
+    m_text->setFocus();
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

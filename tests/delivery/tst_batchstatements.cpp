@@ -123,10 +123,12 @@ void TestBatchStatements::customerList_data()
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QStringList>("then");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("new codes appended in order") << QStringList{"C1"} << QStringList{"C2", "C3"} << "'C1','C2','C3'";
+    // The box shows the codes as the clerk knows them, without the quotes of an SQL list.
+    QTest::newRow("new codes appended in order") << QStringList{"C1"} << QStringList{"C2", "C3"} << "C1,C2,C3";
     QTest::newRow("a listed code is not added again, whatever its case")
-        << QStringList{"C1", "C2"} << QStringList{"c1", "C2", "C3", "C3"} << "'C1','C2','C3'";
-    QTest::newRow("blanks are no codes") << QStringList{" C1 "} << QStringList{"", "  "} << "'C1'";
+        << QStringList{"C1", "C2"} << QStringList{"c1", "C2", "C3", "C3"} << "C1,C2,C3";
+    QTest::newRow("blanks are no codes") << QStringList{" C1 "} << QStringList{"", "  "} << "C1";
+    QTest::newRow("delivered codes") << QStringList{"KH00001"} << QStringList{"KH00002"} << "KH00001,KH00002";
 }
 
 void TestBatchStatements::customerList()

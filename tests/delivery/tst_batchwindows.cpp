@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -120,6 +121,11 @@ void TestBatchWindows::scanRefusalsAndSigning()
     QCOMPARE(f.scalar("Select sh || dy || shman || shrq || dyman From xsfh Where code = 'N2'").toString(),
              QStringLiteral("-1-1系统管理员2026-12-10 09:30:15a"));
     QCOMPARE(f.scalar("Select sh From xsfh Where code = 'N1'").toInt(), 0);
+    // The button bar speaks Chinese and offers no button that does nothing.
+    QStringList buttons;
+    for (const QPushButton *b : w.findChildren<QPushButton *>())
+        buttons << b->text();
+    QCOMPARE(buttons, (QStringList{"确定(&O)", "取消(&C)"}));
     // An empty list asks for a number first.
     TFrmBatchBack empty;
     empty.RzDialogButtons1ClickOk();

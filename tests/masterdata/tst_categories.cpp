@@ -7,10 +7,14 @@
 #include "platform/widgets/MessageService.h"
 #include "tests/common/TestFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QFile>
 #include <QImageReader>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -24,7 +28,9 @@ private slots:
     void categoryWindow();
     void batchCategory_data();
     void batchCategory();
+    void batchCategoryKeepsSelection();
     void pictures();
+    void findTakesTypedText();
 };
 
 void TestCategories::categoryWindow()
@@ -52,6 +58,37 @@ void TestCategories::categoryWindow()
     QVERIFY(w.removeRows());
     QCOMPARE(f.scalar("Select count(*) From tProductType").toInt(), 0);
     QCOMPARE(f.scalar("Select parent From ItemCode").toString(), QString("五金"));
+}
+
+void TestCategories::findTakesTypedText()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Insert Into tProductType (A_Name) Values ('五金'), ('文具'), ('电器')"));
+    TFrmProductType w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QString typed;
+    QString found;
+    bool inText = false;
+    f.messages().setModalHandler([&](QDialog *d) {
+        // The keys go to the dialog's focus widget once the dialog is the active window.
+        QWidget *focus = d->focusWidget();
+        inText = focus == d->findChild<QLineEdit *>("SearchText");
+        // The clerk types at once: Chinese arrives from the input method as one commit, then Enter.
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("电器"));
+        QApplication::sendEvent(focus, &commit);
+        QTest::keyClick(focus, Qt::Key_Return);
+        typed = d->findChild<QLineEdit *>("SearchText")->text();
+        found = w.query()->value("A_Name").toString();
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(f.messages().modals().size(), 1);
+    QVERIFY(inText);
+    QCOMPARE(typed, QString("电器"));
+    QCOMPARE(found, QString("电器"));
 }
 
 void TestCategories::batchCategory_data()
@@ -90,6 +127,47 @@ void TestCategories::batchCategory()
     // Note lines keep the category they recorded; the batch is logged.
     QCOMPARE(f.scalar("Select TypeName From xsfh_content").toString(), QString("旧"));
     QCOMPARE(f.scalar("Select count(*) From SysLog Where A_ActLog Like '批量修改产品类别%'").toInt(), 1);
+}
+
+void TestCategories::batchCategoryKeepsSelection()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Insert Into tProductType (A_Name) Values ('五金')"));
+    QVERIFY(f.exec("Insert Into ItemCode (code, name) Values ('P1', 'a'), ('P2', 'b'), ('P3', 'c'), ('P4', 'd'), "
+                   "('P5', 'e')"));
+    TFrmProduct w;
+    w.resize(1000, 700);
+    w.show();
+    DBGrid *grid = w.grid();
+    // The clerk clicks the first product and Ctrl-clicks two more.
+    const int column = grid->horizontalHeader()->logicalIndex(0);
+    auto click = [&](int shownRow, Qt::KeyboardModifiers mods) {
+        const QRect r = grid->visualRect(grid->model()->index(shownRow, column));
+        QVERIFY(r.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, r.center());
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ControlModifier);
+    click(3, Qt::ControlModifier);
+    const QList<int> chosen = grid->selectedSourceRows();
+    QCOMPARE(chosen.size(), 3);
+    f.messages().setModalHandler([&](QDialog *d) {
+        auto *batch = qobject_cast<TFrmProductTypeBatch *>(d);
+        if (!batch)
+            return int(QDialog::Rejected);
+        batch->category()->setCurrentText("五金");
+        f.messages().queueAnswer(Answer::Yes);
+        batch->findChild<QPushButton *>("Button_Ok")->click();
+        return batch->result();
+    });
+    emit w.batchCategoryRequested();
+    QCOMPARE(f.scalar("Select group_concat(code) From (Select code From ItemCode Where parent = '五金' Order By code)")
+                 .toString(),
+             QString("P1,P3,P4"));
+    // The three rows are still selected, in the order they were picked.
+    QCOMPARE(grid->selectedSourceRows(), chosen);
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 3);
 }
 
 void TestCategories::pictures()

@@ -73,6 +73,7 @@ private slots:
     void cleanup();
     void fixtures_data();
     void fixtures();
+    void failureListComesToFront();
     void storedValues();
     void automaticCodes();
     void gridCorrectionsAndRemovedRows();
@@ -155,6 +156,30 @@ void TestExcelImport::fixtures()
     QVERIFY(w->importRows());
     QCOMPARE(w->lastResult().inserted, 0);
     QVERIFY(messageLines().filter(products ? "重复的产品编号：" : "重复的客户编号：").size() >= inserted.size() - 1);
+}
+
+void TestExcelImport::failureListComesToFront()
+{
+    TFrmProductImport w(nullptr, "产品资料导入");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *dialogs = new ScriptedFileDialogs;
+    FileDialogs::install(std::unique_ptr<FileDialogs>(dialogs));
+    dialogs->queueAnswer(fixture("import_products.xlsx"));
+    w.chooseFile();
+    FileDialogs::install(nullptr);
+    mapProducts(w);
+    // A real box hands the focus back to the dialog it belongs to when it closes.
+    m_fx->messages().setBoxHandler([&](const ScriptedMessageService::Box &box) {
+        if (box.text.contains(QStringLiteral("条数据导入失败")))
+            w.activateWindow();
+    });
+    QVERIFY(w.importRows());
+    m_fx->messages().setBoxHandler({});
+    QVERIFY(FrmMessage && FrmMessage->isVisible());
+    // The list belongs to the import dialog (so it stays above it) and is the window the clerk looks at.
+    QCOMPARE(FrmMessage->parentWidget(), static_cast<QWidget *>(&w));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(FrmMessage.data()));
 }
 
 void TestExcelImport::storedValues()

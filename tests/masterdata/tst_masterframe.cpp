@@ -11,6 +11,7 @@
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -56,6 +57,7 @@ private slots:
     void deleteManyRefusesRowsInUse();
     void pinyinFill();
     void costHidden();
+    void moneyDatesAndTicksAsShown();
     void quotationsAllOrNothing();
     void pendingQuotationsOnClose();
 };
@@ -244,6 +246,55 @@ void TestMasterFrame::costHidden()
     QVERIFY(f.exec("Update DataBaseInfo Set A_Value = '' Where ID = 1121"));
     TFrmProduct shown;
     QVERIFY(shown.grid()->findColumn("cbj") >= 0);
+}
+
+void TestMasterFrame::moneyDatesAndTicksAsShown()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Update DataBaseInfo Set A_Value = 'Y' Where ID = 1143"));
+    QVERIFY(f.exec("Insert Into ItemCode (code, name, tysj, cbj, Flags) Values ('P1', '杯', 1234.5, 11.8, -1), "
+                   "('P2', '碗', null, 0, 0)"));
+    QVERIFY(f.exec("Insert Into tQuotation (fCCode, fCName, fPCode, fPName, fPrice, fQDate) "
+                   "Values ('K1', '甲', 'P1', '杯', 12.5, '2026-12-14 00:00:00')"));
+    TFrmProduct w;
+    w.show();
+    auto shown = [](DBGrid *grid, int row, const QString &field) {
+        return grid->model()->index(row, grid->logicalColumnAt(grid->findColumn(field))).data().toString();
+    };
+    QVERIFY(w.list()->locate("code", "P1"));
+    const int p1 = w.grid()->currentIndex().row();
+    QCOMPARE(shown(w.grid(), p1, "tysj"), QString("￥1,234.50"));
+    QCOMPARE(shown(w.grid(), p1, "cbj"), QString("￥11.80"));
+    QCOMPARE(shown(w.grid(), 1 - p1, "tysj"), QString()); // no price is no price, not ￥0.00
+    QCOMPARE(shown(w.grid(), 1 - p1, "cbj"), QString("￥0.00"));
+    // The detail page shows the money while browsing and the plain figure to edit.
+    auto *price = qobject_cast<QLineEdit *>(w.editor("tysj"));
+    QCOMPARE(price->text(), QString("￥1,234.50"));
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto keys = [&w] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(&w); };
+    QTest::keyClick(keys(), Qt::Key_F3);
+    QVERIFY(w.isEditing());
+    QCOMPARE(price->text(), QString("1234.5"));
+    f.messages().queueAnswer(Answer::Yes);
+    QTest::keyClick(keys(), Qt::Key_F7);
+    QVERIFY(!w.isEditing());
+    QCOMPARE(price->text(), QString("￥1,234.50"));
+    // The quotation page: the price as money, the day as everywhere else.
+    QuotationPage *page = w.quotations();
+    QCOMPARE(page->query()->recordCount(), 1);
+    QCOMPARE(shown(page->grid(), 0, "fPrice"), QString("￥12.50"));
+    QCOMPARE(shown(page->grid(), 0, "fQDate"), QString("2026-12-14"));
+    // Exported, a ticked 状态 reads as the tick the grid shows; prices stay numbers.
+    const ExportSheet sheet = buildExportSheet(*w.grid(), "产品资料");
+    const int flags = int(sheet.columnTitles.indexOf("状态"));
+    const int tysj = int(sheet.columnTitles.indexOf("预售价"));
+    QVERIFY(flags >= 0 && tysj >= 0);
+    const ExportCell ticked = sheet.rows.at(p1).at(flags);
+    const ExportCell unticked = sheet.rows.at(1 - p1).at(flags);
+    QCOMPARE(ticked.text, QString("√"));
+    QVERIFY(unticked.text.isEmpty());
+    QCOMPARE(sheet.rows.at(p1).at(tysj).number, 1234.5);
 }
 
 void TestMasterFrame::quotationsAllOrNothing()

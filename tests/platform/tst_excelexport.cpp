@@ -309,14 +309,15 @@ void TestExcelExport::exportFromGrid()
     QCOMPARE(launcher.calls().first().target, path + "x");
     QCOMPARE(m_grid->currentSourceRow(), 2);
 
-    // Rows in the order shown, hidden column included, numbers as numbers, codes as text, footers last.
+    // Rows in the order shown, hidden column included, numbers as numbers, codes as text, a ticked box as
+    // the tick the grid shows (an empty box as an empty cell), footers last.
     const QList<QStringList> expected{
         {"送货单", "", "", "", ""},
         {"编号", "单位", "数量", "", "状态"},
         {"", "", "件数", "金额", "打印"},
-        {"A01", "箱", "10", "100.25", "False"},
-        {"0012", "个", "3", "7.5", "True"},
-        {"B9", "件", "2", "0.1", "False"},
+        {"A01", "箱", "10", "100.25", ""},
+        {"0012", "个", "3", "7.5", "√"},
+        {"B9", "件", "2", "0.1", ""},
         {"合计：", "", "15", "107.85", ""},
     };
     QCOMPARE(readBack(path + "x"), expected);

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
+#include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/AboutBox.h"
 #include "shell/DataModule.h"
@@ -18,6 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSqlQuery>
@@ -500,6 +504,37 @@ void TestStartup::qtTextsInChinese()
         QVERIFY2(shown != QLatin1String(text), text);
         QVERIFY2(std::any_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.unicode() >= 0x4E00; }), text);
     }
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+    QCOMPARE(QLocale().monthName(12), QStringLiteral("十二月"));
+
+    // The file dialog the program shows: Qt's own, its list naming types in Chinese and dates as the
+    // program writes them, whatever language the system is set to.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("单据")));
+    QFile file(dir.filePath(QStringLiteral("说明.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog dialog(nullptr, QStringLiteral("打开"), dir.path());
+    InteractiveFileDialogs::prepare(dialog);
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    auto *proxy = dialog.proxyModel();
+    QVERIFY(proxy);
+    auto *files = qobject_cast<QFileSystemModel *>(proxy->sourceModel());
+    QVERIFY(files);
+    auto cell = [&](const QString &name, int column) {
+        const QModelIndex source = files->index(dir.filePath(name), column);
+        return proxy->mapFromSource(source).data().toString();
+    };
+    QTRY_VERIFY(files->index(dir.filePath(QStringLiteral("说明.txt"))).isValid()
+                && !cell(QStringLiteral("说明.txt"), 2).isEmpty());
+    QCOMPARE(cell(QStringLiteral("单据"), 2), QStringLiteral("文件夹"));
+    const QString type = cell(QStringLiteral("说明.txt"), 2);
+    QVERIFY2(std::any_of(type.cbegin(), type.cend(), [](QChar c) { return c.unicode() >= 0x4E00; }), qPrintable(type));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"))
+                 .match(cell(QStringLiteral("说明.txt"), 3))
+                 .hasMatch(),
+             qPrintable(cell(QStringLiteral("说明.txt"), 3)));
 }
 
 QTEST_MAIN(TestStartup)

@@ -7,6 +7,7 @@
 #include "tests/common/TestFixture.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@ private slots:
     void idWindow_data();
     void idWindow();
     void postCodes();
+    void postCodeTyping();
     void tracking();
 };
 
@@ -132,6 +134,23 @@ void TestLookups::postCodes()
     QCOMPARE(q->value(QStringLiteral("County")).toString(), QStringLiteral("伊宁"));
 }
 
+void TestLookups::postCodeTyping()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    TFrmPostCodeQuery w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The window opens ready for a region name: what the clerk types at once filters the list.
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus, static_cast<QWidget *>(w.Edit1));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("北京"));
+    QApplication::sendEvent(focus, &commit);
+    QCOMPARE(w.Edit1->text(), QStringLiteral("北京"));
+    QCOMPARE(w.query()->recordCount(), 2);
+}
+
 void TestLookups::tracking()
 {
     TestFixture fx;
@@ -152,7 +171,7 @@ void TestLookups::tracking()
             QCOMPARE(w->Edit2->text(), QStringLiteral("甲公司"));
             QCOMPARE(w->Edit4->text(), QStringLiteral("顺丰"));
             QCOMPARE(w->Edit1->text(), QString());
-            QVERIFY(!w->Edit5->text().isEmpty());
+            QCOMPARE(w->Edit5->text(), QStringLiteral("2026-12-14")); // the program's one date format
             QVERIFY(w->WebBrowser1->toPlainText().contains(QStringLiteral("物流查询")));
             w->SpeedButton1Click();
             QCOMPARE(QApplication::clipboard()->text(), QString());

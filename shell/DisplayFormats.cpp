@@ -1,0 +1,19 @@
+#include "shell/DisplayFormats.h"
+
+#include "platform/db/SqlConventions.h"
+#include "shell/Money.h"
+
+namespace DisplayFormats {
+
+QString date(const QDate &day) { return day.isValid() ? day.toString(Sql::kDateFormat) : QString(); }
+
+QString storedDate(const QVariant &stored) { return date(Sql::parseDate(stored)); }
+
+QString money(const QVariant &stored)
+{
+    if (stored.isNull() || stored.toString().trimmed().isEmpty())
+        return QString();
+    return Money::fromDoubleOrZero(stored.toDouble()).toCurrencyText();
+}
+
+} // namespace DisplayFormats
