@@ -1,6 +1,6 @@
 // The summaries of the reports window on a database of 1,000,000 notes and 5,000,000 lines: each summary
 // of one year through the window's own statements and data sets against SQLite stepping the same
-// statement, then the window itself running each tab (summary plus the detail list of its first row).
+// statement, then a tab switch at the window as the clerk waits for it against the tab's summary statement.
 // Build: cmake --build build --target bench_summaries; run: build/benchmarks/bench_summaries
 // The database is generated once under build/benchmarks/cache and reused.
 #include "benchmarks/LargeProgram.h"
@@ -15,6 +15,8 @@
 #include <QDateEdit>
 #include <QTabWidget>
 #include <algorithm>
+#include <limits>
+#include <vector>
 #include <cstdio>
 
 using Timer = RawSqlite::Clock;
@@ -61,20 +63,52 @@ int main(int argc, char **argv)
     }
     std::printf("  worst ratio %.2f (target <= 1.5)\n", worstRatio);
 
-    // The window: each tab with its detail list, as a user selects it.
+    // The window as the clerk waits for it: a tab switch until the tab is painted with its summary, note
+    // list and detail grid filled (first page and footer totals), beside SQLite stepping that tab's summary
+    // statement in the same run. The second column reads every detail line at once, for comparison.
+    std::vector<double> rawOf(SummaryQueries::kSummaryCount, 1e12);
+    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
+        const SummaryQueries::Statement st = SummaryQueries::summary(SummaryQueries::Summary(s), year);
+        qint64 checksum = 0;
+        for (int p = 0; p < passes; ++p)
+            rawOf[s] = std::min(rawOf[s], RawSqlite::pass(file, st.sql, st.binds, true, &checksum));
+    }
     TFSaleXSD_Report window(nullptr);
     window.DateTimePicker1->setDate(year.from);
     window.DateTimePicker2->setDate(year.to);
-    std::printf("The window running each tab (summary and first row's details, best of %d):\n", passes);
-    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
+    window.resize(1400, 900);
+    window.show();
+    QApplication::processEvents();
+    auto switchTo = [&](int s) {
+        // From another tab, so that the switch runs the tab as a click on it does.
+        window.RzPageControl2->setCurrentIndex(s == 0 ? 1 : 0);
+        QApplication::processEvents();
+        const auto t = Timer::now();
         window.RzPageControl2->setCurrentIndex(s);
-        double best = 1e12;
-        for (int p = 0; p < passes; ++p) {
-            const auto t = Timer::now();
-            window.runStatistics();
-            best = std::min(best, msSince(t));
-        }
-        std::printf("  %-18s %10.1f ms\n", names[s], best);
+        window.repaint();
+        QApplication::processEvents();
+        return msSince(t);
+    };
+    const int page = TFSaleXSD_Report::detailPageRows();
+    std::printf("A tab switch at the window until painted (best of %d) against its summary statement in SQLite:\n",
+                passes);
+    std::printf("  %-18s %10s %9s %11s %11s %7s\n", "tab", "sqlite ms", "lines", "all-at-once", "paged ms",
+                "ratio");
+    double worstTab = 0;
+    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
+        double all = 1e12, paged = 1e12;
+        int lines = 0;
+        TFSaleXSD_Report::setDetailPageRows(std::numeric_limits<int>::max() - 1);
+        for (int p = 0; p < passes; ++p)
+            all = std::min(all, switchTo(s));
+        lines = window.details()->recordCount();
+        TFSaleXSD_Report::setDetailPageRows(page);
+        for (int p = 0; p < passes; ++p)
+            paged = std::min(paged, switchTo(s));
+        worstTab = std::max(worstTab, paged / rawOf[s]);
+        std::printf("  %-18s %10.1f %9d %11.1f %11.1f %7.2f\n", names[s], rawOf[s], lines, all, paged,
+                    paged / rawOf[s]);
     }
+    std::printf("  worst tab ratio %.2f (target <= 1.2)\n", worstTab);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -212,11 +213,32 @@ public:
     }
 };
 
-DBGrid *makeGrid(QWidget *parent, const QString &name, DataSet *ds, const QList<DBGridColumn> &cols, bool months)
+// The detail list sorts all its lines, so the lines not read yet are read first.
+class DetailModel : public DataSetModel
+{
+public:
+    DetailModel(DataSet *ds, std::function<void()> complete, QObject *parent)
+        : DataSetModel(ds, parent), m_complete(std::move(complete))
+    {
+    }
+    void sort(int column, Qt::SortOrder order) override
+    {
+        m_complete();
+        DataSetModel::sort(column, order);
+    }
+
+private:
+    std::function<void()> m_complete;
+};
+
+DBGrid *makeGrid(QWidget *parent, const QString &name, DataSet *ds, const QList<DBGridColumn> &cols, bool months,
+                 DataSetModel *model = nullptr)
 {
     auto *grid = new DBGrid(parent);
     grid->setObjectName(name);
-    grid->setSourceModel(months ? new MonthColourModel(ds, grid) : new DataSetModel(ds, grid));
+    if (!model)
+        model = months ? new MonthColourModel(ds, grid) : new DataSetModel(ds, grid);
+    grid->setSourceModel(model);
     grid->setColumns(cols);
     grid->setReadOnly(true);
     installStandardTitleMenu(grid, TFSaleXSD_Report::kSection);
@@ -509,7 +531,30 @@ void TFSaleXSD_Report::buildGrids()
     detailPage->setObjectName(QStringLiteral("TabSheet4"));
     auto *dv = new QVBoxLayout(detailPage);
     dv->setContentsMargins(0, 0, 0, 0);
-    m_detailGrid = makeGrid(detailPage, QStringLiteral("DBGridEh2"), m_details, detailColumns(), false);
+    m_detailGrid = makeGrid(detailPage, QStringLiteral("DBGridEh2"), m_details, detailColumns(), false,
+                            new DetailModel(m_details, [this] { completeDetails(); }, detailPage));
+    // The footer counts and adds every line of the list, also those not read yet.
+    QList<DBGridColumn> detailCols = m_detailGrid->columns();
+    const QStringList totalled = {"countt", "money", "cb", "lr"};
+    for (DBGridColumn &c : detailCols) {
+        const bool count = c.fieldName.compare(QStringLiteral("OrderDate"), Qt::CaseInsensitive) == 0;
+        const int total = count ? -1 : int(totalled.indexOf(c.fieldName.toLower()));
+        if (!count && total < 0)
+            continue;
+        const QString field = c.fieldName;
+        c.footers = {DBGridFooter::custom([this, total, field](const DBGrid &g) { return detailFooter(g, total, field); })};
+    }
+    m_detailGrid->setColumns(detailCols);
+    // Going past the lines read so far reads the rest.
+    connect(m_detailGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const QScrollBar *bar = m_detailGrid->verticalScrollBar();
+        if (m_detailsPartial && value > 0 && value >= bar->maximum() - bar->pageStep())
+            completeDetailsLater();
+    });
+    connect(m_details, &DataSet::currentRowChanged, this, [this](int row) {
+        if (m_detailsPartial && row > 0 && row >= m_details->recordCount() - 1)
+            completeDetailsLater();
+    });
     dv->addWidget(m_detailGrid);
     TabDetails->addTab(detailPage, QStringLiteral("送货明细列表"));
 

@@ -55,6 +55,15 @@ public:
     // that tab first) and sets the report variables.
     void PrepareStatementReport();
 
+    // The detail list is read one page at a time: a summary row may stand for tens of thousands of lines
+    // while the grid shows a screenful. The rest is read when the user goes past the page, sorts, finds,
+    // filters, exports or prints it; the footer shows the totals of every line from the start.
+    static int detailPageRows();
+    static void setDetailPageRows(int rows);
+    bool detailsComplete() const { return !m_detailsPartial; }
+    // Reads the lines the detail list does not hold yet (nothing when it holds them all).
+    void completeDetails();
+
     DataSet *summaryData(int tab) const { return m_summaries.value(tab); }
     DBGrid *summaryGrid(int tab) const { return m_summaryGrids.value(tab); }
     DataSet *noteList() const { return m_noteList; }
@@ -101,6 +110,9 @@ private:
     void openDetails(const SummaryQueries::Statement &st);
     void openData(DataSet *ds, const SummaryQueries::Statement &st);
     void formatFields(DataSet *ds);
+    void readDetailTotals(const SummaryQueries::Statement &st);
+    QString detailFooter(const DBGrid &grid, int total, const QString &field) const;
+    void completeDetailsLater();
     void hideCostColumns();
     void applyTerm(int index, const std::function<void(const QString &)> &apply);
     QString term(int index) const;
@@ -132,6 +144,12 @@ private:
     QMenu *m_printMenu = nullptr;
     QAction *N23 = nullptr; // "选择格式打印" in the print menu
     QAction *N24 = nullptr; // "选择格式预览" in the preview menu
+    // The detail statement of the current row and, while only its first page is held, its totals.
+    SummaryQueries::Statement m_detailStatement;
+    bool m_detailsPartial = false;
+    bool m_completeQueued = false;
+    int m_detailRows = 0;
+    QList<double> m_detailSums; // countt, money, cb, lr
     bool m_shown = false;
     bool m_running = false;
 };

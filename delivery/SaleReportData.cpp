@@ -27,6 +27,8 @@ DataSet *dataSetOf(int index)
         return nullptr;
     if (index < SummaryQueries::kSummaryCount)
         return w->summaryData(index);
+    if (index == 9)
+        w->completeDetails(); // a layout prints every line
     return index == 8 ? w->noteList() : index == 9 ? w->details() : w->statementData();
 }
 } // namespace

@@ -42,6 +42,8 @@ void TFSaleXSD_Report::findIn(DBGrid *grid)
 {
     if (!grid)
         return;
+    if (grid == m_detailGrid)
+        completeDetails();
     const int pos = grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
     LocateDialog::run(grid, pos >= 0 && pos < grid->columnCount() ? grid->columnAt(pos).fieldName : firstVisibleField(grid));
 }
@@ -50,6 +52,8 @@ void TFSaleXSD_Report::filterIn(DBGrid *grid, const QStringList &fields, const Q
 {
     if (!grid)
         return;
+    if (grid == m_detailGrid)
+        completeDetails();
     // The default field first, the others as designed; fields the grid no longer shows are left out.
     QStringList offered{defaultField};
     for (const QString &f : fields)
@@ -61,6 +65,8 @@ void TFSaleXSD_Report::filterIn(DBGrid *grid, const QStringList &fields, const Q
 
 void TFSaleXSD_Report::exportGrid(DBGrid *grid, const QString &title)
 {
+    if (grid == m_detailGrid)
+        completeDetails();
     if (grid)
         ExportGridToExcel(grid, title, windowTitle());
 }

@@ -6,6 +6,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
+#include "platform/db/RealDecimal.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/MainWindow.h"
@@ -19,6 +20,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <optional>
 
 using SummaryQueries::Summary;
@@ -167,7 +171,103 @@ void TFSaleXSD_Report::refreshNoteDetails()
     }
 }
 
-void TFSaleXSD_Report::openDetails(const SummaryQueries::Statement &st) { openData(m_details, st); }
+namespace {
+int g_detailPageRows = 200;
+} // namespace
+
+int TFSaleXSD_Report::detailPageRows() { return g_detailPageRows; }
+
+void TFSaleXSD_Report::setDetailPageRows(int rows) { g_detailPageRows = std::max(1, rows); }
+
+void TFSaleXSD_Report::openDetails(const SummaryQueries::Statement &st)
+{
+    m_detailStatement = st;
+    m_detailsPartial = false;
+    const SummaryQueries::Statement totals = SummaryQueries::detailTotals(st);
+    if (totals.sql.isEmpty()) {
+        openData(m_details, st);
+        return;
+    }
+    // One line more than a page tells whether there are more.
+    openData(m_details, SummaryQueries::firstPage(st, g_detailPageRows + 1));
+    if (m_details->recordCount() <= g_detailPageRows)
+        return;
+    readDetailTotals(totals);
+    m_detailsPartial = true;
+    m_detailGrid->updateFooter();
+}
+
+void TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Statement &st)
+{
+    QSqlQuery q(Database::con1());
+    q.setForwardOnly(true);
+    if (!q.prepare(st.sql))
+        throw DataSetError(Database::describeError(q.lastError()));
+    for (const QVariant &v : st.binds)
+        q.addBindValue(DataSet::toStorage(v));
+    if (!q.exec())
+        throw DataSetError(Database::describeError(q.lastError()));
+    // Added as the grid's footer adds them: each value as the decimal it stands for.
+    RealDecimal::Scaled sums[4] = {0, 0, 0, 0};
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        for (int i = 0; i < 4; ++i) {
+            const QVariant v = q.value(i);
+            if (v.isValid() && !v.isNull())
+                sums[i] += RealDecimal::fromDouble(v.toDouble()).value_or(0);
+        }
+    }
+    if (q.lastError().isValid())
+        throw DataSetError(Database::describeError(q.lastError()));
+    m_detailRows = rows;
+    m_detailSums.clear();
+    for (const RealDecimal::Scaled s : sums)
+        m_detailSums << RealDecimal::toDouble(s);
+}
+
+QString TFSaleXSD_Report::detailFooter(const DBGrid &grid, int total, const QString &field) const
+{
+    // total: -1 the line count, 0..3 the sums of countt, money, cb and lr.
+    if (total < 0)
+        return QString::number(m_detailsPartial ? m_detailRows : grid.model()->rowCount());
+    const double sum = m_detailsPartial ? m_detailSums.value(total) : grid.footerSum(0, grid.findColumn(field));
+    return total == 0 ? QString::number(sum, 'g', 15) : currency(sum);
+}
+
+void TFSaleXSD_Report::completeDetailsLater()
+{
+    if (!m_detailsPartial || m_completeQueued)
+        return;
+    m_completeQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_completeQueued = false;
+        completeDetails();
+    }, Qt::QueuedConnection);
+}
+
+void TFSaleXSD_Report::completeDetails()
+{
+    if (!m_detailsPartial)
+        return;
+    m_detailsPartial = false;
+    // The user stays on the line and at the place of the list where they were.
+    const int row = m_details->currentRow();
+    QScrollBar *bar = m_detailGrid->verticalScrollBar();
+    const int pos = bar->value();
+    const QModelIndex at = m_detailGrid->currentIndex();
+    try {
+        openData(m_details, m_detailStatement);
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return;
+    }
+    if (row > 0 && row < m_details->recordCount()) {
+        m_details->setCurrentRow(row);
+        m_detailGrid->setCurrentIndex(m_detailGrid->model()->index(row, at.isValid() ? at.column() : 0));
+    }
+    bar->setValue(pos);
+}
 
 void TFSaleXSD_Report::formatFields(DataSet *ds)
 {

@@ -12,6 +12,7 @@ const QString kFromLines =
 const QString kDetailSelect = QStringLiteral("select a.*, b.*, a.sid as \"a.Sid\", a.bz as \"a.Bz\", "
                                              "b.sid as \"b.Sid\", b.bz as \"b.Bz\"")
                               + kFromLines;
+const QString kDetailOrder = QStringLiteral(" order by b.sid");
 const QString kYear = QStringLiteral("cast(substr(a.orderdate, 1, 4) as integer)");
 const QString kMonth = QStringLiteral("cast(substr(a.orderdate, 6, 2) as integer)");
 
@@ -171,7 +172,7 @@ Statement detail(DetailKey key, const Filter &f, const QVariant &value)
     static const char *const columns[] = {"a.clientcode", "a.code", "b.itemcode", "a.handman", "a.CarNumber"};
     Statement st = withFilter(kDetailSelect, f, QString());
     addKey(st, QString::fromLatin1(columns[int(key)]), value);
-    st.sql += QStringLiteral(" order by b.sid");
+    st.sql += kDetailOrder;
     return st;
 }
 
@@ -182,7 +183,7 @@ Statement yearDetail(Summary s, const Filter &f, std::optional<int> year, const 
         addDays(st, QDate(*year, 1, 1), QDate(*year + 1, 1, 1));
     addKey(st, s == Summary::SalesmanYear ? QStringLiteral("a.handman") : QStringLiteral("a.clientname"),
            year ? name : QVariant(QString()));
-    st.sql += QStringLiteral(" order by b.sid");
+    st.sql += kDetailOrder;
     return st;
 }
 
@@ -196,7 +197,7 @@ Statement dayDetail(const Filter &f, std::optional<QDate> day)
         // An empty list that still has every column.
         st.sql += QStringLiteral(" and 1 = 0");
     }
-    st.sql += QStringLiteral(" order by b.sid");
+    st.sql += kDetailOrder;
     return st;
 }
 
@@ -207,15 +208,31 @@ Statement monthDetail(const Filter &f, std::optional<QDate> month)
     Statement st{kDetailSelect + f.stateClause(), {}};
     const QDate first(month->year(), month->month(), 1);
     addDays(st, first, first.addMonths(1));
-    st.sql += QStringLiteral(" order by b.sid");
+    st.sql += kDetailOrder;
     return st;
+}
+
+Statement firstPage(const Statement &detail, int rows)
+{
+    Statement st = detail;
+    st.sql += QStringLiteral(" limit ?");
+    st.binds << rows;
+    return st;
+}
+
+Statement detailTotals(const Statement &detail)
+{
+    if (!detail.sql.startsWith(kDetailSelect) || !detail.sql.endsWith(kDetailOrder))
+        return {};
+    const QString where = detail.sql.mid(kDetailSelect.size(), detail.sql.size() - kDetailSelect.size() - kDetailOrder.size());
+    return {QStringLiteral("select b.countt, b.money, b.cb, b.lr") + kFromLines + where, detail.binds};
 }
 
 Statement statement(const Filter &f, const QVariant &clientCode)
 {
     Statement st = withFilter(QStringLiteral("select a.*, b.*") + kFromLines, f, QString());
     addKey(st, QStringLiteral("a.clientcode"), clientCode);
-    st.sql += QStringLiteral(" order by b.sid");
+    st.sql += kDetailOrder;
     return st;
 }
 

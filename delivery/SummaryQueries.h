@@ -58,6 +58,12 @@ Statement dayDetail(const Filter &f, std::optional<QDate> day);
 // The monthly tab: the lines of one month (its key "2014年05月") in the chosen state.
 Statement monthDetail(const Filter &f, std::optional<QDate> month);
 
+// A detail statement read one page at a time: the first `rows` lines only.
+Statement firstPage(const Statement &detail, int rows);
+// The columns the detail grid totals (countt, money, cb, lr), over the same lines as a detail statement
+// of the functions above, in no order; empty when `detail` is not one of them.
+Statement detailTotals(const Statement &detail);
+
 // The customer statement: the lines of one customer in the period and state, header and line columns.
 Statement statement(const Filter &f, const QVariant &clientCode);
 // Every line of the period and state (the export of all customers' details).

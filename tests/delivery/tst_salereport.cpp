@@ -4,6 +4,7 @@
 #include "delivery/SummaryQueries.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/office/GridExcelExport.h"
 #include "platform/report/ReportData.h"
 #include "platform/widgets/DBGrid.h"
@@ -22,6 +23,9 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -108,6 +112,7 @@ private slots:
     void monthColours_data();
     void monthColours();
     void windowRunsTabsAndFollowsRows();
+    void detailsReadPageByPage();
     void stateBoxPressUnticksOthers();
     void refreshStaysAttachedAfterError();
     void hiddenCostColumnsStayOut();
@@ -328,6 +333,81 @@ void TestSaleReport::windowRunsTabsAndFollowsRows()
     QCOMPARE(w.RzPageControl2->currentIndex(), 0);
     QCOMPARE(w.statementData()->recordCount(), 2);
     QCOMPARE(ReportVariables::global().value("截止时间").toString(), QStringLiteral("2026-12-31"));
+}
+
+void TestSaleReport::detailsReadPageByPage()
+{
+    // Five lines in March, read two at a time: the tab shows the first lines with the footer of all five.
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    QVERIFY(f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money, cbj, cb, lr) "
+                   "Values ('N1', 'P3', '垫片', 1, 0.1, 100, 0.1, 0.05, 0.05, 0.05), "
+                   "('N1', 'P3', '垫片', 2, 0.1, 100, 0.2, 0.05, 0.1, 0.1), "
+                   "('N2', 'P3', '垫片', 3, 0.1, 100, 0.3, 0.05, 0.15, 0.15)"));
+    const int page = TFSaleXSD_Report::detailPageRows();
+    TFSaleXSD_Report::setDetailPageRows(2);
+    auto restore = qScopeGuard([page] { TFSaleXSD_Report::setDetailPageRows(page); });
+    TFSaleXSD_Report w(nullptr);
+    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTabBar *tabs = w.RzPageControl2->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(7).center());
+    QCOMPARE(w.RzPageControl2->currentIndex(), 7);
+    QCOMPARE(w.summaryData(7)->value("月份").toString(), QStringLiteral("2026年03月"));
+
+    DBGrid *grid = w.detailGrid();
+    auto footer = [grid](const char *field) { return grid->footerText(0, grid->findColumn(QString::fromLatin1(field))); };
+    auto checkFooters = [&] {
+        QCOMPARE(footer("OrderDate"), QStringLiteral("5"));
+        QCOMPARE(footer("countt"), QStringLiteral("9"));
+        QCOMPARE(footer("money"), QStringLiteral("￥150.60"));
+        QCOMPARE(footer("cb"), QStringLiteral("￥80.30"));
+        QCOMPARE(footer("lr"), QStringLiteral("￥70.30"));
+    };
+    QVERIFY(!w.detailsComplete());
+    QCOMPARE(w.details()->recordCount(), 3);
+    QCOMPARE(w.details()->value("mainform").toString(), QStringLiteral("N1"));
+    checkFooters();
+
+    // Going down the list past the lines read reads the rest; the user stays on their line.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTRY_VERIFY(w.detailsComplete());
+    QCOMPARE(w.details()->recordCount(), 5);
+    QCOMPARE(w.details()->currentRow(), 2);
+    checkFooters();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(w.details()->currentRow(), 3);
+
+    // The next month, chosen with the keys: its one line.
+    DBGrid *months = w.summaryGrid(7);
+    months->setFocus();
+    QTest::keyClick(months, Qt::Key_Down);
+    QCOMPARE(w.summaryData(7)->value("月份").toString(), QStringLiteral("2026年04月"));
+    QVERIFY(w.detailsComplete());
+    QCOMPARE(w.details()->recordCount(), 1);
+    QCOMPARE(footer("OrderDate"), QStringLiteral("1"));
+    QCOMPARE(footer("money"), QStringLiteral("￥10.00"));
+
+    // Back to March, then sorting the detail by a title sorts all five lines.
+    QTest::keyClick(months, Qt::Key_Up);
+    QVERIFY(!w.detailsComplete());
+    int counttColumn = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal, DataSetModel::FieldNameRole).toString() == "countt")
+            counttColumn = c;
+    QVERIFY(counttColumn >= 0);
+    QHeaderView *header = grid->horizontalHeader();
+    grid->scrollTo(grid->model()->index(0, counttColumn), QAbstractItemView::PositionAtCenter);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(counttColumn) + header->sectionSize(counttColumn) / 2,
+                             header->height() / 2));
+    QVERIFY(w.detailsComplete());
+    QCOMPARE(w.details()->recordCount(), 5);
+    checkFooters();
 }
 
 void TestSaleReport::stateBoxPressUnticksOthers()
