@@ -232,7 +232,7 @@ QString TFSaleXSD_Report::detailFooter(const DBGrid &grid, int total, const QStr
     if (total < 0)
         return QString::number(m_detailsPartial ? m_detailRows : grid.model()->rowCount());
     const double sum = m_detailsPartial ? m_detailSums.value(total) : grid.footerSum(0, grid.findColumn(field));
-    return total == 0 ? QString::number(sum, 'g', 15) : currency(sum);
+    return total == 0 ? QString::number(sum, 'g', 15) : DisplayFormats::money(sum);
 }
 
 void TFSaleXSD_Report::completeDetailsLater()
