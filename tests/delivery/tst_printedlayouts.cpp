@@ -300,9 +300,12 @@ void TestPrintedLayouts::noteNumberColumns()
     check(report.findChild<DBGrid *>(QStringLiteral("DBGridEh2")), QStringLiteral("mainform"));
     TFSaleXSD notes;
     check(notes.findChild<DBGrid *>(QStringLiteral("DBGridEh3")), QStringLiteral("code"));
-    QLineEdit target;
-    TFrmSaleFindSelect picker(nullptr, TFrmSaleFindSelect::Mode::Start, &target);
-    check(picker.findChild<DBGrid *>(QStringLiteral("DBGridEh1")), QStringLiteral("Code"));
+    {
+        // The picker lives only while it is asked, as in the program.
+        QLineEdit target;
+        TFrmSaleFindSelect picker(nullptr, TFrmSaleFindSelect::Mode::Start, &target);
+        check(picker.findChild<DBGrid *>(QStringLiteral("DBGridEh1")), QStringLiteral("Code"));
+    }
 }
 
 QTEST_MAIN(TestPrintedLayouts)
