@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QSqlQuery>
 
@@ -218,14 +219,12 @@ bool TFSaleXSD::eventFilter(QObject *watched, QEvent *event)
         return true; // only digits, the point and backspace are typed
 
     if (inLineGrid) {
-        if (mods == Qt::ControlModifier && k == Qt::Key_D) {
-            if (isEditing())
-                deleteLine();
-            return true;
-        }
-        if (mods == Qt::ControlModifier && k == Qt::Key_A) {
-            if (isEditing())
-                appendLine();
+        if (mods == Qt::ControlModifier && (k == Qt::Key_D || k == Qt::Key_A)) {
+            // The grid menu's commands, with their enabling.
+            auto *a = m_lineMenu->findChild<QAction *>(k == Qt::Key_A ? QStringLiteral("LineMenu_Add")
+                                                                       : QStringLiteral("LineMenu_Delete"));
+            if (a && a->isEnabled())
+                a->trigger();
             return true;
         }
         if (mods == Qt::NoModifier && k == Qt::Key_F3) {
