@@ -149,7 +149,8 @@ void TestTypedSave::settingsGridCell()
     type(&w, QStringLiteral("甲"));
     // 确定 by its key: the focus stays in the cell editor.
     QTest::keyClick(focused(&w), Qt::Key_O, Qt::AltModifier);
-    QCOMPARE(m_fx->messages().texts().value(0), TFrmSysInfo::kSavedMessage);
+    // A button's key clicks it the way a mouse does, a moment later.
+    QTRY_COMPARE(m_fx->messages().texts().value(0), TFrmSysInfo::kSavedMessage);
     QCOMPARE(m_fx->scalar("Select fNameB From tSysField Where fCode = '002'").toString().right(1), QStringLiteral("甲"));
 }
 
