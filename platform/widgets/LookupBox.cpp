@@ -94,6 +94,9 @@ void apply(QComboBox *box, const LookupList &list)
     completer->setCompletionMode(list.dropsDownWhileTyping ? QCompleter::PopupCompletion
                                                            : QCompleter::InlineCompletion);
     QTreeView *popup = makeView(widths);
+    // The list of matches is sized for its rows only: no title row there, the columns line up with the
+    // titled list of the box.
+    popup->setHeaderHidden(true);
     completer->setPopup(popup);
     applyWidths(popup, widths);
     box->setCompleter(completer);

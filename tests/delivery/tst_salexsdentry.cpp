@@ -483,6 +483,15 @@ void TestSaleXSDEntry::customerDropDowns()
     QCOMPARE(w->Qry_Xsfh()->value("clientname").toString(), QStringLiteral("华南五金二店"));
     QCOMPARE(w->Qry_Xsfh()->value("clientcode").toString(), QStringLiteral("KH002"));
     QCOMPARE(code->currentText(), QStringLiteral("KH002"));
+
+    // Esc in the open list closes the list, not the window.
+    m_fx->messages().clear();
+    name->showPopup();
+    QVERIFY(name->view()->isVisible());
+    QTest::keyClick(name->view(), Qt::Key_Escape);
+    QVERIFY(!name->view()->isVisible());
+    QVERIFY(w->isVisible() && w->isEditing());
+    QVERIFY(m_fx->messages().texts().isEmpty());
 }
 
 void TestSaleXSDEntry::productDropDowns()
