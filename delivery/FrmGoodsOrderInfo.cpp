@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPrinting.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LayoutStore.h"
 #include "shell/MainWindow.h"
@@ -560,6 +561,7 @@ void TFrmGoodsOrderInfo::loadLayouts()
 
 bool TFrmGoodsOrderInfo::save()
 {
+    PendingInput::commit(this);
     if (!isQuantityText(m_quantity->text())) {
         MessageService::information(this, kBadQuantityMessage);
         m_pages->setCurrentWidget(m_quantity->parentWidget()->parentWidget());

@@ -6,6 +6,7 @@
 #include "platform/db/SqlConventions.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/designer/ReportDesigner.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/FileDialogs.h"
@@ -260,9 +261,7 @@ bool TFrmReport::save()
 {
     if (!isEditing())
         return false;
-    for (QWidget *e : {static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_memo)})
-        if (DataBinding *b = DataBinding::of(e))
-            b->commit();
+    PendingInput::commit(this);
     const QString code = m_query->value(QStringLiteral("A_Code")).toString();
     if (code.trimmed().isEmpty()) {
         MessageService::information(this, QStringLiteral("样式编号不能为空！"), kSystemInfo);

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QSqlQuery>
 
@@ -198,6 +199,14 @@ bool TFSaleXSD::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Esc closes an open list of this window (a drop-down, its matches, a menu), not the window.
+        const QWidget *popup = qApp->activePopupWidget();
+        if (popup && popup->parentWidget() && popup->parentWidget()->window() == this) {
+            event->accept();
+            return true;
+        }
+    }
     if (!w || w->window() != this || !isActiveWindow())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
@@ -219,14 +228,12 @@ bool TFSaleXSD::eventFilter(QObject *watched, QEvent *event)
         return true; // only digits, the point and backspace are typed
 
     if (inLineGrid) {
-        if (mods == Qt::ControlModifier && k == Qt::Key_D) {
-            if (isEditing())
-                deleteLine();
-            return true;
-        }
-        if (mods == Qt::ControlModifier && k == Qt::Key_A) {
-            if (isEditing())
-                appendLine();
+        if (mods == Qt::ControlModifier && (k == Qt::Key_D || k == Qt::Key_A)) {
+            // The grid menu's commands, with their enabling.
+            auto *a = m_lineMenu->findChild<QAction *>(k == Qt::Key_A ? QStringLiteral("LineMenu_Add")
+                                                                       : QStringLiteral("LineMenu_Delete"));
+            if (a && a->isEnabled())
+                a->trigger();
             return true;
         }
         if (mods == Qt::NoModifier && k == Qt::Key_F3) {

@@ -147,6 +147,7 @@ private:
     QString term(int position) const;
     // Lists and data (SaleXSDList.cpp).
     void openDropLists();
+    void fillLookupLists(); // the customer and product drop-downs from Qry_Dropclient and Qry_DropProduct
     void refillCombo(QComboBox *box, const QStringList &values);
     void reportError(const QString &message);
     void updateNavigation();

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -71,6 +72,8 @@ void TFSaleXSD::registerModes()
     auto hasLines = [this](Mode m) { return m == Mode::Edit && m_lines->isActive() && !m_lines->isEmpty(); };
     m_modes->addAction(m_actions.value(QStringLiteral("Act_zjyh")), hasLines);
     m_modes->addAction(m_actions.value(QStringLiteral("Act_scyh")), hasLines);
+    for (const char *n : {"LineMenu_Add", "LineMenu_Delete"})
+        m_modes->addAction(m_lineMenu->findChild<QAction *>(QString::fromLatin1(n)), hasLines);
     m_modes->addWidget(m_addLine, hasLines);
     m_modes->addWidget(m_removeLine, hasLines);
     m_modes->addAction(m_actions.value(QStringLiteral("Act_xzcp")), edit);

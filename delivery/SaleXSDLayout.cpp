@@ -154,8 +154,10 @@ void TFSaleXSD::buildActions()
     m_lineMenu = new QMenu(this);
     QAction *add = m_lineMenu->addAction(QStringLiteral("追加一行"), this, [this] { appendLine(); });
     add->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    add->setObjectName(QStringLiteral("LineMenu_Add"));
     QAction *del = m_lineMenu->addAction(QStringLiteral("删除一行"), this, &TFSaleXSD::deleteLine);
     del->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    del->setObjectName(QStringLiteral("LineMenu_Delete"));
     m_lineMenu->addAction(act("Act_xzcp"));
 }
 

@@ -38,6 +38,9 @@ void TFSaleXSD::wireLineHandlers()
     m_lines->setFieldChangeHandler(QStringLiteral("unit"), [this](DataSetField &f) {
         learn(PickLists::kUnit, f.asString(), 1109, nullptr);
     });
+    // Enter walks the editable cells of a line and on to the next line; past the last line a new one
+    // is appended (the line limit and the line check apply as for 追加一行).
+    m_lineGrid->setEnterMovesToNextCell(true, [this] { return appendLine(); });
     m_lines->setBeforeInsert([this] { return beforeLineInsert(); });
     m_lines->setAfterPost([this] { updateTotals(); });
     connect(m_lines, &DataSet::fieldChanged, this, &TFSaleXSD::refreshLineSummary);

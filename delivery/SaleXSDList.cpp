@@ -242,20 +242,14 @@ void TFSaleXSD::openDropLists()
     } catch (const DataSetError &e) {
         reportError(e.message());
     }
-    QStringList codes, names, productCodes, productNames, specs;
+    QStringList codes, names, productNames;
     for (int r = 0; r < m_clients->recordCount(); ++r) {
         codes << m_clients->valueAt(r, QStringLiteral("Code")).toString();
         names << m_clients->valueAt(r, QStringLiteral("Name")).toString();
     }
-    for (int r = 0; r < m_products->recordCount(); ++r) {
-        productCodes << m_products->valueAt(r, QStringLiteral("code")).toString();
+    for (int r = 0; r < m_products->recordCount(); ++r)
         productNames << m_products->valueAt(r, QStringLiteral("name")).toString();
-        const QString spec = m_products->valueAt(r, QStringLiteral("spec")).toString();
-        if (!spec.isEmpty() && !specs.contains(spec))
-            specs << spec;
-    }
-    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("clientcode"))), codes);
-    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("clientname"))), names);
+    fillLookupLists();
     refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientcode"))), codes);
     refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientname"))), names);
     refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("itemname"))), productNames);
@@ -272,9 +266,6 @@ void TFSaleXSD::openDropLists()
         if (pos >= 0)
             m_lineGrid->setColumnPickListAt(pos, items);
     };
-    setPick("itemcode", productCodes);
-    setPick("itemname", productNames);
-    setPick("spec", specs);
     setPick("unit", PickLists::values(db, PickLists::kUnit));
     setPick("color", PickLists::values(db, PickLists::kColour));
 }

@@ -10,6 +10,7 @@
 #include "platform/os/Clock.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
 #include "shell/RightsCheck.h"
@@ -132,6 +133,9 @@ bool TFSaleXSD::act_okExecute()
 {
     if (!isEditing())
         return false;
+    // What is still in the focused box or the open cell editor is part of the note (F6 and the tool-bar
+    // button leave the focus where it is).
+    PendingInput::commit(this);
     NoteSave::Note note;
     int currentLine = -1;
     try {

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/office/GridExcelExport.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/GridLayout.h"
@@ -507,9 +508,7 @@ bool TFrmMaster::save()
 {
     if (!isEditing())
         return false;
-    for (QWidget *e : std::as_const(m_editors))
-        if (DataBinding *b = DataBinding::of(e))
-            b->commit();
+    PendingInput::commit(this);
     const QString code = m_list->value(QStringLiteral("code")).toString();
     const QString name = m_list->value(QStringLiteral("name")).toString();
     auto refuse = [this](const QString &text, const char *field) {

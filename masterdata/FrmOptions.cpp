@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/FilterDialog.h"
@@ -258,8 +259,7 @@ bool TFrmOptions::save()
 {
     if (!isEditing())
         return false;
-    if (DataBinding *b = DataBinding::of(m_name))
-        b->commit();
+    PendingInput::commit(this);
     if (m_name->text().trimmed().isEmpty()) {
         MessageService::information(this, QStringLiteral("名称不能为空！"), kSystemInfo);
         m_name->setFocus();

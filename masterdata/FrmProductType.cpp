@@ -6,6 +6,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/DataBinding.h"
@@ -179,10 +180,7 @@ bool TFrmProductType::save()
 {
     if (!isEditing())
         return false;
-    if (DataBinding *b = DataBinding::of(m_name))
-        b->commit();
-    if (DataBinding *b = DataBinding::of(m_memo))
-        b->commit();
+    PendingInput::commit(this);
     if (m_name->text().trimmed().isEmpty()) {
         MessageService::information(this, QStringLiteral("名称不能为空！"), kSystemInfo);
         m_name->setFocus();

@@ -4,6 +4,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/MessageService.h"
@@ -310,6 +311,7 @@ bool QuotationPage::save()
 {
     if (!isEditing())
         return false;
+    PendingInput::commit(this);
     try {
         if (!m_q->checkBrowseMode() || !m_q->applyUpdates())
             return false;

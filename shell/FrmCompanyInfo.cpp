@@ -3,6 +3,7 @@
 #include "masterdata/FrmShowPicture.h"
 #include "masterdata/PictureBox.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/CloseQuestion.h"
@@ -274,6 +275,7 @@ bool TFrmCompanyInfo::saveRow()
 {
     if (!m_editing)
         return false;
+    PendingInput::commit(this);
     const QString name = m_edits.first()->text();
     if (m_modified) {
         QByteArray logo = m_logoBytes;

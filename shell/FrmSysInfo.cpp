@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/AppPaths.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/ClockSync.h"
@@ -500,6 +501,7 @@ void TFrmSysInfo::syncNow()
 
 bool TFrmSysInfo::save()
 {
+    PendingInput::commit(this);
     // The backup folder must exist; the program's own folder is made when it is the one chosen.
     if (!SysInfoRules::ensureBackupFolder(m_folder->text(), AppPaths::programDir())) {
         MessageService::information(this, kNoFolderMessage);
@@ -509,7 +511,6 @@ bool TFrmSysInfo::save()
     }
     QString error;
     TFMain *main = TFMain::instance();
-    m_bills->setCurrentItem(nullptr); // a cell being edited is committed first
     const bool ok = m_binder.save(Database::con1(), main ? &main->SysParams() : nullptr, &error, [this](QString *why) {
         return m_bills->save(Database::con1(), why) && m_terms->save(Database::con1(), why);
     });

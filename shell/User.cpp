@@ -6,6 +6,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/FilterDialog.h"
@@ -394,6 +395,7 @@ bool TFrmUser::save()
 {
     if (m_mode == Mode::Browse)
         return false;
+    PendingInput::commit(this);
     const QString code = m_code->text();
     const QString name = m_name->text();
     const QString password = m_password->text();

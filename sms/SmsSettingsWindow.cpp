@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/smsgateway/SmsGateway.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/MainWindow.h"
 #include "shell/Money.h"
@@ -223,6 +224,7 @@ void TFrmSMSinfo::insertVariable(const QString &variable)
 
 void TFrmSMSinfo::save()
 {
+    PendingInput::commit(this);
     QString error;
     SysParamsCache *cache = TFMain::instance() ? &TFMain::instance()->SysParams() : nullptr;
     if (!m_binder.save(Database::con1(), cache, &error)) {

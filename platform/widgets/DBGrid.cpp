@@ -9,6 +9,7 @@
 #include "platform/widgets/DBGridModel.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -237,6 +238,23 @@ void DBGrid::setColumnDropDownRowsAt(int pos, int rows)
         m_columns[pos].dropDownRows = rows;
 }
 
+void DBGrid::setColumnLookupAt(int pos, const LookupList &lookup)
+{
+    if (pos < 0 || pos >= m_columns.size())
+        return;
+    LookupList &mine = m_columns[pos].lookup;
+    if (lookup.isEmpty())
+        mine.rows = lookup.rows;
+    else
+        mine = lookup;
+}
+
+void DBGrid::setColumnHintAt(int pos, const QString &hint)
+{
+    if (pos >= 0 && pos < m_columns.size())
+        m_columns[pos].hint = hint;
+}
+
 void DBGrid::setColumnReadOnlyAt(int pos, bool readOnly)
 {
     if (pos >= 0 && pos < m_columns.size())
@@ -350,6 +368,72 @@ void DBGrid::scrollContentsBy(int dx, int dy)
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0)
         m_footer->update();
+}
+
+// --- entering rows by keyboard ---------------------------------------------------------------------------
+
+void DBGrid::setEnterMovesToNextCell(bool on, std::function<bool()> appendRow)
+{
+    m_enterMoves = on;
+    m_appendRow = std::move(appendRow);
+}
+
+bool DBGrid::isCellEditable(int row, int pos) const
+{
+    const int logical = logicalColumnAt(pos);
+    if (logical < 0 || row < 0 || row >= m_model->rowCount() || !m_columns.at(pos).visible
+        || m_header->isSectionHidden(logical))
+        return false;
+    return m_model->flags(m_model->index(row, logical)) & Qt::ItemIsEditable;
+}
+
+bool DBGrid::moveToNextEditableCell()
+{
+    const QModelIndex cur = currentIndex();
+    const int row = cur.isValid() ? cur.row() : -1;
+    int pos = -1;
+    for (int p = 0; cur.isValid() && p < m_columns.size() && pos < 0; ++p)
+        if (logicalColumnAt(p) == cur.column())
+            pos = p;
+    auto firstEditable = [this](int r, int from) {
+        for (int p = from; p < m_columns.size(); ++p)
+            if (isCellEditable(r, p))
+                return p;
+        return -1;
+    };
+    auto go = [this](int r, int p) {
+        const QModelIndex target = m_model->index(r, logicalColumnAt(p));
+        setCurrentIndex(target);
+        scrollTo(target);
+        // Moving to another row posts the row left; a refused post keeps the cursor where it was.
+        return currentIndex() == target;
+    };
+    if (row >= 0) {
+        if (const int p = firstEditable(row, pos + 1); p >= 0)
+            return go(row, p);
+    }
+    if (row + 1 < m_model->rowCount()) {
+        const int p = firstEditable(row + 1, 0);
+        return p >= 0 && go(row + 1, p);
+    }
+    if (!m_appendRow || !m_appendRow())
+        return false;
+    const QModelIndex now = currentIndex();
+    const int newRow = now.isValid() ? now.row() : m_model->rowCount() - 1;
+    const int p = firstEditable(newRow, 0);
+    return p >= 0 && go(newRow, p);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && m_enterMoves && !m_readOnly && state() != QAbstractItemView::EditingState) {
+        moveToNextEditableCell();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 // --- rows and selection -------------------------------------------------------------------------------------

@@ -51,7 +51,11 @@ public:
     void setColumnTitleAt(int pos, const QString &title);
     void setColumnPickListAt(int pos, const QStringList &items);
     void setColumnDropDownRowsAt(int pos, int rows);
+    // The records of the column's multi-column drop-down (LookupList): titles and widths as given, or
+    // only new rows when the column has its titles already.
+    void setColumnLookupAt(int pos, const LookupList &lookup);
     void setColumnReadOnlyAt(int pos, bool readOnly);
+    void setColumnHintAt(int pos, const QString &hint);
     // The model column of the column at `pos`, -1 when the model has no such field.
     int logicalColumnAt(int pos) const;
     // Fits the width of the column at `pos` to its title and widest value.
@@ -93,6 +97,17 @@ public:
     QMenu *titleMenu() const { return m_titleMenu; }
     QTableView *frozenView() const { return m_frozenView; }
 
+    // Entering rows by keyboard: Enter (also the number pad's) takes what was typed into the cell and
+    // moves to the next editable, visible cell of the row in column order; from the row's last such cell
+    // to the first of the next row. Past the last row `appendRow` is asked for a new row (the data set's
+    // own rules apply); without it, or when it refuses, the cursor stays.
+    void setEnterMovesToNextCell(bool on, std::function<bool()> appendRow = {});
+    bool enterMovesToNextCell() const { return m_enterMoves; }
+    // Moves the current cell as Enter does; false when it did not move.
+    bool moveToNextEditableCell();
+    // True when the cell at shown row `row` and position `pos` is shown and can be typed into.
+    bool isCellEditable(int row, int pos) const;
+
 signals:
     void ellipsisClicked(int sourceRow, const QString &field);
     void layoutChangedByUser();
@@ -101,6 +116,7 @@ protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class DBGridModel;
@@ -139,4 +155,6 @@ private:
     QList<QPersistentModelIndex> m_selectionOrder;
     QPointer<DataSet> m_dataSet; // the data set behind a DataSetModel, whose current row the grid follows
     bool m_syncingRow = false;
+    bool m_enterMoves = false;
+    std::function<bool()> m_appendRow;
 };

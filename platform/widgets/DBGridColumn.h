@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/widgets/LookupBox.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -34,6 +36,8 @@ struct DBGridColumn
     bool ellipsis = false;  // the editor carries a "..." button (DBGrid::ellipsisClicked)
     QStringList pickList;   // the editor is a drop-down of these values (still editable)
     int dropDownRows = 7;   // rows the drop-down shows at once
+    LookupList lookup;      // the editor is a drop-down of these records in several columns (still editable)
+    QString hint;           // tool tip of the column's editor
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int maxDisplayBytes = 0; // shows only that many leading GBK bytes of long texts (0: all); the value stays whole
     QList<DBGridFooter> footers; // one per footer row

@@ -1,12 +1,18 @@
 #include "platform/widgets/DBGridDelegate.h"
 
+#include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
+#include "platform/widgets/LookupBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -33,6 +39,53 @@ public:
     QLineEdit *edit;
     QToolButton *button;
 };
+
+bool isEnter(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Enter in the list a drop-down editor opens (its own list, or the matches shown while typing): the list
+// takes the record as usual, then the grid moves on. With nothing highlighted among the matches, the one
+// Enter takes is the exact match, else the first one shown, so one Enter is always enough.
+class DropDownEnter : public QObject
+{
+public:
+    DropDownEnter(QComboBox *editor, DBGridDelegate *delegate) : QObject(editor), m_editor(editor), m_delegate(delegate)
+    {
+        if (QAbstractItemView *popup = LookupBox::matchPopup(editor))
+            popup->installEventFilter(this);
+        editor->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent *>(event)))
+            return false;
+        auto *popup = qobject_cast<QAbstractItemView *>(object);
+        if (popup && popup == LookupBox::matchPopup(m_editor) && !popup->currentIndex().isValid()) {
+            const QModelIndex match = LookupBox::matchForEnter(m_editor);
+            if (match.isValid())
+                popup->setCurrentIndex(match);
+        }
+        QPointer<QComboBox> editor(m_editor);
+        QPointer<DBGridDelegate> delegate(m_delegate);
+        QMetaObject::invokeMethod(
+            m_delegate,
+            [editor, delegate] {
+                if (editor && delegate)
+                    delegate->finishAndMoveOn(editor);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QComboBox *m_editor;
+    DBGridDelegate *m_delegate;
+};
 } // namespace
 
 DBGridDelegate::DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -41,33 +94,44 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
                                       const QModelIndex &index) const
 {
     const DBGridColumn *c = m_grid->columnForField(m_grid->gridModel()->fieldName(index.column()));
-    if (c && !c->pickList.isEmpty()) {
+    QWidget *editor = nullptr;
+    if (c && (!c->lookup.isEmpty() || !c->pickList.isEmpty())) {
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
-        combo->addItems(c->pickList);
-        combo->setMaxVisibleItems(qMax(1, c->dropDownRows));
-        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
-        combo->completer()->setFilterMode(Qt::MatchContains);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        return combo;
-    }
-    if (c && c->ellipsis) {
-        auto *editor = new EllipsisEditor(parent);
+        combo->setMaxVisibleItems(qMax(1, c->dropDownRows));
+        if (!c->lookup.isEmpty()) {
+            LookupBox::apply(combo, c->lookup);
+        } else {
+            combo->addItems(c->pickList);
+            combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+            combo->completer()->setFilterMode(Qt::MatchContains);
+        }
+        if (m_grid->enterMovesToNextCell())
+            new DropDownEnter(combo, const_cast<DBGridDelegate *>(this));
+        editor = combo;
+    } else if (c && c->ellipsis) {
+        auto *e = new EllipsisEditor(parent);
         const int sourceRow = m_grid->gridModel()->mapToSource(index).row();
         const QString field = c->fieldName;
         DBGrid *grid = m_grid;
-        connect(editor->button, &QToolButton::clicked, grid,
+        connect(e->button, &QToolButton::clicked, grid,
                 [grid, sourceRow, field] { emit grid->ellipsisClicked(sourceRow, field); });
-        return editor;
+        editor = e;
+    } else {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor && c && !c->hint.isEmpty())
+        editor->setToolTip(c->hint);
+    return editor;
 }
 
 void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        combo->setCurrentText(text);
+        combo->setCurrentIndex(-1);
+        combo->setEditText(text);
         return;
     }
     if (auto *e = dynamic_cast<EllipsisEditor *>(editor)) {
@@ -79,13 +143,50 @@ void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 
 void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        model->setData(index, combo->currentText(), Qt::EditRole);
+    QVariant value;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        value = combo->currentText();
+    else if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
+        value = e->edit->text();
+    else if (const QMetaProperty p = editor->metaObject()->userProperty(); p.isValid())
+        value = p.read(editor);
+    else
+        return QStyledItemDelegate::setModelData(editor, model, index);
+    // Only a real change is written: leaving a cell as it was must not run the field's handlers again
+    // (a product fill would put back the price the clerk has just typed over).
+    const QVariant old = index.data(Qt::EditRole);
+    const bool bothEmpty = old.isNull() && value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    if (bothEmpty || (!old.isNull() && DataSet::sameValue(old, value)))
         return;
+    model->setData(index, value, Qt::EditRole);
+}
+
+void DBGridDelegate::finishAndMoveOn(QWidget *editor)
+{
+    const QPersistentModelIndex from = m_grid->currentIndex();
+    // An editor the grid has closed meanwhile (it hides it at once) has been written already.
+    QPointer<QWidget> guard(editor);
+    if (editor->isVisible())
+        emit commitData(editor);
+    if (guard && guard->isVisible())
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The focus stays in the grid, whoever closed the editor.
+    if (QWidget *f = m_grid->window()->focusWidget(); !f || !f->isVisible())
+        m_grid->setFocus();
+    // Writing the value may have placed the cursor itself (a product without a default quantity goes
+    // to the quantity): that is where the clerk goes on.
+    if (m_grid->currentIndex() == from)
+        m_grid->moveToNextEditableCell();
+}
+
+bool DBGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_grid->enterMovesToNextCell()
+        && isEnter(static_cast<QKeyEvent *>(event))) {
+        if (auto *editor = qobject_cast<QWidget *>(object)) {
+            finishAndMoveOn(editor);
+            return true;
+        }
     }
-    if (auto *e = dynamic_cast<EllipsisEditor *>(editor)) {
-        model->setData(index, e->edit->text(), Qt::EditRole);
-        return;
-    }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -1,0 +1,528 @@
+// The note window driven from the keyboard: what is typed is saved at once by F6 or the 存盘 button,
+// Enter walks the line grid, the line commands follow the mode, and the drop-downs offer their records.
+#include "delivery/SaleXSD.h"
+#include "platform/db/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataBinding.h"
+#include "platform/widgets/LookupBox.h"
+#include "platform/widgets/MessageService.h"
+#include "tests/common/TestFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QString kEdited = QStringLiteral("XSD-2026-12-01-001");
+
+bool addFixtureData(TestFixture &f)
+{
+    return f.exec("Insert Into Client (code, name, address, tel, Flags) Values "
+                  "('KH001', '华南五金', '广州天河路1号', '020-1111', -1), ('KH002', '华南五金二店', '', '', -1)")
+           && f.exec("Insert Into ItemCode (code, name, spec, color, unit, tysj, cbj) Values "
+                     "('CP001', '螺丝', 'M6', '银', '个', 2.5, 1.0), ('CP002', '螺母', 'M8', '黑', '个', 1.5, 0.5), "
+                     "('CP003', '垫片', '', '', '片', 0.2, 0.1)")
+           && f.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, bz, Total) Values "
+                     "('XSD-2026-12-01-001', 'KH001', '华南五金', '2026-12-01 00:00:00', '2026-12-01 09:00:00', "
+                     "'旧备注', 10)")
+           && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money, cbj, cb, lr) "
+                     "Values ('XSD-2026-12-01-001', 'CP001', '螺丝', 4, 2.5, 100, 10, 1, 4, 6)");
+}
+
+// Keys go where the keyboard sends them: to the widget holding the focus of the window.
+QWidget *focused(QWidget *window)
+{
+    QWidget *w = window->focusWidget();
+    if (!w)
+        qWarning("nothing has the focus");
+    return w ? w : window;
+}
+
+// Types `text` into the focused widget: Latin characters as key presses, other text as the input
+// method's commit string (how Chinese reaches a box).
+void type(QWidget *window, const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *target = focused(window);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(target, c.toLatin1());
+        } else {
+            // An input method composes first, then commits.
+            QInputMethodEvent compose(QString(c), {});
+            QApplication::sendEvent(target, &compose);
+            QInputMethodEvent e;
+            e.setCommitString(QString(c));
+            QApplication::sendEvent(focused(window), &e);
+        }
+    }
+}
+
+void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(focused(window), key, mods);
+    QCoreApplication::processEvents(); // Enter in a drop-down finishes once the list has taken the record
+}
+
+// Types a customer name into the header's name box and takes it with Enter (in the list of matches when
+// it is open).
+void typeCustomer(TFSaleXSD &w, const QString &name)
+{
+    auto *box = w.findChild<QComboBox *>("wwDBLookupCombo2");
+    box->setFocus();
+    type(&w, name);
+    QAbstractItemView *popup = LookupBox::matchPopup(box);
+    QTest::keyClick(popup && popup->isVisible() ? static_cast<QWidget *>(popup) : focused(&w), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the box takes the chosen customer
+}
+
+// The drop-down editor of the cell being typed into (the focus is in it or in its text box).
+QComboBox *cellCombo(QWidget *window)
+{
+    QWidget *f = focused(window);
+    if (auto *c = qobject_cast<QComboBox *>(f))
+        return c;
+    return qobject_cast<QComboBox *>(f->parentWidget());
+}
+
+// Puts the line grid's cursor on a cell and the focus into the grid, as a click on the cell does.
+void goToCell(TFSaleXSD &w, int row, const QString &field)
+{
+    DBGrid *g = w.lineGrid();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(row, g->logicalColumnAt(g->findColumn(field))));
+}
+
+QString currentField(TFSaleXSD &w)
+{
+    DBGrid *g = w.lineGrid();
+    const QModelIndex i = g->currentIndex();
+    for (int p = 0; p < g->columnCount(); ++p)
+        if (g->logicalColumnAt(p) == i.column())
+            return g->columnAt(p).fieldName;
+    return {};
+}
+
+// Sets a line value as a finished cell edit does (for the lines a case only needs to exist).
+bool setCell(TFSaleXSD &w, int row, const QString &field, const QVariant &value)
+{
+    DBGrid *g = w.lineGrid();
+    QAbstractItemModel *m = g->model();
+    return m->setData(m->index(row, g->logicalColumnAt(g->findColumn(field))), value, Qt::EditRole);
+}
+
+QAction *action(QWidget &w, const char *name) { return w.findChild<QAction *>(QString::fromLatin1(name)); }
+
+QWidget *toolButton(TFSaleXSD &w, const char *actionName)
+{
+    for (QToolBar *bar : w.findChildren<QToolBar *>())
+        if (QWidget *b = bar->widgetForAction(action(w, actionName)))
+            return b;
+    return nullptr;
+}
+
+QStringList headerTitles(const QAbstractItemView *view)
+{
+    QStringList titles;
+    const QAbstractItemModel *m = view->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        titles << m->headerData(c, Qt::Horizontal).toString();
+    return titles;
+}
+
+QStringList rowTexts(const QAbstractItemModel *m, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < m->columnCount(); ++c)
+        texts << m->index(row, c).data().toString();
+    return texts;
+}
+} // namespace
+
+class TestSaleXSDEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typedValueSavedAtOnce_data();
+    void typedValueSavedAtOnce();
+    void closeQuestionKeepsTypedValue();
+    void enterWalksTheLine_data();
+    void enterWalksTheLine();
+    void enterPicksTheCompletion_data();
+    void enterPicksTheCompletion();
+    void threeLinesByNumberPad();
+    void lineCommandsFollowMode();
+    void customerDropDowns();
+    void productDropDowns();
+
+private:
+    std::unique_ptr<TestFixture> m_fx;
+    std::unique_ptr<TFSaleXSD> open();
+    // A new note for 华南五金 with one line of 螺丝 (quantity 2 unless `quantity` is empty).
+    void startNewNote(TFSaleXSD &w, const QVariant &quantity = 2);
+    void startEdit(TFSaleXSD &w);
+};
+
+void TestSaleXSDEntry::init()
+{
+    m_fx = std::make_unique<TestFixture>();
+    QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+    QVERIFY(m_fx->loginAdmin());
+    QVERIFY(addFixtureData(*m_fx));
+}
+
+void TestSaleXSDEntry::cleanup() { m_fx.reset(); }
+
+std::unique_ptr<TFSaleXSD> TestSaleXSDEntry::open()
+{
+    auto w = std::make_unique<TFSaleXSD>();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the note window is not active");
+    return w;
+}
+
+void TestSaleXSDEntry::startNewNote(TFSaleXSD &w, const QVariant &quantity)
+{
+    press(&w, Qt::Key_F2);
+    QVERIFY(w.isEditing());
+    typeCustomer(w, QStringLiteral("华南五金"));
+    QVERIFY(setCell(w, 0, "itemname", QStringLiteral("螺丝")));
+    if (!quantity.isNull())
+        QVERIFY(setCell(w, 0, "countt", quantity));
+}
+
+void TestSaleXSDEntry::startEdit(TFSaleXSD &w)
+{
+    QVERIFY(w.Qry_Xsfh()->locate("code", kEdited));
+    press(&w, Qt::Key_F3);
+    QVERIFY(w.isEditing());
+}
+
+void TestSaleXSDEntry::typedValueSavedAtOnce_data()
+{
+    QTest::addColumn<bool>("newNote");
+    QTest::addColumn<QString>("field"); // a header box by object name, or a line column
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+
+    const QString newBz = "Select bz From xsfh Where code <> '" + kEdited + "'";
+    const QString newLine = "Select countt || '/' || price || '/' || money From xsfh_content Where mainform <> '"
+                            + kEdited + "'";
+    const QString editedBz = "Select bz From xsfh Where code = '" + kEdited + "'";
+    const QString editedLine = "Select countt || '/' || price || '/' || money || '/' || (Select Total From xsfh "
+                               "Where code = mainform) From xsfh_content Where mainform = '" + kEdited + "'";
+    for (const bool button : {false, true}) {
+        const char *how = button ? "button" : "F6";
+        auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s, %s", what, how); };
+        row("new note, remark") << true << "DBEdit6" << QStringLiteral("请当面点清 ok") << button << newBz
+                                << QStringLiteral("请当面点清 ok");
+        row("new note, first quantity") << true << "countt" << "20" << button << newLine << "20.0/2.5/50.0";
+        row("new note, price") << true << "price" << "3.5" << button << newLine << "2.0/3.5/7.0";
+        row("edited note, remark appended") << false << "DBEdit6" << QStringLiteral("加急") << button << editedBz
+                                            << QStringLiteral("旧备注加急");
+        row("edited note, quantity 4 to 3") << false << "countt" << "3" << button << editedLine
+                                            << "3.0/2.5/7.5/7.5";
+        row("edited note, price") << false << "price" << "2" << button << editedLine << "4.0/2.0/8.0/8.0";
+    }
+}
+
+void TestSaleXSDEntry::typedValueSavedAtOnce()
+{
+    QFETCH(bool, newNote);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, byButton);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+
+    auto w = open();
+    if (newNote)
+        startNewNote(*w, field == QLatin1String("countt") ? QVariant() : QVariant(2));
+    else
+        startEdit(*w);
+    if (field.startsWith(QLatin1String("DBEdit"))) {
+        auto *box = w->findChild<QLineEdit *>(field);
+        box->setFocus();
+        press(w.get(), Qt::Key_End);
+    } else {
+        goToCell(*w, 0, field);
+    }
+    type(w.get(), typed);
+    // Saved at once: the focus is still in the box (or the cell editor is open).
+    if (byButton) {
+        QWidget *button = toolButton(*w, "act_ok");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        press(w.get(), Qt::Key_F6);
+    }
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QCOMPARE(m_fx->scalar(query).toString(), expected);
+}
+
+void TestSaleXSDEntry::closeQuestionKeepsTypedValue()
+{
+    auto w = open();
+    startEdit(*w);
+    goToCell(*w, 0, "countt");
+    type(w.get(), "7");
+    m_fx->messages().queueAnswer(MessageService::Answer::Yes);
+    QVERIFY(w->close());
+    QCOMPARE(m_fx->messages().texts().last(), QStringLiteral("是否保存当前修改？"));
+    QCOMPARE(m_fx->scalar("Select countt From xsfh_content").toDouble(), 7.0);
+    QCOMPARE(m_fx->scalar("Select Total From xsfh").toDouble(), 17.5);
+}
+
+void TestSaleXSDEntry::enterWalksTheLine_data()
+{
+    QTest::addColumn<QString>("hidden");   // a line column hidden by the options, or empty
+    QTest::addColumn<QString>("readOnly"); // a line column made read-only, or empty
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("typeFirst"); // a value is typed (editor open) before Enter
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<QString>("to");
+
+    QTest::newRow("code to name, nothing typed") << "" << "" << 0 << "itemcode" << false << false << 0 << "itemname";
+    QTest::newRow("quantity typed to price") << "" << "" << 0 << "countt" << true << false << 0 << "price";
+    QTest::newRow("number pad Enter") << "" << "" << 0 << "countt" << true << true << 0 << "price";
+    QTest::newRow("hidden colour skipped") << "color" << "" << 0 << "spec" << false << false << 0 << "unit";
+    QTest::newRow("read-only discount skipped") << "" << "zk" << 0 << "price" << true << false << 0 << "money";
+    QTest::newRow("last cell to next line") << "" << "" << 0 << "Custom5" << false << false << 1 << "itemcode";
+    QTest::newRow("last cell of the last line adds one") << "" << "" << 1 << "Custom5" << false << true << 2
+                                                         << "itemcode";
+}
+
+void TestSaleXSDEntry::enterWalksTheLine()
+{
+    QFETCH(QString, hidden);
+    QFETCH(QString, readOnly);
+    QFETCH(int, row);
+    QFETCH(QString, from);
+    QFETCH(bool, typeFirst);
+    QFETCH(bool, keypad);
+    QFETCH(int, toRow);
+    QFETCH(QString, to);
+
+    QVERIFY(m_fx->exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk) "
+                       "Values ('XSD-2026-12-01-001', 'CP002', '螺母', 1, 1.5, 100)"));
+    auto w = open();
+    startEdit(*w);
+    DBGrid *g = w->lineGrid();
+    for (int p = 0; p < g->columnCount(); ++p) {
+        g->setColumnVisibleAt(p, g->columnAt(p).fieldName != hidden); // every column shown but the hidden one
+        if (g->columnAt(p).fieldName == readOnly)
+            g->setColumnReadOnlyAt(p, true);
+    }
+    goToCell(*w, row, from);
+    if (typeFirst)
+        type(w.get(), "5");
+    press(w.get(), Qt::Key_Enter, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(g->currentIndex().row(), toRow);
+    QCOMPARE(currentField(*w), to);
+    if (typeFirst)
+        QCOMPARE(w->qry_xsfh_content()->value(from).toDouble(), 5.0);
+}
+
+void TestSaleXSDEntry::enterPicksTheCompletion_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("highlightSecond"); // Down pressed in the list of matches before Enter
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("next");
+
+    // No default quantity (as delivered): a product found moves the cursor to the quantity.
+    QTest::newRow("code, the one match") << "itemcode" << "cp002" << false << "CP002" << "countt";
+    QTest::newRow("code, first of several matches") << "itemcode" << "CP00" << false << "CP001" << "countt";
+    QTest::newRow("name, first match") << "itemname" << QStringLiteral("螺") << false << "CP001" << "countt";
+    QTest::newRow("name, the highlighted match") << "itemname" << QStringLiteral("螺") << true << "CP002" << "countt";
+}
+
+void TestSaleXSDEntry::enterPicksTheCompletion()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, highlightSecond);
+    QFETCH(QString, code);
+    QFETCH(QString, next);
+
+    auto w = open();
+    press(w.get(), Qt::Key_F2);
+    goToCell(*w, 0, field);
+    type(w.get(), typed);
+    QCoreApplication::processEvents();
+    auto *editor = cellCombo(w.get());
+    QVERIFY(editor);
+    QAbstractItemView *popup = LookupBox::matchPopup(editor);
+    QVERIFY(popup && popup->isVisible());
+    if (highlightSecond) {
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+    }
+    QTest::keyClick(popup, Qt::Key_Return); // one Enter
+    QCoreApplication::processEvents();
+    QCOMPARE(w->qry_xsfh_content()->value("itemcode").toString(), code);
+    QCOMPARE(currentField(*w), next);
+    QCOMPARE(w->lineGrid()->currentIndex().row(), 0);
+}
+
+void TestSaleXSDEntry::threeLinesByNumberPad()
+{
+    auto w = open();
+    press(w.get(), Qt::Key_F2);
+    typeCustomer(*w, QStringLiteral("华南五金"));
+    goToCell(*w, 0, "itemcode");
+    const char *codes[] = {"CP001", "CP002", "CP003"};
+    const char *quantities[] = {"2", "10", "3"};
+    for (int line = 0; line < 3; ++line) {
+        type(w.get(), QString::fromLatin1(codes[line]));
+        QCoreApplication::processEvents();
+        QAbstractItemView *popup = LookupBox::matchPopup(cellCombo(w.get()));
+        QTest::keyClick(popup && popup->isVisible() ? static_cast<QWidget *>(popup) : focused(w.get()), Qt::Key_Enter,
+                        Qt::KeypadModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(currentField(*w), QStringLiteral("countt"));
+        type(w.get(), QString::fromLatin1(quantities[line]));
+        if (line == 2)
+            break; // the last quantity typed, then F6 at once
+        // Enter through the rest of the line to the next one.
+        for (int presses = 0; presses < 30 && w->lineGrid()->currentIndex().row() == line; ++presses)
+            press(w.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(currentField(*w), QStringLiteral("itemcode"));
+    }
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QCOMPARE(m_fx->scalar("Select group_concat(itemcode || 'x' || countt, ' ') From (Select * From xsfh_content "
+                          "Where mainform <> ? Order By sid)", {kEdited})
+                 .toString(),
+             QStringLiteral("CP001x2.0 CP002x10.0 CP003x3.0"));
+    QCOMPARE(m_fx->scalar("Select Total From xsfh Where code <> ?", {kEdited}).toDouble(), 2 * 2.5 + 10 * 1.5 + 3 * 0.2);
+}
+
+void TestSaleXSDEntry::lineCommandsFollowMode()
+{
+    auto w = open();
+    QAction *menuAdd = action(*w, "LineMenu_Add");
+    QAction *menuDelete = action(*w, "LineMenu_Delete");
+    QVERIFY(menuAdd && menuDelete);
+    const QList<QAction *> commands{menuAdd, menuDelete, action(*w, "Act_zjyh"), action(*w, "Act_scyh")};
+    auto enabled = [&] {
+        QList<bool> states;
+        for (QAction *a : commands)
+            states << a->isEnabled();
+        states << w->findChild<QToolButton *>("SpeedButton_Add")->isEnabled()
+               << w->findChild<QToolButton *>("SpeedButton_Delete")->isEnabled();
+        return states;
+    };
+    const QList<bool> off(6, false), on(6, true);
+    // Browse mode, on a note with a line: nothing to do for the line commands.
+    QCOMPARE(w->qry_xsfh_content()->recordCount(), 1);
+    QCOMPARE(enabled(), off);
+    goToCell(*w, 0, "itemname");
+    press(w.get(), Qt::Key_D, Qt::ControlModifier);
+    press(w.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w->qry_xsfh_content()->recordCount(), 1);
+    // Edit mode with a line.
+    startEdit(*w);
+    QCOMPARE(enabled(), on);
+    goToCell(*w, 0, "itemname");
+    press(w.get(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(w->qry_xsfh_content()->recordCount(), 0);
+    // Edit mode without a line: disabled again, the product picker stays.
+    QCOMPARE(enabled(), off);
+    QVERIFY(action(*w, "Act_xzcp")->isEnabled());
+    m_fx->messages().queueAnswer(MessageService::Answer::Ok);
+    press(w.get(), Qt::Key_F7);
+    QVERIFY(!w->isEditing());
+    QCOMPARE(enabled(), off);
+    // A new note starts with a line.
+    press(w.get(), Qt::Key_F2);
+    QCOMPARE(enabled(), on);
+}
+
+void TestSaleXSDEntry::customerDropDowns()
+{
+    auto w = open();
+    auto *code = w->findChild<QComboBox *>("wwDBLookupCombo1");
+    auto *name = w->findChild<QComboBox *>("wwDBLookupCombo2");
+    QCOMPARE(headerTitles(code->view()), QStringList({"客户编号", "客户名称"}));
+    QCOMPARE(headerTitles(name->view()), QStringList({"客户名称", "客户编号"}));
+    QCOMPARE(rowTexts(name->model(), 1), QStringList({"华南五金二店", "KH002"}));
+    auto *view = qobject_cast<QTreeView *>(name->view());
+    QVERIFY(view && !view->header()->isHidden());
+    QVERIFY(view->columnWidth(0) > 2 * view->columnWidth(1)); // name 35 characters, code 10
+    QVERIFY(view->minimumWidth() >= view->columnWidth(0) + view->columnWidth(1));
+
+    // Typing drops the matches down, with both columns; choosing one fills the header.
+    press(w.get(), Qt::Key_F2);
+    name->setFocus();
+    type(w.get(), QStringLiteral("二店"));
+    QAbstractItemView *popup = LookupBox::matchPopup(name);
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->model()->rowCount(), 1);
+    QCOMPARE(rowTexts(popup->model(), 0), QStringList({"华南五金二店", "KH002"}));
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(w->Qry_Xsfh()->value("clientname").toString(), QStringLiteral("华南五金二店"));
+    QCOMPARE(w->Qry_Xsfh()->value("clientcode").toString(), QStringLiteral("KH002"));
+    QCOMPARE(code->currentText(), QStringLiteral("KH002"));
+
+    // Esc in the open list closes the list, not the window.
+    m_fx->messages().clear();
+    name->showPopup();
+    QVERIFY(name->view()->isVisible());
+    QTest::keyClick(name->view(), Qt::Key_Escape);
+    QVERIFY(!name->view()->isVisible());
+    QVERIFY(w->isVisible() && w->isEditing());
+    QVERIFY(m_fx->messages().texts().isEmpty());
+}
+
+void TestSaleXSDEntry::productDropDowns()
+{
+    auto w = open();
+    press(w.get(), Qt::Key_F2);
+    struct Expect
+    {
+        const char *field;
+        QStringList titles;
+        QStringList firstRow;
+        bool dropsWhileTyping;
+    };
+    const Expect expects[] = {
+        {"itemcode", {"产品编号", "产品名称", "规格"}, {"CP001", "螺丝", "M6"}, true},
+        {"itemname", {"产品名称", "产品编号", "规格"}, {"螺丝", "CP001", "M6"}, true},
+        {"spec", {"规格", "产品编号", "产品名称"}, {"M6", "CP001", "螺丝"}, false},
+    };
+    for (const Expect &e : expects) {
+        goToCell(*w, 0, QString::fromLatin1(e.field));
+        press(w.get(), Qt::Key_F2); // F2 opens the cell's editor
+        auto *combo = cellCombo(w.get());
+        QVERIFY2(combo, e.field);
+        QCOMPARE(combo->toolTip(), QStringLiteral("在此选择或双击选择"));
+        QCOMPARE(headerTitles(combo->view()), e.titles);
+        QCOMPARE(rowTexts(combo->model(), 0), e.firstRow);
+        QCOMPARE(combo->completer()->completionMode() == QCompleter::PopupCompletion, e.dropsWhileTyping);
+        if (QLatin1String(e.field) == QLatin1String("spec"))
+            QCOMPARE(combo->model()->rowCount(), 2); // a product without a spec is not offered by spec
+    }
+}
+
+QTEST_MAIN(TestSaleXSDEntry)
+#include "tst_salexsdentry.moc"
