@@ -1,6 +1,7 @@
 #include "masterdata/ExcelImportWindow.h"
 
 #include "masterdata/FrmMaster.h"
+#include "masterdata/SheetRowsModel.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/office/WorkbookReader.h"
@@ -27,7 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 using ExcelImport::Kind;
@@ -108,8 +109,10 @@ void TFrmProductImport::build()
     }
     v->addWidget(group);
 
-    m_grid = new QTableWidget(this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_rows = new SheetRowsModel(m_grid);
+    m_grid->setModel(m_rows);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setWordWrap(false);
@@ -119,7 +122,7 @@ void TFrmProductImport::build()
         QMenu menu;
         QAction *del = menu.addAction(QStringLiteral("将选择的数据删除"));
         del->setObjectName(QStringLiteral("N1"));
-        del->setEnabled(m_grid->rowCount() > 0);
+        del->setEnabled(m_rows->rowCount() > 0);
         if (menu.exec(m_grid->viewport()->mapToGlobal(p)) == del)
             removeSelectedRows();
     });
@@ -190,37 +193,31 @@ bool TFrmProductImport::openWorkbook(const QString &path)
 
 void TFrmProductImport::loadSheet()
 {
-    m_grid->clear();
-    m_grid->setRowCount(0);
-    m_grid->setColumnCount(0);
+    m_grid->setSortingEnabled(false); // rows go in in sheet order; the user may sort them afterwards
+    m_rows->clear();
     for (QComboBox *box : std::as_const(m_maps))
         box->clear();
     if (!m_reader || m_sheets->currentIndex() < 0)
         return;
-    QList<QStringList> cells;
     QString error;
-    if (!m_reader->readSheet(m_sheets->currentIndex(), &cells, &error)) {
-        MessageService::error(this, error);
-        return;
-    }
-    const SheetTable table = sheetTable(cells);
-    m_grid->setSortingEnabled(false); // rows go in in sheet order; the user may sort them afterwards
-    m_grid->setColumnCount(int(table.columns.size()));
-    m_grid->setHorizontalHeaderLabels(table.columns);
-    m_grid->setRowCount(int(table.rows.size()));
-    m_grid->setUpdatesEnabled(false);
-    for (int r = 0; r < table.rows.size(); ++r)
-        for (int c = 0; c < table.rows.at(r).size(); ++c) {
-            auto *item = new QTableWidgetItem(table.rows.at(r).at(c));
-            item->setToolTip(table.rows.at(r).at(c));
-            m_grid->setItem(r, c, item);
+    SheetTable table;
+    {
+        QList<QStringList> cells;
+        if (!m_reader->readSheet(m_sheets->currentIndex(), &cells, &error)) {
+            MessageService::error(this, error);
+            return;
         }
-    m_grid->setUpdatesEnabled(true);
+        table = sheetTable(cells);
+    } // the title row goes with the reader's list; the records stay shared with the grid's model
+    const QStringList columns = table.columns;
+    m_rows->setTable(std::move(table));
+    // No column is sorted yet: enabling the sort must not reorder the rows it just received.
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grid->setSortingEnabled(true);
     m_grid->horizontalHeader()->setSortIndicatorShown(false);
     applyColumnWidths();
     for (QComboBox *box : std::as_const(m_maps)) {
-        box->addItems(table.columns);
+        box->addItems(columns);
         box->setCurrentIndex(-1);
     }
     m_maps.first()->insertItem(0, kAutoCode);
@@ -233,13 +230,13 @@ void TFrmProductImport::applyColumnWidths()
         m_grid->resizeColumnsToContents();
         return;
     }
-    for (int c = 0; c < m_grid->columnCount(); ++c)
+    for (int c = 0; c < m_rows->columnCount(); ++c)
         m_grid->setColumnWidth(c, 70);
 }
 
 void TFrmProductImport::removeSelectedRows()
 {
-    if (m_grid->rowCount() == 0)
+    if (m_rows->rowCount() == 0)
         return;
     QList<int> rows;
     for (const QModelIndex &i : m_grid->selectionModel()->selectedRows())
@@ -247,8 +244,8 @@ void TFrmProductImport::removeSelectedRows()
     if (rows.size() < 2) {
         if (!MessageService::askYesNo(this, QStringLiteral("你确定要删除当前选择记录吗？"), QStringLiteral("系统信息")))
             return;
-        if (m_grid->currentRow() >= 0)
-            m_grid->removeRow(m_grid->currentRow());
+        if (m_grid->currentIndex().isValid())
+            m_rows->removeRows(m_grid->currentIndex().row(), 1);
         return;
     }
     if (!MessageService::askYesNo(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"),
@@ -256,22 +253,7 @@ void TFrmProductImport::removeSelectedRows()
         return;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int r : std::as_const(rows))
-        m_grid->removeRow(r);
-}
-
-QList<QStringList> TFrmProductImport::gridRows() const
-{
-    QList<QStringList> rows;
-    rows.reserve(m_grid->rowCount());
-    for (int r = 0; r < m_grid->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < m_grid->columnCount(); ++c) {
-            const QTableWidgetItem *item = m_grid->item(r, c);
-            row << (item ? item->text() : QString());
-        }
-        rows << row;
-    }
-    return rows;
+        m_rows->removeRows(r, 1);
 }
 
 bool TFrmProductImport::importRows()
@@ -301,7 +283,7 @@ bool TFrmProductImport::importRows()
         plan.sheetColumn << (index < 0 ? -1 : i == 0 ? index - 1 : index);
     }
     TFrmMessage *messages = TFrmMessage::obtain(this);
-    const QList<QStringList> rows = gridRows();
+    const QList<QStringList> rows = m_rows->rows(); // shared with the model, not copied
     m_progress = new QProgressBar(m_grid);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, std::max<int>(1, int(rows.size())));

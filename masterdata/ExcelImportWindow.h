@@ -11,7 +11,8 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
-class QTableWidget;
+class QTableView;
+class SheetRowsModel;
 class TFrmMaster;
 class WorkbookReader;
 
@@ -30,7 +31,7 @@ public:
     QComboBox *sheetBox() const { return m_sheets; }
     QComboBox *mappingBox(int i) const { return m_maps.value(i); }
     QLabel *mappingLabel(int i) const { return m_labels.value(i); }
-    QTableWidget *sheetGrid() const { return m_grid; }
+    QTableView *sheetGrid() const { return m_grid; }
     QProgressBar *progressBar() const { return m_progress; }
 
     void chooseFile();                    // the button beside the path
@@ -55,7 +56,6 @@ protected:
 
 private:
     void build();
-    QList<QStringList> gridRows() const;
 
     ExcelImport::Kind m_kind;
     std::function<void()> m_refreshOwner;
@@ -64,7 +64,8 @@ private:
     QComboBox *m_sheets = nullptr;
     QList<QComboBox *> m_maps;
     QList<QLabel *> m_labels;
-    QTableWidget *m_grid = nullptr;
+    QTableView *m_grid = nullptr;
+    SheetRowsModel *m_rows = nullptr;
     QRadioButton *m_fit = nullptr;
     QRadioButton *m_even = nullptr;
     QProgressBar *m_progress = nullptr;

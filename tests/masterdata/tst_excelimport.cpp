@@ -14,7 +14,8 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 using Answer = MessageService::Answer;
@@ -77,6 +78,9 @@ private slots:
     void storedValues();
     void automaticCodes();
     void gridCorrectionsAndRemovedRows();
+    void correctionTypedIntoCell_data();
+    void correctionTypedIntoCell();
+    void sortedByTitleClick();
     void databaseErrorStillListsAndRefreshes();
     void checksBeforeImport();
     void openedFromMasterWindows();
@@ -142,7 +146,7 @@ void TestExcelImport::fixtures()
     QCOMPARE(names, sheets);
     QCOMPARE(w->mappingBox(0)->itemText(0), QString("自动编号"));
     QCOMPARE(w->mappingBox(0)->currentIndex(), -1);
-    QCOMPARE(w->sheetGrid()->rowCount(), products ? 9 : 6);
+    QCOMPARE(w->sheetGrid()->model()->rowCount(), products ? 9 : 6);
     products ? mapProducts(*w) : mapCustomers(*w);
     m_fx->messages().clear();
     QVERIFY(w->importRows());
@@ -237,8 +241,8 @@ void TestExcelImport::gridCorrectionsAndRemovedRows()
 {
     TFrmProductImport w(nullptr, "产品资料导入");
     QVERIFY(w.openWorkbook(fixture("import_products.xlsx")));
-    QTableWidget *grid = w.sheetGrid();
-    grid->item(4, 6)->setText("12"); // the bad price corrected
+    QTableView *grid = w.sheetGrid();
+    grid->model()->setData(grid->model()->index(4, 6), "12"); // the bad price corrected
     // Removing two selected rows asks the question for many.
     grid->clearSelection();
     grid->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -247,12 +251,101 @@ void TestExcelImport::gridCorrectionsAndRemovedRows()
     m_fx->messages().clear();
     w.removeSelectedRows();
     QCOMPARE(m_fx->messages().texts(), QStringList{"您确定将所选择的数据删除? 注意：删除后不可恢复！"});
-    QCOMPARE(grid->rowCount(), 7);
+    QCOMPARE(grid->model()->rowCount(), 7);
     mapProducts(w);
     QVERIFY(w.importRows());
     QCOMPARE(messageLines(), (QStringList{"重复的产品编号：P001", "第【6】行产品编号不能为空！"}));
     QCOMPARE(m_fx->scalar("Select tysj From ItemCode Where code = 'P005'").toDouble(), 12.0);
     QVERIFY(QFileInfo(fixture("import_products.xlsx")).size() > 0);
+}
+
+// The clerk corrects the bad price of row 4 with the keyboard: to the cell, start editing (F2 or just
+// typing), type, Enter. The corrected row is imported.
+void TestExcelImport::correctionTypedIntoCell_data()
+{
+    QTest::addColumn<bool>("f2");
+    QTest::newRow("F2 first") << true;
+    QTest::newRow("typing at once") << false;
+}
+
+void TestExcelImport::correctionTypedIntoCell()
+{
+    QFETCH(bool, f2);
+    TFrmProductImport w(nullptr, "产品资料导入");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.openWorkbook(fixture("import_products.xlsx")));
+    QTableView *grid = w.sheetGrid();
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier); // row 1, first cell
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(grid, Qt::Key_Down);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex().row(), 4);
+    QCOMPARE(grid->currentIndex().column(), 6);
+    QCOMPARE(grid->currentIndex().data().toString(), QString("十二元"));
+    if (f2) {
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != grid);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "12.5");
+    } else {
+        QTest::keyClicks(grid, "1"); // the first key opens the editor and goes into it
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != grid);
+        QTest::keyClicks(editor, "2.5");
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The view writes the editor's text back once the key has been handled.
+    QTRY_COMPARE(grid->model()->index(4, 6).data().toString(), QString("12.5"));
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->model()->index(4, 6).data(Qt::ToolTipRole).toString(), QString("12.5"));
+    mapProducts(w);
+    QVERIFY(w.importRows());
+    QCOMPARE(messageLines(), (QStringList{"第【3】行产品编号和产品名称不能为空！", "第【4】行产品名称不能为空！",
+                                          "重复的产品编号：P001", "第【8】行产品编号不能为空！"}));
+    QCOMPARE(m_fx->scalar("Select tysj From ItemCode Where code = 'P005'").toDouble(), 12.5);
+}
+
+// Once the rows are in, a click on a column title sorts them; the import walks them as shown.
+void TestExcelImport::sortedByTitleClick()
+{
+    TFrmProductImport w(nullptr, "产品资料导入");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.openWorkbook(fixture("import_products.xlsx")));
+    QTableView *grid = w.sheetGrid();
+    QAbstractItemModel *m = grid->model();
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString();
+        return out;
+    };
+    const QStringList sheetOrder = column(0);
+    QHeaderView *header = grid->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QStringList sorted = sheetOrder;
+    std::stable_sort(sorted.begin(), sorted.end());
+    const QStringList firstClick = column(0);
+    QStringList reversed = sorted;
+    std::reverse(reversed.begin(), reversed.end());
+    QVERIFY2(firstClick == sorted || firstClick == reversed, qPrintable(firstClick.join(',')));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(column(0), firstClick == sorted ? reversed : sorted);
+    if (column(0) != sorted)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(column(0), sorted);
+    // Cells stay with their rows.
+    QCOMPARE(m->index(int(sorted.indexOf("10086")), 1).data().toString(), QString("数字编号胶带"));
+    mapProducts(w);
+    QVERIFY(w.importRows());
+    QVERIFY(messageLines().contains(QString("重复的产品编号：P001")));
+    QCOMPARE(codes(*m_fx, "ItemCode"), (QStringList{"10086", "P001", "P002", "P009"}));
 }
 
 void TestExcelImport::databaseErrorStillListsAndRefreshes()
