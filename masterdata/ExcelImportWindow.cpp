@@ -9,6 +9,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageWindow.h"
 #include "shell/OperationLog.h"
@@ -258,6 +259,8 @@ void TFrmProductImport::removeSelectedRows()
 
 bool TFrmProductImport::importRows()
 {
+    // A correction still open in its cell is imported as the clerk sees it.
+    PendingInput::commit(this);
     const QString w = ExcelImport::word(m_kind);
     if (m_path->text().isEmpty()) {
         MessageService::information(this, QStringLiteral("请选择一个Excel文件！"));

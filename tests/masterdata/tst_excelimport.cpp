@@ -264,13 +264,16 @@ void TestExcelImport::gridCorrectionsAndRemovedRows()
 void TestExcelImport::correctionTypedIntoCell_data()
 {
     QTest::addColumn<bool>("f2");
-    QTest::newRow("F2 first") << true;
-    QTest::newRow("typing at once") << false;
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("F2 first") << true << true;
+    QTest::newRow("typing at once") << false << true;
+    QTest::newRow("imported with the cell still open") << true << false;
 }
 
 void TestExcelImport::correctionTypedIntoCell()
 {
     QFETCH(bool, f2);
+    QFETCH(bool, enter);
     TFrmProductImport w(nullptr, "产品资料导入");
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -298,11 +301,13 @@ void TestExcelImport::correctionTypedIntoCell()
         QVERIFY(editor && editor != grid);
         QTest::keyClicks(editor, "2.5");
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    // The view writes the editor's text back once the key has been handled.
-    QTRY_COMPARE(grid->model()->index(4, 6).data().toString(), QString("12.5"));
-    QTRY_VERIFY(grid->hasFocus());
-    QCOMPARE(grid->model()->index(4, 6).data(Qt::ToolTipRole).toString(), QString("12.5"));
+    if (enter) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The view writes the editor's text back once the key has been handled.
+        QTRY_COMPARE(grid->model()->index(4, 6).data().toString(), QString("12.5"));
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(grid->model()->index(4, 6).data(Qt::ToolTipRole).toString(), QString("12.5"));
+    }
     mapProducts(w);
     QVERIFY(w.importRows());
     QCOMPARE(messageLines(), (QStringList{"第【3】行产品编号和产品名称不能为空！", "第【4】行产品名称不能为空！",
