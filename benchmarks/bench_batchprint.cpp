@@ -1,12 +1,17 @@
 // Batch printing 1,000 notes of the delivered three-part layout to PDF on a database of 1,000,000 notes:
 // reading the print data, preparing the pages and writing the PDF, in pages per second (target: 200 or
-// more). Beside it, SQLite stepping the same 1,000 notes' rows, the lower bound of the data step.
+// more), once with every page prepared before the PDF is written and once with each note's pages going
+// to the PDF as soon as they are prepared (how a batch prints). Beside them the lower bound from the same
+// run: the data read plus QPainter drawing the same texts, frames, lines and bars straight into a PDF, no
+// engine in between; the batch's share of that bound should be 0.8 or more. And the data read beside
+// SQLite on one connection stepping the same notes' rows.
 // Build: cmake --build build --target bench_batchprint; run: build/benchmarks/bench_batchprint
 #include "benchmarks/LargeSalesDb.h"
 #include "benchmarks/RawSqlite.h"
 #include "delivery/NotePrintData.h"
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
+#include "platform/report/ReportBarcode.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
 #include "platform/widgets/MessageService.h"
@@ -17,12 +22,88 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <deque>
 
 using Timer = RawSqlite::Clock;
 using RawSqlite::msSince;
+
+namespace {
+
+// The same primitives drawn with plain QPainter calls, one font object per distinct font, no report
+// engine: what writing these pages costs at least.
+double painterOnly(const PreparedReport &report, const QString &path)
+{
+    const auto t0 = Timer::now();
+    QPdfWriter pdf(path);
+    pdf.setResolution(300);
+    const PreparedPage &first = report.pages.front();
+    pdf.setPageSize(QPageSize(QSizeF(first.widthMm, first.heightMm), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&pdf);
+    const double s = 300 / 25.4;
+    const double fontScale = s * 25.4 / pdf.logicalDpiY();
+    std::deque<std::pair<ReportFont, QFont>> fonts; // stays put: `current` points into it
+    auto font = [&](const ReportFont &f) -> const QFont & {
+        for (const auto &[k, v] : fonts)
+            if (k == f)
+                return v;
+        QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
+        q.setPointSizeF((f.pointSize > 0 ? f.pointSize : 9) * fontScale);
+        q.setBold(f.bold);
+        return fonts.emplace_back(f, q).second;
+    };
+    auto box = [s](const QRectF &r) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); };
+    const QFont *current = nullptr;
+    for (size_t n = 0; n < report.pages.size(); ++n) {
+        if (n > 0)
+            pdf.newPage();
+        for (const ReportPrimitive &item : report.pages[n].items) {
+            if (const auto *t = std::get_if<PrimText>(&item.data)) {
+                if (const QFont &f = font(t->font); &f != current) {
+                    p.setFont(f);
+                    current = &f;
+                }
+                const int h = t->hAlign == ReportHAlign::Right ? Qt::AlignRight
+                            : t->hAlign == ReportHAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+                const int v = t->vAlign == ReportVAlign::Bottom ? Qt::AlignBottom
+                            : t->vAlign == ReportVAlign::Center ? Qt::AlignVCenter : Qt::AlignTop;
+                p.drawText(box(t->rect.adjusted(0.4, 0, -0.4, 0)), h | v | (t->wordWrap ? Qt::TextWordWrap : 0), t->text);
+            } else if (const auto *l = std::get_if<PrimLine>(&item.data)) {
+                p.drawLine(l->from * s, l->to * s);
+            } else if (const auto *r = std::get_if<PrimRect>(&item.data)) {
+                if (r->fill.isValid())
+                    p.fillRect(box(r->rect), r->fill);
+                if (r->sides)
+                    p.drawRect(box(r->rect));
+            } else if (const auto *b = std::get_if<PrimBarcode>(&item.data)) {
+                const std::vector<int> widths = ReportBarcode::encode(b->symbology, b->data);
+                int modules = 0;
+                for (int w : widths)
+                    modules += w;
+                const QRectF r = box(b->rect);
+                double x = r.left();
+                bool bar = true;
+                for (int w : widths) {
+                    if (bar)
+                        p.fillRect(QRectF(x, r.top(), w * r.width() / modules, r.height() * 0.8), Qt::black);
+                    x += w * r.width() / modules;
+                    bar = !bar;
+                }
+            } else if (const auto *im = std::get_if<PrimImage>(&item.data)) {
+                p.drawImage(box(im->rect), im->image);
+            }
+        }
+    }
+    p.end();
+    return msSince(t0);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -62,36 +143,79 @@ int main(int argc, char **argv)
     while (q.next())
         codes << q.value(0).toString();
 
-    const int passes = 3;
-    double best = 1e300, bestData = 1e300, bestRaw = 1e300;
-    int pages = 0;
-    for (int p = 0; p < passes; ++p) {
-        const auto t0 = Timer::now();
-        auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
-        const double data = msSince(t0);
-        ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
-        ReportEngine engine;
+    const int passes = 4;
+    double bestAll = 1e300, bestStream = 1e300, bestBound = 1e300, bestData = 1e300, bestRaw = 1e300;
+    double ratioAll = 0, ratioStream = 0;
+    int pages = 0, streamedPages = 0;
+    auto loadEngine = [&](ReportEngine &engine) {
         engine.loadFromBytes(layout->content, &error);
         PrintFixups::Options fix;
         fix.companyName = LoginContext::instance().CurCompanyName;
         PrintFixups::apply(engine, fix);
-        if (!engine.prepare(&error) || !ReportExport::toPdf(engine.prepared(), folder.path() + "/batch.pdf", &error)) {
+    };
+    QList<QVariantList> noteBinds;
+    for (const QString &c : codes)
+        noteBinds.append(QVariantList{c});
+    for (int p = 0; p < passes; ++p) {
+        // every page prepared first, then the PDF
+        double data = 0, all = 0, stream = 0;
+        ReportEngine engine;
+        auto preparedFirst = [&] {
+            const auto t0 = Timer::now();
+            auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
+            data = msSince(t0);
+            ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
+            loadEngine(engine);
+            if (!engine.prepare(&error) || !ReportExport::toPdf(engine.prepared(), folder.path() + "/batch.pdf", &error))
+                return false;
+            all = msSince(t0);
+            pages = engine.prepared().pageCount();
+            return true;
+        };
+        // each note's pages to the PDF as soon as they are prepared
+        auto asPrepared = [&] {
+            const auto t0 = Timer::now();
+            auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
+            ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
+            ReportEngine streamed;
+            loadEngine(streamed);
+            ReportExport::PdfPages pdf(folder.path() + "/streamed.pdf", streamed.fileName());
+            if (!streamed.prepareInto([&pdf](PreparedPage &page) { pdf.add(page); }, &error) || !pdf.finish(&error))
+                return false;
+            stream = msSince(t0);
+            streamedPages = pdf.pageCount();
+            return true;
+        };
+        // each goes first in every other pass
+        const bool ok = p % 2 ? asPrepared() && preparedFirst() : preparedFirst() && asPrepared();
+        if (!ok) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
-        const double ms = msSince(t0);
-        pages = engine.prepared().pageCount();
-        best = std::min(best, ms);
+
+        // the bound: the data read, then the same content drawn with QPainter alone
+        const double bound = data + painterOnly(engine.prepared(), folder.path() + "/painter.pdf");
+
+        const double raw = RawSqlite::passEach(file, QStringLiteral("Select * From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform Where a.code = ? Order By b.sid"),
+                                               noteBinds, true, nullptr);
+        bestAll = std::min(bestAll, all);
+        bestStream = std::min(bestStream, stream);
+        bestBound = std::min(bestBound, bound);
         bestData = std::min(bestData, data);
-        qint64 sum = 0;
-        double raw = 0;
-        for (const QString &c : codes)
-            raw += RawSqlite::pass(file, QStringLiteral("Select * From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform Where a.code = ? Order By b.sid"),
-                                   {c}, true, &sum);
         bestRaw = std::min(bestRaw, raw);
+        ratioAll = std::max(ratioAll, bound / all);
+        ratioStream = std::max(ratioStream, bound / stream);
     }
-    std::printf("batch print of %d notes, three-part layout, to PDF: %d pages in %.0f ms = %.0f pages/s (target >= 200)\n",
-                int(codes.size()), pages, best, pages * 1000.0 / best);
-    std::printf("  print data read: %.0f ms; raw SQLite stepping the same rows: %.0f ms\n", bestData, bestRaw);
+    std::printf("batch print of %d notes, three-part layout, to PDF (best of %d):\n", int(codes.size()), passes);
+    std::printf("  pages prepared first, then the PDF: %d pages in %.0f ms = %.0f pages/s (target >= 200)\n", pages,
+                bestAll, pages * 1000.0 / bestAll);
+    std::printf("  pages to the PDF as prepared:       %d pages in %.0f ms = %.0f pages/s (target >= 200)\n",
+                streamedPages, bestStream, streamedPages * 1000.0 / bestStream);
+    std::printf("  bound, data read + QPainter alone:  %d pages in %.0f ms = %.0f pages/s\n", pages, bestBound,
+                pages * 1000.0 / bestBound);
+    std::printf("  share of the bound (same pass, best): prepared first %.2f, as prepared %.2f (target >= 0.80)\n",
+                ratioAll, ratioStream);
+    std::printf("  print data read: %.0f ms; raw SQLite on one connection stepping the same rows: %.0f ms (%.2fx)\n",
+                bestData, bestRaw, bestData / bestRaw);
     return 0;
 }
