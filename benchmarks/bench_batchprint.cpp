@@ -3,8 +3,9 @@
 // more), once with every page prepared before the PDF is written and once with each note's pages going
 // to the PDF as soon as they are prepared (how a batch prints). Beside them the lower bound from the same
 // run: the data read plus QPainter drawing the same texts, frames, lines and bars straight into a PDF, no
-// engine in between; the batch's share of that bound should be 0.8 or more. And the data read beside
-// SQLite on one connection stepping the same notes' rows.
+// engine in between (each page drawn as it is prepared, the preparation not counted); the batch's share of
+// that bound should be 0.8 or more. And the data read beside SQLite on one connection stepping the same
+// notes' rows (prepared once, bound and stepped per note).
 // Build: cmake --build build --target bench_batchprint; run: build/benchmarks/bench_batchprint
 #include "benchmarks/LargeSalesDb.h"
 #include "benchmarks/RawSqlite.h"
@@ -34,39 +35,33 @@ using RawSqlite::msSince;
 
 namespace {
 
-// The same primitives drawn with plain QPainter calls, one font object per distinct font, no report
-// engine: what writing these pages costs at least.
-double painterOnly(const PreparedReport &report, const QString &path)
+// The same primitives drawn with plain QPainter calls into a PDF, one font object per distinct font, no
+// report engine in between: what writing these pages costs at least. Only the drawing is timed.
+class PlainPdf
 {
-    const auto t0 = Timer::now();
-    QPdfWriter pdf(path);
-    pdf.setResolution(300);
-    const PreparedPage &first = report.pages.front();
-    pdf.setPageSize(QPageSize(QSizeF(first.widthMm, first.heightMm), QPageSize::Millimeter));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&pdf);
-    const double s = 300 / 25.4;
-    const double fontScale = s * 25.4 / pdf.logicalDpiY();
-    std::deque<std::pair<ReportFont, QFont>> fonts; // stays put: `current` points into it
-    auto font = [&](const ReportFont &f) -> const QFont & {
-        for (const auto &[k, v] : fonts)
-            if (k == f)
-                return v;
-        QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
-        q.setPointSizeF((f.pointSize > 0 ? f.pointSize : 9) * fontScale);
-        q.setBold(f.bold);
-        return fonts.emplace_back(f, q).second;
-    };
-    auto box = [s](const QRectF &r) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); };
-    const QFont *current = nullptr;
-    for (size_t n = 0; n < report.pages.size(); ++n) {
-        if (n > 0)
-            pdf.newPage();
-        for (const ReportPrimitive &item : report.pages[n].items) {
+public:
+    explicit PlainPdf(const QString &path) : m_pdf(path) { m_pdf.setResolution(300); }
+    double ms() const { return m_ms; }
+
+    void draw(const PreparedPage &page)
+    {
+        const auto t0 = Timer::now();
+        if (!m_p.isActive()) {
+            m_pdf.setPageSize(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter));
+            m_pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            m_p.begin(&m_pdf);
+            m_fontScale = m_s * 25.4 / m_pdf.logicalDpiY();
+        } else {
+            m_pdf.newPage();
+        }
+        QPainter &p = m_p;
+        const double s = m_s;
+        auto box = [s](const QRectF &r) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); };
+        for (const ReportPrimitive &item : page.items) {
             if (const auto *t = std::get_if<PrimText>(&item.data)) {
-                if (const QFont &f = font(t->font); &f != current) {
+                if (const QFont &f = font(t->font); &f != m_current) {
                     p.setFont(f);
-                    current = &f;
+                    m_current = &f;
                 }
                 const int h = t->hAlign == ReportHAlign::Right ? Qt::AlignRight
                             : t->hAlign == ReportHAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -98,10 +93,36 @@ double painterOnly(const PreparedReport &report, const QString &path)
                 p.drawImage(box(im->rect), im->image);
             }
         }
+        m_ms += msSince(t0);
     }
-    p.end();
-    return msSince(t0);
-}
+
+    void finish()
+    {
+        const auto t0 = Timer::now();
+        m_p.end();
+        m_ms += msSince(t0);
+    }
+
+private:
+    const QFont &font(const ReportFont &f)
+    {
+        for (const auto &[k, v] : m_fonts)
+            if (k == f)
+                return v;
+        QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
+        q.setPointSizeF((f.pointSize > 0 ? f.pointSize : 9) * m_fontScale);
+        q.setBold(f.bold);
+        return m_fonts.emplace_back(f, q).second;
+    }
+
+    QPdfWriter m_pdf;
+    QPainter m_p;
+    const double m_s = 300 / 25.4;
+    double m_fontScale = 1;
+    std::deque<std::pair<ReportFont, QFont>> m_fonts; // stays put: m_current points into it
+    const QFont *m_current = nullptr;
+    double m_ms = 0;
+};
 
 } // namespace
 
@@ -145,7 +166,6 @@ int main(int argc, char **argv)
 
     const int passes = 4;
     double bestAll = 1e300, bestStream = 1e300, bestBound = 1e300, bestData = 1e300, bestRaw = 1e300;
-    double ratioAll = 0, ratioStream = 0;
     int pages = 0, streamedPages = 0;
     auto loadEngine = [&](ReportEngine &engine) {
         engine.loadFromBytes(layout->content, &error);
@@ -159,9 +179,9 @@ int main(int argc, char **argv)
     for (int p = 0; p < passes; ++p) {
         // every page prepared first, then the PDF
         double data = 0, all = 0, stream = 0;
-        ReportEngine engine;
         auto preparedFirst = [&] {
             const auto t0 = Timer::now();
+            ReportEngine engine;
             auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
             data = msSince(t0);
             ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
@@ -193,8 +213,21 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        // the bound: the data read, then the same content drawn with QPainter alone
-        const double bound = data + painterOnly(engine.prepared(), folder.path() + "/painter.pdf");
+        // the bound: the data read and the same pages drawn with QPainter alone, each page as it is
+        // prepared (the preparation is not counted)
+        double bound = 0;
+        {
+            const auto t0 = Timer::now();
+            auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
+            bound = msSince(t0);
+            ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
+            ReportEngine drawn;
+            loadEngine(drawn);
+            PlainPdf plain(folder.path() + "/painter.pdf");
+            drawn.prepareInto([&plain](PreparedPage &page) { plain.draw(page); }, &error);
+            plain.finish();
+            bound += plain.ms();
+        }
 
         const double raw = RawSqlite::passEach(file, QStringLiteral("Select * From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform Where a.code = ? Order By b.sid"),
                                                noteBinds, true, nullptr);
@@ -203,18 +236,16 @@ int main(int argc, char **argv)
         bestBound = std::min(bestBound, bound);
         bestData = std::min(bestData, data);
         bestRaw = std::min(bestRaw, raw);
-        ratioAll = std::max(ratioAll, bound / all);
-        ratioStream = std::max(ratioStream, bound / stream);
     }
     std::printf("batch print of %d notes, three-part layout, to PDF (best of %d):\n", int(codes.size()), passes);
     std::printf("  pages prepared first, then the PDF: %d pages in %.0f ms = %.0f pages/s (target >= 200)\n", pages,
                 bestAll, pages * 1000.0 / bestAll);
     std::printf("  pages to the PDF as prepared:       %d pages in %.0f ms = %.0f pages/s (target >= 200)\n",
                 streamedPages, bestStream, streamedPages * 1000.0 / bestStream);
-    std::printf("  bound, data read + QPainter alone:  %d pages in %.0f ms = %.0f pages/s\n", pages, bestBound,
+    std::printf("  bound, data read + QPainter alone:   %d pages in %.0f ms = %.0f pages/s\n", pages, bestBound,
                 pages * 1000.0 / bestBound);
-    std::printf("  share of the bound (same pass, best): prepared first %.2f, as prepared %.2f (target >= 0.80)\n",
-                ratioAll, ratioStream);
+    std::printf("  share of the bound (best times): prepared first %.2f, as prepared %.2f (target >= 0.80)\n",
+                bestBound / bestAll, bestBound / bestStream);
     std::printf("  print data read: %.0f ms; raw SQLite on one connection stepping the same rows: %.0f ms (%.2fx)\n",
                 bestData, bestRaw, bestData / bestRaw);
     return 0;
