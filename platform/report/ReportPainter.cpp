@@ -8,20 +8,26 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
+#include <deque>
 
 namespace {
 
 constexpr double kTextInsetMm = 0.4;
 
+// The painter's fonts by report font and scale. Kept from page to page (a batch paints thousands of pages
+// with the same few fonts), per thread since painting to images may run off the GUI thread.
 class FontCache
 {
 public:
     FontCache(double scale) : m_scale(scale) {}
     const QFont &get(const ReportFont &f)
     {
-        for (const auto &[k, v] : m_fonts)
-            if (k == f)
-                return v;
+        thread_local std::deque<Entry> fonts;
+        for (const Entry &e : fonts)
+            if (e.scale == m_scale && e.font == f)
+                return e.q;
+        if (fonts.size() >= 64) // a report with ever new fonts or scales (zooming the preview)
+            fonts.pop_front();
         QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
         q.setPointSizeF(qMax(0.5, (f.pointSize > 0 ? f.pointSize : 9) * m_scale));
         q.setBold(f.bold);
@@ -29,13 +35,17 @@ public:
         q.setUnderline(f.underline);
         q.setStrikeOut(f.strikeOut);
         q.setStyleStrategy(QFont::PreferAntialias);
-        m_fonts.emplace_back(f, q);
-        return m_fonts.back().second;
+        return fonts.emplace_back(Entry{m_scale, f, q}).q;
     }
 
 private:
+    struct Entry
+    {
+        double scale;
+        ReportFont font;
+        QFont q;
+    };
     double m_scale;
-    std::vector<std::pair<ReportFont, QFont>> m_fonts;
 };
 
 // The painter's font and pen as this page last set them. Setting either costs the PDF and print engines
