@@ -89,6 +89,52 @@ double insertAll(const QString &file, const QString &sql, const QList<QVariantLi
     return ms;
 }
 
+namespace {
+// Steps `st` to its end; with readValues reads every column as the driver would.
+void stepAll(Api &s, sqlite3_stmt *st, bool readValues, qint64 &sum, qint64 &count)
+{
+    const int n = s.column_count(st);
+    while (s.step(st) == SQLITE_ROW) {
+        ++count;
+        if (!readValues)
+            continue;
+        for (int i = 0; i < n; ++i) {
+            switch (s.column_type(st, i)) {
+            case SQLITE_INTEGER: sum += s.column_int64(st, i); break;
+            case SQLITE_FLOAT: sum += qint64(s.column_double(st, i)); break;
+            case SQLITE_TEXT: s.column_text16(st, i); sum += s.column_bytes16(st, i); break;
+            default: break;
+            }
+        }
+    }
+}
+} // namespace
+
+double passEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun, bool readValues,
+                qint64 *checksum, qint64 *rows)
+{
+    Api &s = api();
+    sqlite3 *db = nullptr;
+    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const auto t = Clock::now();
+    sqlite3_stmt *st = nullptr;
+    s.prepare16_v2(db, sql.utf16(), -1, &st, nullptr);
+    qint64 sum = 0, count = 0;
+    for (const QVariantList &binds : bindsPerRun) {
+        bindAll(s, st, binds);
+        stepAll(s, st, readValues, sum, count);
+        s.reset(st);
+    }
+    s.finalize(st);
+    const double ms = msSince(t);
+    s.close(db);
+    if (checksum)
+        *checksum = readValues ? sum : count;
+    if (rows)
+        *rows = count;
+    return ms;
+}
+
 double pass(const QString &file, const QString &sql, const QVariantList &binds, bool readValues, qint64 *checksum,
             qint64 *rows)
 {

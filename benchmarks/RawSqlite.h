@@ -22,6 +22,12 @@ bool available();
 double pass(const QString &file, const QString &sql, const QVariantList &binds, bool readValues, qint64 *checksum,
             qint64 *rows = nullptr);
 
+// Opens `file` read-only once, prepares `sql` once and steps it for each entry of `bindsPerRun` (bound,
+// stepped to the end, reset), as one connection serving many small reads does. Returns the milliseconds
+// from prepare to the last step of the last run; `rows` gets the row count of all runs.
+double passEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun, bool readValues,
+                qint64 *checksum, qint64 *rows = nullptr);
+
 // Opens `file` read-write and inserts every row of `rows` with `sql` (one bound value per "?": texts,
 // integers, doubles, null) in one transaction. Returns the milliseconds from BEGIN to COMMIT.
 double insertAll(const QString &file, const QString &sql, const QList<QVariantList> &rows);

@@ -195,6 +195,7 @@ int main(int argc, char **argv)
     std::printf("total:   %lld ms (%.0f pages/s)\n", prepMs + pdfMs, pages * 1000.0 / (prepMs + pdfMs));
     const qint64 rawMs = painterOnly(*data, notes, dir.filePath("painter.pdf"));
     std::printf("QPainter straight to PDF (lower bound): %lld ms (%.0f pages/s)\n", rawMs, notes * 1000.0 / rawMs);
+    std::printf("share of the bound: %.2f (target >= 0.80)\n", double(rawMs) / double(prepMs + pdfMs));
     if (!engine.warnings().isEmpty())
         std::printf("warnings: %s\n", qPrintable(engine.warnings().join("; ")));
     return 0;

@@ -167,15 +167,20 @@ bool ReportEngine::unbindField(const QString &name)
     });
 }
 
-bool ReportEngine::prepare(QString *error)
+bool ReportEngine::prepare(QString *error) { return prepareInto({}, error); }
+
+bool ReportEngine::prepareInto(const std::function<void(PreparedPage &)> &sink, QString *error)
 {
     ReportPreparer p(m_layout, *m_registry, ReportVariables::global(), ReportFunctions::global());
     p.setNow(Clock::instance().now());
     p.setName(m_fileName);
+    if (sink)
+        p.setPageSink(sink);
     PreparedReport out;
     if (!p.prepare(&out, error))
         return false;
     m_prepared = std::move(out);
+    m_sentPages = p.sentPages();
     // Faults of the layout first (checked again: a program hook may have changed a text since loading),
     // then what the data brought up; each once.
     m_layoutErrors = ReportLayoutCheck::expressionErrors(m_layout);

@@ -71,6 +71,10 @@ public:
     // Prepares from the layout and the data as they are now. print() and showPreview() prepare only when
     // nothing is prepared: after changing the data, call prepare() again.
     bool prepare(QString *error = nullptr);
+    // Prepares with every page handed to `sink` as soon as it is complete (a batch goes to the printer or
+    // a PDF while it is prepared); prepared() is then left without pages. sentPages() counts them.
+    bool prepareInto(const std::function<void(PreparedPage &)> &sink, QString *error = nullptr);
+    int sentPages() const { return m_sentPages; }
     const PreparedReport &prepared() const { return m_prepared; }
     PreparedReport &prepared() { return m_prepared; }
     void setPrepared(PreparedReport report) { m_prepared = std::move(report); }
@@ -128,6 +132,7 @@ private:
     QString m_fileName;
     ReportDataRegistry *m_registry;
     PreparedReport m_prepared;
+    int m_sentPages = 0;
     QStringList m_warnings;
     QStringList m_layoutErrors;
     std::unique_ptr<ReportPrinterBackend> m_printer;

@@ -45,39 +45,71 @@ QString pageFileName(const QString &path, int page, int pageCount)
     return fi.dir().filePath(fi.completeBaseName() + QLatin1Char('_') + QString::number(page + 1) + suffix);
 }
 
+struct PdfPages::Open
+{
+    explicit Open(const QString &path) : writer(path) {}
+    QPdfWriter writer;
+    QPainter painter;
+};
+
+PdfPages::PdfPages(const QString &path, const QString &title) : m_path(path), m_title(title) {}
+
+PdfPages::~PdfPages()
+{
+    if (m_open && m_open->painter.isActive())
+        m_open->painter.end();
+}
+
+void PdfPages::add(const PreparedPage &page)
+{
+    if (!m_error.isEmpty())
+        return;
+    if (!m_open) {
+        m_open = std::make_unique<Open>(m_path);
+        QPdfWriter &w = m_open->writer;
+        w.setResolution(300);
+        w.setTitle(m_title);
+        w.setCreator(QStringLiteral("送货单管理系统"));
+        w.setPageLayout(ReportPrinting::pageLayout(page));
+        if (!m_open->painter.begin(&w)) {
+            m_error = writeFailed(m_path);
+            return;
+        }
+    } else {
+        m_open->writer.setPageLayout(ReportPrinting::pageLayout(page));
+        if (!m_open->writer.newPage()) {
+            m_open->painter.end();
+            m_error = writeFailed(m_path);
+            return;
+        }
+    }
+    ReportPainter::paintPage(m_open->painter, page, m_open->writer.resolution() / 25.4);
+    ++m_pages;
+}
+
+bool PdfPages::finish(QString *error)
+{
+    if (m_error.isEmpty() && !m_open)
+        m_error = QStringLiteral("报表没有页面，无法导出。");
+    if (m_error.isEmpty() && !m_open->painter.end())
+        m_error = writeFailed(m_path);
+    if (!m_error.isEmpty()) {
+        setError(error, m_error);
+        return false;
+    }
+    return true;
+}
+
 bool toPdf(const PreparedReport &report, const QString &path, QString *error)
 {
     if (report.isEmpty()) {
         setError(error, QStringLiteral("报表没有页面，无法导出。"));
         return false;
     }
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setTitle(report.name);
-    writer.setCreator(QStringLiteral("送货单管理系统"));
-    writer.setPageLayout(ReportPrinting::pageLayout(report.pages[0]));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        setError(error, writeFailed(path));
-        return false;
-    }
-    const double s = writer.resolution() / 25.4;
-    for (size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(ReportPrinting::pageLayout(report.pages[i]));
-            if (!writer.newPage()) {
-                painter.end();
-                setError(error, writeFailed(path));
-                return false;
-            }
-        }
-        ReportPainter::paintPage(painter, report.pages[i], s);
-    }
-    if (!painter.end()) {
-        setError(error, writeFailed(path));
-        return false;
-    }
-    return true;
+    PdfPages pdf(path, report.name);
+    for (const PreparedPage &page : report.pages)
+        pdf.add(page);
+    return pdf.finish(error);
 }
 
 bool toImages(const PreparedReport &report, const QString &path, const QByteArray &format, int dpi, QString *error,

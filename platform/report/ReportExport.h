@@ -4,10 +4,35 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // Writing a prepared report to files. Every function returns false with `error` in the users' words.
 namespace ReportExport {
 bool toPdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
+
+// A PDF written a page at a time, so pages can go out while a report is still being prepared (see
+// ReportEngine::prepareInto). The first add() opens the file; finish() closes it. After a failure every
+// further call does nothing and finish() returns false with the message.
+class PdfPages
+{
+public:
+    PdfPages(const QString &path, const QString &title);
+    ~PdfPages();
+    PdfPages(const PdfPages &) = delete;
+    PdfPages &operator=(const PdfPages &) = delete;
+    void add(const PreparedPage &page);
+    bool finish(QString *error = nullptr);
+    int pageCount() const { return m_pages; }
+
+private:
+    struct Open;
+    std::unique_ptr<Open> m_open;
+    QString m_path;
+    QString m_title;
+    QString m_error;
+    int m_pages = 0;
+};
+
 // One picture per page ("PNG", "JPG", "BMP", "TIFF"): a one-page report goes to `path`, page n of a longer
 // one to <name>_<n>.<ext>. `written` receives the files.
 bool toImages(const PreparedReport &report, const QString &path, const QByteArray &format, int dpi = 150,

@@ -8,20 +8,26 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
+#include <deque>
 
 namespace {
 
 constexpr double kTextInsetMm = 0.4;
 
+// The painter's fonts by report font and scale. Kept from page to page (a batch paints thousands of pages
+// with the same few fonts), per thread since painting to images may run off the GUI thread.
 class FontCache
 {
 public:
     FontCache(double scale) : m_scale(scale) {}
     const QFont &get(const ReportFont &f)
     {
-        for (const auto &[k, v] : m_fonts)
-            if (k == f)
-                return v;
+        thread_local std::deque<Entry> fonts;
+        for (const Entry &e : fonts)
+            if (e.scale == m_scale && e.font == f)
+                return e.q;
+        if (fonts.size() >= 64) // a report with ever new fonts or scales (zooming the preview)
+            fonts.pop_front();
         QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
         q.setPointSizeF(qMax(0.5, (f.pointSize > 0 ? f.pointSize : 9) * m_scale));
         q.setBold(f.bold);
@@ -29,13 +35,58 @@ public:
         q.setUnderline(f.underline);
         q.setStrikeOut(f.strikeOut);
         q.setStyleStrategy(QFont::PreferAntialias);
-        m_fonts.emplace_back(f, q);
-        return m_fonts.back().second;
+        return fonts.emplace_back(Entry{m_scale, f, q}).q;
     }
 
 private:
+    struct Entry
+    {
+        double scale;
+        ReportFont font;
+        QFont q;
+    };
     double m_scale;
-    std::vector<std::pair<ReportFont, QFont>> m_fonts;
+};
+
+// The painter's font and pen as this page last set them. Setting either costs the PDF and print engines
+// a state change (and QPainter a copy of the font) even when nothing differs, and a band sets the same
+// font and frame pen for every cell: only a real change reaches the painter.
+class DrawState
+{
+public:
+    DrawState(QPainter &p, FontCache &fonts) : m_p(p), m_fonts(fonts) {}
+    void font(const ReportFont &f)
+    {
+        if (m_font && *m_font == f)
+            return;
+        m_p.setFont(m_fonts.get(f));
+        m_font = &f;
+    }
+    // After a change made around this state (a turned text's save/restore, a bar code).
+    void forget() { m_font = nullptr; m_penKnown = false; }
+    // `join`: runs of frame lines meet mitred, so their corners come out as separate square-capped lines did.
+    void pen(const QColor &c, double widthMm, Qt::PenStyle style, double s, Qt::PenJoinStyle join = Qt::BevelJoin);
+    void textPen(const QColor &c)
+    {
+        const QColor colour = c.isValid() ? c : QColor(Qt::black);
+        if (m_penKnown && m_penIsText && m_penColor == colour)
+            return;
+        m_p.setPen(colour);
+        m_penKnown = true;
+        m_penIsText = true;
+        m_penColor = colour;
+    }
+
+private:
+    QPainter &m_p;
+    FontCache &m_fonts;
+    const ReportFont *m_font = nullptr;
+    bool m_penKnown = false;
+    bool m_penIsText = false;
+    QColor m_penColor;
+    double m_penWidth = 0;
+    Qt::PenStyle m_penStyle = Qt::SolidLine;
+    Qt::PenJoinStyle m_penJoin = Qt::BevelJoin;
 };
 
 QPen pen(const QColor &c, double widthMm, Qt::PenStyle style, double s)
@@ -45,6 +96,52 @@ QPen pen(const QColor &c, double widthMm, Qt::PenStyle style, double s)
     p.setStyle(style);
     p.setCapStyle(Qt::SquareCap);
     return p;
+}
+
+void DrawState::pen(const QColor &c, double widthMm, Qt::PenStyle style, double s, Qt::PenJoinStyle join)
+{
+    if (m_penKnown && !m_penIsText && m_penColor == c && m_penWidth == widthMm && m_penStyle == style
+        && m_penJoin == join)
+        return;
+    QPen q = ::pen(c, widthMm, style, s);
+    q.setJoinStyle(join);
+    m_p.setPen(q);
+    m_penJoin = join;
+    m_penKnown = true;
+    m_penIsText = false;
+    m_penColor = c;
+    m_penWidth = widthMm;
+    m_penStyle = style;
+}
+
+// The sides of a partly framed box as runs of connected lines (left, top, right, bottom round the box), so
+// a box open on one side is one stroke, not three.
+void drawSides(QPainter &p, const QRectF &r, int sides)
+{
+    const QPointF corners[4] = {r.bottomLeft(), r.topLeft(), r.topRight(), r.bottomRight()};
+    const int order[4] = {ReportFrame::Left, ReportFrame::Top, ReportFrame::Right, ReportFrame::Bottom};
+    // start after a missing side so that a run never wraps round the start
+    int start = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!(sides & order[i])) {
+            start = (i + 1) % 4;
+            break;
+        }
+    QPointF run[5];
+    int n = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int i = (start + k) % 4;
+        if (sides & order[i]) {
+            if (n == 0)
+                run[n++] = corners[i];
+            run[n++] = corners[(i + 1) % 4];
+        } else if (n) {
+            p.drawPolyline(run, n);
+            n = 0;
+        }
+    }
+    if (n)
+        p.drawPolyline(run, n);
 }
 
 QRectF scaled(const QRectF &r, double s) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); }
@@ -163,10 +260,12 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
 {
     const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
     FontCache fonts(s * 25.4 / dpi);
+    DrawState state(p, fonts);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setBrush(Qt::NoBrush); // frames are outlines; fills go through fillRect
     for (size_t i = 0; i < page.items.size(); ++i) {
         const ReportPrimitive &item = page.items[i];
         if (const auto *t = std::get_if<PrimText>(&item.data)) {
@@ -184,8 +283,8 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             const QRectF r = scaled(t->rect.adjusted(kTextInsetMm, 0, -kTextInsetMm, 0), s);
             if (int(i) == highlight)
                 p.fillRect(scaled(t->rect, s), QColor(255, 230, 0, 140));
-            p.setFont(fonts.get(t->font));
-            p.setPen(t->font.color.isValid() ? t->font.color : QColor(Qt::black));
+            state.font(t->font);
+            state.textPen(t->font.color);
             if (t->hAlign == ReportHAlign::Justify) {
                 drawDistributed(p, r, t->text, t->vAlign, t->wordWrap);
             } else {
@@ -193,25 +292,24 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
                 opt.setWrapMode(t->wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
                 p.drawText(r, t->text, opt);
             }
-            if (turned)
+            if (turned) {
                 p.restore();
+                state.forget();
+            }
         } else if (const auto *l = std::get_if<PrimLine>(&item.data)) {
-            p.setPen(pen(l->color, l->width, l->style, s));
+            state.pen(l->color, l->width, l->style, s);
             p.drawLine(l->from * s, l->to * s);
         } else if (const auto *rc = std::get_if<PrimRect>(&item.data)) {
             const QRectF r = scaled(rc->rect, s);
             if (rc->fill.isValid())
                 p.fillRect(r, rc->fill);
             if (rc->sides) {
-                p.setPen(pen(rc->color, rc->width, rc->style, s));
-                p.setBrush(Qt::NoBrush);
                 if (rc->sides == ReportFrame::All) {
+                    state.pen(rc->color, rc->width, rc->style, s);
                     p.drawRect(r);
                 } else {
-                    if (rc->sides & ReportFrame::Left) p.drawLine(r.topLeft(), r.bottomLeft());
-                    if (rc->sides & ReportFrame::Top) p.drawLine(r.topLeft(), r.topRight());
-                    if (rc->sides & ReportFrame::Right) p.drawLine(r.topRight(), r.bottomRight());
-                    if (rc->sides & ReportFrame::Bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+                    state.pen(rc->color, rc->width, rc->style, s, Qt::MiterJoin);
+                    drawSides(p, r, rc->sides);
                 }
             }
         } else if (const auto *im = std::get_if<PrimImage>(&item.data)) {
@@ -224,6 +322,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             p.drawImage(r, im->image);
         } else if (const auto *b = std::get_if<PrimBarcode>(&item.data)) {
             paintBarcode(p, *b, s, fonts);
+            state.forget();
         } else if (const auto *pg = std::get_if<PrimPolygon>(&item.data)) {
             QPolygonF poly;
             for (const QPointF &pt : pg->points) poly << pt * s;
@@ -231,6 +330,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             p.setPen(pg->color.isValid() ? pen(pg->color, pg->width, Qt::SolidLine, s) : QPen(Qt::NoPen));
             p.drawPolygon(poly);
             p.setBrush(Qt::NoBrush);
+            state.forget();
         }
     }
     p.restore();

@@ -52,6 +52,44 @@ public:
     std::vector<PreparedPage> pages;
     std::vector<int> pageGroups; // per page: the numbering group it belongs to (a new one per reset)
     bool usedToken = false;
+    // When set, pages leave `pages` as soon as their numbering group is closed (its page count known).
+    const std::function<void(PreparedPage &)> *sink = nullptr;
+    int sentPages = 0;
+
+    // Hands every page before the current one to the sink once the current page opened a new numbering
+    // group: those groups can get no further page. With `all`, the last page and its group too.
+    void sendFinished(bool all)
+    {
+        if (!sink || pages.empty())
+            return;
+        const size_t n = all ? pages.size() : pages.size() - 1;
+        if (n == 0 || (!all && pageGroups[n] == pageGroups[n - 1]))
+            return;
+        fillTotalPages(0, n);
+        for (size_t p = 0; p < n; ++p)
+            (*sink)(pages[p]);
+        pages.erase(pages.begin(), pages.begin() + qsizetype(n));
+        pageGroups.erase(pageGroups.begin(), pageGroups.begin() + qsizetype(n));
+        sentPages += int(n);
+    }
+
+    // Puts each page's count into the texts that printed TOTALPAGES before it was known; the pages
+    // [from, to) hold whole numbering groups.
+    void fillTotalPages(size_t from, size_t to)
+    {
+        if (!usedToken)
+            return;
+        std::unordered_map<int, int> count;
+        for (size_t p = from; p < to; ++p)
+            ++count[pageGroups[p]];
+        for (size_t p = from; p < to; ++p) {
+            const QString total = QString::number(count[pageGroups[p]]);
+            for (auto &i : pages[p].items)
+                if (auto *t = std::get_if<PrimText>(&i.data))
+                    if (t->text.contains(QChar(1)))
+                        t->text.replace(kTotalPagesToken, total);
+        }
+    }
 
     void run()
     {
@@ -86,7 +124,8 @@ public:
         *found = true;
         if (n == u"PAGE#" || n == u"PAGE") return m_pageNo;
         if (n == u"TOTALPAGES") {
-            if (pages.size() <= m_pageTotals.size()) return m_pageTotals[pages.size() - 1];
+            const size_t page = size_t(sentPages) + pages.size();
+            if (page <= m_pageTotals.size()) return m_pageTotals[page - 1];
             usedToken = true;
             return kTotalPagesToken;
         }
@@ -185,6 +224,7 @@ private:
         }
         ++m_pageNo;
         pageGroups.push_back(m_pageGroup);
+        sendFinished(false);
         m_firstPageOfDesign = firstOfDesign;
         m_y = m_page->marginTop;
         m_pageHasBody = false;
@@ -279,6 +319,7 @@ private:
                 m_pendingReset = false;
                 m_pageNo = 1;
                 pageGroups.back() = ++m_pageGroup;
+                sendFinished(false);
             }
         }
         if (!b->visible) {
@@ -795,17 +836,14 @@ bool ReportPreparer::prepare(PreparedReport *out, QString *error)
         totals = pageTotals(first.pageGroups);
     }
     Run run(m_layout, m_data, m_vars, m_fns, m_now, totals);
+    if (m_sink)
+        run.sink = &m_sink;
     run.run();
-    if (run.usedToken) {
-        const std::vector<int> counts = pageTotals(run.pageGroups);
-        for (size_t p = 0; p < run.pages.size(); ++p) {
-            const QString count = QString::number(counts[p]);
-            for (auto &i : run.pages[p].items)
-                if (auto *t = std::get_if<PrimText>(&i.data))
-                    if (t->text.contains(QChar(1)))
-                        t->text.replace(kTotalPagesToken, count);
-        }
-    }
+    if (m_sink)
+        run.sendFinished(true);
+    else
+        run.fillTotalPages(0, run.pages.size());
+    m_sentPages = run.sentPages;
     m_warnings = QStringList(run.warnings.begin(), run.warnings.end());
     m_warnings.sort();
     out->name = m_name;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 
 // Layout + data -> pages of primitives.
 //
@@ -30,8 +31,13 @@ public:
 
     void setNow(const QDateTime &now) { m_now = now; }
     void setName(const QString &name) { m_name = name; }
+    // Pages go to `sink` as soon as they are complete (their group's page count known), in order, instead
+    // of into the prepared report: a batch prints while it prepares and never holds all its pages.
+    void setPageSink(std::function<void(PreparedPage &)> sink) { m_sink = std::move(sink); }
     // False with `error` set when nothing could be prepared (no pages in the layout).
     bool prepare(PreparedReport *out, QString *error = nullptr);
+    // The pages the last prepare() gave to the sink.
+    int sentPages() const { return m_sentPages; }
     // Names that did not resolve, expressions that did not parse (each once).
     const QStringList &warnings() const { return m_warnings; }
 
@@ -43,4 +49,6 @@ private:
     QDateTime m_now;
     QString m_name;
     QStringList m_warnings;
+    std::function<void(PreparedPage &)> m_sink;
+    int m_sentPages = 0;
 };

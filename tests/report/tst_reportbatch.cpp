@@ -272,6 +272,60 @@ private slots:
         QCOMPARE(fixed, 2); // objects that do not stretch print once per row
         QCOMPARE(textsOf(r.pages.back(), "Remarks").last(), QStringLiteral("下一条"));
     }
+
+    // A batch that prints while it prepares gets every page once, in order, with the same content as
+    // the pages prepared first, page counts included; each note's pages leave before the next note ends.
+    void pagesHandedOnAsPrepared_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("pagesOutBeforeTheLastNote"); // pages given on before note C's last page
+        QTest::newRow("page count per note") << 0 << 3;
+        QTest::newRow("page count in arithmetic") << 1 << 3;
+        QTest::newRow("numbered through the run") << 2 << 0; // its count is the whole run's: known at the end
+    }
+    void pagesHandedOnAsPrepared()
+    {
+        QFETCH(int, variant);
+        QFETCH(int, pagesOutBeforeTheLastNote);
+        NoteForm f;
+        if (variant == 1)
+            static_cast<MemoObject *>(f.layout.findObject("PageNo"))->setText("余[TOTALPAGES - PAGE#]页 共[TOTALPAGES]页");
+        if (variant == 2) {
+            f.header->resetPageNumbers = false;
+            f.header->startNewPage = true;
+        }
+        // the note header shows how many pages were out when it printed
+        memo(f.layout, f.header, "Sent", "[SENT(1)]", {200, 0, 40, 20});
+        std::vector<PreparedPage> sent;
+        ReportVariables vars;
+        ReportFunctions fns;
+        fns.registerFunction("SENT", [&sent](const QVariantList &) { return QVariant(int(sent.size())); });
+        ReportDataRegistry reg;
+        reg.registerSource("FTest.Lines", noteRows());
+        PreparedReport whole;
+        QVERIFY(ReportPreparer(f.layout, reg, vars, fns).prepare(&whole));
+
+        ReportPreparer p(f.layout, reg, vars, fns);
+        p.setPageSink([&sent](PreparedPage &page) { sent.push_back(page); });
+        PreparedReport rest;
+        QVERIFY(p.prepare(&rest));
+        QCOMPARE(rest.pageCount(), 0);
+        QCOMPARE(p.sentPages(), whole.pageCount());
+        QCOMPARE(int(sent.size()), whole.pageCount());
+        int cStarted = -1;
+        for (size_t i = 0; i < sent.size(); ++i) {
+            QCOMPARE(sent[i].items.size(), whole.pages[i].items.size());
+            for (size_t k = 0; k < sent[i].items.size(); ++k) {
+                const ReportPrimitive &a = sent[i].items[k], &b = whole.pages[i].items[k];
+                QCOMPARE(a.objectName, b.objectName);
+                if (a.objectName != "Sent" && a.text())
+                    QCOMPARE(a.text()->text, b.text()->text);
+            }
+            if (cStarted < 0 && textsOf(sent[i], "NoteNo") == QStringList{"NO.C"})
+                cStarted = textsOf(sent[i], "Sent").value(0).toInt();
+        }
+        QCOMPARE(cStarted, pagesOutBeforeTheLastNote);
+    }
 };
 
 QTEST_MAIN(TestReportBatch)
