@@ -60,7 +60,7 @@ const QList<Shape> &productShapes()
     static const QList<Shape> shapes{
         {"itemcode", {{kPCode, 15}, {kPName, 50}, {kSpec, 30}}, {code, name, spec}, true},
         {"itemname", {{kPName, 50}, {kPCode, 15}, {kSpec, 30}}, {name, code, spec}, true},
-        // The specification list opens only from its button: a spec typed is often new.
+        // The 规格 list opens only from its button: a 规格 typed is often a new one.
         {"spec", {{kSpec, 30}, {kPCode, 15}, {kPName, 50}}, {spec, code, name}, false},
     };
     return shapes;
