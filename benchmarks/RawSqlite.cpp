@@ -138,46 +138,7 @@ double passEach(const QString &file, const QString &sql, const QList<QVariantLis
 double pass(const QString &file, const QString &sql, const QVariantList &binds, bool readValues, qint64 *checksum,
             qint64 *rows)
 {
-    Api &s = api();
-    sqlite3 *db = nullptr;
-    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const auto t = Clock::now();
-    sqlite3_stmt *st = nullptr;
-    s.prepare16_v2(db, sql.utf16(), -1, &st, nullptr);
-    for (int i = 0; i < binds.size(); ++i) {
-        const QVariant &v = binds.at(i);
-        if (v.typeId() == QMetaType::Double)
-            s.bind_double(st, i + 1, v.toDouble());
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            s.bind_int64(st, i + 1, v.toLongLong());
-        else {
-            const QString text = v.toString();
-            s.bind_text16(st, i + 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-        }
-    }
-    const int n = s.column_count(st);
-    qint64 sum = 0, count = 0;
-    while (s.step(st) == SQLITE_ROW) {
-        ++count;
-        if (!readValues)
-            continue;
-        for (int i = 0; i < n; ++i) {
-            switch (s.column_type(st, i)) {
-            case SQLITE_INTEGER: sum += s.column_int64(st, i); break;
-            case SQLITE_FLOAT: sum += qint64(s.column_double(st, i)); break;
-            case SQLITE_TEXT: s.column_text16(st, i); sum += s.column_bytes16(st, i); break;
-            default: break;
-            }
-        }
-    }
-    s.finalize(st);
-    const double ms = msSince(t);
-    s.close(db);
-    if (checksum)
-        *checksum = readValues ? sum : count;
-    if (rows)
-        *rows = count;
-    return ms;
+    return passEach(file, sql, {binds}, readValues, checksum, rows);
 }
 
 } // namespace RawSqlite
