@@ -229,8 +229,9 @@ int main(int argc, char **argv)
             bound += plain.ms();
         }
 
-        const double raw = RawSqlite::passEach(file, QStringLiteral("Select * From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform Where a.code = ? Order By b.sid"),
-                                               noteBinds, true, nullptr);
+        // the data read's bound: the same statement on one connection, prepared once, bound and stepped per
+        // note, every value read
+        const double raw = RawSqlite::passEach(file, NotePrintData::noteRowsStatement(), noteBinds, true, nullptr);
         bestAll = std::min(bestAll, all);
         bestStream = std::min(bestStream, stream);
         bestBound = std::min(bestBound, bound);
