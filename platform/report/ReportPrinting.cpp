@@ -7,6 +7,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <climits>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace ReportPrinting {
 
@@ -26,6 +30,17 @@ QPageLayout pageLayout(const PreparedPage &p)
     }
     return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                        QPageLayout::Portrait, none);
+}
+
+void keepHeapForJobs()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20); // free heap kept up to 64 MB before it is returned
+        mallopt(M_MMAP_THRESHOLD, 32 << 20); // page-sized buffers from the heap, not mapped and unmapped each time
+    });
+#endif
 }
 
 QString cannotStartMessage(const QString &printer)
@@ -119,6 +134,7 @@ public:
                const std::function<void(const QPrinter &, int)> &beforePage)
         : m_printer(std::move(printer)), m_name(shownName), m_beforePage(beforePage)
     {
+        ReportPrinting::keepHeapForJobs();
     }
     ~QtPrintJob() override { abort(); }
 

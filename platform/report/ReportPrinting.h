@@ -33,6 +33,12 @@ inline const QString kNoPrinterMessage =
 // a wide form is a medium wider than tall and nothing is turned.
 QPageLayout pageLayout(const PreparedPage &page);
 
+// Called as a print or PDF job starts. The PDF and print engines allocate and free a few hundred KB per
+// page (the page's stream, its compression); the C library would hand the top of the heap back to the
+// system after each page and fault it in again, zeroed, for the next, which costs as much as drawing
+// the page. The heap is kept for the program's life instead (once; glibc only).
+void keepHeapForJobs();
+
 // A printer that cannot take the job at all.
 QString cannotStartMessage(const QString &printer);
 // A printer that failed during the job, from page `page` on (1-based within the job; 0: while closing it).
