@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     while (q.next())
         codes << q.value(0).toString();
 
-    const int passes = 4;
+    const int passes = 6;
     double bestAll = 1e300, bestStream = 1e300, bestBound = 1e300, bestData = 1e300, bestRaw = 1e300;
     int pages = 0, streamedPages = 0;
     auto loadEngine = [&](ReportEngine &engine) {
@@ -229,8 +229,9 @@ int main(int argc, char **argv)
             bound += plain.ms();
         }
 
-        const double raw = RawSqlite::passEach(file, QStringLiteral("Select * From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform Where a.code = ? Order By b.sid"),
-                                               noteBinds, true, nullptr);
+        // the data read's bound: the same statement on one connection, prepared once, bound and stepped per
+        // note, every value read
+        const double raw = RawSqlite::passEach(file, NotePrintData::noteRowsStatement(), noteBinds, true, nullptr);
         bestAll = std::min(bestAll, all);
         bestStream = std::min(bestStream, stream);
         bestBound = std::min(bestBound, bound);

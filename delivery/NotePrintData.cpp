@@ -47,16 +47,20 @@ Variables variablesFor(int codedLines, const QString &payment)
             p == QStringLiteral("月结") ? tick : QString()};
 }
 
+QString noteRowsStatement()
+{
+    return QStringLiteral("Select ") + selectList()
+        + QStringLiteral(" From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform "
+                         "Where a.code = ? Order By b.sid");
+}
+
 std::shared_ptr<ReportMemoryRows> noteRows(QSqlDatabase db, const QStringList &codes, QString *error)
 {
     auto rows = std::make_shared<ReportMemoryRows>(xsReportFields());
     const int width = int(xsReportFields().size());
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("Select ") + selectList()
-        + QStringLiteral(" From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform "
-                         "Where a.code = ? Order By b.sid");
-    if (!q.prepare(sql)) {
+    if (!q.prepare(noteRowsStatement())) {
         if (error)
             *error = Database::describeError(q.lastError());
         return nullptr;

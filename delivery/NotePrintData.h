@@ -27,6 +27,9 @@ struct Variables
 };
 Variables variablesFor(int codedLines, const QString &payment);
 
+// The statement noteRows() steps once per note, the note number bound to its one "?".
+QString noteRowsStatement();
+
 // The lines of the notes `codes`, note after note in the order given, each note's lines in entry order.
 // Empty `codes` or notes without lines give no rows.
 std::shared_ptr<ReportMemoryRows> noteRows(QSqlDatabase db, const QStringList &codes, QString *error = nullptr);

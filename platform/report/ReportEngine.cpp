@@ -221,16 +221,31 @@ bool ReportEngine::print(QWidget *parent, QString *error)
         MessageService::information(parent, ReportPrinting::kNoPrinterMessage, QStringLiteral("提示"));
         return false;
     }
-    if (m_prepared.isEmpty() && !prepare(error))
-        return false;
+    // Nothing prepared yet: the pages go to the printer as they are prepared, so a long batch starts
+    // printing at once and never holds all its pages. Pages already prepared (the preview's) print as
+    // they are.
+    const bool streamed = m_prepared.isEmpty();
     ReportPrintOptions options;
     options.printerName = selectedPrinterName();
     options.jobName = m_fileName.isEmpty() ? QStringLiteral("报表") : m_fileName;
-    if (m_showPrintDialog && !m_printer->askOptions(parent, options, m_prepared.pageCount()))
+    if (m_showPrintDialog && !m_printer->askOptions(parent, options, streamed ? 0 : m_prepared.pageCount()))
         return true; // cancelled: nothing printed, nothing to report
-    // The print hook logs the job as printed: a job the printer refused (no printer, cannot start) must
-    // not be logged as a success, so the hook runs once the job has gone to the printer.
-    if (!m_printer->print(m_prepared, options, error))
+    std::unique_ptr<ReportPrintJob> job = m_printer->open(options, error);
+    if (!job)
+        return false;
+    ReportPrintStream stream(std::move(job), options);
+    if (streamed) {
+        if (!prepareInto([&stream](PreparedPage &page) { stream.add(page); }, error)) {
+            stream.abort();
+            return false;
+        }
+    } else {
+        for (const PreparedPage &page : m_prepared.pages)
+            stream.add(page);
+    }
+    // The print hook logs the job as printed: a job the printer refused or broke off must not be logged
+    // as a success, so the hook runs once every page has gone to the printer.
+    if (!stream.finish(error))
         return false;
     if (onPrintReport)
         onPrintReport(*this);

@@ -99,10 +99,12 @@ public:
     void setPrinterBackend(std::unique_ptr<ReportPrinterBackend> backend);
     ReportPrinterBackend &printerBackend() const { return *m_printer; }
 
-    // Prints the prepared report (preparing first when nothing is prepared). Cancelling the print dialog
-    // prints nothing and is not an error. The print hook runs once per job that goes out, after the printer
-    // took it; a job the printer refused runs no hook (false, `error` set). Without any installed printer
-    // the user is told so here (ReportPrinting::kNoPrinterMessage, "提示"): false with `error` left empty.
+    // Prints the prepared report; when nothing is prepared, prepares it with each page going to the
+    // printer as soon as it is complete (prepared() is then left without pages). Cancelling the print
+    // dialog prints nothing and is not an error. The print hook runs once per job that went out whole,
+    // after the printer took its last page; a job the printer refused or broke off runs no hook (false,
+    // `error` set). Without any installed printer the user is told so here (ReportPrinting::
+    // kNoPrinterMessage, "提示"): false with `error` left empty.
     bool print(QWidget *parent = nullptr, QString *error = nullptr);
 
     // ---- hooks the program sets -----------------------------------------------------------------------

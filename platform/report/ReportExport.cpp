@@ -65,6 +65,7 @@ void PdfPages::add(const PreparedPage &page)
     if (!m_error.isEmpty())
         return;
     if (!m_open) {
+        ReportPrinting::keepHeapForJobs();
         m_open = std::make_unique<Open>(m_path);
         QPdfWriter &w = m_open->writer;
         w.setResolution(300);

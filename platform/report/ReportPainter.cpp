@@ -66,10 +66,13 @@ public:
     void forget() { m_font = nullptr; m_penKnown = false; }
     // `join`: runs of frame lines meet mitred, so their corners come out as separate square-capped lines did.
     void pen(const QColor &c, double widthMm, Qt::PenStyle style, double s, Qt::PenJoinStyle join = Qt::BevelJoin);
+    // Text is filled with the pen's colour alone (its width, caps and joins draw lines only), so a solid
+    // frame pen of the same colour serves the cell's text as it is: a band of framed black cells then
+    // sets its pen once, not twice per cell.
     void textPen(const QColor &c)
     {
         const QColor colour = c.isValid() ? c : QColor(Qt::black);
-        if (m_penKnown && m_penIsText && m_penColor == colour)
+        if (m_penKnown && m_penColor == colour && (m_penIsText || m_penStyle == Qt::SolidLine))
             return;
         m_p.setPen(colour);
         m_penKnown = true;
@@ -100,7 +103,8 @@ QPen pen(const QColor &c, double widthMm, Qt::PenStyle style, double s)
 
 void DrawState::pen(const QColor &c, double widthMm, Qt::PenStyle style, double s, Qt::PenJoinStyle join)
 {
-    if (m_penKnown && !m_penIsText && m_penColor == c && m_penWidth == widthMm && m_penStyle == style
+    const QColor colour = c.isValid() ? c : QColor(Qt::black);
+    if (m_penKnown && !m_penIsText && m_penColor == colour && m_penWidth == widthMm && m_penStyle == style
         && m_penJoin == join)
         return;
     QPen q = ::pen(c, widthMm, style, s);
@@ -109,7 +113,7 @@ void DrawState::pen(const QColor &c, double widthMm, Qt::PenStyle style, double 
     m_penJoin = join;
     m_penKnown = true;
     m_penIsText = false;
-    m_penColor = c;
+    m_penColor = q.color();
     m_penWidth = widthMm;
     m_penStyle = style;
 }

@@ -211,11 +211,15 @@ private:
     // ---- pages ------------------------------------------------------------------------------------------
     void startPage(bool firstOfDesign)
     {
+        if (!pages.empty())
+            m_lastPageItems = pages.back().items.size();
         PreparedPage p;
         p.widthMm = m_page->pageWidthMm();
         p.heightMm = m_page->pageHeightMm();
         p.printOffsetMm = QPointF(m_page->printOffsetLeft, m_page->printOffsetTop);
         p.background = m_page->background();
+        // pages of a batch hold about as many items as the one before: grown once, not item by item
+        p.items.reserve(m_lastPageItems);
         pages.push_back(std::move(p));
         if (m_pendingReset || pageGroups.empty()) {
             m_pendingReset = false;
@@ -770,6 +774,7 @@ private:
     double m_y = 0;
     int m_pageNo = 0;
     int m_pageGroup = -1;
+    size_t m_lastPageItems = 0;
     bool m_pendingReset = false;
     std::vector<SourceEntry *> m_walked;  // data sets whose rows the bands are walking now, outer first
     std::vector<RowMark> m_pageMarks;     // their rows at the last band printed on this page

@@ -33,7 +33,56 @@ inline const QString kNoPrinterMessage =
 // a wide form is a medium wider than tall and nothing is turned.
 QPageLayout pageLayout(const PreparedPage &page);
 
+// Called as a print or PDF job starts. The PDF and print engines allocate and free a few hundred KB per
+// page (the page's stream, its compression); the C library would hand the top of the heap back to the
+// system after each page and fault it in again, zeroed, for the next, which costs as much as drawing
+// the page. The heap is kept for the program's life instead (once; glibc only).
+void keepHeapForJobs();
+
+// A printer that cannot take the job at all.
+QString cannotStartMessage(const QString &printer);
+// A printer that failed during the job, from page `page` on (1-based within the job; 0: while closing it).
+QString jobFailedMessage(const QString &printer, int page);
+
 } // namespace ReportPrinting
+
+// One print job that takes its pages as they come, so a batch prints while it is prepared. A page that
+// cannot go out fails the job: add() returns false from then on, further pages are dropped, and finish()
+// returns false with the message in the users' words. A job given no page prints nothing.
+class ReportPrintJob
+{
+public:
+    virtual ~ReportPrintJob() = default;
+    virtual bool add(const PreparedPage &page) = 0;
+    // Closes the job: true once every page added has gone to the printer.
+    virtual bool finish(QString *error) = 0;
+    // Drops the job (nothing more comes): pages not yet sent are not printed.
+    virtual void abort() = 0;
+};
+
+// The pages of one job in the range the user chose: page numbers counted over everything handed in, pages
+// outside the range passed over; a range past the last page prints nothing, and says so.
+class ReportPrintStream
+{
+public:
+    ReportPrintStream(std::unique_ptr<ReportPrintJob> job, const ReportPrintOptions &options);
+    ~ReportPrintStream();
+    ReportPrintStream(const ReportPrintStream &) = delete;
+    ReportPrintStream &operator=(const ReportPrintStream &) = delete;
+    void add(const PreparedPage &page);
+    bool finish(QString *error);
+    void abort();
+    int sentPages() const { return m_sent; }
+
+private:
+    std::unique_ptr<ReportPrintJob> m_job;
+    int m_from;
+    int m_to;
+    int m_seen = 0;
+    int m_sent = 0;
+    bool m_failed = false;
+    bool m_done = false;
+};
 
 // Where print jobs go. The program uses the system's printers; tests install a recording double.
 class ReportPrinterBackend
@@ -42,9 +91,13 @@ public:
     virtual ~ReportPrinterBackend() = default;
     virtual QStringList installedPrinters() const = 0;
     virtual QString defaultPrinter() const = 0;
-    // The print dialog: false when the user cancelled; otherwise `options` hold the choice.
+    // The print dialog: false when the user cancelled; otherwise `options` hold the choice. `pageCount` 0:
+    // not known yet (the pages are prepared while they print).
     virtual bool askOptions(QWidget *parent, ReportPrintOptions &options, int pageCount) = 0;
-    virtual bool print(const PreparedReport &report, const ReportPrintOptions &options, QString *error) = 0;
+    // A job on the printer of `options`; null with `error` set when that printer cannot take one.
+    virtual std::unique_ptr<ReportPrintJob> open(const ReportPrintOptions &options, QString *error) = 0;
+    // A whole prepared report as one job (the pages of the options' range).
+    bool print(const PreparedReport &report, const ReportPrintOptions &options, QString *error);
 };
 
 class QtPrinterBackend : public ReportPrinterBackend
@@ -53,16 +106,17 @@ public:
     QStringList installedPrinters() const override;
     QString defaultPrinter() const override;
     bool askOptions(QWidget *parent, ReportPrintOptions &options, int pageCount) override;
-    bool print(const PreparedReport &report, const ReportPrintOptions &options, QString *error) override;
+    std::unique_ptr<ReportPrintJob> open(const ReportPrintOptions &options, QString *error) override;
 
     // Tests: the job is written into this PDF file through the same printer set-up instead of a printer.
     QString pdfFile;
-    // Called with the printer set up for each page (0-based index), right before the page is painted.
+    // Called with the printer set up for each page (0-based index within the job), right before the page
+    // is painted.
     std::function<void(const QPrinter &printer, int page)> beforePage;
 };
 
 // Test double: a fixed printer list (one printer unless told otherwise), scripted dialog answers,
-// recorded jobs.
+// recorded jobs with the texts of every page in the order they came.
 class RecordingPrinterBackend : public ReportPrinterBackend
 {
 public:
@@ -71,28 +125,29 @@ public:
         ReportPrintOptions options;
         int pages = 0;
         QStringList firstPageTexts;
+        QList<QStringList> pageTexts;
+        bool finished = false; // closed as printed (not failed, not dropped)
     };
     QStringList printers{QStringLiteral("测试打印机")};
     QString defaultName = QStringLiteral("测试打印机");
     bool dialogAccepts = true;
-    bool refuses = false; // print() fails as a printer that cannot start would
+    bool refuses = false; // open() fails as a printer that cannot start would
+    int failsAtPage = 0;  // 1-based: the printer fails on this page of a job (paper jam, gone off line)
     int dialogsShown = 0;
+    int dialogPageCount = -1; // what the last dialog was told
+    int dialogFrom = 0;       // the page range the dialog answers with (0: all pages)
+    int dialogTo = 0;
     QList<Job> jobs;
 
     QStringList installedPrinters() const override { return printers; }
     QString defaultPrinter() const override { return defaultName; }
-    bool askOptions(QWidget *, ReportPrintOptions &, int) override
+    bool askOptions(QWidget *, ReportPrintOptions &options, int pageCount) override
     {
         ++dialogsShown;
+        dialogPageCount = pageCount;
+        options.fromPage = dialogFrom;
+        options.toPage = dialogTo;
         return dialogAccepts;
     }
-    bool print(const PreparedReport &report, const ReportPrintOptions &options, QString *error) override
-    {
-        if (refuses) {
-            if (error) *error = QStringLiteral("无法开始打印，请检查打印机“%1”。").arg(options.printerName);
-            return false;
-        }
-        jobs.append(Job{options, report.pageCount(), report.isEmpty() ? QStringList() : report.pages[0].texts()});
-        return true;
-    }
+    std::unique_ptr<ReportPrintJob> open(const ReportPrintOptions &options, QString *error) override;
 };

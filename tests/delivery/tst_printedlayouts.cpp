@@ -24,13 +24,15 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QStyle>
 #include <QSqlRecord>
 #include <QtTest>
 
 // The delivered note and statement layouts as a customer reads them: printed over notes numbered the
 // way the program numbers them, no number broken over two lines, no text drawn over another, the
-// discount shown; blank forms without figures; the batch window's checks before it prints; grid columns
+// discount shown; blank forms without figures; the batch window's checks before it prints and its print
+// from the preview (every page in order, a printer failing midway told and not logged); grid columns
 // wide enough for a whole note number.
 class TestPrintedLayouts : public QObject
 {
@@ -42,6 +44,8 @@ private slots:
     void blankForms();
     void batchChecks_data();
     void batchChecks();
+    void batchPrintsPreviewedPages_data();
+    void batchPrintsPreviewedPages();
     void noteNumberColumns();
 };
 
@@ -273,6 +277,77 @@ void TestPrintedLayouts::batchChecks()
     for (const auto &m : fx.messages().modals())
         QVERIFY2(m.className != QStringLiteral("ReportPreviewWindow"), qPrintable(m.className));
     QCOMPARE(main.RMReport1->prepared().pageCount(), 0);
+}
+
+void TestPrintedLayouts::batchPrintsPreviewedPages_data()
+{
+    QTest::addColumn<int>("failsAtPage");
+    QTest::newRow("printer takes every page") << 0;
+    QTest::newRow("printer fails on the first page") << 1;
+    QTest::newRow("printer fails on the second page") << 2;
+}
+
+// The clerk previews a range of notes and presses the preview's print button: the printer gets the
+// previewed pages, each note's in turn. A printer failing midway is told under "错误" with its name, and
+// the job is not logged as printed.
+void TestPrintedLayouts::batchPrintsPreviewedPages()
+{
+    QFETCH(int, failsAtPage);
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    auto backend = std::make_unique<RecordingPrinterBackend>();
+    backend->failsAtPage = failsAtPage;
+    RecordingPrinterBackend *printer = backend.get();
+    main.RMReport1->setPrinterBackend(std::move(backend));
+    TFrmBatchPrint w(nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (auto [box, text] : {std::pair{w.startCode, kNote1}, std::pair{w.endCode, kNote2}}) {
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+    QList<QStringList> previewed;
+    fx.messages().setModalHandler([&](QDialog *d) {
+        if (auto *preview = qobject_cast<ReportPreviewWindow *>(d)) {
+            for (const PreparedPage &page : main.RMReport1->prepared().pages)
+                previewed << page.texts();
+            preview->findChild<QToolButton *>(QStringLiteral("btnPrint"))->click();
+        }
+        return 0;
+    });
+    const int logged = fx.scalar("Select Count(*) From SysLog Where A_Act = '打印'").toInt();
+    fx.messages().clear();
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("确定(&O)"))
+            ok = b;
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(previewed.size(), 2); // one page per note
+    QVERIFY(previewed[0].join(u'|').contains(kNote1) && !previewed[0].join(u'|').contains(kNote2));
+    QVERIFY(previewed[1].join(u'|').contains(kNote2));
+    QCOMPARE(printer->jobs.size(), 1);
+    const RecordingPrinterBackend::Job &job = printer->jobs.front();
+    const qsizetype printed = failsAtPage ? failsAtPage - 1 : previewed.size();
+    QCOMPARE(job.pageTexts, previewed.mid(0, printed));
+    QCOMPARE(job.finished, failsAtPage == 0);
+    const int logs = fx.scalar("Select Count(*) From SysLog Where A_Act = '打印'").toInt();
+    if (failsAtPage == 0) {
+        QVERIFY2(fx.messages().boxes().isEmpty(), qPrintable(fx.messages().texts().join(u'|')));
+        QCOMPARE(logs, logged + 1);
+    } else {
+        QCOMPARE(fx.messages().boxes().size(), 1);
+        const auto &box = fx.messages().boxes().front();
+        QCOMPARE(box.caption, QStringLiteral("错误"));
+        QVERIFY2(box.text.contains(QStringLiteral("“测试打印机”")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("第%1页").arg(failsAtPage)), qPrintable(box.text));
+        QCOMPARE(logs, logged); // not claimed as printed
+    }
+    ReportDataRegistry::global().unregister(NotePrintData::kXSReport);
 }
 
 void TestPrintedLayouts::noteNumberColumns()

@@ -248,6 +248,73 @@ private slots:
         QCOMPARE(started, 1);
     }
 
+    void streamedPrint_data()
+    {
+        QTest::addColumn<int>("failsAtPage");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("printed"); // pages of the report (0-based) the printer got
+        QTest::addColumn<QString>("error");      // empty: the job went out whole
+        QTest::newRow("whole report") << 0 << 0 << 0 << QList<int>{0, 1, 2, 3} << "";
+        QTest::newRow("pages 2 to 3") << 0 << 2 << 3 << QList<int>{1, 2} << "";
+        QTest::newRow("range runs past the end") << 0 << 3 << 99 << QList<int>{2, 3} << "";
+        QTest::newRow("range past the last page") << 0 << 50 << 60 << QList<int>{} << "所选页码范围内没有页面，无法打印。";
+        QTest::newRow("printer fails on page 2")
+            << 2 << 0 << 0 << QList<int>{0} << "打印机“HP LaserJet”出错，从第2页起未能打印，请检查打印机后重新打印。";
+        QTest::newRow("printer fails on the first page")
+            << 1 << 0 << 0 << QList<int>{} << "打印机“HP LaserJet”出错，从第1页起未能打印，请检查打印机后重新打印。";
+        QTest::newRow("printer fails on the last page")
+            << 4 << 0 << 0 << QList<int>{0, 1, 2} << "打印机“HP LaserJet”出错，从第4页起未能打印，请检查打印机后重新打印。";
+    }
+    // Printing with nothing prepared sends each page to the printer as it is prepared: the same pages in
+    // the same order as a preparation gives, the range of the dialog kept; a printer that fails midway
+    // makes the print fail with its message, and the print hook (the print log) does not run.
+    void streamedPrint()
+    {
+        QFETCH(int, failsAtPage);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, printed);
+        QFETCH(QString, error);
+        Harness h;
+        h.registry.registerSource("FSaleXSD.XSReport", noteRows(150));
+        QVERIFY(h.engine.prepare());
+        QList<QStringList> pages;
+        for (const PreparedPage &p : h.engine.prepared().pages)
+            pages << p.texts();
+        QCOMPARE(pages.size(), 4);
+        QVERIFY(h.engine.setMemoText("Overlay", "送货单")); // drops the prepared pages
+        QVERIFY(h.engine.prepared().isEmpty());
+
+        int hooks = 0;
+        h.engine.onPrintReport = [&](ReportEngine &) { ++hooks; };
+        h.printer->failsAtPage = failsAtPage;
+        h.printer->dialogFrom = from;
+        h.printer->dialogTo = to;
+        QString why;
+        QCOMPARE(h.engine.print(nullptr, &why), error.isEmpty());
+        QCOMPARE(why, error);
+        QCOMPARE(h.printer->dialogPageCount, 0); // asked before the pages were prepared
+        QCOMPARE(h.printer->jobs.size(), 1);
+        const RecordingPrinterBackend::Job &job = h.printer->jobs.front();
+        QList<QStringList> expected;
+        for (int p : printed)
+            expected << pages[p];
+        QCOMPARE(job.pageTexts, expected);
+        QCOMPARE(job.finished, error.isEmpty());
+        QCOMPARE(hooks, error.isEmpty() ? 1 : 0);
+        QVERIFY(h.engine.prepared().isEmpty()); // printed without holding every page
+        QCOMPARE(h.engine.sentPages(), 4);
+
+        // Prepared pages (the preview's) print as they are, the dialog told their number.
+        h.printer->failsAtPage = 0;
+        h.printer->dialogFrom = h.printer->dialogTo = 0;
+        QVERIFY(h.engine.prepare());
+        QVERIFY(h.engine.print());
+        QCOMPARE(h.printer->dialogPageCount, 4);
+        QCOMPARE(h.printer->jobs.back().pageTexts, pages);
+    }
+
     // Blank forms unbind the bar code: whether it reads the note number through a binding or through an
     // expression, it then prints nothing; a fixed text stays.
     void unbindingDropsFieldReadingBarcodes_data()
