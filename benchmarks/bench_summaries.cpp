@@ -16,7 +16,6 @@
 #include <QDateEdit>
 #include <QTabWidget>
 #include <algorithm>
-#include <vector>
 #include <cstdio>
 
 using Timer = RawSqlite::Clock;
@@ -66,13 +65,6 @@ int main(int argc, char **argv)
     // The window as the clerk waits for it: a tab switch until the tab is painted with its summary, note
     // list and detail grid filled (first page and footer totals), beside SQLite stepping that tab's summary
     // statement in the same run.
-    std::vector<double> rawOf(SummaryQueries::kSummaryCount, 1e12);
-    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
-        const SummaryQueries::Statement st = SummaryQueries::summary(SummaryQueries::Summary(s), year);
-        qint64 checksum = 0;
-        for (int p = 0; p < passes; ++p)
-            rawOf[s] = std::min(rawOf[s], RawSqlite::pass(file, st.sql, st.binds, true, &checksum));
-    }
     TFSaleXSD_Report window(nullptr);
     window.DateTimePicker1->setDate(year.from);
     window.DateTimePicker2->setDate(year.to);
@@ -95,13 +87,17 @@ int main(int argc, char **argv)
     std::printf("  %-18s %9s %14s %14s %7s\n", "tab", "lines", "tab shown ms", "statement ms", "ratio");
     double worstTab = 0;
     for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
-        double shown = 1e12;
-        for (int p = 0; p < passes; ++p)
+        // The tab and its statement alone take turns, so that a busy moment of the machine falls on both.
+        const SummaryQueries::Statement st = SummaryQueries::summary(SummaryQueries::Summary(s), year);
+        double shown = 1e12, raw = 1e12;
+        qint64 checksum = 0;
+        for (int p = 0; p < passes; ++p) {
+            raw = std::min(raw, RawSqlite::pass(file, st.sql, st.binds, true, &checksum));
             shown = std::min(shown, switchTo(s));
+        }
         const QString lines = window.detailGrid()->footerText(0, window.detailGrid()->findColumn("OrderDate"));
-        worstTab = std::max(worstTab, shown / rawOf[s]);
-        std::printf("  %-18s %9s %14.1f %14.1f %7.2f\n", names[s], qPrintable(lines), shown, rawOf[s],
-                    shown / rawOf[s]);
+        worstTab = std::max(worstTab, shown / raw);
+        std::printf("  %-18s %9s %14.1f %14.1f %7.2f\n", names[s], qPrintable(lines), shown, raw, shown / raw);
     }
     std::printf("  worst tab ratio %.2f (target <= 1.2)\n", worstTab);
     return 0;

@@ -111,6 +111,8 @@ private slots:
     void productDriveTakesTheNarrower_data();
     void productDriveTakesTheNarrower();
     void productDetailOfAShortPeriod();
+    void detailPlans_data();
+    void detailPlans();
     void detailTotalsAddExactly();
     void monthKeys_data();
     void monthKeys();
@@ -329,6 +331,48 @@ void TestSaleReport::productDetailOfAShortPeriod()
         notes << w.details()->value("mainform").toString();
     }
     QCOMPARE(notes, (QStringList{"N1", "N5"}));
+}
+
+void TestSaleReport::detailPlans_data()
+{
+    QTest::addColumn<bool>("byPeriod");
+    QTest::addColumn<bool>("firstPage");
+    QTest::addColumn<QString>("drivingIndex");
+    QTest::addColumn<QString>("notInPlan");
+    // The product's lines through its index, or the period's notes through the date index with the
+    // product index left out; the first page sorts line numbers, never whole lines.
+    QTest::newRow("product") << false << false << "xsfh_content_itemcode" << "xsfh_orderdate";
+    QTest::newRow("period") << true << false << "xsfh_orderdate" << "xsfh_content_itemcode";
+    QTest::newRow("period, first page") << true << true << "xsfh_orderdate" << "xsfh_content_itemcode";
+}
+
+void TestSaleReport::detailPlans()
+{
+    QFETCH(bool, byPeriod);
+    QFETCH(bool, firstPage);
+    QFETCH(QString, drivingIndex);
+    QFETCH(QString, notInPlan);
+    TestFixture f;
+    Statement st = SummaryQueries::detail(SummaryQueries::DetailKey::Product, march(), QStringLiteral("P1"),
+                                          byPeriod ? SummaryQueries::Drive::Period : SummaryQueries::Drive::Key);
+    if (firstPage)
+        st = SummaryQueries::firstPage(st, 200);
+    QSqlQuery q(Database::con1());
+    QVERIFY(q.prepare("explain query plan " + st.sql));
+    for (const QVariant &v : st.binds)
+        q.addBindValue(v);
+    QVERIFY(q.exec());
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    const QString text = plan.join('\n');
+    QVERIFY2(text.contains("INDEX " + drivingIndex + " "), qPrintable(text));
+    QVERIFY2(!text.contains(notInPlan), qPrintable(text));
+    if (firstPage) {
+        // The outer read takes the page's lines by number, in order, with nothing left to sort.
+        QVERIFY2(plan.first().contains("INTEGER PRIMARY KEY"), qPrintable(text));
+        QCOMPARE(text.count("TEMP B-TREE FOR ORDER BY"), 1);
+    }
 }
 
 void TestSaleReport::detailTotalsAddExactly()
