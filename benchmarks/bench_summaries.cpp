@@ -1,6 +1,6 @@
 // The summaries of the reports window on a database of 1,000,000 notes and 5,000,000 lines: each summary
 // of one year through the window's own statements and data sets against SQLite stepping the same
-// statement, then a tab switch at the window as the clerk waits for it against the tab's summary statement.
+// statement, then each tab at the window as the clerk waits for it against the tab's summary statement.
 // Build: cmake --build build --target bench_summaries; run: build/benchmarks/bench_summaries
 // The database is generated once under build/benchmarks/cache and reused.
 #include "benchmarks/LargeProgram.h"
@@ -10,13 +10,12 @@
 #include "delivery/SummaryQueries.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QTabWidget>
 #include <algorithm>
-#include <limits>
-#include <vector>
 #include <cstdio>
 
 using Timer = RawSqlite::Clock;
@@ -65,14 +64,7 @@ int main(int argc, char **argv)
 
     // The window as the clerk waits for it: a tab switch until the tab is painted with its summary, note
     // list and detail grid filled (first page and footer totals), beside SQLite stepping that tab's summary
-    // statement in the same run. The second column reads every detail line at once, for comparison.
-    std::vector<double> rawOf(SummaryQueries::kSummaryCount, 1e12);
-    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
-        const SummaryQueries::Statement st = SummaryQueries::summary(SummaryQueries::Summary(s), year);
-        qint64 checksum = 0;
-        for (int p = 0; p < passes; ++p)
-            rawOf[s] = std::min(rawOf[s], RawSqlite::pass(file, st.sql, st.binds, true, &checksum));
-    }
+    // statement in the same run.
     TFSaleXSD_Report window(nullptr);
     window.DateTimePicker1->setDate(year.from);
     window.DateTimePicker2->setDate(year.to);
@@ -89,25 +81,23 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         return msSince(t);
     };
-    const int page = TFSaleXSD_Report::detailPageRows();
-    std::printf("A tab switch at the window until painted (best of %d) against its summary statement in SQLite:\n",
+    std::printf("A tab as the clerk waits for it (chosen until painted: summary, note list, first page of the "
+                "detail list and its footer) against its summary statement alone in SQLite (best of %d):\n",
                 passes);
-    std::printf("  %-18s %10s %9s %11s %11s %7s\n", "tab", "sqlite ms", "lines", "all-at-once", "paged ms",
-                "ratio");
+    std::printf("  %-18s %9s %14s %14s %7s\n", "tab", "lines", "tab shown ms", "statement ms", "ratio");
     double worstTab = 0;
     for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
-        double all = 1e12, paged = 1e12;
-        int lines = 0;
-        TFSaleXSD_Report::setDetailPageRows(std::numeric_limits<int>::max() - 1);
-        for (int p = 0; p < passes; ++p)
-            all = std::min(all, switchTo(s));
-        lines = window.details()->recordCount();
-        TFSaleXSD_Report::setDetailPageRows(page);
-        for (int p = 0; p < passes; ++p)
-            paged = std::min(paged, switchTo(s));
-        worstTab = std::max(worstTab, paged / rawOf[s]);
-        std::printf("  %-18s %10.1f %9d %11.1f %11.1f %7.2f\n", names[s], rawOf[s], lines, all, paged,
-                    paged / rawOf[s]);
+        // The tab and its statement alone take turns, so that a busy moment of the machine falls on both.
+        const SummaryQueries::Statement st = SummaryQueries::summary(SummaryQueries::Summary(s), year);
+        double shown = 1e12, raw = 1e12;
+        qint64 checksum = 0;
+        for (int p = 0; p < passes; ++p) {
+            raw = std::min(raw, RawSqlite::pass(file, st.sql, st.binds, true, &checksum));
+            shown = std::min(shown, switchTo(s));
+        }
+        const QString lines = window.detailGrid()->footerText(0, window.detailGrid()->findColumn("OrderDate"));
+        worstTab = std::max(worstTab, shown / raw);
+        std::printf("  %-18s %9s %14.1f %14.1f %7.2f\n", names[s], qPrintable(lines), shown, raw, shown / raw);
     }
     std::printf("  worst tab ratio %.2f (target <= 1.2)\n", worstTab);
     return 0;

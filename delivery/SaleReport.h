@@ -63,6 +63,9 @@ public:
     bool detailsComplete() const { return !m_detailsPartial; }
     // Reads the lines the detail list does not hold yet (nothing when it holds them all).
     void completeDetails();
+    // Whether the product summary's detail list reads through the product's lines or the period's notes,
+    // for the period of the report filter.
+    SummaryQueries::Drive productDrive(const QVariant &itemCode) const;
 
     DataSet *summaryData(int tab) const { return m_summaries.value(tab); }
     DBGrid *summaryGrid(int tab) const { return m_summaryGrids.value(tab); }

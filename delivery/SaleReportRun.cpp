@@ -1,12 +1,12 @@
 // Running the summaries of the reports window: the report filter, each tab's query, the detail list that
 // follows the current row, field formats, cost columns and the firm's terms.
 #include "delivery/SaleReport.h"
+#include "delivery/SaleReportSums.h"
 #include "delivery/SaleReportWait.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
-#include "platform/db/RealDecimal.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/MainWindow.h"
@@ -119,9 +119,11 @@ void TFSaleXSD_Report::refreshDetails(int tab)
             openDetails(SummaryQueries::detail(DetailKey::Customer, m_filter, code));
             break;
         }
-        case Summary::Product:
-            openDetails(SummaryQueries::detail(DetailKey::Product, m_filter, current("itemcode")));
+        case Summary::Product: {
+            const QVariant code = current("itemcode");
+            openDetails(SummaryQueries::detail(DetailKey::Product, m_filter, code, productDrive(code)));
             break;
+        }
         case Summary::Salesman:
             openDetails(SummaryQueries::detail(DetailKey::Salesman, m_filter, current("HandMan")));
             break;
@@ -159,6 +161,31 @@ void TFSaleXSD_Report::refreshDetails(int tab)
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }
+}
+
+namespace {
+qint64 countOf(const SummaryQueries::Statement &st)
+{
+    QSqlQuery q(Database::con1());
+    q.setForwardOnly(true);
+    if (!q.prepare(st.sql))
+        throw DataSetError(Database::describeError(q.lastError()));
+    for (const QVariant &v : st.binds)
+        q.addBindValue(DataSet::toStorage(v));
+    if (!q.exec() || !q.next())
+        throw DataSetError(Database::describeError(q.lastError()));
+    return q.value(0).toLongLong();
+}
+} // namespace
+
+SummaryQueries::Drive TFSaleXSD_Report::productDrive(const QVariant &itemCode) const
+{
+    // Both counts read index entries only, and the second stops where the answer is known.
+    const qint64 lines = countOf(SummaryQueries::productLineCount(itemCode));
+    const qint64 cap = SummaryQueries::periodNoteCap(lines);
+    if (cap <= 0)
+        return SummaryQueries::Drive::Key;
+    return SummaryQueries::narrower(lines, countOf(SummaryQueries::periodNoteCount(m_filter, cap)));
 }
 
 void TFSaleXSD_Report::refreshNoteDetails()
@@ -199,31 +226,21 @@ void TFSaleXSD_Report::openDetails(const SummaryQueries::Statement &st)
 
 void TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Statement &st)
 {
-    QSqlQuery q(Database::con1());
+    QSqlDatabase db = Database::con1();
+    if (!SaleReportSums::install(db))
+        throw DataSetError(QStringLiteral("明细合计无法计算：数据库连接不可用"));
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(st.sql))
         throw DataSetError(Database::describeError(q.lastError()));
     for (const QVariant &v : st.binds)
         q.addBindValue(DataSet::toStorage(v));
-    if (!q.exec())
+    if (!q.exec() || !q.next())
         throw DataSetError(Database::describeError(q.lastError()));
-    // Added as the grid's footer adds them: each value as the decimal it stands for.
-    RealDecimal::Scaled sums[4] = {0, 0, 0, 0};
-    int rows = 0;
-    while (q.next()) {
-        ++rows;
-        for (int i = 0; i < 4; ++i) {
-            const QVariant v = q.value(i);
-            if (v.isValid() && !v.isNull())
-                sums[i] += RealDecimal::fromDouble(v.toDouble()).value_or(0);
-        }
-    }
-    if (q.lastError().isValid())
-        throw DataSetError(Database::describeError(q.lastError()));
-    m_detailRows = rows;
+    m_detailRows = q.value(0).toInt();
     m_detailSums.clear();
-    for (const RealDecimal::Scaled s : sums)
-        m_detailSums << RealDecimal::toDouble(s);
+    for (int i = 1; i <= 4; ++i)
+        m_detailSums << q.value(i).toDouble();
 }
 
 QString TFSaleXSD_Report::detailFooter(const DBGrid &grid, int total, const QString &field) const

@@ -1,5 +1,6 @@
 #include "delivery/SummaryQueries.h"
 
+#include "delivery/SaleReportSums.h"
 #include "platform/db/SqlConventions.h"
 
 namespace SummaryQueries {
@@ -167,13 +168,35 @@ Statement noteList(const Filter &f, const QVariant &clientCode)
     return st;
 }
 
-Statement detail(DetailKey key, const Filter &f, const QVariant &value)
+Statement detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive)
 {
     static const char *const columns[] = {"a.clientcode", "a.code", "b.itemcode", "a.handman", "a.CarNumber"};
     Statement st = withFilter(kDetailSelect, f, QString());
-    addKey(st, QString::fromLatin1(columns[int(key)]), value);
+    // A unary plus keeps the comparison (and the column's collation) but takes the product index out of
+    // the planner's choice, so the date index of the notes drives.
+    const QString column = QString::fromLatin1(columns[int(key)]);
+    addKey(st, key == DetailKey::Product && drive == Drive::Period ? u'+' + column : column, value);
     st.sql += kDetailOrder;
     return st;
+}
+
+Statement productLineCount(const QVariant &itemCode)
+{
+    Statement st{QStringLiteral("select count(*) from xsfh_content as b where 1 = 1"), {}};
+    addKey(st, QStringLiteral("b.itemcode"), itemCode);
+    return st;
+}
+
+Statement periodNoteCount(const Filter &f, qint64 cap)
+{
+    return {QStringLiteral("select count(*) from (select 1 from xsfh as a where a.orderdate >= ? and a.orderdate < ? "
+                           "limit ?)"),
+            {Sql::dateText(f.from), Sql::dateText(f.to.addDays(1)), cap}};
+}
+
+Drive narrower(qint64 productLines, qint64 periodNotes)
+{
+    return periodNotes < periodNoteCap(productLines) ? Drive::Period : Drive::Key;
 }
 
 Statement yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name)
@@ -212,20 +235,42 @@ Statement monthDetail(const Filter &f, std::optional<QDate> month)
     return st;
 }
 
+namespace {
+// The filter of a detail statement of the functions above (from " and ..." up to the order), or nothing.
+std::optional<QString> detailWhere(const Statement &detail)
+{
+    if (!detail.sql.startsWith(kDetailSelect) || !detail.sql.endsWith(kDetailOrder))
+        return std::nullopt;
+    return detail.sql.mid(kDetailSelect.size(), detail.sql.size() - kDetailSelect.size() - kDetailOrder.size());
+}
+} // namespace
+
 Statement firstPage(const Statement &detail, int rows)
 {
     Statement st = detail;
-    st.sql += QStringLiteral(" limit ?");
+    const auto where = detailWhere(detail);
+    if (!where) {
+        st.sql += QStringLiteral(" limit ?");
+        st.binds << rows;
+        return st;
+    }
+    // The page's line numbers first, from the indexes alone, then only those lines in full: sorting every
+    // line of a month with all its columns to keep two hundred costs more than the whole page.
+    st.sql = kDetailSelect + QStringLiteral(" and b.sid in (select b.sid") + kFromLines + *where + kDetailOrder
+             + QStringLiteral(" limit ?)") + kDetailOrder;
     st.binds << rows;
     return st;
 }
 
 Statement detailTotals(const Statement &detail)
 {
-    if (!detail.sql.startsWith(kDetailSelect) || !detail.sql.endsWith(kDetailOrder))
+    const auto where = detailWhere(detail);
+    if (!where)
         return {};
-    const QString where = detail.sql.mid(kDetailSelect.size(), detail.sql.size() - kDetailSelect.size() - kDetailOrder.size());
-    return {QStringLiteral("select b.countt, b.money, b.cb, b.lr") + kFromLines + where, detail.binds};
+    const QString sum = SaleReportSums::kFunction;
+    return {QStringLiteral("select count(*), %1(b.countt), %1(b.money), %1(b.cb), %1(b.lr)").arg(sum) + kFromLines
+                + *where,
+            detail.binds};
 }
 
 Statement statement(const Filter &f, const QVariant &clientCode)

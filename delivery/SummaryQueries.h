@@ -49,7 +49,18 @@ Statement noteList(const Filter &f, const QVariant &clientCode);
 
 // The detail list for one key of a summary row within the period: tabs 0 to 3 and the note list.
 enum class DetailKey { Customer, Note, Product, Salesman, Vehicle };
-Statement detail(DetailKey key, const Filter &f, const QVariant &value);
+// What the product's lines are found through: the product's own lines of every date (the period then
+// filters them), or the notes of the period (the product then filters their lines). Lines carry no date,
+// so no index reads only one product's lines of one period; the narrower of the two is read instead.
+enum class Drive { Key, Period };
+Statement detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive = Drive::Key);
+// The product's lines of every date (one row: the count), and the notes of the period, counted up to `cap`.
+Statement productLineCount(const QVariant &itemCode);
+Statement periodNoteCount(const Filter &f, qint64 cap);
+// The period drives when it has fewer than half as many notes as the product has lines: a note of the
+// period costs its row and its lines, a line of the product its row and its note.
+Drive narrower(qint64 productLines, qint64 periodNotes);
+inline qint64 periodNoteCap(qint64 productLines) { return productLines / 2; }
 // The year tabs: all notes of that name and year in the chosen state, whatever the period. `year`
 // empty: the summary is empty (no year limit, an empty name).
 Statement yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name);
@@ -60,8 +71,9 @@ Statement monthDetail(const Filter &f, std::optional<QDate> month);
 
 // A detail statement read one page at a time: the first `rows` lines only.
 Statement firstPage(const Statement &detail, int rows);
-// The columns the detail grid totals (countt, money, cb, lr), over the same lines as a detail statement
-// of the functions above, in no order; empty when `detail` is not one of them.
+// One row over the same lines as a detail statement of the functions above: the line count and the
+// exact sums of countt, money, cb and lr (SaleReportSums must be installed on the connection); empty
+// when `detail` is not one of them.
 Statement detailTotals(const Statement &detail);
 
 // The customer statement: the lines of one customer in the period and state, header and line columns.

@@ -1,5 +1,6 @@
 #include "delivery/FrmBatchPrintAccount.h"
 #include "delivery/SaleReport.h"
+#include "delivery/SaleReportSums.h"
 #include "delivery/SaleReportWait.h"
 #include "delivery/SummaryQueries.h"
 #include "platform/db/DataSet.h"
@@ -107,6 +108,12 @@ private slots:
     void stateClauseTakesOneBoxInOrder();
     void details_data();
     void details();
+    void productDriveTakesTheNarrower_data();
+    void productDriveTakesTheNarrower();
+    void productDetailOfAShortPeriod();
+    void detailPlans_data();
+    void detailPlans();
+    void detailTotalsAddExactly();
     void monthKeys_data();
     void monthKeys();
     void monthColours_data();
@@ -213,6 +220,12 @@ void TestSaleReport::details_data()
     QTest::newRow("apostrophe bound") << "customer" << QVariant("O'1") << QStringList{};
     QTest::newRow("note") << "note" << QVariant("N2") << QStringList{"N2"};
     QTest::newRow("product") << "product" << QVariant("P1") << QStringList{"N1"};
+    // Through the period's notes: the note just after the period and the void one stay out, the one late
+    // on the last day is in.
+    QTest::newRow("product through the period") << "product period" << QVariant("P1") << QStringList{"N1"};
+    QTest::newRow("product late on the last day") << "product period" << QVariant("P2") << QStringList{"N2"};
+    QTest::newRow("product without a code") << "product period" << QVariant(QMetaType::fromType<QString>())
+                                            << QStringList{};
     QTest::newRow("salesman") << "salesman" << QVariant("李四") << QStringList{"N2"};
     // A summary row of notes without a vehicle shows those notes' lines.
     QTest::newRow("no vehicle") << "vehicle" << QVariant(QMetaType::fromType<QString>()) << QStringList{"N2"};
@@ -238,6 +251,8 @@ void TestSaleReport::details()
         st = SummaryQueries::detail(DetailKey::Note, m, key);
     else if (kind == "product")
         st = SummaryQueries::detail(DetailKey::Product, m, key);
+    else if (kind == "product period")
+        st = SummaryQueries::detail(DetailKey::Product, m, key, SummaryQueries::Drive::Period);
     else if (kind == "salesman")
         st = SummaryQueries::detail(DetailKey::Salesman, m, key);
     else if (kind == "vehicle")
@@ -255,6 +270,136 @@ void TestSaleReport::details()
     if (!rs.isEmpty()) {
         QVERIFY(rs.first().contains("b.Bz"));
         QVERIFY(rs.first().contains("a.Sid"));
+    }
+    // The first page is the list's first line with every column; the totals count every line.
+    const auto page = rows(SummaryQueries::firstPage(st, 1));
+    QCOMPARE(column(page, "b.Sid"), column(rs, "b.Sid").mid(0, 1));
+    if (!page.isEmpty())
+        QCOMPARE(page.first(), rs.first());
+    QVERIFY(SaleReportSums::install(Database::con1()));
+    const auto totals = rows(SummaryQueries::detailTotals(st));
+    QCOMPARE(totals.size(), 1);
+    QCOMPARE(totals.first().first().toInt(), int(rs.size()));
+}
+
+void TestSaleReport::productDriveTakesTheNarrower_data()
+{
+    QTest::addColumn<qint64>("productLines");
+    QTest::addColumn<qint64>("periodNotes");
+    QTest::addColumn<bool>("byPeriod");
+    QTest::newRow("a day of a best seller") << qint64(10000) << qint64(500) << true;
+    QTest::newRow("a year of one product") << qint64(1000) << qint64(200000) << false;
+    QTest::newRow("just under half") << qint64(10) << qint64(4) << true;
+    QTest::newRow("half") << qint64(10) << qint64(5) << false;
+    QTest::newRow("no lines") << qint64(0) << qint64(0) << false;
+}
+
+void TestSaleReport::productDriveTakesTheNarrower()
+{
+    QFETCH(qint64, productLines);
+    QFETCH(qint64, periodNotes);
+    QFETCH(bool, byPeriod);
+    // The notes are counted up to the cap only: a count that reached it says "not narrower".
+    const qint64 counted = std::min(periodNotes, SummaryQueries::periodNoteCap(productLines));
+    QCOMPARE(SummaryQueries::narrower(productLines, counted) == SummaryQueries::Drive::Period, byPeriod);
+}
+
+void TestSaleReport::productDetailOfAShortPeriod()
+{
+    // P1 sells all year; on the one day of the period its notes are fewer than its lines, so the day's notes
+    // drive. The list holds that day's line only, also the one made late in the evening.
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    QVERIFY(f.exec("Insert Into xsfh (code, orderdate, clientcode, clientname, Total, zf) "
+                   "Values ('N5', '2026-03-01 23:59:59', 'C1', '甲', 4, 0), "
+                   "('N6', '2026-03-02 00:00:00', 'C1', '甲', 4, 0), "
+                   "('N7', '2026-02-28 23:59:59', 'C1', '甲', 4, 0)"));
+    for (const char *note : {"N5", "N6", "N7", "N6", "N7", "N6", "N7", "N6", "N7"})
+        QVERIFY(f.exec(QStringLiteral("Insert Into xsfh_content (mainform, itemcode, itemname, countt, money) "
+                                      "Values ('%1', 'P1', '螺丝', 1, 4)")
+                           .arg(QString::fromLatin1(note))));
+    TFSaleXSD_Report w(nullptr);
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 1));
+    w.RzPageControl2->setCurrentIndex(1);
+    QCOMPARE(w.summaryData(1)->value("itemcode").toString(), QStringLiteral("P1"));
+    QCOMPARE(w.productDrive(QStringLiteral("P1")), SummaryQueries::Drive::Period);
+    QCOMPARE(w.productDrive(QStringLiteral("P2")), SummaryQueries::Drive::Key);
+    QStringList notes;
+    for (int r = 0; r < w.details()->recordCount(); ++r) {
+        w.details()->setCurrentRow(r);
+        notes << w.details()->value("mainform").toString();
+    }
+    QCOMPARE(notes, (QStringList{"N1", "N5"}));
+}
+
+void TestSaleReport::detailPlans_data()
+{
+    QTest::addColumn<bool>("byPeriod");
+    QTest::addColumn<bool>("firstPage");
+    QTest::addColumn<QString>("drivingIndex");
+    QTest::addColumn<QString>("notInPlan");
+    // The product's lines through its index, or the period's notes through the date index with the
+    // product index left out; the first page sorts line numbers, never whole lines.
+    QTest::newRow("product") << false << false << "xsfh_content_itemcode" << "xsfh_orderdate";
+    QTest::newRow("period") << true << false << "xsfh_orderdate" << "xsfh_content_itemcode";
+    QTest::newRow("period, first page") << true << true << "xsfh_orderdate" << "xsfh_content_itemcode";
+}
+
+void TestSaleReport::detailPlans()
+{
+    QFETCH(bool, byPeriod);
+    QFETCH(bool, firstPage);
+    QFETCH(QString, drivingIndex);
+    QFETCH(QString, notInPlan);
+    TestFixture f;
+    Statement st = SummaryQueries::detail(SummaryQueries::DetailKey::Product, march(), QStringLiteral("P1"),
+                                          byPeriod ? SummaryQueries::Drive::Period : SummaryQueries::Drive::Key);
+    if (firstPage)
+        st = SummaryQueries::firstPage(st, 200);
+    QSqlQuery q(Database::con1());
+    QVERIFY(q.prepare("explain query plan " + st.sql));
+    for (const QVariant &v : st.binds)
+        q.addBindValue(v);
+    QVERIFY(q.exec());
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    const QString text = plan.join('\n');
+    QVERIFY2(text.contains("INDEX " + drivingIndex + " "), qPrintable(text));
+    QVERIFY2(!text.contains(notInPlan), qPrintable(text));
+    if (firstPage) {
+        // The outer read takes the page's lines by number, in order, with nothing left to sort.
+        QVERIFY2(plan.first().contains("INTEGER PRIMARY KEY"), qPrintable(text));
+        QCOMPARE(text.count("TEMP B-TREE FOR ORDER BY"), 1);
+    }
+}
+
+void TestSaleReport::detailTotalsAddExactly()
+{
+    // A thousand lines of 0.1 after 2 and 1 add up to 103 as the grid adds them, also while only a page is
+    // read (a plain sum of doubles shows 102.999999999998).
+    TestFixture f;
+    QVERIFY(addNotes(f));
+    QVERIFY(f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, money) "
+                   "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 1000) "
+                   "Select 'N1', 'P9', '垫片', 0.1, 0.07 From n"));
+    const int pageRows = TFSaleXSD_Report::detailPageRows();
+    TFSaleXSD_Report::setDetailPageRows(10);
+    auto restore = qScopeGuard([pageRows] { TFSaleXSD_Report::setDetailPageRows(pageRows); });
+    TFSaleXSD_Report w(nullptr);
+    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.RzPageControl2->setCurrentIndex(7);
+    DBGrid *grid = w.detailGrid();
+    auto footer = [grid](const char *field) { return grid->footerText(0, grid->findColumn(QString::fromLatin1(field))); };
+    for (bool complete : {false, true}) {
+        if (complete)
+            w.completeDetails();
+        QCOMPARE(w.detailsComplete(), complete);
+        QCOMPARE(footer("OrderDate"), QStringLiteral("1002"));
+        QCOMPARE(footer("countt"), QStringLiteral("103"));
+        QCOMPARE(footer("money"), QStringLiteral("￥220.00"));
     }
 }
 
