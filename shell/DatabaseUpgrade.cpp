@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 // The scripts live in a static library's resources: make sure they are registered before they are read.
 static void initUpgradeResources() { Q_INIT_RESOURCE(salecore_resources); }
@@ -92,11 +93,14 @@ bool prepare(QSqlDatabase db, Kind kind, QString *error, const QString &shownFil
     const Schema s = schemaOf(kind);
     QString why;
     QString folder;
-    {
+    // The folder is looked for (and the program's own made) only when there is something to upgrade.
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && qMax(q.value(0).toInt(), 1) < p.version) {
         // SalesDB keeps the setting itself; the other two follow the program's SalesDB.
         QSqlDatabase settings = kind == Kind::SalesDB ? db : Database::con1();
         folder = snapshotFolder(settings, &why);
     }
+    q.finish();
     const SchemaUpgrade::Result r = SchemaUpgrade::run(db, p, folder, Clock::instance().now(), shownFile);
     if (!r.ok()) {
         if (error)
