@@ -54,7 +54,10 @@ bool isBackupFolderFileName(const QString &fileName)
 {
     static const QRegularExpression safety(QStringLiteral("^SalesDB_BeforeRestore_\\d{14}\\.db$"),
                                            QRegularExpression::CaseInsensitiveOption);
-    return isBackupFileName(fileName) || safety.match(fileName).hasMatch();
+    // The copy a database's upgrade keeps (see SchemaUpgrade::snapshotName()).
+    static const QRegularExpression upgrade(QStringLiteral("^(SalesDB|SendDB|Report)_V\\d+_BeforeUpgrade_\\d{14}\\.db$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return isBackupFileName(fileName) || safety.match(fileName).hasMatch() || upgrade.match(fileName).hasMatch();
 }
 
 bool isProgramDatabaseName(const QString &fileName)

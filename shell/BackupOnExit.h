@@ -29,8 +29,9 @@ QStringList deleteOldBackups(const QString &folder, const QString &daysText, con
 // True for the hidden partial copy a backup leaves while it is written ("." + a backup name's base +
 // "." + six letters or digits + ".dat"; see writeFileReplacing()).
 bool isPartialBackupName(const QString &fileName);
-// True for the files the program writes into a backup folder: backups, and the copy of the database a
-// restore keeps ("SalesDB_BeforeRestore_" + yyyyMMddHHmmss + ".db").
+// True for the files the program writes into a backup folder: backups, the copy of the database a
+// restore keeps ("SalesDB_BeforeRestore_" + yyyyMMddHHmmss + ".db") and the copy an upgrade keeps
+// ("SalesDB_V1_BeforeUpgrade_" + yyyyMMddHHmmss + ".db", likewise SendDB and Report).
 bool isBackupFolderFileName(const QString &fileName);
 // True for the database files of the program folder (SalesDB.db, SendDB.db).
 bool isProgramDatabaseName(const QString &fileName);

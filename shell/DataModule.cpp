@@ -9,6 +9,7 @@
 #include "platform/report/ReportDataSetSource.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BackupOnExit.h"
+#include "shell/DatabaseUpgrade.h"
 #include "shell/LoginContext.h"
 #include "shell/Settings.h"
 #include "shell/SettingsRows.h"
@@ -73,14 +74,24 @@ namespace SalesDbCheck {
 
 bool isUsable(QSqlDatabase db, QString *error, const QString &shownFile)
 {
-    return Database::checkContents(db, DeliveredSchema::kSalesDBTables, DeliveredSchema::kSalesDBVersion, error,
-                                   shownFile);
+    return Database::checkContents(db, DeliveredSchema::kSalesDBBaseTables, DeliveredSchema::kSalesDBVersion,
+                                   error, shownFile);
 }
 
 bool isUsableFile(const QString &file, QString *error, const QString &shownFile)
 {
     return Database::checkFileWith(
         file, [&shownFile](QSqlDatabase db, QString *why) { return isUsable(db, why, shownFile); }, error);
+}
+
+bool bringUpToDate(QSqlDatabase db, QString *error, const QString &shownFile)
+{
+    return DatabaseUpgrade::prepare(db, DatabaseUpgrade::Kind::SalesDB, error, shownFile);
+}
+
+bool bringFileUpToDate(const QString &file, QString *error, const QString &shownFile)
+{
+    return DatabaseUpgrade::prepareFile(file, DatabaseUpgrade::Kind::SalesDB, error, shownFile);
 }
 
 } // namespace SalesDbCheck
@@ -138,8 +149,9 @@ void TDM1::DataModuleCreate()
     BackupOnExit::removeLeftovers(AppPaths::programDir());
     QString error;
     // A file that is not a database of this system, or of a newer version, is refused here with a plain
-    // reason, rather than letting the login fail on a missing table.
-    const bool usable = Database::openCon1(&error) && SalesDbCheck::isUsable(Database::con1(), &error);
+    // reason, rather than letting the login fail on a missing table; an older one is brought up to date
+    // first, and refused as it was when that fails.
+    const bool usable = Database::openCon1(&error) && SalesDbCheck::bringUpToDate(Database::con1(), &error);
     if (!usable)
         Database::close(Database::kCon1);
     if (usable) {

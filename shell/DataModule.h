@@ -6,14 +6,18 @@
 class DataSet;
 class HttpFetcher;
 
-// Whether a SalesDB is one this program can work with: every table the delivered database has, and a
-// version (PRAGMA user_version) no newer than the program's own. The one rule for the file the program
-// starts on and for a backup about to be restored over it. False with a plain Chinese `error` naming
-// `shownFile` (default: the file checked).
+// Whether a SalesDB is one this program can work with once it is brought up to date: a version (PRAGMA
+// user_version) no newer than the program's own and every table the delivered database has had since its
+// first version. The one rule for the file the program starts on and for a backup about to be restored over
+// it. False with a plain Chinese `error` naming `shownFile` (default: the file checked).
 namespace SalesDbCheck {
 bool isUsable(QSqlDatabase db, QString *error, const QString &shownFile = QString());
 // The same for a file that is not open: opened on a connection of its own and closed again.
 bool isUsableFile(const QString &file, QString *error, const QString &shownFile = QString());
+// Brings the file up to date (its upgrade scripts, after a snapshot in the backup folder) and checks that it
+// has every table and column of the program's schema: what start-up does before anything reads the file.
+bool bringUpToDate(QSqlDatabase db, QString *error, const QString &shownFile = QString());
+bool bringFileUpToDate(const QString &file, QString *error, const QString &shownFile = QString());
 } // namespace SalesDbCheck
 
 // The data module: the program's two database connections and the queries many windows share. One

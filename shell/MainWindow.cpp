@@ -11,6 +11,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/AboutBox.h"
 #include "shell/Compaction.h"
+#include "shell/DatabaseUpgrade.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainActions.h"
 #include "shell/MainWindowShell.h"
@@ -188,7 +189,11 @@ void TFMain::FormShow()
     if (Sql::isFlagOn(SysParam(SettingsRow::kClockSync)) && startClockSyncHook)
         startClockSyncHook();
     QString error;
-    if (ReportDbProvisioning::ensure(&error) == ReportDbProvisioning::Outcome::Failed)
+    const auto reportDb = ReportDbProvisioning::ensure(&error);
+    // A Report.db kept from an earlier version gets the layouts and changes of this one.
+    if (reportDb == ReportDbProvisioning::Outcome::Failed
+        || (reportDb == ReportDbProvisioning::Outcome::Kept
+            && !DatabaseUpgrade::prepareFile(Database::reportDbPath(), DatabaseUpgrade::Kind::Report, &error)))
         MessageService::error(this, error);
 }
 

@@ -4,9 +4,9 @@
 #include "platform/db/SqlConventions.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/HostInfo.h"
+#include "shell/DatabaseUpgrade.h"
 #include "shell/LoginContext.h"
 
-#include <DeliveredSchema.h>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,10 +22,10 @@ QSqlDatabase database(QString *error)
     }
     QString why;
     // A file that is not the delivered send log (empty, damaged, of a newer version) is refused, so no
-    // window reads or writes a table that is not there.
+    // window reads or writes a table that is not there; an older one is brought up to date first.
     if (!Database::open(kConnection, AppPaths::programFile(Database::kSendDbFile), &why)
-        || !Database::checkContents(QSqlDatabase::database(kConnection, false), DeliveredSchema::kSendDBTables,
-                                    DeliveredSchema::kSendDBVersion, &why)) {
+        || !DatabaseUpgrade::prepare(QSqlDatabase::database(kConnection, false), DatabaseUpgrade::Kind::SendDB,
+                                     &why)) {
         Database::close(kConnection);
         if (error)
             *error = why;

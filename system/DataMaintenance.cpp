@@ -239,6 +239,11 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
             why = checkMessage(check, detail);
             return false;
         }
+        // A backup of an older version is installed as this program works with it.
+        if (!SalesDbCheck::bringFileUpToDate(staged, &detail, backupFile)) {
+            why = checkMessage(FileCheck::Foreign, detail);
+            return false;
+        }
         step(RestoreStep::Verified);
         // The database as it is now, kept where the user finds backups.
         const QString folder = backupFolder(programDir);

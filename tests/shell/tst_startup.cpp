@@ -166,7 +166,8 @@ void TestStartup::unusableDatabase_data()
     QTest::newRow("not a database") << "text" << QStringLiteral("数据库文件已损坏或不是数据库文件。\n详细信息：");
     QTest::newRow("missing tables") << "drop" << QStringLiteral("不是本系统的数据库，或已损坏：缺少数据表 Employee、SysLog。");
     QTest::newRow("another program's database") << "foreign" << QStringLiteral("缺少数据表 DataBaseInfo、");
-    QTest::newRow("newer version") << "newer" << QStringLiteral("的版本（99）比本程序能使用的版本（1）新");
+    QTest::newRow("newer version") << "newer"
+                                   << QStringLiteral("的版本（99）比本程序能使用的版本（%1）新").arg(DeliveredSchema::kSalesDBVersion);
 }
 
 void TestStartup::unusableDatabase()

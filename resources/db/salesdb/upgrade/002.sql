@@ -1,0 +1,8 @@
+-- Version 2: what version-1 files made by earlier builds lack. Every statement here may meet a file that
+-- already has its object (later version-1 builds made them), so each one creates only what is missing.
+-- The delivered list and summary layouts a file lacks are added after every upgrade (the delivered rows).
+
+-- The number at the end of a note number: the numbering reads the highest one first.
+CREATE INDEX IF NOT EXISTS xsfh_code_number ON xsfh (CAST(substr(code, length(rtrim(code, '0123456789')) + 1) AS INTEGER));
+-- The same per month of making: numbers that start again every month read the month's highest first.
+CREATE INDEX IF NOT EXISTS xsfh_month_number ON xsfh (substr(makedate, 1, 7), CAST(substr(code, length(rtrim(code, '0123456789')) + 1) AS INTEGER));

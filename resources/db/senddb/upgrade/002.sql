@@ -1,0 +1,1 @@
+-- Version 2: the send log's table is unchanged; the version rises with the other databases.
