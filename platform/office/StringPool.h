@@ -24,7 +24,7 @@ public:
     QStringView at(quint32 id) const
     {
         const Entry &e = m_entries[id];
-        return QStringView(m_blocks[e.block].get() + e.offset, qsizetype(e.length));
+        return QStringView(m_blocks[e.where >> kOffsetBits].get() + (e.where & kOffsetMask), qsizetype(e.length));
     }
     quint32 size() const { return quint32(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
@@ -32,14 +32,17 @@ public:
     qint64 characters() const { return m_characters; }
 
 private:
+    // A text's block and its place in it in one number: blocks hold 2^18 characters (longer texts have
+    // blocks of their own, starting at 0), and 2^14 blocks are more characters than memory holds.
+    static constexpr int kOffsetBits = 18;
+    static constexpr quint32 kOffsetMask = (1u << kOffsetBits) - 1;
     struct Entry
     {
-        quint32 block;
-        quint32 offset;
+        quint32 where;
         quint32 length;
     };
-    // Room for `length` characters at the end of the last block (or in a new one).
-    char16_t *reserve(qsizetype length, quint32 *block, quint32 *offset);
+    // Room for `length` characters at the end of the last block (or in a new one); `where` is set.
+    char16_t *reserve(qsizetype length, quint32 *where);
 
     std::vector<std::unique_ptr<char16_t[]>> m_blocks;
     std::vector<Entry> m_entries;

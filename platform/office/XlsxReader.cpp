@@ -133,12 +133,33 @@ enum class Ref { Ok, Malformed, OutOfRange };
 
 // "B12" -> column 1, row 11 (0-based). References past the largest sheet (XFD1048576) are out of range,
 // however many letters or digits they carry.
+// ASCII, which nearly every reference is, told apart directly; other characters by their properties.
+bool isLetter(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return u < 0x80 ? (u | 0x20) >= 'a' && (u | 0x20) <= 'z' : ch.isLetter();
+}
+
+int letterNumber(QChar ch) // 'A' and 'a' 1 ... 'Z' 26; other letters out of 1..26
+{
+    const char16_t u = ch.unicode();
+    return u < 0x80 ? (u | 0x20) - 'a' + 1 : ch.toUpper().unicode() - 'A' + 1;
+}
+
+int digitValue(QChar ch) // -1 for a character that is no digit
+{
+    const char16_t u = ch.unicode();
+    if (u < 0x80)
+        return u >= '0' && u <= '9' ? u - '0' : -1;
+    return ch.isDigit() ? ch.digitValue() : -1;
+}
+
 Ref parseCellRef(QStringView ref, int *row, int *col)
 {
     qint64 c = 0;
     qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        const int letter = ref[i].toUpper().unicode() - 'A' + 1;
+    while (i < ref.size() && isLetter(ref[i])) {
+        const int letter = letterNumber(ref[i]);
         if (letter < 1 || letter > 26)
             return Ref::Malformed;
         c = c * 26 + letter;
@@ -150,9 +171,10 @@ Ref parseCellRef(QStringView ref, int *row, int *col)
         return Ref::Malformed;
     qint64 r = 0;
     for (; i < ref.size(); ++i) {
-        if (!ref[i].isDigit())
+        const int digit = digitValue(ref[i]);
+        if (digit < 0)
             return Ref::Malformed;
-        r = r * 10 + ref[i].digitValue();
+        r = r * 10 + digit;
         if (r > WorkbookReaders::kMaxRows)
             return Ref::OutOfRange;
     }
@@ -357,7 +379,7 @@ bool XlsxReader::loadSharedStrings(const QString &name, QString *refused)
         if (t == XmlScanner::End || t == XmlScanner::Invalid)
             break;
         if (t == XmlScanner::StartElement && x.name() == "si") {
-            item.clear();
+            item.resize(0);
             quint32 id = 0;
             // A damaged list keeps the strings before the damage, as far as they go.
             if (!readStringItem(x, "si", &item) || !m_sharedStrings->addUtf8(item, &id))
@@ -535,12 +557,12 @@ bool XlsxReader::readCells(int index, SheetCells *cells, QString *error)
                     break;
                 case XmlScanner::StartElement:
                     if (x.name() == "v") {
-                        m_value.clear();
+                        m_value.resize(0); // keeps its room for the next cell
                         if (!x.readText(&m_value))
                             return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
                         haveValue = true;
                     } else if (x.name() == "is") {
-                        m_value.clear();
+                        m_value.resize(0); // keeps its room for the next cell
                         if (!readStringItem(x, "is", &m_value))
                             return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
                         haveValue = true;

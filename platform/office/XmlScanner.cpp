@@ -14,8 +14,11 @@ bool isNameEnd(char c) { return isSpace(c) || c == '/' || c == '>' || c == '=' |
 // The local part of a qualified name ("x:c" -> "c").
 QByteArrayView localName(QByteArrayView qualified)
 {
-    const qsizetype colon = qualified.lastIndexOf(':');
-    return colon < 0 ? qualified : qualified.sliced(colon + 1);
+    for (qsizetype i = qualified.size() - 1; i >= 0; --i) {
+        if (qualified[i] == ':')
+            return qualified.sliced(i + 1);
+    }
+    return qualified;
 }
 
 bool isXmlChar(char32_t c)
@@ -67,7 +70,8 @@ bool XmlScanner::fill(qsizetype count)
             m_end -= m_pos;
             m_pos = 0;
         }
-        if (m_buffer.size() - m_end < kChunk)
+        // The buffer grows only while one token is longer than it.
+        if (m_buffer.size() - m_end < kChunk / 4)
             m_buffer.resize(qMax(m_buffer.size() * 2, m_end + kChunk));
         const qint64 n = m_source(m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (n < 0)
@@ -163,7 +167,13 @@ qsizetype XmlScanner::find(QByteArrayView needle, qsizetype from)
     for (;;) {
         if (m_end - m_pos >= from + needle.size()) {
             const QByteArrayView rest(m_buffer.constData() + m_pos + from, m_end - m_pos - from);
-            const qsizetype at = needle.size() == 1 ? rest.indexOf(needle.front()) : rest.indexOf(needle);
+            qsizetype at;
+            if (needle.size() == 1) {
+                const void *hit = std::memchr(rest.data(), needle.front(), size_t(rest.size()));
+                at = hit ? static_cast<const char *>(hit) - rest.data() : -1;
+            } else {
+                at = rest.indexOf(needle);
+            }
             if (at >= 0)
                 return from + at;
             // Not here: look on from where a match could still begin once more is read.
@@ -215,8 +225,15 @@ XmlScanner::Token XmlScanner::next()
                 }
                 continue;
             }
-            if (raw.contains('&') || raw.contains('\r')) {
-                m_decoded.clear();
+            bool plain = true;
+            for (char c : raw) {
+                if (c == '&' || c == '\r') {
+                    plain = false;
+                    break;
+                }
+            }
+            if (!plain) {
+                m_decoded.resize(0);
                 if (!decode(raw, &m_decoded, false))
                     return fail();
                 m_textDecoded = true;
@@ -284,93 +301,99 @@ XmlScanner::Token XmlScanner::startTag()
 {
     if (m_openSize.empty() && m_rootSeen)
         return fail(); // a second document element
-    m_attributes.clear();
-    m_attributeText.clear();
-    qsizetype i = 1;
-    // The name.
-    for (;;) {
-        if (!ensure(i + 1))
-            return fail();
-        if (isNameEnd(m_buffer.at(m_pos + i)))
-            break;
-        ++i;
-    }
-    if (i == 1)
-        return fail();
-    const Span qualified{1, i - 1}; // counted from the tag's start until the whole tag is read
-    // The attributes, up to ">" or "/>".
-    bool empty = false;
-    for (;;) {
-        while (ensure(i + 1) && isSpace(m_buffer.at(m_pos + i)))
-            ++i;
-        if (!ensure(i + 1))
-            return fail();
-        char c = m_buffer.at(m_pos + i);
-        if (c == '>') {
-            ++i;
-            break;
-        }
-        if (c == '/') {
-            if (!ensure(i + 2) || m_buffer.at(m_pos + i + 1) != '>')
-                return fail();
-            empty = true;
-            i += 2;
-            break;
-        }
-        const qsizetype nameAt = i;
-        while (ensure(i + 1) && !isNameEnd(m_buffer.at(m_pos + i)))
-            ++i;
-        const qsizetype nameEnd = i;
-        while (ensure(i + 1) && isSpace(m_buffer.at(m_pos + i)))
-            ++i;
-        if (nameEnd == nameAt || !ensure(i + 1) || m_buffer.at(m_pos + i) != '=')
-            return fail();
-        ++i;
-        while (ensure(i + 1) && isSpace(m_buffer.at(m_pos + i)))
-            ++i;
-        if (!ensure(i + 1))
-            return fail();
-        const char quote = m_buffer.at(m_pos + i);
-        if (quote != '"' && quote != '\'')
-            return fail();
-        const qsizetype close = find(QByteArrayView(&quote, 1), i + 1);
+    // The tag ends at the first '>' outside an attribute value: tried at each '>' until the values close.
+    for (qsizetype close = find(">", 1);; close = find(">", close + 1)) {
         if (close < 0)
             return fail();
-        Attribute a;
-        a.name = {nameAt, nameEnd - nameAt}; // relative to the tag for now
-        a.value = {i + 1, close - i - 1};
-        m_attributes.push_back(a);
-        i = close + 1;
-    }
-    // Spans were counted from the tag's start, which no longer moves: make them absolute.
-    for (Attribute &a : m_attributes) {
-        a.name.at += m_pos;
-        a.value.at += m_pos;
-        const QByteArrayView raw = view(a.value);
-        if (raw.contains('<'))
+        const char *p = m_buffer.constData() + m_pos;
+        m_attributes.clear();
+        qsizetype i = 1;
+        while (i < close && !isNameEnd(p[i]))
+            ++i;
+        if (i == 1)
             return fail();
-        if (raw.contains('&') || raw.contains('\t') || raw.contains('\n') || raw.contains('\r')) {
-            a.decodedAt = m_attributeText.size();
-            if (!decode(raw, &m_attributeText, true))
+        const qsizetype nameEnd = i;
+        bool empty = false, open = false;
+        while (i < close) {
+            if (isSpace(p[i])) {
+                ++i;
+                continue;
+            }
+            if (p[i] == '/') {
+                if (i + 1 != close)
+                    return fail();
+                empty = true;
+                break;
+            }
+            const qsizetype at = i;
+            qsizetype local = i;
+            while (i < close && !isNameEnd(p[i])) {
+                if (p[i] == ':')
+                    local = i + 1;
+                ++i;
+            }
+            const qsizetype end = i;
+            while (i < close && isSpace(p[i]))
+                ++i;
+            if (end == at || i == close || p[i] != '=')
                 return fail();
-            a.decodedSize = m_attributeText.size() - a.decodedAt;
+            ++i;
+            while (i < close && isSpace(p[i]))
+                ++i;
+            if (i == close)
+                return fail();
+            const char quote = p[i];
+            if (quote != '"' && quote != '\'')
+                return fail();
+            const void *hit = std::memchr(p + i + 1, quote, size_t(close - i - 1));
+            if (!hit) {
+                open = true; // a '>' inside the value: the tag goes on
+                break;
+            }
+            const qsizetype valueEnd = static_cast<const char *>(hit) - p;
+            Attribute a;
+            a.name = {m_pos + local, end - local};
+            a.value = {m_pos + i + 1, valueEnd - i - 1};
+            m_attributes.push_back(a);
+            i = valueEnd + 1;
+            if (i < close && !isSpace(p[i]) && p[i] != '/')
+                return fail();
         }
+        if (open)
+            continue;
+        m_attributeText.resize(0);
+        for (Attribute &a : m_attributes) {
+            const QByteArrayView raw = view(a.value);
+            bool plain = true;
+            for (char c : raw) {
+                if (c == '<')
+                    return fail();
+                if (c == '&' || c == '\t' || c == '\n' || c == '\r')
+                    plain = false;
+            }
+            if (!plain) {
+                a.decodedAt = m_attributeText.size();
+                if (!decode(raw, &m_attributeText, true))
+                    return fail();
+                a.decodedSize = m_attributeText.size() - a.decodedAt;
+            }
+        }
+        const QByteArrayView q(p + 1, nameEnd - 1);
+        m_open.append(q.data(), size_t(q.size()));
+        m_openSize.push_back(q.size());
+        m_rootSeen = true;
+        const QByteArrayView local = localName(q);
+        m_name = {m_pos + nameEnd - local.size(), local.size()};
+        m_pendingEnd = empty;
+        m_pos += close + 1;
+        return StartElement;
     }
-    const QByteArrayView q = view({m_pos + qualified.at, qualified.size});
-    m_open.append(q.data(), size_t(q.size()));
-    m_openSize.push_back(q.size());
-    m_rootSeen = true;
-    const QByteArrayView local = localName(q);
-    m_name = {m_pos + qualified.at + qualified.size - local.size(), local.size()};
-    m_pendingEnd = empty;
-    m_pos += i;
-    return StartElement;
 }
 
 QByteArrayView XmlScanner::attribute(QByteArrayView name, bool *found) const
 {
     for (const Attribute &a : m_attributes) {
-        if (localName(view(a.name)) == name) {
+        if (view(a.name) == name) {
             if (found)
                 *found = true;
             return a.decodedAt < 0 ? view(a.value)

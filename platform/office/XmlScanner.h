@@ -47,7 +47,7 @@ private:
     };
     struct Attribute
     {
-        Span name;
+        Span name; // without its prefix
         Span value;
         qsizetype decodedAt = -1; // where in m_attributeText the decoded value starts, -1 when not decoded
         qsizetype decodedSize = 0;
