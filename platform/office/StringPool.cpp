@@ -28,10 +28,13 @@ char16_t *StringPool::reserve(qsizetype length, quint32 *where)
 
 quint32 StringPool::add(QStringView text)
 {
+    if (text.isEmpty()) { // takes no room
+        m_entries.push_back({0, 0});
+        return quint32(m_entries.size() - 1);
+    }
     Entry e{0, quint32(text.size())};
     char16_t *out = reserve(text.size(), &e.where);
-    if (!text.isEmpty())
-        std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
     m_entries.push_back(e);
     m_characters += text.size();
     return quint32(m_entries.size() - 1);
@@ -39,6 +42,10 @@ quint32 StringPool::add(QStringView text)
 
 bool StringPool::addUtf8(QByteArrayView utf8, quint32 *id)
 {
+    if (utf8.isEmpty()) {
+        *id = add(QStringView());
+        return true;
+    }
     // Plain ASCII, by far the most common, is widened directly.
     const char *p = utf8.data();
     const qsizetype n = utf8.size();

@@ -24,6 +24,8 @@ public:
     QStringView at(quint32 id) const
     {
         const Entry &e = m_entries[id];
+        if (e.length == 0)
+            return {};
         return QStringView(m_blocks[e.where >> kOffsetBits].get() + (e.where & kOffsetMask), qsizetype(e.length));
     }
     quint32 size() const { return quint32(m_entries.size()); }

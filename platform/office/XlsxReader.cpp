@@ -441,13 +441,9 @@ bool XlsxReader::isDateFormat(int id, const QString &code)
     return kDateLetters.match(c).hasMatch();
 }
 
-QString XlsxReader::cellText(const QString &type, const QString &value, int style) const
+QString XlsxReader::numberText(const QString &value, bool isoDate, int style) const
 {
-    if (type == QLatin1String("b"))
-        return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("inlineStr"))
-        return value;
-    if (type == QLatin1String("d")) {
+    if (isoDate) {
         QDateTime dt = QDateTime::fromString(value, Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
@@ -464,6 +460,77 @@ QString XlsxReader::cellText(const QString &type, const QString &value, int styl
     if (m_dateStyles.contains(style))
         return ExcelValues::serialDateText(v, m_date1904);
     return ExcelValues::numberText(v);
+}
+
+bool XlsxReader::readCellText(XmlScanner &x, CellKind kind, int style, SheetCells *cells, quint32 *text)
+{
+    using Kind = CellKind;
+    *text = 0;
+    bool haveValue = false;
+    for (bool inCell = true; inCell;) {
+        switch (x.next()) {
+        case XmlScanner::EndElement:
+            inCell = x.name() != "c";
+            break;
+        case XmlScanner::StartElement:
+            if (x.name() == "v") {
+                m_value.resize(0); // keeps its room for the next cell
+                if (!x.readText(&m_value))
+                    return false;
+                haveValue = true;
+            } else if (x.name() == "is") {
+                m_value.resize(0);
+                if (!readStringItem(x, "is", &m_value))
+                    return false;
+                haveValue = true;
+            } else if (!x.skipElement()) { // formulas and extensions: the cached value is what counts
+                return false;
+            }
+            break;
+        case XmlScanner::Text:
+            break;
+        default:
+            return false;
+        }
+    }
+    if (!haveValue)
+        return true;
+    switch (kind) {
+    case Kind::Shared: {
+        qint64 i = plainDigits(m_value, 9);
+        if (i < 0) {
+            bool ok = false;
+            i = QString::fromUtf8(m_value).toInt(&ok);
+            if (!ok)
+                i = -1;
+        }
+        *text = cells->sharedTextIfAny(i);
+        return true;
+    }
+    case Kind::Boolean: {
+        const bool yes = m_value.trimmed() == "1";
+        quint32 &known = yes ? m_trueText : m_falseText;
+        if (!known)
+            known = cells->addText(yes ? u"TRUE" : u"FALSE");
+        *text = known;
+        return true;
+    }
+    case Kind::Text:
+        return m_value.isEmpty() || cells->addUtf8Text(m_value, text);
+    case Kind::Number:
+        // Whole numbers below 10^15 read as their own digits (without leading zeros).
+        if (!m_dateStyles.contains(style) && plainDigits(m_value, 15) >= 0
+            && (m_value.size() == 1 || m_value.front() != '0'))
+            return cells->addUtf8Text(m_value, text);
+        [[fallthrough]];
+    case Kind::Date: {
+        const QString shown = numberText(QString::fromUtf8(m_value), kind == Kind::Date, style);
+        if (!shown.isEmpty())
+            *text = cells->addText(shown);
+        return true;
+    }
+    }
+    return true;
 }
 
 bool XlsxReader::readCells(int index, SheetCells *cells, QString *error)
@@ -486,8 +553,7 @@ bool XlsxReader::readCells(int index, SheetCells *cells, QString *error)
     const QString damaged = QStringLiteral("工作表“%1”已损坏，无法读取！").arg(sheet);
     // A cell takes a score of bytes of the sheet at the least.
     cells->reserveCells(qint64(part.size() / 16));
-    enum class Kind { Number, Shared, Boolean, Text, Date };
-    quint32 trueText = 0, falseText = 0;
+    m_trueText = m_falseText = 0;
     XmlScanner x(part.source());
     int row = -1, col = -1;
     for (;;) {
@@ -540,6 +606,7 @@ bool XlsxReader::readCells(int index, SheetCells *cells, QString *error)
             row = cr;
             col = cc;
             const QByteArrayView type = x.attribute("t");
+            using Kind = CellKind;
             const Kind kind = type == "s"                                           ? Kind::Shared
                               : type == "b"                                         ? Kind::Boolean
                               : type == "str" || type == "e" || type == "inlineStr" ? Kind::Text
@@ -549,79 +616,11 @@ bool XlsxReader::readCells(int index, SheetCells *cells, QString *error)
             qint64 style = plainDigits(styleBytes, 9);
             if (style < 0)
                 style = QString::fromUtf8(styleBytes).toInt();
-            bool haveValue = false;
-            for (bool inCell = true; inCell;) {
-                switch (x.next()) {
-                case XmlScanner::EndElement:
-                    inCell = x.name() != "c";
-                    break;
-                case XmlScanner::StartElement:
-                    if (x.name() == "v") {
-                        m_value.resize(0); // keeps its room for the next cell
-                        if (!x.readText(&m_value))
-                            return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
-                        haveValue = true;
-                    } else if (x.name() == "is") {
-                        m_value.resize(0); // keeps its room for the next cell
-                        if (!readStringItem(x, "is", &m_value))
-                            return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
-                        haveValue = true;
-                    } else if (!x.skipElement()) { // formulas and extensions: the cached value is what counts
-                        return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
-                    }
-                    break;
-                case XmlScanner::Text:
-                    break;
-                default:
-                    return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
-                }
-            }
-            if (!haveValue || cr < 0)
-                continue;
             quint32 text = 0;
-            bool utf8 = true;
-            switch (kind) {
-            case Kind::Shared: {
-                qint64 i = plainDigits(m_value, 9);
-                if (i < 0) {
-                    bool ok = false;
-                    i = QString::fromUtf8(m_value).toInt(&ok);
-                    if (!ok)
-                        i = -1;
-                }
-                text = cells->sharedTextIfAny(i);
-                break;
-            }
-            case Kind::Boolean: {
-                const bool yes = m_value.trimmed() == "1";
-                quint32 &known = yes ? trueText : falseText;
-                if (!known)
-                    known = cells->addText(yes ? u"TRUE" : u"FALSE");
-                text = known;
-                break;
-            }
-            case Kind::Text:
-                if (!m_value.isEmpty())
-                    utf8 = cells->addUtf8Text(m_value, &text);
-                break;
-            case Kind::Number:
-                // Whole numbers below 10^15 read as their own digits (without leading zeros).
-                if (!m_dateStyles.contains(int(style)) && plainDigits(m_value, 15) >= 0
-                    && (m_value.size() == 1 || m_value.front() != '0')) {
-                    utf8 = cells->addUtf8Text(m_value, &text);
-                    break;
-                }
-                [[fallthrough]];
-            case Kind::Date: {
-                const QString value = QString::fromUtf8(m_value);
-                const QString shown = cellText(kind == Kind::Date ? QStringLiteral("d") : QString(), value, int(style));
-                if (!shown.isEmpty())
-                    text = cells->addText(shown);
-                break;
-            }
-            }
-            if (!utf8)
-                return fail(damaged);
+            if (!readCellText(x, kind, int(style), cells, &text))
+                return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
+            if (cr < 0)
+                continue;
             if (text)
                 cells->addCell(cr, cc, text);
         }

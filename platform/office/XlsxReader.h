@@ -39,7 +39,12 @@ private:
     bool loadWorkbook(QString *error);
     bool loadSharedStrings(const QString &part, QString *refused);
     bool loadStyles(const QString &part, QString *refused);
-    QString cellText(const QString &type, const QString &value, int style) const;
+    enum class CellKind { Number, Shared, Boolean, Text, Date };
+    // Reads the cell whose start tag the scanner stands on up to its end; `text` is its text's number in
+    // `cells`, 0 when it has none. False when the sheet is damaged or cannot be read.
+    bool readCellText(XmlScanner &x, CellKind kind, int style, SheetCells *cells, quint32 *text);
+    // A number cell's text (a date when its style shows one), or an ISO date cell's (`isoDate`).
+    QString numberText(const QString &value, bool isoDate, int style) const;
 
     zip *m_zip = nullptr;
     QString m_path;
@@ -49,4 +54,5 @@ private:
     QSet<int> m_dateStyles; // indexes of cell formats that show dates
     bool m_date1904 = false;
     QByteArray m_value; // the cell being read, reused from cell to cell
+    quint32 m_trueText = 0, m_falseText = 0; // TRUE and FALSE in the sheet being read, once each
 };

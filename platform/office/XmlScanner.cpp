@@ -49,17 +49,6 @@ void appendUtf8(QByteArray *out, char32_t c)
 
 XmlScanner::XmlScanner(Source source) : m_source(std::move(source)) {}
 
-XmlScanner::XmlScanner(const QByteArray &whole)
-{
-    const QByteArray data = whole;
-    m_source = [data, at = qsizetype(0)](char *buffer, qint64 max) mutable -> qint64 {
-        const qsizetype n = qMin<qsizetype>(qsizetype(max), data.size() - at);
-        std::memcpy(buffer, data.constData() + at, size_t(n));
-        at += n;
-        return n;
-    };
-}
-
 bool XmlScanner::fill(qsizetype count)
 {
     while (m_end - m_pos < count) {

@@ -18,7 +18,6 @@ public:
     // Reads up to `max` bytes into `buffer`: the count read, 0 at the end, -1 when the data cannot be read.
     using Source = std::function<qint64(char *buffer, qint64 max)>;
     explicit XmlScanner(Source source);
-    explicit XmlScanner(const QByteArray &whole);
 
     enum Token { StartElement, EndElement, Text, End, Invalid };
     Token next();
