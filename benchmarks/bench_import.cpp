@@ -3,12 +3,15 @@
 // Target: no more than 3 times SQLite's time.
 // The import window at 100,000 rows: from opening the workbook until the sheet grid is shown, and the
 // process's peak memory growth meanwhile beside the UTF-16 size of the sheet's text.
-// Targets: shown in under 500 ms; peak growth no more than 3 times the text.
+// Targets: shown in under 500 ms; peak growth no more than 3 times the text. The time is printed beside
+// the time merely to unpack the sheet's XML (and its shared strings) and scan it once, from the same run.
 // Build: cmake --build build --target bench_import; run: build/benchmarks/bench_import
 #include "benchmarks/RawSqlite.h"
 #include "masterdata/ExcelImport.h"
 #include "masterdata/ExcelImportWindow.h"
+#include "platform/office/SheetCells.h"
 #include "platform/office/WorkbookReader.h"
+#include "platform/office/XmlScanner.h"
 #include "shell/Pinyin.h"
 #include "tests/common/TestFixture.h"
 
@@ -22,6 +25,7 @@
 #include <malloc.h>
 #include <vector>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 using Timer = RawSqlite::Clock;
 using RawSqlite::msSince;
@@ -97,6 +101,31 @@ void resetPeak()
         f.write("5");
 }
 
+// The bound of the showing: unpacking the sheet and its shared strings and scanning their XML once,
+// without keeping anything. Returns the milliseconds, -1 when the parts cannot be read.
+double unpackAndScan(const QString &path)
+{
+    auto t = Timer::now();
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return -1;
+    qint64 tokens = 0;
+    for (const char *part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+        zip_file_t *f = zip_fopen(z, part, 0);
+        if (!f) {
+            zip_discard(z);
+            return -1;
+        }
+        XmlScanner x([f](char *buffer, qint64 max) { return qint64(zip_fread(f, buffer, zip_uint64_t(max))); });
+        for (XmlScanner::Token tok = x.next(); tok != XmlScanner::End && tok != XmlScanner::Invalid; tok = x.next())
+            ++tokens;
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return tokens > 0 ? msSince(t) : -1;
+}
+
 // Opens the workbook in the window and waits until the grid has been laid out and painted.
 double showSheet(TFrmProductImport &w, const QString &path)
 {
@@ -142,19 +171,26 @@ int windowBench(const QString &self)
     }
     // The sheet's text as UTF-16, title row included.
     QString error;
-    QList<QStringList> cells;
-    if (!WorkbookReader::open(path, &error)->readSheet(0, &cells, &error))
+    SheetCells cells;
+    if (!WorkbookReader::open(path, &error)->readCells(0, &cells, &error))
         return 1;
     qint64 textBytes = 0;
-    for (const QStringList &row : std::as_const(cells))
-        for (const QString &cell : row)
-            textBytes += cell.size() * 2;
+    for (int r = 0; r < cells.rowCount(); ++r)
+        for (int c = 0; c < cells.columnCount(); ++c)
+            textBytes += cells.text(r, c).size() * 2;
+    std::vector<double> bounds;
+    for (int pass = 0; pass < 3; ++pass)
+        bounds.push_back(unpackAndScan(path));
     const double ms = median(times);
+    const double bound = median(bounds);
     const double ratio = double(growthKb) * 1024 / double(textBytes);
-    std::printf("import window, %d rows: grid shown in %.0f ms (target < 500, ratio %.2f); peak growth %.1f MB, "
-                "sheet text %.1f MB UTF-16, ratio %.2f (target <= 3)\n",
-                kWindowRows, ms, ms / 500, growthKb / 1024.0, textBytes / 1048576.0, ratio);
-    return ms < 500 && ratio <= 3 ? 0 : 2;
+    std::printf("import window, %d rows: grid shown in %.0f ms; bound: unpacking and scanning the sheet's XML once "
+                "%.0f ms, ratio %.2f; target < 500 ms, ratio %.2f\n",
+                kWindowRows, ms, bound, ms / bound, ms / 500);
+    std::printf("import window, %d rows: peak memory growth %.1f MB; bound: the sheet's text %.1f MB UTF-16, "
+                "ratio %.2f (target <= 3)\n",
+                kWindowRows, growthKb / 1024.0, textBytes / 1048576.0, ratio);
+    return ms < 500 && ratio <= 3 && bound > 0 ? 0 : 2;
 }
 } // namespace
 

@@ -49,6 +49,12 @@ QString plainLabel(const QString &label)
 Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, const QDate &today,
            const std::function<void(int)> &progress)
 {
+    return run(db, plan, int(rows.size()), [&rows](int r) { return rows.at(r); }, today, progress);
+}
+
+Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<QStringList(int)> &rowAt,
+           const QDate &today, const std::function<void(int)> &progress)
+{
     Result result;
     const QList<Field> &fs = fields(plan.kind);
     const QString w = word(plan.kind);
@@ -82,9 +88,9 @@ Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, co
         return result;
     }
     const QString prefix = QStringLiteral("第【%1】行");
-    for (int r = 0; r < rows.size(); ++r) {
+    for (int r = 0; r < rowCount; ++r) {
         const int n = r + 1;
-        const QStringList &row = rows.at(r);
+        const QStringList row = rowAt(r);
         const QString code = cell(row, codeColumn);
         const QString name = cell(row, nameColumn);
         const bool blankCode = code.trimmed().isEmpty();

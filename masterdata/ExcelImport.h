@@ -46,5 +46,9 @@ struct Result
 // Walks `rows` (the records of the sheet, n = 1 for the first) on `db`. `progress(n)` after each row.
 Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, const QDate &today,
            const std::function<void(int)> &progress = {});
+// The same over `rowCount` rows handed over one at a time by `rowAt(i)` (i from 0), so that a sheet kept
+// in compact form is never laid out whole.
+Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<QStringList(int)> &rowAt,
+           const QDate &today, const std::function<void(int)> &progress = {});
 
 } // namespace ExcelImport

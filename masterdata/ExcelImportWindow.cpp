@@ -201,17 +201,13 @@ void TFrmProductImport::loadSheet()
     if (!m_reader || m_sheets->currentIndex() < 0)
         return;
     QString error;
-    SheetTable table;
-    {
-        QList<QStringList> cells;
-        if (!m_reader->readSheet(m_sheets->currentIndex(), &cells, &error)) {
-            MessageService::error(this, error);
-            return;
-        }
-        table = sheetTable(cells);
-    } // the title row goes with the reader's list; the records stay shared with the grid's model
-    const QStringList columns = table.columns;
-    m_rows->setTable(std::move(table));
+    SheetCells cells;
+    if (!m_reader->readCells(m_sheets->currentIndex(), &cells, &error)) {
+        MessageService::error(this, error);
+        return;
+    }
+    m_rows->setSheet(std::move(cells));
+    const QStringList columns = m_rows->columns();
     // No column is sorted yet: enabling the sort must not reorder the rows it just received.
     m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grid->setSortingEnabled(true);
@@ -286,17 +282,19 @@ bool TFrmProductImport::importRows()
         plan.sheetColumn << (index < 0 ? -1 : i == 0 ? index - 1 : index);
     }
     TFrmMessage *messages = TFrmMessage::obtain(this);
-    const QList<QStringList> rows = m_rows->rows(); // shared with the model, not copied
+    const int rows = m_rows->recordCount();
     m_progress = new QProgressBar(m_grid);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progress->setRange(0, std::max<int>(1, int(rows.size())));
+    m_progress->setRange(0, std::max<int>(1, rows));
     m_progress->resize(200, m_progress->sizeHint().height());
     m_progress->move((m_grid->width() - 200) / 2, (m_grid->height() - m_progress->height()) / 2);
     m_progress->show();
     m_grid->setUpdatesEnabled(false);
     // The bar moves in steps of a hundredth so that a long import keeps the window alive at little cost.
-    const int step = std::max<int>(1, int(rows.size()) / 100);
-    m_last = ExcelImport::run(Database::con1(), plan, rows, Clock::instance().today(), [this, step](int n) {
+    const int step = std::max<int>(1, rows / 100);
+    // The records go one at a time from the grid's cells: the sheet is never laid out whole.
+    const auto recordAt = [this](int r) { return m_rows->record(r); };
+    m_last = ExcelImport::run(Database::con1(), plan, rows, recordAt, Clock::instance().today(), [this, step](int n) {
         if (n % step == 0) {
             m_progress->setValue(n);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <memory>
 
+class SheetCells;
+
 // Reads the sheets of a workbook as text, the way the Excel import wants them: numbers in their shortest
 // form (whole numbers as plain digits), dates as "yyyy-MM-dd" (with " HH:mm:ss" when they carry a time),
 // booleans as TRUE/FALSE, empty cells as empty text. The workbook is never changed.
@@ -24,7 +26,11 @@ public:
     // each row only up to its last non-empty cell, so a few far-away cells cost no memory for the empty
     // cells between them. False with `error` set when the sheet cannot be read or is refused (a cell
     // beyond XFD1048576, or more non-empty cells, counted up to each row's last, than memory allows).
-    virtual bool readSheet(int index, QList<QStringList> *rows, QString *error = nullptr) = 0;
+    bool readSheet(int index, QList<QStringList> *rows, QString *error = nullptr);
+
+    // The same used range in compact form (see SheetCells), refused on the same grounds; what a large
+    // sheet is read into when it is shown rather than walked once.
+    virtual bool readCells(int index, SheetCells *cells, QString *error = nullptr) = 0;
 };
 
 // A sheet as a table: the first row gives the column names (an empty name becomes "F" + its column
@@ -36,6 +42,9 @@ struct SheetTable
     QList<QStringList> rows;
 };
 SheetTable sheetTable(const QList<QStringList> &cells);
+// The column names sheetTable() gives a sheet whose first row is `head` and whose widest row has `width`
+// cells.
+QStringList sheetColumnNames(const QStringList &head, qsizetype width);
 
 namespace WorkbookReaders {
 // The largest sheet a spreadsheet has.
@@ -43,10 +52,4 @@ inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
 // How many cells the rows of one sheet may hold in all (empty ones between non-empty ones included).
 inline constexpr qint64 kMaxLaidOutCells = 4 * 1000 * 1000;
-
-// Lays the existing cells of sheet `sheet` out as its used range, as readSheet() describes; `cells`
-// holds (row, column, non-empty text). False with `error` set when the cells need more room than
-// kMaxLaidOutCells.
-bool usedRange(const QList<std::tuple<int, int, QString>> &cells, const QString &sheet, QList<QStringList> *rows,
-               QString *error = nullptr);
 } // namespace WorkbookReaders

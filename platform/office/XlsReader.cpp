@@ -3,6 +3,7 @@
 #include "platform/office/ExcelValues.h"
 
 #include "platform/office/CompoundFile.h"
+#include "platform/office/SheetCells.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -81,9 +82,9 @@ XlsReader::~XlsReader()
         freexl_close(m_handle);
 }
 
-bool XlsReader::readSheet(int index, QList<QStringList> *rows, QString *error)
+bool XlsReader::readCells(int index, SheetCells *cells, QString *error)
 {
-    rows->clear();
+    *cells = SheetCells();
     if (index < 0 || index >= m_sheets.size()
         || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK) {
         if (error)
@@ -97,7 +98,6 @@ bool XlsReader::readSheet(int index, QList<QStringList> *rows, QString *error)
             *error = QStringLiteral("无法读取工作表“%1”！").arg(m_sheets.at(index));
         return false;
     }
-    QList<std::tuple<int, int, QString>> cells;
     for (unsigned int r = 0; r < rowCount; ++r) {
         for (unsigned short c = 0; c < colCount; ++c) {
             FreeXL_CellValue v;
@@ -122,8 +122,8 @@ bool XlsReader::readSheet(int index, QList<QStringList> *rows, QString *error)
                 break;
             }
             if (!text.isEmpty())
-                cells.append({int(r), int(c), text});
+                cells->addCell(int(r), int(c), cells->addText(text));
         }
     }
-    return WorkbookReaders::usedRange(cells, m_sheets.at(index), rows, error);
+    return cells->finish(m_sheets.at(index), error);
 }

@@ -12,7 +12,7 @@ public:
     ~XlsReader() override;
 
     QStringList sheetNames() const override { return m_sheets; }
-    bool readSheet(int index, QList<QStringList> *rows, QString *error = nullptr) override;
+    bool readCells(int index, SheetCells *cells, QString *error = nullptr) override;
 
 private:
     XlsReader() = default;

@@ -1,6 +1,9 @@
 #include "platform/office/XlsxReader.h"
 
 #include "platform/office/ExcelValues.h"
+#include "platform/office/SheetCells.h"
+#include "platform/office/StringPool.h"
+#include "platform/office/XmlScanner.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -85,16 +88,78 @@ QString readStringItem(QXmlStreamReader &r)
     return text;
 }
 
+// The same through the scanner, standing on the item's start tag named `end`: the text is appended to
+// `out` as UTF-8. False when the part is damaged.
+bool readStringItem(XmlScanner &x, QByteArrayView end, QByteArray *out)
+{
+    int phonetic = 0;
+    for (;;) {
+        switch (x.next()) {
+        case XmlScanner::StartElement:
+            if (x.name() == "rPh")
+                ++phonetic;
+            else if (x.name() == "t" && phonetic == 0 && !x.readText(out))
+                return false;
+            break;
+        case XmlScanner::EndElement:
+            if (x.name() == "rPh")
+                --phonetic;
+            else if (x.name() == end)
+                return true;
+            break;
+        case XmlScanner::Text:
+            break;
+        default:
+            return false;
+        }
+    }
+}
+
+// Digits only, at most `most` of them: their value; else -1.
+qint64 plainDigits(QByteArrayView text, int most)
+{
+    if (text.isEmpty() || text.size() > most)
+        return -1;
+    qint64 v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
 enum class Ref { Ok, Malformed, OutOfRange };
 
 // "B12" -> column 1, row 11 (0-based). References past the largest sheet (XFD1048576) are out of range,
 // however many letters or digits they carry.
+// ASCII, which nearly every reference is, told apart directly; other characters by their properties.
+bool isLetter(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return u < 0x80 ? (u | 0x20) >= 'a' && (u | 0x20) <= 'z' : ch.isLetter();
+}
+
+int letterNumber(QChar ch) // 'A' and 'a' 1 ... 'Z' 26; other letters out of 1..26
+{
+    const char16_t u = ch.unicode();
+    return u < 0x80 ? (u | 0x20) - 'a' + 1 : ch.toUpper().unicode() - 'A' + 1;
+}
+
+int digitValue(QChar ch) // -1 for a character that is no digit
+{
+    const char16_t u = ch.unicode();
+    if (u < 0x80)
+        return u >= '0' && u <= '9' ? u - '0' : -1;
+    return ch.isDigit() ? ch.digitValue() : -1;
+}
+
 Ref parseCellRef(QStringView ref, int *row, int *col)
 {
     qint64 c = 0;
     qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        const int letter = ref[i].toUpper().unicode() - 'A' + 1;
+    while (i < ref.size() && isLetter(ref[i])) {
+        const int letter = letterNumber(ref[i]);
         if (letter < 1 || letter > 26)
             return Ref::Malformed;
         c = c * 26 + letter;
@@ -106,9 +171,10 @@ Ref parseCellRef(QStringView ref, int *row, int *col)
         return Ref::Malformed;
     qint64 r = 0;
     for (; i < ref.size(); ++i) {
-        if (!ref[i].isDigit())
+        const int digit = digitValue(ref[i]);
+        if (digit < 0)
             return Ref::Malformed;
-        r = r * 10 + ref[i].digitValue();
+        r = r * 10 + digit;
         if (r > WorkbookReaders::kMaxRows)
             return Ref::OutOfRange;
     }
@@ -150,7 +216,47 @@ XlsxReader::~XlsxReader()
         zip_discard(m_zip);
 }
 
-bool XlsxReader::readPart(const QString &name, QByteArray *data, QString *error) const
+// A part being unpacked: piece by piece, never more than its directory entry announced.
+class XlsxReader::Part
+{
+public:
+    Part() = default;
+    Part(const Part &) = delete;
+    Part &operator=(const Part &) = delete;
+    ~Part()
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    zip_uint64_t size() const { return m_size; }
+    // Bytes read, 0 at its end, -1 when it cannot be read or is not the size announced.
+    qint64 read(char *buffer, qint64 max)
+    {
+        if (!m_file)
+            return -1;
+        if (m_read == m_size) {
+            char extra;
+            return zip_fread(m_file, &extra, 1) == 0 ? 0 : -1;
+        }
+        const zip_int64_t n = zip_fread(m_file, buffer, qMin<zip_uint64_t>(m_size - m_read, zip_uint64_t(max)));
+        if (n <= 0)
+            return -1;
+        m_read += zip_uint64_t(n);
+        return qint64(n);
+    }
+    XmlScanner::Source source()
+    {
+        return [this](char *buffer, qint64 max) { return read(buffer, max); };
+    }
+
+private:
+    friend class XlsxReader;
+    zip_file_t *m_file = nullptr;
+    zip_uint64_t m_size = 0;
+    zip_uint64_t m_read = 0;
+};
+
+bool XlsxReader::openPart(const QString &name, Part *part, QString *error) const
 {
     const zip_int64_t idx = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (idx < 0)
@@ -170,21 +276,25 @@ bool XlsxReader::readPart(const QString &name, QByteArray *data, QString *error)
                                        : QStringLiteral("比压缩时大%1倍以上").arg(kMaxRatio));
         return false;
     }
-    zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(idx), 0);
-    if (!f)
+    part->m_file = zip_fopen_index(m_zip, zip_uint64_t(idx), 0);
+    part->m_size = st.size;
+    return part->m_file != nullptr;
+}
+
+bool XlsxReader::readPart(const QString &name, QByteArray *data, QString *error) const
+{
+    Part part;
+    if (!openPart(name, &part, error))
         return false;
-    data->resize(qsizetype(st.size));
-    zip_int64_t got = 0;
-    while (got < zip_int64_t(st.size)) {
-        const zip_int64_t n = zip_fread(f, data->data() + got, st.size - zip_uint64_t(got));
+    data->resize(qsizetype(part.size()));
+    qint64 got = 0;
+    while (got < data->size()) {
+        const qint64 n = part.read(data->data() + got, data->size() - got);
         if (n <= 0)
-            break;
+            return false;
         got += n;
     }
-    zip_fclose(f);
-    if (got != zip_int64_t(st.size))
-        return false;
-    return true;
+    return part.read(nullptr, 0) == 0;
 }
 
 bool XlsxReader::loadWorkbook(QString *error)
@@ -256,17 +366,28 @@ bool XlsxReader::loadWorkbook(QString *error)
     return true;
 }
 
-bool XlsxReader::loadSharedStrings(const QString &part, QString *refused)
+bool XlsxReader::loadSharedStrings(const QString &name, QString *refused)
 {
-    QByteArray xml;
-    if (!readPart(part, &xml, refused))
+    m_sharedStrings = std::make_shared<StringPool>();
+    Part part;
+    if (!openPart(name, &part, refused))
         return refused->isEmpty(); // a workbook without shared strings is fine
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("si"))
-            m_sharedStrings.append(readStringItem(r));
+    XmlScanner x(part.source());
+    QByteArray item;
+    for (;;) {
+        const XmlScanner::Token t = x.next();
+        if (t == XmlScanner::End || t == XmlScanner::Invalid)
+            break;
+        if (t == XmlScanner::StartElement && x.name() == "si") {
+            item.resize(0);
+            quint32 id = 0;
+            // A damaged list keeps the strings before the damage, as far as they go.
+            if (!readStringItem(x, "si", &item) || !m_sharedStrings->addUtf8(item, &id))
+                break;
+        }
     }
+    if (x.sourceFailed()) // unreadable: as if there were none
+        m_sharedStrings = std::make_shared<StringPool>();
     return true;
 }
 
@@ -320,18 +441,9 @@ bool XlsxReader::isDateFormat(int id, const QString &code)
     return kDateLetters.match(c).hasMatch();
 }
 
-QString XlsxReader::cellText(const QString &type, const QString &value, int style) const
+QString XlsxReader::numberText(const QString &value, bool isoDate, int style) const
 {
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int i = value.toInt(&ok);
-        return ok && i >= 0 && i < m_sharedStrings.size() ? m_sharedStrings.at(i) : QString();
-    }
-    if (type == QLatin1String("b"))
-        return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("inlineStr"))
-        return value;
-    if (type == QLatin1String("d")) {
+    if (isoDate) {
         QDateTime dt = QDateTime::fromString(value, Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
@@ -350,44 +462,134 @@ QString XlsxReader::cellText(const QString &type, const QString &value, int styl
     return ExcelValues::numberText(v);
 }
 
-bool XlsxReader::readSheet(int index, QList<QStringList> *rows, QString *error)
+bool XlsxReader::readCellText(XmlScanner &x, CellKind kind, int style, SheetCells *cells, quint32 *text)
 {
-    rows->clear();
-    QByteArray xml;
+    using Kind = CellKind;
+    *text = 0;
+    bool haveValue = false;
+    for (bool inCell = true; inCell;) {
+        switch (x.next()) {
+        case XmlScanner::EndElement:
+            inCell = x.name() != "c";
+            break;
+        case XmlScanner::StartElement:
+            if (x.name() == "v") {
+                m_value.resize(0); // keeps its room for the next cell
+                if (!x.readText(&m_value))
+                    return false;
+                haveValue = true;
+            } else if (x.name() == "is") {
+                m_value.resize(0);
+                if (!readStringItem(x, "is", &m_value))
+                    return false;
+                haveValue = true;
+            } else if (!x.skipElement()) { // formulas and extensions: the cached value is what counts
+                return false;
+            }
+            break;
+        case XmlScanner::Text:
+            break;
+        default:
+            return false;
+        }
+    }
+    if (!haveValue)
+        return true;
+    switch (kind) {
+    case Kind::Shared: {
+        qint64 i = plainDigits(m_value, 9);
+        if (i < 0) {
+            bool ok = false;
+            i = QString::fromUtf8(m_value).toInt(&ok);
+            if (!ok)
+                i = -1;
+        }
+        *text = cells->sharedTextIfAny(i);
+        return true;
+    }
+    case Kind::Boolean: {
+        const bool yes = m_value.trimmed() == "1";
+        quint32 &known = yes ? m_trueText : m_falseText;
+        if (!known)
+            known = cells->addText(yes ? u"TRUE" : u"FALSE");
+        *text = known;
+        return true;
+    }
+    case Kind::Text:
+        return m_value.isEmpty() || cells->addUtf8Text(m_value, text);
+    case Kind::Number:
+        // Whole numbers below 10^15 read as their own digits (without leading zeros).
+        if (!m_dateStyles.contains(style) && plainDigits(m_value, 15) >= 0
+            && (m_value.size() == 1 || m_value.front() != '0'))
+            return cells->addUtf8Text(m_value, text);
+        [[fallthrough]];
+    case Kind::Date: {
+        const QString shown = numberText(QString::fromUtf8(m_value), kind == Kind::Date, style);
+        if (!shown.isEmpty())
+            *text = cells->addText(shown);
+        return true;
+    }
+    }
+    return true;
+}
+
+bool XlsxReader::readCells(int index, SheetCells *cells, QString *error)
+{
+    *cells = SheetCells(m_sharedStrings);
+    Part part;
     QString refused;
-    if (index < 0 || index >= m_sheetParts.size() || !readPart(m_sheetParts.at(index), &xml, &refused)) {
+    if (index < 0 || index >= m_sheetParts.size() || !openPart(m_sheetParts.at(index), &part, &refused)) {
         if (error)
             *error = refused.isEmpty() ? QStringLiteral("无法读取工作表！") : refused;
         return false;
     }
     const QString sheet = m_sheetNames.at(index);
     auto fail = [&](const QString &why) {
+        *cells = SheetCells();
         if (error)
             *error = why;
         return false;
     };
-    // Only the cells that exist are kept while reading; the used range is laid out at the end.
-    QList<std::tuple<int, int, QString>> cells;
-    QXmlStreamReader r(xml);
+    const QString damaged = QStringLiteral("工作表“%1”已损坏，无法读取！").arg(sheet);
+    // A cell takes a score of bytes of the sheet at the least.
+    cells->reserveCells(qint64(part.size() / 16));
+    m_trueText = m_falseText = 0;
+    XmlScanner x(part.source());
     int row = -1, col = -1;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (!r.isStartElement())
+    for (;;) {
+        const XmlScanner::Token token = x.next();
+        if (token == XmlScanner::End)
+            break;
+        if (token == XmlScanner::Invalid)
+            return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
+        if (token != XmlScanner::StartElement)
             continue;
-        if (r.name() == QLatin1String("row")) {
-            const QStringView attr = r.attributes().value(QLatin1String("r"));
+        if (x.name() == "row") {
+            const QString attr = QString::fromUtf8(x.attribute("r"));
             bool ok = false;
             const qlonglong n = attr.toLongLong(&ok);
             const bool digits = !attr.isEmpty() && std::all_of(attr.begin(), attr.end(), [](QChar ch) { return ch.isDigit(); });
             if ((ok && n > WorkbookReaders::kMaxRows) || (!ok && digits))
-                return fail(outOfRangeText(sheet, attr.toString()));
+                return fail(outOfRangeText(sheet, attr));
             row = ok && n > 0 ? int(n - 1) : row + 1;
             col = -1;
             if (row >= WorkbookReaders::kMaxRows)
                 return fail(outOfRangeText(sheet, QString::number(qlonglong(row) + 1)));
-        } else if (r.name() == QLatin1String("c")) {
-            const auto a = r.attributes();
-            const QStringView ref = a.value(QLatin1String("r"));
+        } else if (x.name() == "c") {
+            // The reference, widened on the stack: a cell costs no allocation for it.
+            const QByteArrayView refBytes = x.attribute("r");
+            char16_t wide[24];
+            QString longRef;
+            QStringView ref;
+            if (refBytes.size() <= qsizetype(std::size(wide))
+                && std::all_of(refBytes.begin(), refBytes.end(), [](char ch) { return uchar(ch) < 0x80; })) {
+                for (qsizetype i = 0; i < refBytes.size(); ++i)
+                    wide[i] = char16_t(uchar(refBytes[i]));
+                ref = QStringView(wide, refBytes.size());
+            } else {
+                longRef = QString::fromUtf8(refBytes);
+                ref = longRef;
+            }
             int cr = row, cc = col + 1;
             switch (parseCellRef(ref, &cr, &cc)) {
             case Ref::Ok:
@@ -403,34 +605,25 @@ bool XlsxReader::readSheet(int index, QList<QStringList> *rows, QString *error)
                 return fail(outOfRangeText(sheet, ref.toString()));
             row = cr;
             col = cc;
-            const QString type = a.value(QLatin1String("t")).toString();
-            const int style = a.value(QLatin1String("s")).toInt();
-            QString value;
-            bool haveValue = false;
-            while (!r.atEnd()) {
-                r.readNext();
-                if (r.isEndElement() && r.name() == QLatin1String("c"))
-                    break;
-                if (!r.isStartElement())
-                    continue;
-                if (r.name() == QLatin1String("v")) {
-                    value = r.readElementText();
-                    haveValue = true;
-                } else if (r.name() == QLatin1String("is")) {
-                    value = readStringItem(r);
-                    haveValue = true;
-                } else {
-                    r.skipCurrentElement(); // formulas and extensions: the cached value is what counts
-                }
-            }
-            if (haveValue && cr >= 0) {
-                const QString text = cellText(type, value, style);
-                if (!text.isEmpty())
-                    cells.append({cr, cc, text});
-            }
+            const QByteArrayView type = x.attribute("t");
+            using Kind = CellKind;
+            const Kind kind = type == "s"                                           ? Kind::Shared
+                              : type == "b"                                         ? Kind::Boolean
+                              : type == "str" || type == "e" || type == "inlineStr" ? Kind::Text
+                              : type == "d"                                         ? Kind::Date
+                                                                                    : Kind::Number;
+            const QByteArrayView styleBytes = x.attribute("s");
+            qint64 style = plainDigits(styleBytes, 9);
+            if (style < 0)
+                style = QString::fromUtf8(styleBytes).toInt();
+            quint32 text = 0;
+            if (!readCellText(x, kind, int(style), cells, &text))
+                return fail(x.sourceFailed() ? QStringLiteral("无法读取工作表！") : damaged);
+            if (cr < 0)
+                continue;
+            if (text)
+                cells->addCell(cr, cc, text);
         }
     }
-    if (r.hasError())
-        return fail(QStringLiteral("工作表“%1”已损坏，无法读取！").arg(sheet));
-    return WorkbookReaders::usedRange(cells, sheet, rows, error);
+    return cells->finish(sheet, error);
 }

@@ -1,4 +1,5 @@
 #include "platform/office/ExcelValues.h"
+#include "platform/office/SheetCells.h"
 #include "platform/office/WorkbookReader.h"
 #include "platform/office/XlsxReader.h"
 
@@ -90,6 +91,10 @@ private slots:
     void hostileSheets();
     void hostileParts_data();
     void hostileParts();
+    void compactCells_data();
+    void compactCells();
+    void damagedSheets_data();
+    void damagedSheets();
 
 private:
     QTemporaryDir m_dir;
@@ -452,6 +457,177 @@ void TestWorkbookReader::hostileParts()
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(error.contains(part));
     QFile::remove(path);
+}
+
+// What the compact reading of a sheet could get wrong: cells placed by their references across gaps,
+// the end of rows and of the range, shared strings at the end of their table, texts that look like
+// numbers, Chinese and very long texts, markup the scanner must understand. `part` replaces the whole
+// sheet part when set.
+void TestWorkbookReader::compactCells_data()
+{
+    QTest::addColumn<QByteArray>("sheetData");
+    QTest::addColumn<QByteArray>("part");
+    QTest::addColumn<QByteArray>("shared");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const QByteArray none;
+
+    QTest::newRow("rows with gaps")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c><c r=\"C1\"><v>3</v></c>"
+                      "<c r=\"F1\"><v>6</v></c></row><row r=\"2\"><c r=\"B2\"><v>2</v></c><c r=\"E2\"><v>5</v></c></row>"
+                      "<row r=\"4\"><c r=\"D4\"><v>4</v></c></row>")
+        << none << none
+        << QList<QStringList>{{"编号", "", "3", "", "", "6"}, {"", "2", "", "", "5", ""}, {"", "", "", "", "", ""},
+                              {"", "", "", "4", "", ""}};
+    QTest::newRow("last column empty below the titles")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+                      "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>2</v></c><c r=\"C2\" t=\"s\"><v>3</v></c></row>"
+                      "<row r=\"3\"><c r=\"A3\"><v>7</v></c><c r=\"C3\" t=\"str\"><v></v></c><c r=\"D3\"/></row>")
+        << none << QByteArray("<si><t>编号</t></si><si><t>数量</t></si><si><t>备注</t></si><si><t/></si>")
+        << QList<QStringList>{{"编号", "数量", "备注"}, {"1", "2", ""}, {"7", "", ""}};
+    QTest::newRow("shared string index at the end of the table")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>2</v></c>"
+                      "<c r=\"C1\" t=\"s\"><v>3</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c></row>"
+                      "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>4294967296</v></c></row>")
+        << none << QByteArray("<si><t>甲</t></si><si><t>乙</t></si><si><t>末</t></si>")
+        << QList<QStringList>{{"甲", "末"}};
+    QTest::newRow("numbers and texts that look like numbers")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>0012</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
+                      "<c r=\"C1\" t=\"inlineStr\"><is><t>00123</t></is></c><c r=\"D1\"><v>0012</v></c>"
+                      "<c r=\"E1\"><v>1.50</v></c><c r=\"F1\"><v>123456789012345</v></c>"
+                      "<c r=\"G1\"><v>10000000000000000000</v></c><c r=\"H1\"><v> 7</v></c><c r=\"I1\"><v>-0</v></c>"
+                      "<c r=\"J1\" t=\"n\"><v>0</v></c><c r=\"K1\" s=\"3\"><v>41640</v></c><c r=\"L1\" t=\"b\"><v>1</v></c>"
+                      "<c r=\"M1\" t=\"b\"><v>0</v></c><c r=\"N1\" t=\"b\"><v>1</v></c></row>")
+        << none << QByteArray("<si><t>0013</t></si>")
+        << QList<QStringList>{{"0012", "0013", "00123", "12", "1.5", "123456789012345", "1e+19", "7", "0",
+                               "0", "2014-01-01", "TRUE", "FALSE", "TRUE"}};
+    QTest::newRow("Chinese text, references and line ends")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>广州&amp;佛山</t></is></c>"
+                      "<c r=\"C1\" t=\"str\"><v>&#x4E2D;&#25991;&lt;&gt;&quot;&apos;</v></c>"
+                      "<c r=\"D1\" t=\"inlineStr\"><is><t>第一行\r\n第二行\r第三行&#13;</t></is></c></row>")
+        << none << QByteArray("<si><t>深圳市南山区</t></si>")
+        << QList<QStringList>{{"深圳市南山区", "广州&佛山", "中文<>\"'", "第一行\n第二行\n第三行\r"}};
+
+    // Longer than a block of the string pool, and many texts crossing from one block to the next.
+    QString longText;
+    for (int i = 0; longText.size() < 300000; ++i)
+        longText += QStringLiteral("规格%1，").arg(i);
+    QByteArray many;
+    QStringList manyTexts;
+    for (int i = 0; i < 3000; ++i) {
+        const QString t = QStringLiteral("产品名称%1").arg(i).repeated(1 + i % 40);
+        manyTexts << t;
+        many += "<row r=\"" + QByteArray::number(i + 2) + "\"><c r=\"A" + QByteArray::number(i + 2)
+                + "\" t=\"inlineStr\"><is><t>" + t.toUtf8() + "</t></is></c></row>";
+    }
+    QList<QStringList> longRows{{longText, longText.left(5)}};
+    for (const QString &t : std::as_const(manyTexts))
+        longRows << QStringList{t, QString()};
+    QTest::newRow("very long cells")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + longText.toUtf8() + "</t></is></c>"
+                      "<c r=\"B1\" t=\"s\"><v>0</v></c></row>" + many)
+        << none << QByteArray("<si><t>" + longText.left(5).toUtf8() + "</t></si>") << longRows;
+    QTest::newRow("rows and cells out of order, a place named twice")
+        << QByteArray("<row r=\"3\"><c r=\"B3\"><v>1</v></c></row><row r=\"1\"><c r=\"C1\"><v>2</v></c><c r=\"A1\"><v>3</v></c></row>"
+                      "<row r=\"3\"><c r=\"B3\"><v>4</v></c></row>")
+        << none << none << QList<QStringList>{{"3", "", "2"}, {"", "", ""}, {"", "4", ""}};
+    QTest::newRow("prefixed names, CDATA, comments and instructions")
+        << none
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!-- written by hand -->"
+                      "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+                      "<x:row r='1'><x:c r='A1' t='inlineStr'><x:is><x:t><![CDATA[<甲&乙>]]></x:t></x:is></x:c>"
+                      "<?skip me?><x:c r = \"B1\" ><x:f>A1</x:f><x:v>5</x:v><x:extLst><x:c r=\"Z9\"/></x:extLst></x:c>"
+                      "</x:row></x:sheetData></x:worksheet >")
+        << none << QList<QStringList>{{"<甲&乙>", "5"}};
+    const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>客户名称</t></is></c><c r=\"B1\"><v>2</v></c></row>");
+    const QString text = QString::fromUtf8(sheet).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16"));
+    QTest::newRow("sheet in UTF-16")
+        << none
+        << QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
+        << none << QList<QStringList>{{"客户名称", "2"}};
+    QTest::newRow("sheet declared in Latin-1")
+        << none
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"1\">"
+                      "<c r=\"A1\" t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row></sheetData></worksheet>")
+        << none << QList<QStringList>{{QStringLiteral("café")}};
+}
+
+void TestWorkbookReader::compactCells()
+{
+    QFETCH(QByteArray, sheetData);
+    QFETCH(QByteArray, part);
+    QFETCH(QByteArray, shared);
+    QFETCH(QList<QStringList>, rows);
+    auto parts = ::handMadeWorkbook(sheetData, shared, false);
+    if (!part.isEmpty()) {
+        for (auto &p : parts) {
+            if (p.first == QLatin1String("book/s/one.xml"))
+                p.second = part;
+        }
+    }
+    const QString path = m_dir.filePath(QStringLiteral("compact.xlsx"));
+    QVERIFY(writeZip(path, parts));
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    QVERIFY2(reader, qPrintable(error));
+    QList<QStringList> got;
+    QVERIFY2(reader->readSheet(0, &got, &error), qPrintable(error));
+    QCOMPARE(got.size(), rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        QCOMPARE(got.at(r), rows.at(r));
+    // The compact form read in place gives the same cells.
+    SheetCells cells;
+    QVERIFY2(reader->readCells(0, &cells, &error), qPrintable(error));
+    QCOMPARE(cells.rowCount(), int(rows.size()));
+    const int width = rows.isEmpty() ? 0 : int(rows.first().size());
+    QCOMPARE(cells.columnCount(), width);
+    for (int r = 0; r < cells.rowCount(); ++r) {
+        for (int c = 0; c < width; ++c)
+            QCOMPARE(cells.text(r, c).toString(), rows.at(r).at(c));
+    }
+    QVERIFY(cells.text(cells.rowCount(), 0).isEmpty());
+    QVERIFY(cells.text(0, width).isEmpty());
+}
+
+// Damaged sheet XML is refused with a message naming the sheet, never read as far as it goes.
+void TestWorkbookReader::damagedSheets_data()
+{
+    QTest::addColumn<QByteArray>("part");
+    const QByteArray good = sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    QTest::newRow("cut short") << good.left(good.size() - 10);
+    QTest::newRow("cut inside a tag") << good.left(good.indexOf("<v>") + 2);
+    QTest::newRow("end tags crossed") << sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</c></v></row>");
+    QTest::newRow("unknown reference") << sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&nbsp;</v></c></row>");
+    QTest::newRow("reference to no character") << sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&#0;</v></c></row>");
+    QTest::newRow("element inside a value") << sheetXml("<row r=\"1\"><c r=\"A1\"><v><b>1</b></v></c></row>");
+    QTest::newRow("not UTF-8") << sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>\xFF\xFE</v></c></row>");
+    QTest::newRow("text after the document") << good + "junk";
+    QTest::newRow("attribute without quotes") << sheetXml("<row r=1><c r=\"A1\"><v>1</v></c></row>");
+    QTest::newRow("document type with entities")
+        << sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&a;</v></c></row>")
+               .replace("<worksheet", "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\">]><worksheet");
+    QTest::newRow("empty part") << QByteArray();
+}
+
+void TestWorkbookReader::damagedSheets()
+{
+    QFETCH(QByteArray, part);
+    auto parts = ::handMadeWorkbook(QByteArray(), QByteArray(), false);
+    for (auto &p : parts) {
+        if (p.first == QLatin1String("book/s/one.xml"))
+            p.second = part;
+    }
+    const QString path = m_dir.filePath(QStringLiteral("damaged.xlsx"));
+    QVERIFY(writeZip(path, parts));
+    QString error;
+    auto reader = WorkbookReader::open(path, &error);
+    QVERIFY2(reader, qPrintable(error));
+    QList<QStringList> rows{{"left over"}};
+    QVERIFY(!reader->readSheet(0, &rows, &error));
+    QCOMPARE(error, QStringLiteral("工作表“客户”已损坏，无法读取！"));
+    QVERIFY(rows.isEmpty());
+    SheetCells cells;
+    QVERIFY(!reader->readCells(0, &cells, &error));
+    QCOMPARE(cells.rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookReader)
