@@ -40,18 +40,39 @@ void applyWidths(QTreeView *view, const QList<int> &widths)
         view->setColumnWidth(c, widths.at(c));
 }
 
+QList<QStandardItem *> itemsOf(const QStringList &row, int columns)
+{
+    QList<QStandardItem *> items;
+    for (int c = 0; c < columns; ++c) {
+        auto *item = new QStandardItem(row.value(c));
+        item->setEditable(false);
+        items << item;
+    }
+    return items;
+}
+
 void fill(QStandardItemModel *model, const QList<QStringList> &rows)
 {
     model->removeRows(0, model->rowCount());
     const int columns = model->columnCount();
-    for (const QStringList &row : rows) {
-        QList<QStandardItem *> items;
-        for (int c = 0; c < columns; ++c) {
-            auto *item = new QStandardItem(row.value(c));
-            item->setEditable(false);
-            items << item;
-        }
-        model->appendRow(items);
+    for (const QStringList &row : rows)
+        model->appendRow(itemsOf(row, columns));
+}
+
+// Runs `change` on the model of a box made by apply(); the text the box shows stays as it is.
+template<typename Change>
+void changeRows(QComboBox *box, Change change)
+{
+    auto *model = box && box->property(kWidthsProperty).isValid() ? qobject_cast<QStandardItemModel *>(box->model())
+                                                                    : nullptr;
+    if (!model)
+        return;
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    change(model);
+    if (box->currentText() != text) {
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
     }
 }
 } // namespace
@@ -141,6 +162,32 @@ void setRows(QComboBox *box, const QList<QStringList> &rows)
         applyWidths(view, widths);
     if (auto *popup = qobject_cast<QTreeView *>(matchPopup(box)))
         applyWidths(popup, widths);
+}
+
+void setRow(QComboBox *box, int index, const QStringList &row)
+{
+    changeRows(box, [&](QStandardItemModel *model) {
+        if (index < 0 || index >= model->rowCount())
+            return;
+        for (int c = 0; c < model->columnCount(); ++c)
+            model->item(index, c)->setText(row.value(c));
+    });
+}
+
+void insertRow(QComboBox *box, int index, const QStringList &row)
+{
+    changeRows(box, [&](QStandardItemModel *model) {
+        if (index >= 0 && index <= model->rowCount())
+            model->insertRow(index, itemsOf(row, model->columnCount()));
+    });
+}
+
+void removeRow(QComboBox *box, int index)
+{
+    changeRows(box, [&](QStandardItemModel *model) {
+        if (index >= 0 && index < model->rowCount())
+            model->removeRow(index);
+    });
 }
 
 QAbstractItemView *matchPopup(const QComboBox *box)
