@@ -215,7 +215,9 @@ bool TFSaleXSD::act_okExecute()
         m_lines->cancel();
         m_lines->cancelUpdates();
         m_list->cancel();
-        m_list->cancelUpdates();
+        // Nothing else is pending after the cancel as a rule; reverting would rebuild the whole list.
+        if (m_list->updatesPending())
+            m_list->cancelUpdates();
     }
     leaveEdit();
     // Customers and products the save added or renamed appear in the drop-downs at once; the rest of

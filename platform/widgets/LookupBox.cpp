@@ -1,6 +1,7 @@
 #include "platform/widgets/LookupBox.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -39,6 +40,66 @@ void applyWidths(QTreeView *view, const QList<int> &widths)
     for (int c = 0; c < widths.size(); ++c)
         view->setColumnWidth(c, widths.at(c));
 }
+
+// The records of a box. A bound box looks its value up among them (QComboBox::findText) every time the
+// record it shows changes, which would read every record of a long list: the exact, case-sensitive
+// look-up of a first-column text goes through an index instead. Records added at the end join it;
+// any other change has it built again at the next look-up.
+class LookupModel : public QStandardItemModel
+{
+public:
+    LookupModel(int columns, QObject *parent) : QStandardItemModel(0, columns, parent)
+    {
+        connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+            if (m_dirty || parent.isValid() || last != rowCount() - 1) {
+                m_dirty = true;
+                return;
+            }
+            for (int r = first; r <= last; ++r)
+                m_firstRow.insert(item(r, 0) ? item(r, 0)->text() : QString(), r); // an earlier equal text stays
+        });
+        auto stale = [this] { m_dirty = true; };
+        connect(this, &QAbstractItemModel::rowsRemoved, this, stale);
+        connect(this, &QAbstractItemModel::modelReset, this, stale);
+        connect(this, &QAbstractItemModel::layoutChanged, this, stale);
+        connect(this, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
+            if (from.column() == 0)
+                m_dirty = true;
+        });
+    }
+
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                          Qt::MatchFlags flags) const override
+    {
+        const bool exactText = flags == (Qt::MatchExactly | Qt::MatchCaseSensitive) && role == Qt::DisplayRole
+                               && hits == 1 && start.isValid() && start.row() == 0 && start.column() == 0
+                               && !start.parent().isValid() && value.typeId() == QMetaType::QString;
+        if (!exactText)
+            return QStandardItemModel::match(start, role, value, hits, flags);
+        if (m_dirty) {
+            m_firstRow.clear();
+            m_firstRow.reserve(rowCount());
+            for (int r = 0; r < rowCount(); ++r)
+                m_firstRow.insert(item(r, 0) ? item(r, 0)->text() : QString(), r);
+            m_dirty = false;
+        }
+        const auto it = m_firstRow.constFind(value.toString());
+        return it == m_firstRow.cend() ? QModelIndexList() : QModelIndexList{index(*it, 0)};
+    }
+
+private:
+    // QHash::insert would replace an earlier row of the same text: the first one is kept.
+    struct FirstRows : QHash<QString, int>
+    {
+        void insert(const QString &key, int row)
+        {
+            if (!contains(key))
+                QHash<QString, int>::insert(key, row);
+        }
+    };
+    mutable FirstRows m_firstRow;
+    mutable bool m_dirty = false;
+};
 
 QList<QStandardItem *> itemsOf(const QStringList &row, int columns)
 {
@@ -97,7 +158,7 @@ void apply(QComboBox *box, const LookupList &list)
     }
     box->setProperty(kWidthsProperty, QVariant::fromValue(widths));
 
-    auto *model = new QStandardItemModel(0, int(list.columns.size()), box);
+    auto *model = new LookupModel(int(list.columns.size()), box);
     model->setHorizontalHeaderLabels(titles);
     fill(model, list.rows);
     box->setEditable(true);
@@ -170,7 +231,8 @@ void setRow(QComboBox *box, int index, const QStringList &row)
         if (index < 0 || index >= model->rowCount())
             return;
         for (int c = 0; c < model->columnCount(); ++c)
-            model->item(index, c)->setText(row.value(c));
+            if (QStandardItem *item = model->item(index, c); item && item->text() != row.value(c))
+                item->setText(row.value(c));
     });
 }
 

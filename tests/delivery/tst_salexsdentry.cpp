@@ -661,6 +661,10 @@ void TestSaleXSDEntry::savedCustomerAndProductOffered()
     const QString client = m_fx->scalar("Select code From Client Where name = '新客户'").toString();
     const QString product = m_fx->scalar("Select code From ItemCode Where name = '新产品'").toString();
     QVERIFY(!client.isEmpty() && !product.isEmpty());
+    // The saved note shows its customer as the record just added.
+    auto *shownName = w->findChild<QComboBox *>("wwDBLookupCombo2");
+    QCOMPARE(shownName->currentText(), QStringLiteral("新客户"));
+    QCOMPARE(shownName->currentIndex(), shownName->count() - 1);
 
     // The next note is offered both, by typing.
     press(w.get(), Qt::Key_F2);
@@ -698,6 +702,7 @@ void TestSaleXSDEntry::renamedCustomerAndProductOffered()
     // Offered under the new names, in their places; nothing added.
     QCOMPARE(name->count(), customers);
     QCOMPARE(rowTexts(name->model(), 0), QStringList({QStringLiteral("华南五金总店"), QStringLiteral("KH001")}));
+    QCOMPARE(name->currentIndex(), 0); // the note shown is of that customer
     press(w.get(), Qt::Key_F2);
     name->setFocus();
     QCOMPARE(matchesFor(*w, QStringLiteral("总店")), (QList<QStringList>{QStringList{QStringLiteral("华南五金总店"), QStringLiteral("KH001")}}));
