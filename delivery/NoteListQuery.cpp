@@ -76,4 +76,9 @@ Statement build(const Conditions &c)
     return st;
 }
 
+Statement one(const QString &code)
+{
+    return {QStringLiteral("select a.* from xsfh as a where a.code = ?"), {code}};
+}
+
 } // namespace NoteListQuery

@@ -30,5 +30,8 @@ struct Statement
 // "select a.* from xsfh as a ... order by a.sid". A note is listed once however many of its lines
 // match; a void note only when "已作废" is asked for, and then only void notes.
 Statement build(const Conditions &c);
+// The list's columns for the one note numbered `code`, whatever the conditions: the row a note just
+// saved shows in the list.
+Statement one(const QString &code);
 
 } // namespace NoteListQuery

@@ -59,6 +59,11 @@ TFSaleXSD::TFSaleXSD(QWidget *owner, const QString &actionCaption)
     m_lines->setCachedUpdates(true);
     m_clients = makeSet(QStringLiteral("Qry_Dropclient"));
     m_products = makeSet(QStringLiteral("Qry_DropProduct"));
+    // Read only; the key lets a single customer or product be read again after a save.
+    m_clients->setUpdateTable(QStringLiteral("Client"));
+    m_clients->setKeyFields({QStringLiteral("ID")});
+    m_products->setUpdateTable(QStringLiteral("ItemCode"));
+    m_products->setKeyFields({QStringLiteral("ID")});
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);

@@ -3,6 +3,7 @@
 #include "delivery/NoteListQuery.h"
 #include "delivery/NoteLineMath.h"
 #include "delivery/NotePickTarget.h"
+#include "delivery/SaleXSDDropLists.h"
 
 #include <QDate>
 #include <QDialog>
@@ -148,6 +149,14 @@ private:
     // Lists and data (SaleXSDList.cpp).
     void openDropLists();
     void fillLookupLists(); // the customer and product drop-downs from Qry_Dropclient and Qry_DropProduct
+    // After a save: the customer and the products the note names are read again, with what was added
+    // to Client and ItemCode since they were read; only those records change in the drop-downs.
+    void takeSavedMasters(const QString &clientCode, const QStringList &productCodes);
+    // The drop-downs and search boxes take these rows of Qry_Dropclient and Qry_DropProduct (changed
+    // or added after the last).
+    void showMasterRows(const QList<int> &clientRows, const QList<int> &productRows);
+    // The saved note's row in the list: added (a new note) or read again in place, and made current.
+    void showSavedNote(const QString &code, bool added);
     void refillCombo(QComboBox *box, const QStringList &values);
     void reportError(const QString &message);
     void updateNavigation();
@@ -190,6 +199,8 @@ private:
     DataSet *m_lines = nullptr;
     DataSet *m_clients = nullptr;  // Qry_Dropclient
     DataSet *m_products = nullptr; // Qry_DropProduct
+    QList<DropListRows> m_customerDrops; // the header's customer drop-downs, in their shapes' order
+    QList<DropListRows> m_productDrops;  // the line grid's product drop-downs
     DataSetModel *m_listModel = nullptr;
     DataSetModel *m_lineModel = nullptr;
     DBGrid *m_listGrid = nullptr;

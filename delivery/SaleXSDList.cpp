@@ -163,6 +163,32 @@ void TFSaleXSD::refreshCurrentNote()
     updateNavigation();
 }
 
+void TFSaleXSD::showSavedNote(const QString &code, bool added)
+{
+    // Only the saved note's row is read: the other rows are as the last query left them. A new note goes
+    // where the list's order puts it (the highest sid, the end), also when the conditions would not find
+    // it, like a note refreshed in place; the conditions apply again at the next query.
+    bool shown = false;
+    try {
+        if (added) {
+            const NoteListQuery::Statement st = NoteListQuery::one(code);
+            const int pos = m_list->isActive() ? m_list->appendRecords(st.sql, st.binds) : -1;
+            shown = pos >= 0 && m_list->setCurrentRow(pos);
+        } else if (m_list->isActive() && !m_list->isEmpty() && m_list->refreshRecord()) {
+            shown = true;
+            Qry_XsfhAfterScroll(); // its lines as saved
+        }
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+    }
+    if (!shown) {
+        act_cxExecute();
+        if (!m_list->locate(QStringLiteral("code"), code))
+            Qry_XsfhAfterScroll();
+    }
+    updateNavigation();
+}
+
 void TFSaleXSD::buildListMenu()
 {
     // The entries are the window's own actions: the state commands and 批处理 as they are, the others
@@ -231,43 +257,6 @@ void TFSaleXSD::refillCombo(QComboBox *box, const QStringList &values)
     box->addItems(values);
     box->setCurrentIndex(-1);
     box->setCurrentText(text);
-}
-
-void TFSaleXSD::openDropLists()
-{
-    try {
-        m_clients->open(QStringLiteral("Select Name, Code, Address, contactman, Tel, simple, ywgd, postcode, "
-                                       "CarNumber, Memo From Client Where Flags = -1 Order By ID"));
-        m_products->open(QStringLiteral("Select * From ItemCode Order By ID"));
-    } catch (const DataSetError &e) {
-        reportError(e.message());
-    }
-    QStringList codes, names, productNames;
-    for (int r = 0; r < m_clients->recordCount(); ++r) {
-        codes << m_clients->valueAt(r, QStringLiteral("Code")).toString();
-        names << m_clients->valueAt(r, QStringLiteral("Name")).toString();
-    }
-    for (int r = 0; r < m_products->recordCount(); ++r)
-        productNames << m_products->valueAt(r, QStringLiteral("name")).toString();
-    fillLookupLists();
-    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientcode"))), codes);
-    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientname"))), names);
-    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("itemname"))), productNames);
-
-    const QSqlDatabase db = Database::con1();
-    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("postname"))),
-                PickLists::values(db, PickLists::kCarrier));
-    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("handman"))),
-                PickLists::values(db, PickLists::kSalesman));
-    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("CarNumber"))),
-                PickLists::values(db, PickLists::kCar));
-    auto setPick = [this](const char *field, const QStringList &items) {
-        const int pos = m_lineGrid->findColumn(QString::fromLatin1(field));
-        if (pos >= 0)
-            m_lineGrid->setColumnPickListAt(pos, items);
-    };
-    setPick("unit", PickLists::values(db, PickLists::kUnit));
-    setPick("color", PickLists::values(db, PickLists::kColour));
 }
 
 void TFSaleXSD::reportError(const QString &message)

@@ -1,28 +1,36 @@
 // The note window's customer and product drop-downs: several columns, so that two customers or products
-// with like names can be told apart before one is chosen.
+// with like names can be told apart before one is chosen. They are read once when the window opens; a
+// save changes only the records of the customer and products it wrote, and adds what was added to
+// Client and ItemCode meanwhile.
 #include "delivery/SaleXSD.h"
 
+#include "masterdata/PickLists.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/LookupBox.h"
 
 #include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 const QString kPickHint = QStringLiteral("在此选择或双击选择");
 
-// The rows of `ds` as texts of `fields`, in that order; rows whose first field is empty are left out.
-QList<QStringList> rowsOf(const DataSet &ds, const QStringList &fields)
+// The customers and products offered, in the order they were added; `afterId` leaves out the ones
+// read before (a bound ID).
+QString clientsSql(bool afterId)
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < ds.recordCount(); ++r) {
-        QStringList row;
-        for (const QString &f : fields)
-            row << ds.valueAt(r, f).toString();
-        if (!row.first().isEmpty())
-            rows << row;
-    }
-    return rows;
+    return QStringLiteral("Select Name, Code, Address, contactman, Tel, simple, ywgd, postcode, CarNumber, Memo, ID "
+                          "From Client Where Flags = -1")
+           + (afterId ? QStringLiteral(" And ID > ?") : QString()) + QStringLiteral(" Order By ID");
+}
+
+QString productsSql(bool afterId)
+{
+    return QStringLiteral("Select * From ItemCode") + (afterId ? QStringLiteral(" Where ID > ?") : QString())
+           + QStringLiteral(" Order By ID");
 }
 
 struct Shape
@@ -32,15 +40,6 @@ struct Shape
     QStringList sourceFields;
     bool dropsDown;
 };
-
-LookupList lookupOf(const Shape &s, const DataSet &ds)
-{
-    LookupList l;
-    l.columns = s.columns;
-    l.rows = rowsOf(ds, s.sourceFields);
-    l.dropsDownWhileTyping = s.dropsDown;
-    return l;
-}
 
 const QString kCode = QStringLiteral("客户编号"), kName = QStringLiteral("客户名称");
 const QString kPCode = QStringLiteral("产品编号"), kPName = QStringLiteral("产品名称"), kSpec = QStringLiteral("规格");
@@ -65,21 +64,220 @@ const QList<Shape> &productShapes()
     };
     return shapes;
 }
+
+// The texts of a shape's fields for one row of `ds`.
+DropListRows::TextsOf textsOf(const DataSet &ds, const Shape &s)
+{
+    QList<int> fields;
+    for (const QString &f : s.sourceFields)
+        fields << ds.fieldIndex(f);
+    return [&ds, fields](int row) {
+        QStringList texts;
+        texts.reserve(fields.size());
+        for (int f : fields)
+            texts << (f < 0 ? QString() : ds.valueAt(row, f).toString());
+        return texts;
+    };
+}
+
+LookupList lookupOf(const Shape &s, const DropListRows &rows)
+{
+    LookupList l;
+    l.columns = s.columns;
+    l.rows = rows.rows();
+    l.dropsDownWhileTyping = s.dropsDown;
+    return l;
+}
+
+// The row of `ds` (held in ID order) whose ID is `id`, -1 when none.
+int rowOfId(const DataSet &ds, int idField, qint64 id)
+{
+    int lo = 0, hi = ds.recordCount() - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const qint64 at = ds.valueAt(mid, idField).toLongLong();
+        if (at == id)
+            return mid;
+        if (at < id)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
+
+// Reads again the rows of `ds` whose code is one of `codes` (found by `idsSql`, which ends in "code")
+// and adds the rows stored after the last one held (`addedSql` with the last ID). Returns the rows
+// changed or added, in order.
+QList<int> followTable(DataSet &ds, const QString &idsSql, const QStringList &codes, const QString &addedSql)
+{
+    QList<int> rows;
+    const int idField = ds.fieldIndex(QStringLiteral("ID"));
+    if (!ds.isActive() || idField < 0)
+        return rows;
+    const int held = ds.recordCount();
+    const qint64 lastId = held > 0 ? ds.valueAt(held - 1, idField).toLongLong() : 0;
+    // The save finds a known customer or product by its code as typed less the blanks around it.
+    QStringList wanted;
+    for (const QString &c : codes)
+        if (const QString t = c.trimmed(); !t.isEmpty() && !wanted.contains(t))
+            wanted << t;
+    if (!wanted.isEmpty()) {
+        QSqlQuery q(ds.database());
+        q.setForwardOnly(true);
+        const QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(wanted.size() - 1);
+        if (!q.prepare(idsSql + QStringLiteral(" In (") + marks + QLatin1Char(')')))
+            throw DataSetError(Database::describeError(q.lastError()));
+        for (const QString &c : std::as_const(wanted))
+            q.addBindValue(c);
+        if (!q.exec())
+            throw DataSetError(Database::describeError(q.lastError()));
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const int row = id <= lastId ? rowOfId(ds, idField, id) : -1;
+            if (row >= 0 && ds.refreshRecordAt(row))
+                rows << row;
+        }
+    }
+    ds.appendRecords(addedSql, {lastId});
+    for (int r = held; r < ds.recordCount(); ++r)
+        rows << r;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// A search box lists one value for every row (empty ones too): the row's item follows it.
+void followSearchBox(QComboBox *box, const DataSet &ds, const QString &field, const QList<int> &rows)
+{
+    if (!box || rows.isEmpty())
+        return;
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    for (int r : rows) {
+        const QString v = ds.valueAt(r, field).toString();
+        if (r < box->count())
+            box->setItemText(r, v);
+        else
+            box->addItem(v);
+    }
+    if (box->currentText() != text) {
+        box->setCurrentIndex(-1);
+        box->setCurrentText(text);
+    }
+}
 } // namespace
+
+void TFSaleXSD::openDropLists()
+{
+    try {
+        m_clients->open(clientsSql(false));
+        m_products->open(productsSql(false));
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+    }
+    QStringList codes, names, productNames;
+    for (int r = 0; r < m_clients->recordCount(); ++r) {
+        codes << m_clients->valueAt(r, QStringLiteral("Code")).toString();
+        names << m_clients->valueAt(r, QStringLiteral("Name")).toString();
+    }
+    for (int r = 0; r < m_products->recordCount(); ++r)
+        productNames << m_products->valueAt(r, QStringLiteral("name")).toString();
+    fillLookupLists();
+    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientcode"))), codes);
+    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientname"))), names);
+    refillCombo(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("itemname"))), productNames);
+
+    const QSqlDatabase db = Database::con1();
+    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("postname"))),
+                PickLists::values(db, PickLists::kCarrier));
+    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("handman"))),
+                PickLists::values(db, PickLists::kSalesman));
+    refillCombo(qobject_cast<QComboBox *>(m_header.value(QStringLiteral("CarNumber"))),
+                PickLists::values(db, PickLists::kCar));
+    auto setPick = [this](const char *field, const QStringList &items) {
+        const int pos = m_lineGrid->findColumn(QString::fromLatin1(field));
+        if (pos >= 0)
+            m_lineGrid->setColumnPickListAt(pos, items);
+    };
+    setPick("unit", PickLists::values(db, PickLists::kUnit));
+    setPick("color", PickLists::values(db, PickLists::kColour));
+}
 
 void TFSaleXSD::fillLookupLists()
 {
-    for (const Shape &s : customerShapes()) {
-        auto *box = qobject_cast<QComboBox *>(m_header.value(QString::fromLatin1(s.field)));
-        if (!box)
-            continue;
-        LookupBox::apply(box, lookupOf(s, *m_clients));
+    m_customerDrops = QList<DropListRows>(customerShapes().size());
+    m_productDrops = QList<DropListRows>(productShapes().size());
+    for (int i = 0; i < customerShapes().size(); ++i) {
+        const Shape &s = customerShapes().at(i);
+        m_customerDrops[i].reset(m_clients->isActive() ? m_clients->recordCount() : 0, textsOf(*m_clients, s));
+        if (auto *box = qobject_cast<QComboBox *>(m_header.value(QString::fromLatin1(s.field))))
+            LookupBox::apply(box, lookupOf(s, m_customerDrops.at(i)));
     }
-    for (const Shape &s : productShapes()) {
+    for (int i = 0; i < productShapes().size(); ++i) {
+        const Shape &s = productShapes().at(i);
+        m_productDrops[i].reset(m_products->isActive() ? m_products->recordCount() : 0, textsOf(*m_products, s));
         const int pos = m_lineGrid->findColumn(QString::fromLatin1(s.field));
         if (pos < 0)
             continue;
-        m_lineGrid->setColumnLookupAt(pos, lookupOf(s, *m_products));
+        m_lineGrid->setColumnLookupAt(pos, lookupOf(s, m_productDrops.at(i)));
         m_lineGrid->setColumnHintAt(pos, kPickHint);
+    }
+}
+
+void TFSaleXSD::takeSavedMasters(const QString &clientCode, const QStringList &productCodes)
+{
+    QList<int> clients, products;
+    try {
+        clients = followTable(*m_clients, QStringLiteral("Select ID From Client Where Flags = -1 And code"), {clientCode},
+                              clientsSql(true));
+        products = followTable(*m_products, QStringLiteral("Select ID From ItemCode Where code"), productCodes,
+                               productsSql(true));
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+    }
+    showMasterRows(clients, products);
+}
+
+void TFSaleXSD::showMasterRows(const QList<int> &clientRows, const QList<int> &productRows)
+{
+    if (!clientRows.isEmpty()) {
+        for (int i = 0; i < customerShapes().size() && i < m_customerDrops.size(); ++i) {
+            const Shape &s = customerShapes().at(i);
+            DropListRows &drop = m_customerDrops[i];
+            auto *box = qobject_cast<QComboBox *>(m_header.value(QString::fromLatin1(s.field)));
+            const DropListRows::TextsOf texts = textsOf(*m_clients, s);
+            for (int row : clientRows) {
+                const DropListRows::Change c = drop.put(row, texts(row));
+                if (c.kind == DropListRows::Change::Replaced)
+                    LookupBox::setRow(box, c.index, drop.rows().at(c.index));
+                else if (c.kind == DropListRows::Change::Inserted)
+                    LookupBox::insertRow(box, c.index, drop.rows().at(c.index));
+                else if (c.kind == DropListRows::Change::Removed)
+                    LookupBox::removeRow(box, c.index);
+            }
+        }
+        followSearchBox(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientcode"))), *m_clients,
+                        QStringLiteral("Code"), clientRows);
+        followSearchBox(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("clientname"))), *m_clients,
+                        QStringLiteral("Name"), clientRows);
+    }
+    if (!productRows.isEmpty()) {
+        for (int i = 0; i < productShapes().size() && i < m_productDrops.size(); ++i) {
+            const Shape &s = productShapes().at(i);
+            DropListRows &drop = m_productDrops[i];
+            const int pos = m_lineGrid->findColumn(QString::fromLatin1(s.field));
+            // The grid lets go of its copy of the records first, so that they change in place rather
+            // than being copied whole.
+            if (pos >= 0)
+                m_lineGrid->setColumnLookupAt(pos, LookupList{});
+            const DropListRows::TextsOf texts = textsOf(*m_products, s);
+            for (int row : productRows)
+                drop.put(row, texts(row));
+            if (pos >= 0)
+                m_lineGrid->setColumnLookupAt(pos, lookupOf(s, drop));
+        }
+        followSearchBox(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("itemname"))), *m_products,
+                        QStringLiteral("name"), productRows);
     }
 }

@@ -215,18 +215,18 @@ bool TFSaleXSD::act_okExecute()
         m_lines->cancel();
         m_lines->cancelUpdates();
         m_list->cancel();
-        m_list->cancelUpdates();
+        // Nothing else is pending after the cancel as a rule; reverting would rebuild the whole list.
+        if (m_list->updatesPending())
+            m_list->cancelUpdates();
     }
     leaveEdit();
-    // Customers and products the save added or renamed appear in the drop-downs at once.
-    if (m_clients->isActive())
-        m_clients->close();
-    if (m_products->isActive())
-        m_products->close();
-    openDropLists();
-    act_cxExecute();
-    if (!m_list->locate(QStringLiteral("code"), r.code))
-        Qry_XsfhAfterScroll();
+    // Customers and products the save added or renamed appear in the drop-downs at once; the rest of
+    // the lists and the other notes are not read again.
+    QStringList productCodes;
+    for (const QVariantMap &line : std::as_const(note.lines))
+        productCodes << line.value(QStringLiteral("itemcode")).toString();
+    takeSavedMasters(r.clientCode, productCodes);
+    showSavedNote(r.code, note.isNew);
     m_modes->refresh();
     const int after = option(1067).trimmed().toInt();
     if (after == 1)

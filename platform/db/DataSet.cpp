@@ -160,7 +160,8 @@ void DataSet::open()
     doAfterScroll();
 }
 
-void DataSet::readRows(const QString &sql)
+QSqlQuery DataSet::runSelect(const QString &sql, const QVariantList &positional,
+                            const QList<QPair<QString, QVariant>> &named)
 {
     if (!m_connectionName.isEmpty() && !m_db.isOpen())
         m_db = QSqlDatabase::database(m_connectionName, true); // a closed connection opens again
@@ -171,12 +172,18 @@ void DataSet::readRows(const QString &sql)
     // The user reads why in Chinese; SQLite's own text stays as the detail line.
     if (!q.prepare(sql))
         throw DataSetError(Database::describeError(q.lastError()));
-    for (const QVariant &v : std::as_const(m_positional))
+    for (const QVariant &v : positional)
         q.addBindValue(toStorage(v));
-    for (const auto &p : std::as_const(m_named))
+    for (const auto &p : named)
         q.bindValue(p.first, toStorage(p.second));
     if (!q.exec())
         throw DataSetError(Database::describeError(q.lastError()));
+    return q;
+}
+
+void DataSet::readRows(const QString &sql)
+{
+    QSqlQuery q = runSelect(sql, m_positional, m_named);
 
     ResetScope reset(this);
     m_editRow = nullptr;
@@ -257,6 +264,61 @@ void DataSet::close()
     EMIT_CONTROLS(rowsReset());
     setState(State::Inactive);
     EMIT_CONTROLS(currentRowChanged(-1));
+}
+
+int DataSet::appendRecords(const QString &sql, const QVariantList &params)
+{
+    requireActive();
+    if (isEditing())
+        throw DataSetError(QStringLiteral("数据集正在编辑，不能追加记录。"));
+    QSqlQuery q = runSelect(sql, params, {});
+    if (q.record().count() != m_dataFields)
+        throw DataSetError(QStringLiteral("追加的记录与数据集的字段不符。"));
+    std::vector<std::unique_ptr<Row>> fresh;
+    while (q.next()) {
+        auto r = std::make_unique<Row>();
+        r->id = m_nextId++;
+        r->values.reserve(m_dataFields);
+        for (int i = 0; i < m_dataFields; ++i)
+            r->values.append(q.value(i));
+        fresh.push_back(std::move(r));
+    }
+    if (q.lastError().isValid())
+        throw DataSetError(Database::describeError(q.lastError()));
+    if (fresh.empty())
+        return -1;
+    const Row *first = fresh.front().get();
+    if (!m_filter && m_sort.isEmpty()) {
+        // In statement order after the rows held: each one is an insert at the end for the grids.
+        for (auto &r : fresh) {
+            const int pos = int(m_view.size());
+            Row *row = r.get();
+            m_rows.push_back(std::move(r));
+            EMIT_CONTROLS(aboutToInsertRow(pos));
+            m_view.push_back(row);
+            EMIT_CONTROLS(rowInserted(pos));
+        }
+    } else {
+        // Filter and sort decide where the rows show; the current row is followed to its new place.
+        const Row *current = m_cur >= 0 ? m_view[m_cur] : nullptr;
+        {
+            ResetScope reset(this);
+            for (auto &r : fresh)
+                m_rows.push_back(std::move(r));
+            rebuildView();
+            m_cur = current ? viewIndexOf(current) : -1;
+        }
+        if (m_cur >= 0)
+            EMIT_CONTROLS(currentRowChanged(m_cur));
+    }
+    if (m_cur < 0 && !m_view.empty()) {
+        m_bof = true;
+        m_eof = false;
+        moveTo(0, true);
+    } else if (m_cur >= 0 && m_cur < int(m_view.size()) - 1) {
+        m_eof = false;
+    }
+    return viewIndexOf(first);
 }
 
 bool DataSet::requery()

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QSqlQuery;
+
 // Errors of the data layer: a failed statement, a conflicting write, a call in the wrong state. The
 // message is ready to be shown to the user.
 class DataSetError : public std::runtime_error
@@ -137,6 +139,16 @@ public:
     // no longer find it. False, and the row left as it was, while it is edited or has a pending cached
     // change, or when it is gone from the table. Database errors throw.
     bool refreshRecord();
+    // The same for any visible row; the current row stays where it is. False while the data set is
+    // edited, when that row has a pending cached change or is gone from the table.
+    bool refreshRecordAt(int row);
+    // Adds the rows `sql` returns after the rows held, as rows read from the database (no pending
+    // change): a row another command stored since open (a note just saved, a customer added) shows
+    // without running the whole statement again. The statement must return the data set's columns in
+    // its order. Filter and sort apply to the new rows; the current row stays (an empty data set makes
+    // the first new row current). Returns the visible position of the first row added, -1 when none was
+    // added or the filter hides it. Database errors throw, as does a call while a row is edited.
+    int appendRecords(const QString &sql, const QVariantList &params = {});
 
     // --- where post() writes ---------------------------------------------------------------------
     void setUpdateTable(const QString &table); // "Client" or "report.tReportInfo"
@@ -299,6 +311,9 @@ private:
 
     void init();
     void readRows(const QString &sql);
+    // Prepares, binds and runs a SELECT on the data set's connection; errors throw.
+    QSqlQuery runSelect(const QString &sql, const QVariantList &positional,
+                        const QList<QPair<QString, QVariant>> &named);
     void buildFields(const class QSqlRecord &rec);
     void rebuildView();
     void setState(State s);

@@ -168,7 +168,15 @@ bool DataSet::refreshRecord()
     requireActive();
     if (m_cur < 0 || isEditing())
         return false;
-    Row *r = m_view[m_cur];
+    return refreshRecordAt(m_cur);
+}
+
+bool DataSet::refreshRecordAt(int row)
+{
+    requireActive();
+    if (row < 0 || row >= int(m_view.size()) || isEditing())
+        return false;
+    Row *r = m_view[row];
     if (r->status != Row::Unchanged)
         return false;
     const QList<QPair<int, QVariant>> stored = DataSetWriter::readRow(m_db, target(), r->values);
@@ -176,8 +184,9 @@ bool DataSet::refreshRecord()
         return false;
     for (const auto &[field, value] : stored)
         r->values[field] = value;
-    EMIT_CONTROLS(rowChanged(m_cur));
-    EMIT_CONTROLS(currentRowChanged(m_cur));
+    EMIT_CONTROLS(rowChanged(row));
+    if (row == m_cur)
+        EMIT_CONTROLS(currentRowChanged(m_cur));
     return true;
 }
 

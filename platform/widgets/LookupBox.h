@@ -31,6 +31,11 @@ namespace LookupBox {
 void apply(QComboBox *box, const LookupList &list);
 // Replaces the records of a box made by apply(), keeping the text it shows.
 void setRows(QComboBox *box, const QList<QStringList> &rows);
+// One record of a box made by apply(), keeping the text it shows: replaced, inserted before record
+// `index` (the record count adds it at the end) or removed. An index out of range changes nothing.
+void setRow(QComboBox *box, int index, const QStringList &row);
+void insertRow(QComboBox *box, int index, const QStringList &row);
+void removeRow(QComboBox *box, int index);
 // The list of matches that opens while the user types (nullptr when the box has no completer).
 QAbstractItemView *matchPopup(const QComboBox *box);
 // The match Enter takes when nothing is highlighted: the record whose first column is exactly the

@@ -144,6 +144,59 @@ QStringList rowTexts(const QAbstractItemModel *m, int row)
         texts << m->index(row, c).data().toString();
     return texts;
 }
+
+// What the note list shows: every row's texts, then the footer's texts as the last entry.
+QList<QStringList> listShown(TFSaleXSD &w)
+{
+    QList<QStringList> shown;
+    const QAbstractItemModel *m = w.listGrid()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        shown << rowTexts(m, r);
+    QStringList footer;
+    for (int p = 0; p < w.listGrid()->columnCount(); ++p)
+        footer << w.listGrid()->footerText(0, p);
+    shown << footer;
+    return shown;
+}
+
+// The rows of the list of matches that drop down while `text` is typed into the focused box or cell.
+QList<QStringList> matchesFor(TFSaleXSD &w, const QString &text)
+{
+    type(&w, text);
+    QCoreApplication::processEvents();
+    QWidget *f = focused(&w);
+    auto *box = qobject_cast<QComboBox *>(f) ? qobject_cast<QComboBox *>(f) : qobject_cast<QComboBox *>(f->parentWidget());
+    QAbstractItemView *popup = LookupBox::matchPopup(box);
+    QList<QStringList> rows;
+    if (!popup || !popup->isVisible())
+        return rows;
+    for (int r = 0; r < popup->model()->rowCount(); ++r)
+        rows << rowTexts(popup->model(), r);
+    return rows;
+}
+
+QStringList itemsOf(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+const QString kOther = QStringLiteral("XSD-2026-12-02-001");
+
+bool addOtherNote(TestFixture &f)
+{
+    return f.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, Total, cbtotal, lrtotal) Values "
+                  "('XSD-2026-12-02-001', 'KH002', '华南五金二店', '2026-12-02 00:00:00', '2026-12-02 09:00:00', 3, 1, 2)")
+           && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money) "
+                     "Values ('XSD-2026-12-02-001', 'CP002', '螺母', 2, 1.5, 100, 3)");
+}
+
+bool setOption(TestFixture &f, int row, const QString &value)
+{
+    return f.exec(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"), {value, row});
+}
 } // namespace
 
 class TestSaleXSDEntry : public QObject
@@ -165,6 +218,11 @@ private slots:
     void lineCommandsFollowMode();
     void customerDropDowns();
     void productDropDowns();
+    void newNoteRowAfterSave();
+    void editedNoteRowAfterSave();
+    void savedCustomerAndProductOffered();
+    void renamedCustomerAndProductOffered();
+    void productAddedElsewhereOfferedAfterSave();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -522,6 +580,155 @@ void TestSaleXSDEntry::productDropDowns()
         if (QLatin1String(e.field) == QLatin1String("spec"))
             QCOMPARE(combo->model()->rowCount(), 2); // a product without a spec is not offered by spec
     }
+}
+
+void TestSaleXSDEntry::newNoteRowAfterSave()
+{
+    QVERIFY(addOtherNote(*m_fx));
+    auto w = open();
+    const QList<QStringList> before = listShown(*w);
+    QCOMPARE(before.size(), 3); // two notes and the footer
+    press(w.get(), Qt::Key_F2);
+    typeCustomer(*w, QStringLiteral("华南五金"));
+    goToCell(*w, 0, "itemcode");
+    type(w.get(), "CP002");
+    QCoreApplication::processEvents();
+    QAbstractItemView *popup = LookupBox::matchPopup(cellCombo(w.get()));
+    QTest::keyClick(popup && popup->isVisible() ? static_cast<QWidget *>(popup) : focused(w.get()), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(currentField(*w), QStringLiteral("countt"));
+    type(w.get(), "4");
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+
+    // The new note is the last row and current, its line shown; the other rows are as they were.
+    DataSet *list = w->Qry_Xsfh();
+    QCOMPARE(list->recordCount(), 3);
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(list->value("code").toString(), QStringLiteral("XSD-2026-12-14-001"));
+    QCOMPARE(list->value("Total").toDouble(), 6.0);
+    QCOMPARE(w->qry_xsfh_content()->recordCount(), 1);
+    QCOMPARE(w->qry_xsfh_content()->value("itemcode").toString(), QStringLiteral("CP002"));
+    const QList<QStringList> after = listShown(*w);
+    QCOMPARE(after.mid(0, 2), before.mid(0, 2));
+    QVERIFY(after.last().contains(QStringLiteral("3"))); // the count in the footer
+    QVERIFY(after.last() != before.last());
+    // Exactly what the list query shows.
+    w->act_cxExecute();
+    QCOMPARE(listShown(*w), after);
+}
+
+void TestSaleXSDEntry::editedNoteRowAfterSave()
+{
+    QVERIFY(addOtherNote(*m_fx));
+    auto w = open();
+    const QList<QStringList> before = listShown(*w);
+    startEdit(*w);
+    goToCell(*w, 0, "countt");
+    type(w.get(), "3");
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+
+    DataSet *list = w->Qry_Xsfh();
+    QCOMPARE(list->recordCount(), 2);
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(list->value("code").toString(), kEdited);
+    QCOMPARE(list->value("Total").toDouble(), 7.5);
+    QCOMPARE(w->qry_xsfh_content()->value("countt").toDouble(), 3.0);
+    const QList<QStringList> after = listShown(*w);
+    QVERIFY(after.at(0) != before.at(0));
+    QCOMPARE(after.at(1), before.at(1));
+    QVERIFY(after.last() != before.last()); // the sums
+    w->act_cxExecute();
+    QVERIFY(list->locate("code", kEdited));
+    QCOMPARE(listShown(*w), after);
+}
+
+void TestSaleXSDEntry::savedCustomerAndProductOffered()
+{
+    QVERIFY(setOption(*m_fx, 1104, "Y")); // a new customer is kept
+    QVERIFY(setOption(*m_fx, 1105, "Y")); // a new product is kept
+    auto w = open();
+    press(w.get(), Qt::Key_F2);
+    typeCustomer(*w, QStringLiteral("新客户"));
+    goToCell(*w, 0, "itemname");
+    type(w.get(), QStringLiteral("新产品"));
+    press(w.get(), Qt::Key_Enter);
+    goToCell(*w, 0, "countt");
+    type(w.get(), "2");
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    const QString client = m_fx->scalar("Select code From Client Where name = '新客户'").toString();
+    const QString product = m_fx->scalar("Select code From ItemCode Where name = '新产品'").toString();
+    QVERIFY(!client.isEmpty() && !product.isEmpty());
+    // The saved note shows its customer as the record just added.
+    auto *shownName = w->findChild<QComboBox *>("wwDBLookupCombo2");
+    QCOMPARE(shownName->currentText(), QStringLiteral("新客户"));
+    QCOMPARE(shownName->currentIndex(), shownName->count() - 1);
+
+    // The next note is offered both, by typing.
+    press(w.get(), Qt::Key_F2);
+    auto *name = w->findChild<QComboBox *>("wwDBLookupCombo2");
+    name->setFocus();
+    QCOMPARE(matchesFor(*w, QStringLiteral("新客")), (QList<QStringList>{QStringList{QStringLiteral("新客户"), client}}));
+    auto *code = w->findChild<QComboBox *>("wwDBLookupCombo1");
+    QCOMPARE(rowTexts(code->model(), code->count() - 1), QStringList({client, QStringLiteral("新客户")}));
+    goToCell(*w, 0, "itemname");
+    QCOMPARE(matchesFor(*w, QStringLiteral("新产")), (QList<QStringList>{QStringList{QStringLiteral("新产品"), product, QString()}}));
+    // The search boxes as well.
+    QVERIFY(itemsOf(w->findChild<QComboBox *>("Search_clientname")).contains(QStringLiteral("新客户")));
+    QVERIFY(itemsOf(w->findChild<QComboBox *>("Search_itemname")).contains(QStringLiteral("新产品")));
+}
+
+void TestSaleXSDEntry::renamedCustomerAndProductOffered()
+{
+    QVERIFY(setOption(*m_fx, 1065, "Y")); // a known customer takes the note's texts
+    auto w = open();
+    auto *name = w->findChild<QComboBox *>("wwDBLookupCombo2");
+    const int customers = name->count();
+    startEdit(*w);
+    name->setFocus();
+    press(w.get(), Qt::Key_End);
+    type(w.get(), QStringLiteral("总店"));
+    goToCell(*w, 0, "itemname");
+    press(w.get(), Qt::Key_F2); // the cell's editor, with its text
+    press(w.get(), Qt::Key_End);
+    type(w.get(), QStringLiteral("钉"));
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QCOMPARE(m_fx->scalar("Select name From Client Where code = 'KH001'").toString(), QStringLiteral("华南五金总店"));
+    QCOMPARE(m_fx->scalar("Select name From ItemCode Where code = 'CP001'").toString(), QStringLiteral("螺丝钉"));
+
+    // Offered under the new names, in their places; nothing added.
+    QCOMPARE(name->count(), customers);
+    QCOMPARE(rowTexts(name->model(), 0), QStringList({QStringLiteral("华南五金总店"), QStringLiteral("KH001")}));
+    QCOMPARE(name->currentIndex(), 0); // the note shown is of that customer
+    press(w.get(), Qt::Key_F2);
+    name->setFocus();
+    QCOMPARE(matchesFor(*w, QStringLiteral("总店")), (QList<QStringList>{QStringList{QStringLiteral("华南五金总店"), QStringLiteral("KH001")}}));
+    goToCell(*w, 0, "itemname");
+    QCOMPARE(matchesFor(*w, QStringLiteral("螺丝")),
+             (QList<QStringList>{QStringList{QStringLiteral("螺丝钉"), QStringLiteral("CP001"), QString()}}));
+    QCOMPARE(w->lineGrid()->columnAt(w->lineGrid()->findColumn("itemname")).lookup.rows.size(), 3);
+    // The note's line has no 规格, so the product has none now: no longer offered by 规格.
+    QCOMPARE(w->lineGrid()->columnAt(w->lineGrid()->findColumn("spec")).lookup.rows.size(), 1);
+    QCOMPARE(itemsOf(w->findChild<QComboBox *>("Search_itemname")).value(0), QStringLiteral("螺丝钉"));
+}
+
+void TestSaleXSDEntry::productAddedElsewhereOfferedAfterSave()
+{
+    auto w = open();
+    // The product window (or another workstation) adds a product while the note window is open.
+    QVERIFY(m_fx->exec("Insert Into ItemCode (code, name, spec, unit, tysj, cbj) Values ('CP777', '扳手', '12寸', '把', 30, 20)"));
+    startEdit(*w);
+    goToCell(*w, 0, "countt");
+    type(w.get(), "5");
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    press(w.get(), Qt::Key_F2);
+    goToCell(*w, 0, "itemname");
+    QCOMPARE(matchesFor(*w, QStringLiteral("扳")),
+             (QList<QStringList>{QStringList{QStringLiteral("扳手"), QStringLiteral("CP777"), QStringLiteral("12寸")}}));
 }
 
 QTEST_MAIN(TestSaleXSDEntry)

@@ -490,6 +490,70 @@ private slots:
         QCOMPARE(ds.asString("code"), QString("C03"));
     }
 
+    // Any row read again in place, the current one staying current.
+    void refreshRecordAtAnyRow()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by code");
+        QVERIFY(ds.locate("code", "C02"));
+        exec(m_ws2, "UPDATE Client SET name = 'renamed' WHERE code = 'D10'");
+        QSignalSpy current(&ds, &DataSet::currentRowChanged);
+        QVERIFY(ds.refreshRecordAt(3));
+        QCOMPARE(ds.valueAt(3, "name").toString(), QString("renamed"));
+        QCOMPARE(ds.currentRow(), 1);
+        QCOMPARE(current.count(), 0);
+        QVERIFY(!ds.refreshRecordAt(4));
+        QVERIFY(ds.edit());
+        QVERIFY(!ds.refreshRecordAt(3)); // not while a row is edited
+        ds.cancel();
+    }
+
+    // Rows stored since open are added without running the statement again: after the rows held, or
+    // where the sort puts them; the current row stays, the filter applies.
+    void appendRecordsStoredSinceOpen()
+    {
+        exec(m_ws2, "INSERT INTO Client(code, name, credit) VALUES ('A00', 'added', 1)");
+        const QString added = "select * from Client where code = ?";
+        {
+            DataSet ds(m_ws1);
+            ds.open("select * from Client where code <> 'A00' order by id");
+            QVERIFY(ds.locate("code", "c01"));
+            QSignalSpy inserted(&ds, &DataSet::rowInserted);
+            QSignalSpy reset(&ds, &DataSet::rowsReset);
+            QCOMPARE(ds.appendRecords(added, {"A00"}), 4);
+            QCOMPARE(codes(ds), QStringList({"C03", "c01", "C02", "D10", "A00"}));
+            QCOMPARE(ds.currentRow(), 1);
+            QCOMPARE(inserted.count(), 1);
+            QCOMPARE(inserted.first().first().toInt(), 4);
+            QCOMPARE(reset.count(), 0);
+            QVERIFY(!ds.updatesPending());
+            QCOMPARE(ds.appendRecords(added, {"none"}), -1);
+            QVERIFY_THROWS_EXCEPTION(DataSetError, ds.appendRecords("select code from Client"));
+        }
+        {
+            DataSet ds(m_ws1);
+            ds.open("select * from Client where code <> 'A00' order by id");
+            ds.sort("code");
+            QVERIFY(ds.locate("code", "C02"));
+            QCOMPARE(ds.appendRecords(added, {"A00"}), 0);
+            QCOMPARE(codes(ds), QStringList({"A00", "c01", "C02", "C03", "D10"}));
+            QCOMPARE(ds.asString("code"), QString("C02"));
+            ds.setFilter([](const DataSetRow &r) { return r.value("credit").toDouble() > 5; });
+            exec(m_ws2, "INSERT INTO Client(code, name, credit) VALUES ('A01', 'small', 2)");
+            QCOMPARE(ds.appendRecords(added, {"A01"}), -1);
+        }
+        {
+            DataSet ds(m_ws1);
+            ds.open("select * from Client where code = 'none'");
+            int scrolled = 0;
+            ds.setAfterScroll([&] { ++scrolled; });
+            QCOMPARE(ds.appendRecords(added, {"A00"}), 0);
+            QCOMPARE(ds.currentRow(), 0);
+            QCOMPARE(ds.asString("name"), QString("added"));
+            QCOMPARE(scrolled, 1);
+        }
+    }
+
     void calculatedFieldsAndMetadata()
     {
         DataSet ds(m_ws1);

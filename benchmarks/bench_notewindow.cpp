@@ -1,0 +1,221 @@
+// Saving from the note window on 1,000,000 notes / 5,000,000 lines with 100,000 customers and 100,000
+// products: what the clerk waits for, from F6 pressed in the focused editor of a new 20-line note until
+// the window is in browse mode again (the note saved, its row in the list and current, its lines shown,
+// the drop-downs up to date), median of 50 saves. Beside it, as the bound, the save service alone on the
+// same database with the same kind of note, and the ratio. The window's opening time is printed once.
+// Build: cmake --build build --target bench_notewindow; run: build/benchmarks/bench_notewindow
+// The shared large database is copied first (the extra customers and products go into the copy only).
+#include "benchmarks/LargeSalesDb.h"
+#include "benchmarks/RawSqlite.h"
+#include "delivery/NoteSave.h"
+#include "delivery/SaleXSD.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/os/AppPaths.h"
+#include "platform/os/Clock.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/LoginContext.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using Timer = RawSqlite::Clock;
+using RawSqlite::msSince;
+
+namespace {
+constexpr int kCustomers = 100'000;
+constexpr int kProducts = 100'000;
+constexpr int kLines = 20;
+constexpr int kSaves = 50;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool exec(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+    return false;
+}
+
+int count(QSqlDatabase db, const QString &table)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("Select count(*) From ") + table) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// The product codes of the generated database: "CP00000" ...
+QString productCode(int i) { return QStringLiteral("CP%1").arg(i % 5000, 5, 10, QLatin1Char('0')); }
+
+// Sets a line value as a finished cell edit does.
+void setCell(TFSaleXSD &w, int row, const QString &field, const QVariant &value)
+{
+    DBGrid *g = w.lineGrid();
+    QAbstractItemModel *m = g->model();
+    m->setData(m->index(row, g->logicalColumnAt(g->findColumn(field))), value, Qt::EditRole);
+}
+
+QWidget *focused(QWidget *window)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f ? f : window;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString error;
+    const QString source = LargeSalesDb::ensure(&error);
+    if (source.isEmpty()) {
+        std::fprintf(stderr, "cannot build the large database: %s\n", qPrintable(error));
+        return 1;
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("SalesDB.db"));
+    if (!QFile::copy(source, file)) {
+        std::fprintf(stderr, "cannot copy the large database\n");
+        return 1;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    AppPaths::setProgramDir(folder.path() + QLatin1Char('/'));
+    AppPaths::setSystemDir(folder.path() + QLatin1Char('/'));
+    AppPaths::setTempDir(folder.path() + QLatin1Char('/'));
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
+    Clock::install(std::make_unique<FixedClock>(now));
+    ScriptedMessageService &messages = ScriptedMessageService::installNew();
+    LoginContext &ctx = LoginContext::instance();
+    ctx.CurUserCode = QStringLiteral("admin");
+    ctx.CurUserName = QStringLiteral("系统管理员");
+    ctx.IsSuperUser = true;
+    if (!Database::open(Database::kCon1, file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    QSqlDatabase db = Database::con1();
+
+    // Customers and products up to 100,000 each, one statement each.
+    const int haveCustomers = count(db, QStringLiteral("Client"));
+    const int haveProducts = count(db, QStringLiteral("ItemCode"));
+    if (haveCustomers < 0 || haveProducts < 0)
+        return 1;
+    if (haveCustomers < kCustomers
+        && !exec(db, QStringLiteral("INSERT INTO Client (code, name, address, tel, contactman, ywgd, simple, postcode, Flags) "
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "SELECT printf('BK%06d', i), '基准客户' || i, '深圳市南山区' || i || '号', "
+                                    "printf('0755-%08d', i), '联系人' || (i % 97), '业务员' || (i % 20), '月结', "
+                                    "'物流' || (i % 10), -1 FROM n")
+                                 .arg(kCustomers - haveCustomers)))
+        return 1;
+    if (haveProducts < kProducts
+        && !exec(db, QStringLiteral("INSERT INTO ItemCode (code, name, spec, color, unit, parent, tysj, cbj, BarCode, Flags) "
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "SELECT printf('BP%06d', i), '基准产品' || i, 'B' || (i % 300), '颜色' || (i % 12), "
+                                    "'件', '类别' || (i % 40), 20 + (i % 100), 12 + (i % 100) * 0.5, "
+                                    "printf('68%011d', i), -1 FROM n")
+                                 .arg(kProducts - haveProducts)))
+        return 1;
+
+    // --- the window's save ------------------------------------------------------------------------------
+    const auto opening = Timer::now();
+    auto *window = new TFSaleXSD(nullptr);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        std::fprintf(stderr, "the note window is not active\n");
+    const double open = msSince(opening);
+    const int listed = window->Qry_Xsfh()->recordCount();
+
+    std::vector<double> save, settle;
+    for (int s = 0; s < kSaves; ++s) {
+        // F2 by keyboard; the customer and the 20 lines are filled as finished edits do (not timed).
+        QTest::keyClick(focused(window), Qt::Key_F2);
+        if (!window->isEditing()) {
+            std::fprintf(stderr, "F2 did not start a note\n");
+            return 1;
+        }
+        window->Qry_Xsfh()->setValue(QStringLiteral("clientcode"), QStringLiteral("KH%1").arg(s % 2000, 5, 10, QLatin1Char('0')));
+        for (int l = 0; l < kLines; ++l) {
+            if (l > 0 && !window->appendLine()) {
+                std::fprintf(stderr, "no line %d\n", l);
+                return 1;
+            }
+            setCell(*window, l, QStringLiteral("itemcode"), productCode(s * kLines + l));
+            setCell(*window, l, QStringLiteral("countt"), 1 + l % 5);
+        }
+        // The focus in the last line's quantity cell, where the clerk typed last.
+        DBGrid *g = window->lineGrid();
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(kLines - 1, g->logicalColumnAt(g->findColumn(QStringLiteral("countt")))));
+        QApplication::processEvents();
+
+        const auto t = Timer::now();
+        QTest::keyClick(focused(window), Qt::Key_F6);
+        save.push_back(msSince(t));
+        if (window->isEditing()) {
+            std::fprintf(stderr, "F6 did not save: %s\n", qPrintable(messages.texts().join(QLatin1Char('|'))));
+            return 1;
+        }
+        // What follows before the clerk sees it: the list, the lines and the footers painted.
+        const auto p = Timer::now();
+        QApplication::processEvents();
+        settle.push_back(msSince(p));
+    }
+    const int listedAfter = window->Qry_Xsfh()->recordCount();
+    const QString current = window->Qry_Xsfh()->value(QStringLiteral("code")).toString();
+    delete window;
+
+    // --- the bound: the save service alone, the same kind of note on the same database ----------------------
+    std::vector<double> service;
+    for (int s = 0; s < kSaves; ++s) {
+        NoteSave::Note n;
+        n.autoCode = true;
+        n.header = {{QStringLiteral("code"), NoteSave::kAutoNumberText},
+                    {QStringLiteral("clientcode"), QStringLiteral("KH%1").arg(s % 2000, 5, 10, QLatin1Char('0'))},
+                    {QStringLiteral("clientname"), QStringLiteral("客户%1有限公司").arg(s % 2000)},
+                    {QStringLiteral("orderdate"), now.date()},
+                    {QStringLiteral("makedate"), now},
+                    {QStringLiteral("Total"), 200.0}};
+        for (int l = 0; l < kLines; ++l)
+            n.lines << QVariantMap{{QStringLiteral("itemcode"), productCode(s * kLines + l)},
+                                   {QStringLiteral("itemname"), QStringLiteral("产品%1").arg((s * kLines + l) % 5000)},
+                                   {QStringLiteral("countt"), 1.0 + l % 5}, {QStringLiteral("price"), 10.0},
+                                   {QStringLiteral("money"), 10.0 * (1 + l % 5)}, {QStringLiteral("cbj"), 6.0}};
+        const auto t = Timer::now();
+        const NoteSave::Stop stop = NoteSave::check(db, n);
+        const NoteSave::Result r = NoteSave::write(db, ctx, n, {false, false, false}, QStringLiteral("送货开单"), now);
+        service.push_back(msSince(t));
+        if (stop || !r.ok) {
+            std::fprintf(stderr, "save failed: %s %s\n", qPrintable(stop.message), qPrintable(r.error));
+            return 1;
+        }
+    }
+
+    const double windowSave = median(save), bound = median(service);
+    std::printf("Note window on %d notes / %d lines, %d customers, %d products (list of this month: %d notes, "
+                "%d after the saves, current %s):\n",
+                LargeSalesDb::kNotes, LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, kCustomers, kProducts, listed,
+                listedAfter, qPrintable(current));
+    std::printf("  new %d-line note (F2 and F6 by keyboard, lines filled as finished cell edits)\n", kLines);
+    std::printf("  window save, F6 to browse mode, median of %d  %8.2f ms (target < 20)\n", kSaves, windowSave);
+    std::printf("  bound: the save service alone, median of %d  %8.2f ms\n", kSaves, bound);
+    std::printf("  ratio window / service                     %8.2f\n", windowSave / bound);
+    std::printf("  then painting (pending events), median      %8.2f ms (information)\n", median(settle));
+    std::printf("  opening the window (created, shown)         %8.2f ms (information)\n", open);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+// The records one drop-down of the note window offers, taken from a list of rows held in memory (the
+// window's customers or products, in their order): a row whose first text is empty is not offered. A row
+// changed later, or added after the last one, changes only its own record, so that a save which added
+// or renamed a customer or product need not build a list of a hundred thousand records again.
+class DropListRows
+{
+public:
+    using TextsOf = std::function<QStringList(int sourceRow)>;
+
+    // Builds the records from `sourceRows` rows.
+    void reset(int sourceRows, const TextsOf &textsOf);
+
+    struct Change
+    {
+        enum Kind { None, Replaced, Inserted, Removed };
+        Kind kind = None;
+        int index = -1; // the record replaced, inserted or removed
+    };
+    // Source row `sourceRow` (one held, or the next after the last) now has `texts`.
+    Change put(int sourceRow, const QStringList &texts);
+
+    const QList<QStringList> &rows() const { return m_rows; }
+    // The record of a source row, -1 when it is not offered.
+    int indexOf(int sourceRow) const { return m_at.value(sourceRow, -1); }
+    int sourceRows() const { return int(m_at.size()); }
+
+private:
+    QList<QStringList> m_rows;
+    QList<int> m_at; // source row -> record, -1 when not offered
+};

@@ -1,0 +1,94 @@
+// The records of a note-window drop-down follow single rows of the customers or products held: a row
+// changed in place, emptied (no longer offered), filled (offered again, in its place) or added at the end.
+#include "delivery/SaleXSDDropLists.h"
+
+#include <QtTest>
+
+namespace {
+// Source rows as "first|second"; an empty first text is not offered.
+QList<QStringList> parse(const QString &rows)
+{
+    QList<QStringList> out;
+    for (const QString &r : rows.split(QLatin1Char(',')))
+        out << r.split(QLatin1Char('|'));
+    return out;
+}
+
+QString shown(const DropListRows &d)
+{
+    QStringList out;
+    for (const QStringList &r : d.rows())
+        out << r.join(QLatin1Char('|'));
+    return out.join(QLatin1Char(','));
+}
+} // namespace
+
+class TestSaleXSDDropLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void put_data();
+    void put();
+    void laterRowsFollowTheirRecords();
+};
+
+void TestSaleXSDDropLists::put_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("texts");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("records");
+
+    const QString source = QStringLiteral("a|1,|2,c|3,d|4");
+    using C = DropListRows::Change;
+    QTest::newRow("renamed") << source << 2 << "cc|3" << int(C::Replaced) << 1 << "a|1,cc|3,d|4";
+    QTest::newRow("same texts: nothing") << source << 2 << "c|3" << int(C::None) << -1 << "a|1,c|3,d|4";
+    QTest::newRow("emptied: removed") << source << 2 << "|3" << int(C::Removed) << 1 << "a|1,d|4";
+    QTest::newRow("filled: offered in its place") << source << 1 << "b|2" << int(C::Inserted) << 1
+                                                  << "a|1,b|2,c|3,d|4";
+    QTest::newRow("filled, first row") << QStringLiteral("|1,b|2") << 0 << "a|1" << int(C::Inserted) << 0 << "a|1,b|2";
+    QTest::newRow("still empty: nothing") << source << 1 << "|22" << int(C::None) << -1 << "a|1,c|3,d|4";
+    QTest::newRow("added at the end") << source << 4 << "e|5" << int(C::Inserted) << 3 << "a|1,c|3,d|4,e|5";
+    QTest::newRow("added empty: nothing") << source << 4 << "|5" << int(C::None) << -1 << "a|1,c|3,d|4";
+}
+
+void TestSaleXSDDropLists::put()
+{
+    QFETCH(QString, source);
+    QFETCH(int, row);
+    QFETCH(QString, texts);
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(QString, records);
+
+    const QList<QStringList> rows = parse(source);
+    DropListRows d;
+    d.reset(int(rows.size()), [&](int r) { return rows.at(r); });
+    const DropListRows::Change c = d.put(row, texts.split(QLatin1Char('|')));
+    QCOMPARE(int(c.kind), kind);
+    QCOMPARE(c.index, index);
+    QCOMPARE(shown(d), records);
+}
+
+void TestSaleXSDDropLists::laterRowsFollowTheirRecords()
+{
+    const QList<QStringList> rows = parse(QStringLiteral("a|1,b|2,|3,d|4"));
+    DropListRows d;
+    d.reset(int(rows.size()), [&](int r) { return rows.at(r); });
+    auto texts = [](const char *t) { return QString::fromUtf8(t).split(QLatin1Char('|')); };
+    QCOMPARE(d.put(0, texts("|1")).kind, DropListRows::Change::Removed);
+    QCOMPARE(d.indexOf(3), 1);
+    QCOMPARE(d.put(2, texts("c|3")).index, 1);
+    QCOMPARE(d.indexOf(3), 2);
+    QCOMPARE(d.put(3, texts("dd|4")).index, 2);
+    QCOMPARE(d.put(5, texts("f|6")).index, 3); // row 4 was never read
+    QCOMPARE(d.indexOf(4), -1);
+    QCOMPARE(d.sourceRows(), 6);
+    QCOMPARE(shown(d), QStringLiteral("b|2,c|3,dd|4,f|6"));
+}
+
+QTEST_APPLESS_MAIN(TestSaleXSDDropLists)
+#include "tst_salexsddroplists.moc"
