@@ -119,10 +119,12 @@ Outcome run(const Request &request)
     StoredLayout layout;
     layout.name = row->name;
     layout.content = row->report;
-    if (!PrintServices::loadLayout(engine, layout, &error) || !engine.prepare(&error)) {
+    if (!PrintServices::loadLayout(engine, layout, &error)) {
         tellError(request.owner, error);
         return Outcome::Failed;
     }
+    // Both prepare the loaded layout themselves: printing streams each page to the printer as soon as it
+    // is complete, so a long list starts printing at once and never holds all its pages.
     bool ok = false;
     if (request.mode == Mode::Print) {
         // List layouts print straight away, without the print dialog.

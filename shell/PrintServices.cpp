@@ -79,9 +79,12 @@ Outcome printDefault(ReportEngine &engine, const LayoutStore &store, const Defau
     fix.alignOverlay = request.className == LayoutStore::kClassNote;
     fix.resetFarLeft = true;
     PrintFixups::apply(engine, fix);
-    if (!engine.prepare(error))
-        return Outcome::Failed;
     engine.setShowPrintDialog(setting(1068) == QLatin1String("Y"));
+    // Printing without the dialog streams the pages to the printer as they are prepared; the dialog and
+    // the preview want the prepared pages first (the dialog offers their page range).
+    const bool streamed = request.print && !engine.showPrintDialog();
+    if (!streamed && !engine.prepare(error))
+        return Outcome::Failed;
     const bool ok = request.print ? engine.print(request.owner, error) : engine.showPreview(request.owner, true, error);
     return ok ? Outcome::Done : Outcome::Failed;
 }
