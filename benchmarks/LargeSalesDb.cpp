@@ -12,7 +12,9 @@
 namespace LargeSalesDb {
 namespace {
 // Bump when the generated content changes: the cached file of an older generator is rebuilt.
-constexpr int kGeneratorVersion = 2;
+constexpr int kGeneratorVersion = 3;
+// Where the statements below build the indexes the note totals need.
+const QString kEarlyIndexes = QStringLiteral("-- early indexes");
 
 bool run(QSqlQuery &q, const QString &sql, QString *error)
 {
@@ -47,10 +49,6 @@ bool generate(const QString &file, QString *error)
             QStringLiteral("PRAGMA journal_mode = OFF"),
             QStringLiteral("PRAGMA synchronous = OFF"),
             QStringLiteral("BEGIN"),
-            // Secondary indexes are built once at the end.
-            QStringLiteral("DROP INDEX xsfh_orderdate"), QStringLiteral("DROP INDEX xsfh_makedate"),
-            QStringLiteral("DROP INDEX xsfh_clientcode"), QStringLiteral("DROP INDEX xsfh_code"),
-            QStringLiteral("DROP INDEX xsfh_content_mainform"), QStringLiteral("DROP INDEX xsfh_content_itemcode"),
             QStringLiteral(
                 "INSERT INTO Client (code, name, address, tel, contactman, ywgd, simple, postcode, Flags) "
                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
@@ -92,21 +90,46 @@ bool generate(const QString &file, QString *error)
                 "q * (6 + (p % 200) * 0.3), q * ((10 + (p % 200) * 0.5) - (6 + (p % 200) * 0.3)), '类别' || (p % 40) "
                 "FROM (SELECT a.code AS code, (a.sid * 31 + k * 977) % 5000 AS p, 1 + (a.sid + k) % 9 AS q "
                 "FROM xsfh AS a CROSS JOIN (SELECT column1 AS k FROM (VALUES (1), (2), (3), (4), (5))))"),
-            QStringLiteral("CREATE INDEX xsfh_content_mainform ON xsfh_content (mainform, sid)"),
-            QStringLiteral("CREATE UNIQUE INDEX xsfh_code ON xsfh (code)"),
+            // The totals below find each note and its lines through these two (built here).
+            kEarlyIndexes,
             QStringLiteral("UPDATE xsfh SET Total = t.m, cbtotal = t.c, lrtotal = t.l FROM "
                            "(SELECT mainform, sum(money) AS m, sum(cb) AS c, sum(lr) AS l FROM xsfh_content "
                            "GROUP BY mainform) AS t WHERE t.mainform = xsfh.code"),
-            QStringLiteral("CREATE INDEX xsfh_orderdate ON xsfh (orderdate)"),
-            QStringLiteral("CREATE INDEX xsfh_makedate ON xsfh (makedate)"),
-            QStringLiteral("CREATE INDEX xsfh_clientcode ON xsfh (clientcode, sid)"),
-            QStringLiteral("CREATE INDEX xsfh_content_itemcode ON xsfh_content (itemcode, sid)"),
             QStringLiteral("COMMIT"),
             QStringLiteral("PRAGMA journal_mode = DELETE"),
         };
-        ok = true;
-        for (const QString &sql : statements)
-            if (!(ok = run(q, sql, error)))
+        // The delivered indexes of the two note tables, whatever they are, are dropped before the rows go
+        // in and built from their own definitions once the rows are there (the two the totals need before
+        // the others), so the file has exactly the delivered indexes and the bulk insert maintains none.
+        QStringList early, late, drops;
+        ok = run(q, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                   "AND tbl_name IN ('xsfh', 'xsfh_content') ORDER BY name"),
+                 error);
+        while (ok && q.next()) {
+            const QString name = q.value(0).toString();
+            drops << QStringLiteral("DROP INDEX \"%1\"").arg(name);
+            (name == QStringLiteral("xsfh_code") || name == QStringLiteral("xsfh_content_mainform") ? early : late)
+                << q.value(1).toString();
+        }
+        if (ok && early.size() != 2) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("the delivered file lacks xsfh_code or xsfh_content_mainform");
+        }
+        QStringList steps;
+        for (const QString &sql : statements) {
+            if (sql == kEarlyIndexes) {
+                steps += early;
+                continue;
+            }
+            if (sql == QStringLiteral("COMMIT"))
+                steps += late;
+            steps << sql;
+            if (sql == QStringLiteral("BEGIN"))
+                steps += drops;
+        }
+        for (const QString &sql : steps)
+            if (ok && !(ok = run(q, sql, error)))
                 break;
         q.finish();
         db.close();

@@ -124,7 +124,8 @@ Statement summary(Summary s, const Filter &f)
     case Summary::Salesman:
         // One pick-list row per name (a salesman row first, then the oldest), so a name listed twice is
         // not counted twice. The commission is the scheme's sum times the stored fraction; the rate is
-        // shown in percent.
+        // shown in percent. The unary plus (same value, same collation) keeps the salesman's index from
+        // being read whole for its order: the period's notes through the date index are far fewer.
         return withFilter(
             QStringLiteral("select a.handman as HandMan, c.A_Scheme as A_Scheme, c.A_Points * 100 as A_Points, "
                            "count(*) as zdd, sum(b.money) as zje, sum(b.cb) as zcb, sum(b.lr) as zlr, "
@@ -134,7 +135,7 @@ Statement summary(Summary s, const Filter &f)
                            "row_number() over (partition by A_Name order by case when A_Type = ? then 0 else 1 end, "
                            "ID) as rn from Options) where rn = 1) as c on a.handman = c.A_Name "
                            "where a.code is not null"),
-            f, QStringLiteral(" group by a.handman order by a.handman"),
+            f, QStringLiteral(" group by +a.handman order by +a.handman"),
             {kTurnoverScheme, QStringLiteral("业务员")});
     case Summary::Vehicle:
         return withFilter(QStringLiteral("select a.CarNumber, count(*) as zdd, sum(a.total) as zje, "

@@ -34,6 +34,7 @@
 using SummaryQueries::Filter;
 using SummaryQueries::Statement;
 using SummaryQueries::Summary;
+Q_DECLARE_METATYPE(SummaryQueries::Statement)
 
 namespace {
 // March 2026: N1 and N2 count (N2 late on the last day, printed); N4 is void; N3 falls in April.
@@ -89,6 +90,24 @@ QStringList column(const QList<QVariantMap> &rs, const QString &field)
     return out;
 }
 
+// The steps of SQLite's plan for a statement, one a line.
+QStringList planOf(const Statement &st)
+{
+    QSqlQuery q(Database::con1());
+    QStringList plan;
+    if (!q.prepare("explain query plan " + st.sql)) {
+        qWarning() << q.lastError().text() << st.sql;
+        return plan;
+    }
+    for (const QVariant &v : st.binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        qWarning() << q.lastError().text() << st.sql;
+    while (q.next())
+        plan << q.value(3).toString();
+    return plan;
+}
+
 QStringList gridFields(const DBGrid *grid)
 {
     QStringList out;
@@ -113,6 +132,10 @@ private slots:
     void productDetailOfAShortPeriod();
     void detailPlans_data();
     void detailPlans();
+    void summaryPlans_data();
+    void summaryPlans();
+    void keyedDetailPlans_data();
+    void keyedDetailPlans();
     void detailTotalsAddExactly();
     void monthKeys_data();
     void monthKeys();
@@ -357,14 +380,7 @@ void TestSaleReport::detailPlans()
                                           byPeriod ? SummaryQueries::Drive::Period : SummaryQueries::Drive::Key);
     if (firstPage)
         st = SummaryQueries::firstPage(st, 200);
-    QSqlQuery q(Database::con1());
-    QVERIFY(q.prepare("explain query plan " + st.sql));
-    for (const QVariant &v : st.binds)
-        q.addBindValue(v);
-    QVERIFY(q.exec());
-    QStringList plan;
-    while (q.next())
-        plan << q.value(3).toString();
+    const QStringList plan = planOf(st);
     const QString text = plan.join('\n');
     QVERIFY2(text.contains("INDEX " + drivingIndex + " "), qPrintable(text));
     QVERIFY2(!text.contains(notInPlan), qPrintable(text));
@@ -373,6 +389,67 @@ void TestSaleReport::detailPlans()
         QVERIFY2(plan.first().contains("INTEGER PRIMARY KEY"), qPrintable(text));
         QCOMPARE(text.count("TEMP B-TREE FOR ORDER BY"), 1);
     }
+}
+
+void TestSaleReport::summaryPlans_data()
+{
+    QTest::addColumn<Statement>("statement");
+    static const char *const names[] = {"customer", "product", "salesman", "vehicle", "customer by year",
+                                        "salesman by year", "daily", "monthly"};
+    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s)
+        QTest::newRow(names[s]) << SummaryQueries::summary(Summary(s), march());
+}
+
+void TestSaleReport::summaryPlans()
+{
+    // Every summary reads the period's notes through the date index. The indexes of a customer, salesman
+    // or vehicle with the date must not tempt the planner into reading one of them whole for its order.
+    QFETCH(Statement, statement);
+    TestFixture f;
+    const QString text = planOf(statement).join('\n');
+    QVERIFY2(text.contains("SEARCH a USING INDEX xsfh_orderdate (orderdate>? AND orderdate<?)"), qPrintable(text));
+    QVERIFY2(!text.contains("SCAN a"), qPrintable(text));
+}
+
+void TestSaleReport::keyedDetailPlans_data()
+{
+    using SummaryQueries::DetailKey;
+    QTest::addColumn<Statement>("statement");
+    QTest::addColumn<QString>("search");
+    const Filter f = march();
+    const QString customer = "xsfh_clientcode_orderdate (clientcode=? AND orderdate>? AND orderdate<?)";
+    const QString name = "xsfh_clientname_orderdate (clientname=? AND orderdate>? AND orderdate<?)";
+    const QString salesman = "xsfh_handman_orderdate (handman=? AND orderdate>? AND orderdate<?)";
+    const QString vehicle = "xsfh_carnumber_orderdate (CarNumber=? AND orderdate>? AND orderdate<?)";
+    const Statement customerLines = SummaryQueries::detail(DetailKey::Customer, f, QStringLiteral("C1"));
+    const Statement salesmanLines = SummaryQueries::detail(DetailKey::Salesman, f, QStringLiteral("张三"));
+    const Statement vehicleLines = SummaryQueries::detail(DetailKey::Vehicle, f, QStringLiteral("粤A1"));
+    const Statement nameYear = SummaryQueries::yearDetail(Summary::CustomerYear, f, 2026, QStringLiteral("甲"));
+    const Statement salesmanYear = SummaryQueries::yearDetail(Summary::SalesmanYear, f, 2026, QStringLiteral("张三"));
+    // The notes of one key within the period, not the key's notes of every year nor the period's notes
+    // of everyone: the first page, the footer totals and the lists beside them.
+    QTest::newRow("customer's notes") << SummaryQueries::noteList(f, QStringLiteral("C1")) << customer;
+    QTest::newRow("customer's statement") << SummaryQueries::statement(f, QStringLiteral("C1")) << customer;
+    const QList<std::tuple<const char *, Statement, QString>> keyed = {
+        {"customer", customerLines, customer}, {"salesman", salesmanLines, salesman},
+        {"vehicle", vehicleLines, vehicle},    {"customer by year", nameYear, name},
+        {"salesman by year", salesmanYear, salesman}};
+    for (const auto &[row, lines, search] : keyed) {
+        QTest::addRow("%s, first page", row) << SummaryQueries::firstPage(lines, 201) << search;
+        QTest::addRow("%s, totals", row) << SummaryQueries::detailTotals(lines) << search;
+    }
+}
+
+void TestSaleReport::keyedDetailPlans()
+{
+    QFETCH(Statement, statement);
+    QFETCH(QString, search);
+    TestFixture f;
+    QVERIFY(SaleReportSums::install(Database::con1()));
+    const QString text = planOf(statement).join('\n');
+    QVERIFY2(text.contains("SEARCH a USING INDEX " + search), qPrintable(text));
+    QVERIFY2(!text.contains("xsfh_orderdate"), qPrintable(text));
+    QVERIFY2(!text.contains("SCAN a"), qPrintable(text));
 }
 
 void TestSaleReport::detailTotalsAddExactly()
