@@ -76,7 +76,6 @@ TFrmReport::TFrmReport(QWidget *owner) : RecordWindow(owner, kCaption, Options{.
         FilterDialog::run(m_grid, {QStringLiteral("A_Code"), QStringLiteral("A_Name"), QStringLiteral("A_ModifyMaker"),
                                    QStringLiteral("A_ModifyDate"), QStringLiteral("A_Memo")});
     });
-    connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
     m_bar->follow(m_query, modes());
 
     auto *body = new QHBoxLayout;

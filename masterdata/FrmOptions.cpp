@@ -8,6 +8,7 @@
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ActionTable.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/BrowseEditController.h"
 #include "shell/MainWindow.h"
@@ -44,22 +45,12 @@ TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption) : RecordW
     v->setContentsMargins(2, 2, 2, 2);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Def
-    {
-        const char *name, *caption, *key;
-        int right;
-    };
-    const Def defs[] = {{"Action1", "新增", "Ctrl+A", 23}, {"Action2", "编辑", "Ctrl+E", 24},
-                        {"Action3", "删除", "Ctrl+D", 25}, {"Action4", "存盘", "Ctrl+S", 0},
-                        {"Action5", "撤销", "Ctrl+Z", 0},  {"Action6", "刷新", "F5", 0},
-                        {"Action7", "查找", "Ctrl+F", 0},  {"Action8", "过滤", "Ctrl+M", 0},
-                        {"Action9", "关闭", "Esc", 0}};
-    for (const Def &d : defs) {
-        auto *a = new QAction(QString::fromUtf8(d.caption), this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setShortcut(QKeySequence(QString::fromLatin1(d.key)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+    const ActionTable::Entry defs[] = {{"Action1", "新增", "Ctrl+A"}, {"Action2", "编辑", "Ctrl+E"},
+                                       {"Action3", "删除", "Ctrl+D"}, {"Action4", "存盘", "Ctrl+S"},
+                                       {"Action5", "撤销", "Ctrl+Z"}, {"Action6", "刷新", "F5"},
+                                       {"Action7", "查找", "Ctrl+F"}, {"Action8", "过滤", "Ctrl+M"},
+                                       {"Action9", "关闭", "Esc"}};
+    for (QAction *a : ActionTable::make(this, defs)) {
         m_actions.insert(a->objectName(), a);
         const QString n = a->objectName();
         if (n == QLatin1String("Action4") || n == QLatin1String("Action6") || n == QLatin1String("Action9"))

@@ -65,7 +65,6 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption) :
             [this] { LocateDialog::run(m_grid, QStringLiteral("A_Name")); });
     connect(m_bar->command(C::Filter), &QAction::triggered, this,
             [this] { FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo")}); });
-    connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
     m_bar->follow(m_query, modes());
 
     auto *body = new QHBoxLayout;

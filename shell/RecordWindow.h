@@ -29,6 +29,7 @@ class RecordWindow : public QDialog
     Q_OBJECT
 public:
     enum class Start { New, Edit, Delete };
+    ~RecordWindow() override;
 
     BrowseEditController *modes() const { return m_modes; }
     bool isEditing() const;
@@ -53,7 +54,6 @@ protected:
     // `exitCaption`: the caption the "退出" log line names.
     RecordWindow(QWidget *owner, const QString &exitCaption, Options options);
     RecordWindow(QWidget *owner, const QString &exitCaption) : RecordWindow(owner, exitCaption, Options{}) {}
-    ~RecordWindow() override;
 
     // The data set the entries are made in and the grid that lists it; called once while building.
     void attach(DataSet *rows, DBGrid *grid);
