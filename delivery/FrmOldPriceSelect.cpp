@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/Money.h"
 #include "shell/PeriodMenu.h"
@@ -50,12 +51,7 @@ TFrmOldPriceSelect::TFrmOldPriceSelect(QWidget *owner, const QString &productCod
     g->addWidget(m_current);
     v->addWidget(group);
 
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    auto *model = new DataSetModel(m_query, m_grid);
-    model->setReadOnly(true);
-    m_grid->setSourceModel(model);
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_query);
     m_grid->setColumns({DBGridColumn::make(QStringLiteral("OrderDate"), QStringLiteral("送货日期"), 100),
                         DBGridColumn::make(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 200),
                         DBGridColumn::make(QStringLiteral("Price"), QStringLiteral("价格"), 90),

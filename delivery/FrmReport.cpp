@@ -1,29 +1,25 @@
 #include "delivery/FrmReport.h"
 
 #include "platform/db/DataSet.h"
-#include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/designer/ReportDesigner.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/BrowseEditController.h"
-#include "shell/CloseQuestion.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/RecordToolBar.h"
 #include "shell/RightsCheck.h"
-#include "shell/SelectedRows.h"
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -34,7 +30,6 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
-using Mode = BrowseEditController::Mode;
 using C = RecordToolBar::Command;
 
 namespace {
@@ -53,12 +48,12 @@ QString withExtension(const QString &path)
 bool allowed(int position, QWidget *owner) { return RightsCheck::check(Rights::Tree::XTWH, position, true, owner); }
 } // namespace
 
-TFrmReport::TFrmReport(QWidget *owner) : QDialog(owner)
+// The layout window writes no "退出" line: leaving it changes nothing stored.
+TFrmReport::TFrmReport(QWidget *owner) : RecordWindow(owner, kCaption, Options{.sayWhenEmpty = true, .writeExitLine = false})
 {
     setObjectName(QStringLiteral("FrmReport"));
     setWindowTitle(kCaption);
     resize(640, 420);
-    m_modes = new BrowseEditController(this);
     m_query = new DataSet(Database::kCon1, this);
     m_query->setObjectName(QStringLiteral("Qry_ReportAll"));
     m_query->setUpdateTable(QStringLiteral("tReportInfo"));
@@ -81,16 +76,11 @@ TFrmReport::TFrmReport(QWidget *owner) : QDialog(owner)
         FilterDialog::run(m_grid, {QStringLiteral("A_Code"), QStringLiteral("A_Name"), QStringLiteral("A_ModifyMaker"),
                                    QStringLiteral("A_ModifyDate"), QStringLiteral("A_Memo")});
     });
-    connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
-    m_bar->follow(m_query, m_modes);
+    m_bar->follow(m_query, modes());
 
     auto *body = new QHBoxLayout;
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    auto *model = new DataSetModel(m_query, m_grid);
-    model->setReadOnly(true);
-    m_grid->setSourceModel(model);
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_query);
+    attach(m_query, m_grid);
     m_grid->setMultiSelect(true);
     m_grid->setShowRowNumbers(true);
     m_grid->setAlternatingRowColors(true);
@@ -101,7 +91,7 @@ TFrmReport::TFrmReport(QWidget *owner) : QDialog(owner)
                         DBGridColumn::make(QStringLiteral("A_ModifyDate"), QStringLiteral("最后修改日期"), 120, false),
                         DBGridColumn::make(QStringLiteral("A_Memo"), QStringLiteral("备注"), 120, false)});
     m_grid->setMinimumWidth(280);
-    m_modes->addWidget(m_grid, BrowseEditController::BrowseOnly);
+    modes()->addWidget(m_grid, BrowseEditController::BrowseOnly);
     body->addWidget(m_grid, 1);
 
     auto *panel = new QGridLayout;
@@ -144,17 +134,17 @@ TFrmReport::TFrmReport(QWidget *owner) : QDialog(owner)
     connect(m_import, &QPushButton::clicked, this, &TFrmReport::importFile);
     connect(m_export, &QPushButton::clicked, this, &TFrmReport::exportFile);
     // Design and import change the row being edited; copy and export read the row being browsed.
-    m_modes->addWidget(m_design, BrowseEditController::EditOnly);
-    m_modes->addWidget(m_import, BrowseEditController::EditOnly);
-    m_modes->addWidget(m_copy, BrowseEditController::BrowseOnly);
-    m_modes->addWidget(m_export, BrowseEditController::BrowseOnly);
+    modes()->addWidget(m_design, BrowseEditController::EditOnly);
+    modes()->addWidget(m_import, BrowseEditController::EditOnly);
+    modes()->addWidget(m_copy, BrowseEditController::BrowseOnly);
+    modes()->addWidget(m_export, BrowseEditController::BrowseOnly);
 
     new LineEditBinding(m_code, m_query, QStringLiteral("A_Code"));
     new LineEditBinding(m_name, m_query, QStringLiteral("A_Name"));
     new MemoBinding(m_memo, m_query, QStringLiteral("A_Memo"));
     for (QWidget *e : {static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_memo)}) {
         DataBinding::of(e)->setAutoEdit(false);
-        m_modes->addEditor(e);
+        modes()->addEditor(e);
     }
     if (TFMain *main = TFMain::instance()) {
         main->ApplyLabelStyle(m_codeLabel);
@@ -166,13 +156,7 @@ TFrmReport::TFrmReport(QWidget *owner) : QDialog(owner)
         move(owner->window()->geometry().center() - rect().center());
 }
 
-bool TFrmReport::isEditing() const { return m_modes->isEditing(); }
-
-void TFrmReport::setEditing(bool on)
-{
-    m_modes->setMode(on ? Mode::Edit : Mode::Browse);
-    updateNavigation();
-}
+void TFrmReport::statesChanged() { updateNavigation(); }
 
 void TFrmReport::updateNavigation()
 {
@@ -218,50 +202,26 @@ void TFrmReport::stamp()
     m_query->setValue(QStringLiteral("A_ModifyMaker"), LoginContext::instance().CurUserName);
 }
 
-bool TFrmReport::addNew()
+bool TFrmReport::mayStart(Start what)
 {
-    if (isEditing() || !allowed(Rights::XTWH::PrintStyleNew, this))
-        return false;
-    m_grid->clearSelection();
-    try {
-        if (!m_query->append())
-            return false;
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-        return false;
-    }
-    m_oldCode.clear();
-    setEditing(true);
-    m_code->setFocus();
-    return true;
+    return allowed(what == Start::New    ? Rights::XTWH::PrintStyleNew
+                   : what == Start::Edit ? Rights::XTWH::PrintStyleEdit
+                                         : Rights::XTWH::PrintStyleDelete,
+                   this);
 }
 
-bool TFrmReport::modify()
+void TFrmReport::entryBegun(bool adding)
 {
-    if (isEditing() || !allowed(Rights::XTWH::PrintStyleEdit, this) || refuseEmpty())
-        return false;
-    m_grid->clearSelection();
-    m_query->edit();
-    m_oldCode = m_query->value(QStringLiteral("A_Code")).toString();
-    setEditing(true);
-    m_code->setFocus();
-    return true;
+    if (adding)
+        m_oldCode.clear();
+    else
+        m_oldCode = m_query->value(QStringLiteral("A_Code")).toString();
 }
 
-bool TFrmReport::removeRows()
-{
-    if (isEditing() || !allowed(Rights::XTWH::PrintStyleDelete, this) || refuseEmpty())
-        return false;
-    const bool removed = SelectedRows::remove(this, m_grid, m_query, kSystemInfo);
-    updateNavigation();
-    return removed;
-}
+void TFrmReport::focusEntry(bool) { m_code->setFocus(); }
 
-bool TFrmReport::save()
+bool TFrmReport::checkEntry()
 {
-    if (!isEditing())
-        return false;
-    PendingInput::commit(this);
     const QString code = m_query->value(QStringLiteral("A_Code")).toString();
     if (code.trimmed().isEmpty()) {
         MessageService::information(this, QStringLiteral("样式编号不能为空！"), kSystemInfo);
@@ -278,23 +238,6 @@ bool TFrmReport::save()
         m_code->setFocus();
         return false;
     }
-    try {
-        if (!m_query->post())
-            return false;
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-        return false;
-    }
-    setEditing(false);
-    return true;
-}
-
-bool TFrmReport::cancelEdit()
-{
-    if (!isEditing() || !MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
-        return false;
-    m_query->cancel();
-    setEditing(false);
     return true;
 }
 
@@ -389,35 +332,4 @@ bool TFrmReport::exportFile()
     }
     MessageService::information(this, QStringLiteral("打印样式导出成功！"), kHint);
     return true;
-}
-
-void TFrmReport::reject() { close(); }
-
-void TFrmReport::closeEvent(QCloseEvent *event)
-{
-    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
-            if (isEditing()) {
-                m_query->cancel();
-                setEditing(false);
-            }
-        })) {
-        event->ignore();
-        return;
-    }
-    m_query->close();
-    event->accept();
-    QDialog::done(QDialog::Rejected);
-}
-
-void TFrmReport::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,7 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "shell/RecordWindow.h"
 
-class BrowseEditController;
 class DBGrid;
 class DataSet;
 class QLabel;
@@ -14,7 +13,7 @@ class RecordToolBar;
 // opens a row's layout in the designer, and imports or exports layout files (.rmf). Design and import
 // work on the row being edited; copy and export on the current row while browsing. A layout is found
 // by its code, so codes are unique without regard to letter case.
-class TFrmReport : public QDialog
+class TFrmReport : public RecordWindow
 {
     Q_OBJECT
 public:
@@ -32,18 +31,12 @@ public:
     QPushButton *copyButton() const { return m_copy; }
     QPushButton *importButton() const { return m_import; }
     QPushButton *exportButton() const { return m_export; }
-    bool isEditing() const;
     // The code of the row when editing began ("" for a new row).
     QString oldCode() const { return m_oldCode; }
 
     // Whether another row already holds `code` (letter case ignored); `oldCode` is the edited row's own.
     static bool codeTaken(const QString &code, const QString &oldCode);
 
-    bool addNew();      // "新增"
-    bool modify();      // "编辑"
-    bool removeRows();  // "删除"
-    bool save();        // "存盘"
-    bool cancelEdit();  // "撤销"
     void refresh();     // "刷新"
     bool copyAsNew();   // "复制为新样式"
     bool design();      // "打印样式设计"
@@ -51,17 +44,17 @@ public:
     bool exportFile();  // "导出打印样式"
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool mayStart(Start what) override;
+    void entryBegun(bool adding) override;
+    void focusEntry(bool adding) override;
+    bool checkEntry() override;
+    void statesChanged() override;
 
 private:
-    void setEditing(bool on);
     void updateNavigation();
     bool refuseEmpty();
     void stamp();
 
-    BrowseEditController *m_modes;
     RecordToolBar *m_bar;
     DataSet *m_query;
     DBGrid *m_grid;

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/MainWindow.h"
 #include "shell/PeriodMenu.h"
@@ -140,12 +141,7 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     periodButton->offerNoAll();
     periodButton->setPopupMode(QToolButton::MenuButtonPopup); // the button itself reloads, its arrow offers periods
     periodButton->setToolTip(QStringLiteral("点击刷新当前时间段"));
-    DBGridEh1 = new DBGrid(listGroup);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    auto *model = new DataSetModel(m_query, DBGridEh1);
-    model->setReadOnly(true);
-    DBGridEh1->setSourceModel(model);
-    DBGridEh1->setReadOnly(true);
+    DBGridEh1 = ReadOnlyGrid::make(listGroup, QStringLiteral("DBGridEh1"), m_query);
     DBGridEh1->setColumns({DBGridColumn::make(QStringLiteral("Code"), QStringLiteral("送货单号"), 100),
                            DBGridColumn::make(QStringLiteral("clientname"), QStringLiteral("客户名称"), 100),
                            DBGridColumn::make(kDateField, QStringLiteral("送货日期"), 80),

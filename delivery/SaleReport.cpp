@@ -6,6 +6,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
+#include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "shell/MainWindow.h"
@@ -287,13 +288,7 @@ DataSet *TFSaleXSD_Report::makeDataSet(const QString &name)
 
 void TFSaleXSD_Report::buildActions()
 {
-    struct Def
-    {
-        const char *name;
-        const char *caption;
-        const char *key;
-    };
-    const Def defs[] = {
+    const ActionTable::Entry defs[] = {
         {"Act_tj", "统计(F1)", "F1"},        {"Act_find", "查找(F2)", "F2"},
         {"Act_filter", "过滤(F3)", "F3"},    {"Act_dc", "导出(F10)", ""},
         {"Act_dcAll", "导出送货明细列表(全部客户)", ""},
@@ -301,15 +296,8 @@ void TFSaleXSD_Report::buildActions()
         {"Act_xzyl", "选择格式预览", "Ctrl+F2"}, {"Act_xzdy", "选择格式打印", "Ctrl+F12"},
         {"Act_pldy", "批量打印对账单", "Ctrl+P"}, {"Act_esc", "返回(Esc)", "Esc"},
     };
-    for (const Def &d : defs) {
-        auto *a = new QAction(QString::fromUtf8(d.caption), this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        if (*d.key)
-            a->setShortcut(QKeySequence(QString::fromLatin1(d.key)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+    for (QAction *a : ActionTable::make(this, defs))
         m_actions.insert(a->objectName(), a);
-    }
     auto act = [this](const char *n) { return m_actions.value(QString::fromLatin1(n)); };
     connect(act("Act_tj"), &QAction::triggered, this, &TFSaleXSD_Report::runStatistics);
     connect(act("Act_find"), &QAction::triggered, this, [this] { findIn(m_detailGrid); });

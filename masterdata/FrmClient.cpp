@@ -50,7 +50,7 @@ void TFrmClient::afterScroll()
 
 bool TFrmClient::mayReload() const { return !m_quotations || !m_quotations->isEditing(); }
 
-bool TFrmClient::closeQuestions() { return !m_quotations || m_quotations->closeQuestion(); }
+bool TFrmClient::mayClose() { return !m_quotations || m_quotations->closeQuestion(); }
 
 void TFrmClient::storeState()
 {

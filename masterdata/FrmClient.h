@@ -15,7 +15,7 @@ protected:
     void extendLower(QVBoxLayout *v) override;
     void afterScroll() override;
     bool mayReload() const override;
-    bool closeQuestions() override;
+    bool mayClose() override;
     void storeState() override;
 
 private:

@@ -4,7 +4,6 @@
 #include "masterdata/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
-#include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/office/GridExcelExport.h"
@@ -13,8 +12,9 @@
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ActionTable.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/WidthLimit.h"
-#include "shell/CloseQuestion.h"
 #include "shell/DisplayFormats.h"
 #include "shell/BillNumbering.h"
 #include "shell/BrowseEditController.h"
@@ -30,7 +30,6 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDoubleValidator>
@@ -52,7 +51,6 @@ using Kind = MasterDescription::Kind;
 
 namespace {
 const QString kSystemInfo = QStringLiteral("系统信息");
-const QString kEmpty = QStringLiteral("数据记录为空，操作无效！");
 const QString kSearchHint = QStringLiteral("在此输入查询条件后按F1或回车键查询，支持模糊查询。");
 
 QString term(int n)
@@ -63,12 +61,14 @@ QString term(int n)
 } // namespace
 
 TFrmMaster::TFrmMaster(const MasterDescription &description, QWidget *owner, const QString &caption)
-    : QDialog(owner), m_d(description), m_actionCaption(caption)
+    // The grid moves the focus itself and the editors' filter turns Enter into Tab: no Enter handling here.
+    : RecordWindow(owner, caption.isEmpty() ? description.caption : caption,
+                   Options{.enterAsTab = false, .sayWhenEmpty = true, .writeExitLine = true}),
+      m_d(description)
 {
     setObjectName(m_d.formName);
     setWindowTitle(caption.isEmpty() ? m_d.caption : caption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    m_modes = new BrowseEditController(this);
     m_list = new DataSet(Database::kCon1, this);
     m_list->setObjectName(m_d.table == QLatin1String("Client") ? QStringLiteral("Qry_Client")
                                                                 : QStringLiteral("Qry_Product"));
@@ -77,10 +77,6 @@ TFrmMaster::TFrmMaster(const MasterDescription &description, QWidget *owner, con
 }
 
 TFrmMaster::~TFrmMaster() = default;
-
-QString TFrmMaster::actionCaption() const { return m_actionCaption.isEmpty() ? m_d.caption : m_actionCaption; }
-
-bool TFrmMaster::isEditing() const { return m_modes->isEditing(); }
 
 void TFrmMaster::build()
 {
@@ -130,32 +126,23 @@ void TFrmMaster::buildActions(QVBoxLayout *v)
 {
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    struct Def
-    {
-        const char *name, *caption, *key;
-    };
-    const Def defs[] = {{"act_cx", "查询(F1)", "F1"},   {"act_xz", "新增(F2)", "F2"},   {"act_xg", "编辑(F3)", "F3"},
-                        {"act_sc", "删除(F4)", "F4"},   {"Act_ok", "存盘(F6)", "F6"},   {"Act_can", "撤销(F7)", "F7"},
-                        {"act_dr", "导入(F9)", "F9"},   {"act_dc", "导出(F8)", "F8"},   {"Act_yl", "预览(F10)", "F10"},
-                        {"act_dy", "打印(F11)", "F11"}, {"act_sz", "设计(F12)", ""},    {"Act_esc", "返回(Esc)", "Esc"}};
-    for (const Def &d : defs) {
-        auto *a = new QAction(QString::fromUtf8(d.caption), this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        if (*d.key)
-            a->setShortcut(QKeySequence(QString::fromLatin1(d.key)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+    const ActionTable::Entry defs[] = {
+        {"act_cx", "查询(F1)", "F1"},   {"act_xz", "新增(F2)", "F2"},   {"act_xg", "编辑(F3)", "F3"},
+        {"act_sc", "删除(F4)", "F4"},   {"Act_ok", "存盘(F6)", "F6"},   {"Act_can", "撤销(F7)", "F7"},
+        {"act_dr", "导入(F9)", "F9"},   {"act_dc", "导出(F8)", "F8"},   {"Act_yl", "预览(F10)", "F10"},
+        {"act_dy", "打印(F11)", "F11"}, {"act_sz", "设计(F12)", ""},    {"Act_esc", "返回(Esc)", "Esc"}};
+    for (QAction *a : ActionTable::make(this, defs)) {
         m_actions.insert(a->objectName(), a);
         const QString n = a->objectName();
         if (n == QLatin1String("Act_ok") || n == QLatin1String("act_dr") || n == QLatin1String("Act_esc"))
             bar->addSeparator();
         bar->addAction(a);
         if (n == QLatin1String("Act_esc"))
-            m_modes->addAction(a, BrowseEditController::Always);
+            modes()->addAction(a, BrowseEditController::Always);
         else if (n == QLatin1String("Act_ok") || n == QLatin1String("Act_can"))
-            m_modes->addAction(a, BrowseEditController::EditOnly);
+            modes()->addAction(a, BrowseEditController::EditOnly);
         else
-            m_modes->addAction(a, [this](Mode m) { return m == Mode::Browse && mayReload(); });
+            modes()->addAction(a, [this](Mode m) { return m == Mode::Browse && mayReload(); });
     }
     connect(command("act_cx"), &QAction::triggered, this, &TFrmMaster::search);
     connect(command("act_xz"), &QAction::triggered, this, &TFrmMaster::addNew);
@@ -199,7 +186,7 @@ void TFrmMaster::buildSearch(QVBoxLayout *v)
         box->setObjectName(QStringLiteral("Edit_Search%1").arg(i));
         box->setToolTip(kSearchHint);
         box->installEventFilter(this);
-        m_modes->addWidget(box, [this](Mode m) { return m == Mode::Browse && mayReload(); });
+        modes()->addWidget(box, [this](Mode m) { return m == Mode::Browse && mayReload(); });
         m_search << box;
         m_labels.insert(QStringLiteral("search:") + m_d.searchBoxes.at(i).column, label);
         h->addWidget(label);
@@ -273,15 +260,15 @@ QWidget *TFrmMaster::buildDetail()
             label->setStyleSheet(QStringLiteral("color: maroon; text-decoration: underline"));
             label->setCursor(Qt::PointingHandCursor);
             label->installEventFilter(this);
-            m_modes->addEditor(editor, [](Mode) { return false; });
+            modes()->addEditor(editor, [](Mode) { return false; });
         } else if (f.kind == Kind::Check) {
-            m_modes->addWidget(editor, BrowseEditController::EditOnly);
+            modes()->addWidget(editor, BrowseEditController::EditOnly);
         } else if (f.field == QLatin1String("code")) {
-            m_modes->addEditor(editor, [this](Mode m) {
+            modes()->addEditor(editor, [this](Mode m) {
                 return m == Mode::Edit && (m_oldCode.isEmpty() ? !m_autoCode : m_allowEdit);
             });
         } else {
-            m_modes->addEditor(editor);
+            modes()->addEditor(editor);
         }
         editor->installEventFilter(this);
         m_editors.insert(f.field, editor);
@@ -351,12 +338,8 @@ void TFrmMaster::learnField(const QString &field)
 
 void TFrmMaster::buildGrid()
 {
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    auto *model = new DataSetModel(m_list, m_grid);
-    model->setReadOnly(true);
-    m_grid->setSourceModel(model);
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_list);
+    attach(m_list, m_grid);
     m_grid->setMultiSelect(true);
     const QStringList withheld = withheldColumns();
     QList<DBGridColumn> cols;
@@ -373,7 +356,7 @@ void TFrmMaster::buildGrid()
     }
     m_grid->setColumns(cols);
     installStandardTitleMenu(m_grid, m_d.formName);
-    m_modes->addWidget(m_grid, [this](Mode m) { return m == Mode::Browse && mayReload(); });
+    modes()->addWidget(m_grid, [this](Mode m) { return m == Mode::Browse && mayReload(); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { modify(); });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
@@ -432,8 +415,6 @@ void TFrmMaster::applyTerms()
     }
 }
 
-void TFrmMaster::setEditing(bool on) { m_modes->setMode(on ? Mode::Edit : Mode::Browse); }
-
 void TFrmMaster::search()
 {
     if (isEditing())
@@ -452,22 +433,29 @@ void TFrmMaster::search()
     }
 }
 
-bool TFrmMaster::addNew()
+bool TFrmMaster::mayStart(Start what)
 {
-    if (isEditing() || !mayReload() || !RightsCheck::check(Rights::Tree::JCSJ, m_d.rightNew, true, this))
-        return false;
-    m_grid->clearSelection();
-    m_pages->setCurrentIndex(0);
-    try {
-        if (!m_list->append())
-            return false;
-        m_list->setBool(QStringLiteral("Flags"), true);
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-        return false;
+    const int right = what == Start::New ? m_d.rightNew : what == Start::Edit ? m_d.rightEdit : m_d.rightDelete;
+    return mayReload() && RightsCheck::check(Rights::Tree::JCSJ, right, true, this);
+}
+
+// A new row starts enabled.
+void TFrmMaster::newRow() { m_list->setBool(QStringLiteral("Flags"), true); }
+
+void TFrmMaster::entryBegun(bool adding)
+{
+    if (adding) {
+        m_pages->setCurrentIndex(0);
+        m_oldCode.clear();
+    } else {
+        m_oldCode = m_list->value(QStringLiteral("code")).toString();
     }
-    m_oldCode.clear();
-    setEditing(true);
+}
+
+void TFrmMaster::focusEntry(bool adding)
+{
+    if (!adding)
+        return;
     if (m_autoCode) {
         const BillNumbering::Result r = BillNumbering::newBillCode(QStringLiteral("1012"), m_d.numberingClass, m_d.table);
         if (r.ok)
@@ -478,22 +466,6 @@ bool TFrmMaster::addNew()
     } else {
         m_editors.value(QStringLiteral("code"))->setFocus();
     }
-    return true;
-}
-
-bool TFrmMaster::modify()
-{
-    if (isEditing() || !mayReload() || !RightsCheck::check(Rights::Tree::JCSJ, m_d.rightEdit, true, this))
-        return false;
-    if (m_list->isEmpty()) {
-        MessageService::information(this, kEmpty, kSystemInfo);
-        return false;
-    }
-    m_grid->clearSelection();
-    m_list->edit();
-    m_oldCode = m_list->value(QStringLiteral("code")).toString();
-    setEditing(true);
-    return true;
 }
 
 QHash<QString, QString> TFrmMaster::currentValues() const
@@ -504,11 +476,8 @@ QHash<QString, QString> TFrmMaster::currentValues() const
     return values;
 }
 
-bool TFrmMaster::save()
+bool TFrmMaster::checkEntry()
 {
-    if (!isEditing())
-        return false;
-    PendingInput::commit(this);
     const QString code = m_list->value(QStringLiteral("code")).toString();
     const QString name = m_list->value(QStringLiteral("name")).toString();
     auto refuse = [this](const QString &text, const char *field) {
@@ -521,17 +490,24 @@ bool TFrmMaster::save()
     if (name.trimmed().isEmpty())
         return refuse(m_d.nameCaption + QStringLiteral("不能为空！"), "name");
     QString error;
-    const QSqlDatabase db = Database::con1();
-    if (MasterRecordStore::codeTaken(db, m_d, code, m_oldCode, &error))
+    if (MasterRecordStore::codeTaken(Database::con1(), m_d, code, m_oldCode, &error))
         return refuse(m_d.codeCaption + QStringLiteral("重复，请重新输入！"), "code");
     if (!error.isEmpty()) {
         MessageService::error(this, error);
         return false;
     }
+    return true;
+}
+
+bool TFrmMaster::store()
+{
+    const QString code = m_list->value(QStringLiteral("code")).toString();
+    const QString name = m_list->value(QStringLiteral("name")).toString();
+    QString error;
     const bool adding = m_oldCode.isEmpty();
     const QString text = MasterRecordStore::logText(m_d, actionCaption(), code, name);
     const bool saved = MasterRecordStore::save(
-        db, m_d, currentValues(), m_oldCode, [this] {
+        Database::con1(), m_d, currentValues(), m_oldCode, [this] {
             if (!m_list->post())
                 throw DataSetError(QStringLiteral("保存被拒绝。"));
         },
@@ -548,31 +524,11 @@ bool TFrmMaster::save()
         MessageService::error(this, error);
         return false;
     }
-    setEditing(false);
-    afterScroll();
     return true;
 }
 
-bool TFrmMaster::cancelEdit()
+bool TFrmMaster::removeChosen()
 {
-    if (!isEditing())
-        return false;
-    if (!MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
-        return false;
-    m_list->cancel();
-    setEditing(false);
-    afterScroll();
-    return true;
-}
-
-bool TFrmMaster::removeRows()
-{
-    if (isEditing() || !mayReload() || !RightsCheck::check(Rights::Tree::JCSJ, m_d.rightDelete, true, this))
-        return false;
-    if (m_list->isEmpty()) {
-        MessageService::information(this, kEmpty, kSystemInfo);
-        return false;
-    }
     QList<int> rows = m_grid->selectedSourceRows();
     const bool many = rows.size() >= 2;
     const QString question = many ? QStringLiteral("您确定将所选择的数据删除？注意：与之关联客户报价的记录也会一并删除，删除后不可恢复！")
@@ -688,38 +644,10 @@ bool TFrmMaster::updateSpell()
 
 void TFrmMaster::exportList() { ExportGridToExcel(m_grid, windowTitle(), windowTitle()); }
 
-void TFrmMaster::reject() { close(); }
-
-void TFrmMaster::closeEvent(QCloseEvent *event)
+void TFrmMaster::leaving()
 {
-    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
-            if (isEditing()) {
-                m_list->cancel();
-                setEditing(false);
-            }
-        })) {
-        event->ignore();
-        return;
-    }
-    if (!closeQuestions()) {
-        event->ignore();
-        return;
-    }
     storeState();
-    OperationLog::write(OperationLog::kExit, actionCaption());
     SaveGridLayout(m_grid, m_d.formName);
-    m_list->close();
-    event->accept();
-    QDialog::done(QDialog::Rejected);
-}
-
-void TFrmMaster::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TFrmMaster::eventFilter(QObject *watched, QEvent *event)

@@ -1,10 +1,9 @@
 #pragma once
 #include "masterdata/MasterDescription.h"
+#include "shell/RecordWindow.h"
 
-#include <QDialog>
 #include <QHash>
 
-class BrowseEditController;
 class DBGrid;
 class DataSet;
 class QAction;
@@ -18,7 +17,7 @@ class QVBoxLayout;
 // detail pages built from the description's fields, the list grid with its menus, browse and edit mode
 // (every state derived from the mode), save with cascades, delete with the in-use probe, the pinyin
 // mnemonic, pick-list learning, layouts, export and the close question.
-class TFrmMaster : public QDialog
+class TFrmMaster : public RecordWindow
 {
     Q_OBJECT
 public:
@@ -28,21 +27,14 @@ public:
     const MasterDescription &description() const { return m_d; }
     DataSet *list() const { return m_list; }
     DBGrid *grid() const { return m_grid; }
-    BrowseEditController *modes() const { return m_modes; }
     QAction *command(const QString &name) const { return m_actions.value(name); }
     QWidget *editor(const QString &field) const { return m_editors.value(field); }
     QLineEdit *searchBox(int i) const { return m_search.value(i); }
-    bool isEditing() const;
     QString oldCode() const { return m_oldCode; }
     bool autoCode() const { return m_autoCode; }
     bool allowEdit() const { return m_allowEdit; }
 
-    void search();       // 查询(F1)
-    bool addNew();       // 新增(F2)
-    bool modify();       // 编辑(F3)
-    bool removeRows();   // 删除(F4)
-    bool save();         // 存盘(F6)
-    bool cancelEdit();   // 撤销(F7) (asks first)
+    void search();       // 查询(F1); 新增(F2) 编辑(F3) 删除(F4) 存盘(F6) 撤销(F7) are the record protocol's
     void exportList();   // 导出(F8)
     // Recomputes the mnemonic: of the current row while editing, of every listed row while browsing.
     bool updateSpell();
@@ -60,14 +52,20 @@ protected:
     virtual void afterScroll() {}
     // False keeps the window from leaving edit mode or reloading (pending work elsewhere).
     virtual bool mayReload() const { return true; }
-    virtual bool closeQuestions() { return true; }
+    // Keeps the window's own choices when it closes (the grid layout is kept by the frame).
     virtual void storeState() {}
-    QString actionCaption() const;
+    QString actionCaption() const { return exitCaption(); }
     void reloadPickList(const QString &field);
 
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool mayStart(Start what) override;
+    void newRow() override;
+    void entryBegun(bool adding) override;
+    void focusEntry(bool adding) override;
+    bool checkEntry() override;
+    bool store() override;
+    bool removeChosen() override;
+    void entryClosed() override { afterScroll(); }
+    void leaving() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -75,7 +73,6 @@ private:
     void buildSearch(QVBoxLayout *v);
     QWidget *buildDetail();
     void buildGrid();
-    void setEditing(bool on);
     void readNumbering();
     void applyTerms();
     void learnField(const QString &field);
@@ -83,8 +80,6 @@ private:
     QStringList listedCodesAndNames(const QList<int> &rows, QStringList *names) const;
 
     const MasterDescription &m_d;
-    QString m_actionCaption;
-    BrowseEditController *m_modes;
     DataSet *m_list;
     DBGrid *m_grid = nullptr;
     QTabWidget *m_pages = nullptr;
@@ -96,5 +91,4 @@ private:
     QString m_oldCode;
     bool m_autoCode = false;
     bool m_allowEdit = true;
-    bool m_closing = false;
 };

@@ -2,48 +2,40 @@
 
 #include "masterdata/PickLists.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/CloseQuestion.h"
+#include "platform/widgets/ActionTable.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/BrowseEditController.h"
 #include "shell/MainWindow.h"
-#include "shell/OperationLog.h"
 #include "shell/RightsCheck.h"
-#include "shell/SelectedRows.h"
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
+#include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 
-using Mode = BrowseEditController::Mode;
-using Answer = MessageService::Answer;
 
 namespace {
 const QString kSystemInfo = QStringLiteral("系统信息");
 } // namespace
 
-TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption)
-    : QDialog(owner), m_actionCaption(actionCaption)
+TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption) : RecordWindow(owner, actionCaption)
 {
     setObjectName(QStringLiteral("FrmOptions"));
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(558, 460);
-    m_modes = new BrowseEditController(this);
     m_query = new DataSet(Database::kCon1, this);
     m_query->setObjectName(QStringLiteral("Qry_Options"));
     m_query->setUpdateTable(QStringLiteral("Options"));
@@ -53,22 +45,12 @@ TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption)
     v->setContentsMargins(2, 2, 2, 2);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Def
-    {
-        const char *name, *caption, *key;
-        int right;
-    };
-    const Def defs[] = {{"Action1", "新增", "Ctrl+A", 23}, {"Action2", "编辑", "Ctrl+E", 24},
-                        {"Action3", "删除", "Ctrl+D", 25}, {"Action4", "存盘", "Ctrl+S", 0},
-                        {"Action5", "撤销", "Ctrl+Z", 0},  {"Action6", "刷新", "F5", 0},
-                        {"Action7", "查找", "Ctrl+F", 0},  {"Action8", "过滤", "Ctrl+M", 0},
-                        {"Action9", "关闭", "Esc", 0}};
-    for (const Def &d : defs) {
-        auto *a = new QAction(QString::fromUtf8(d.caption), this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setShortcut(QKeySequence(QString::fromLatin1(d.key)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+    const ActionTable::Entry defs[] = {{"Action1", "新增", "Ctrl+A"}, {"Action2", "编辑", "Ctrl+E"},
+                                       {"Action3", "删除", "Ctrl+D"}, {"Action4", "存盘", "Ctrl+S"},
+                                       {"Action5", "撤销", "Ctrl+Z"}, {"Action6", "刷新", "F5"},
+                                       {"Action7", "查找", "Ctrl+F"}, {"Action8", "过滤", "Ctrl+M"},
+                                       {"Action9", "关闭", "Esc"}};
+    for (QAction *a : ActionTable::make(this, defs)) {
         m_actions.insert(a->objectName(), a);
         const QString n = a->objectName();
         if (n == QLatin1String("Action4") || n == QLatin1String("Action6") || n == QLatin1String("Action9"))
@@ -92,12 +74,8 @@ TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption)
     v->addWidget(bar);
 
     auto *body = new QHBoxLayout;
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    auto *model = new DataSetModel(m_query, m_grid);
-    model->setReadOnly(true);
-    m_grid->setSourceModel(model);
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_query);
+    attach(m_query, m_grid);
     m_grid->setMultiSelect(true);
     m_grid->setShowRowNumbers(true);
     m_grid->setColumns({DBGridColumn::make(QStringLiteral("A_Name"), PickLists::kUnit, 200)});
@@ -166,14 +144,14 @@ TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption)
             b->setAutoEdit(false);
 
     for (const char *n : {"Action1", "Action2", "Action3", "Action6", "Action7", "Action8"})
-        m_modes->addAction(act(n), BrowseEditController::BrowseOnly);
+        modes()->addAction(act(n), BrowseEditController::BrowseOnly);
     for (const char *n : {"Action4", "Action5"})
-        m_modes->addAction(act(n), BrowseEditController::EditOnly);
-    m_modes->addEditor(m_name);
-    m_modes->addEditor(m_scheme);
-    m_modes->addEditor(m_points);
-    m_modes->addWidget(m_grid, BrowseEditController::BrowseOnly);
-    m_modes->addWidget(m_types, BrowseEditController::BrowseOnly);
+        modes()->addAction(act(n), BrowseEditController::EditOnly);
+    modes()->addEditor(m_name);
+    modes()->addEditor(m_scheme);
+    modes()->addEditor(m_points);
+    modes()->addWidget(m_grid, BrowseEditController::BrowseOnly);
+    modes()->addWidget(m_types, BrowseEditController::BrowseOnly);
 
     if (TFMain *main = TFMain::instance()) {
         main->ApplyLabelStyle(typeLabel);
@@ -187,8 +165,6 @@ TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption)
     if (owner)
         move(owner->window()->geometry().center() - rect().center());
 }
-
-bool TFrmOptions::isEditing() const { return m_modes->isEditing(); }
 
 void TFrmOptions::chooseType(const QString &type)
 {
@@ -214,112 +190,25 @@ void TFrmOptions::chooseType(const QString &type)
 
 void TFrmOptions::refresh() { chooseType(m_types->currentText()); }
 
-void TFrmOptions::setEditing(bool on)
+bool TFrmOptions::mayStart(Start what)
 {
-    m_modes->setMode(on ? Mode::Edit : Mode::Browse);
+    const int right = what == Start::New ? 23 : what == Start::Edit ? 24 : 25;
+    return RightsCheck::check(Rights::Tree::JCSJ, right, true, this);
 }
 
-bool TFrmOptions::addNew()
+void TFrmOptions::focusEntry(bool) { m_name->setFocus(); }
+
+bool TFrmOptions::checkEntry()
 {
-    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 23, true, this))
-        return false;
-    setEditing(true);
-    m_grid->clearSelection();
-    if (!m_query->append()) {
-        setEditing(false);
-        return false;
-    }
+    if (!m_name->text().trimmed().isEmpty())
+        return true;
+    MessageService::information(this, QStringLiteral("名称不能为空！"), kSystemInfo);
     m_name->setFocus();
-    return true;
+    return false;
 }
 
-bool TFrmOptions::modify()
-{
-    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 24, true, this))
-        return false;
-    if (m_query->isEmpty())
-        return false;
-    m_grid->clearSelection();
-    setEditing(true);
-    m_query->edit();
-    m_name->setFocus();
-    return true;
-}
-
-bool TFrmOptions::removeRows()
-{
-    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 25, true, this))
-        return false;
-    if (m_query->isEmpty())
-        return false;
-    return SelectedRows::remove(this, m_grid, m_query, kSystemInfo);
-}
-
-bool TFrmOptions::save()
-{
-    if (!isEditing())
-        return false;
-    PendingInput::commit(this);
-    if (m_name->text().trimmed().isEmpty()) {
-        MessageService::information(this, QStringLiteral("名称不能为空！"), kSystemInfo);
-        m_name->setFocus();
-        return false;
-    }
-    try {
-        m_query->setValue(QStringLiteral("A_Type"), m_type);
-        if (!m_query->post())
-            return false;
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-        return false;
-    }
-    setEditing(false);
-    return true;
-}
-
-bool TFrmOptions::cancelEdit()
-{
-    if (!isEditing())
-        return false;
-    if (!MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
-        return false;
-    m_query->cancel();
-    setEditing(false);
-    return true;
-}
-
-void TFrmOptions::reject() { close(); }
-
-void TFrmOptions::closeEvent(QCloseEvent *event)
-{
-    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
-            if (isEditing()) {
-                m_query->cancel();
-                setEditing(false);
-            }
-        })) {
-        event->ignore();
-        return;
-    }
-    OperationLog::write(OperationLog::kExit, m_actionCaption);
-    m_query->close();
-    event->accept();
-    QDialog::done(QDialog::Rejected);
-}
-
-void TFrmOptions::keyPressEvent(QKeyEvent *event)
-{
-    // Enter goes to the next control in every mode; Esc is the close action's.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
+// The row is filed under the type it was made in.
+void TFrmOptions::fillRow() { m_query->setValue(QStringLiteral("A_Type"), m_type); }
 
 bool TFrmOptions::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,8 +1,8 @@
 #pragma once
-#include <QDialog>
+#include "shell/RecordWindow.h"
+
 #include <QHash>
 
-class BrowseEditController;
 class DBGrid;
 class DataSet;
 class QAction;
@@ -12,7 +12,7 @@ class QLineEdit;
 
 // "常用选项设置": the pick lists of table Options, one type at a time; for salesmen also the commission
 // scheme and rate. Browse and edit mode of one row.
-class TFrmOptions : public QDialog
+class TFrmOptions : public RecordWindow
 {
     Q_OBJECT
 public:
@@ -23,29 +23,20 @@ public:
     QString currentType() const { return m_type; }
     // Chooses a type as the type list, a shortcut label or 刷新 does.
     void chooseType(const QString &type);
-    bool isEditing() const;
     DataSet *query() const { return m_query; }
     DBGrid *grid() const { return m_grid; }
 
-    bool addNew();     // "新增"
-    bool modify();     // "编辑"
-    bool removeRows(); // "删除"
-    bool save();       // "存盘"
-    bool cancelEdit(); // "撤销" (asks first)
-    void refresh();    // "刷新"
+    void refresh(); // "刷新"
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    bool mayStart(Start what) override;
+    void focusEntry(bool adding) override;
+    bool checkEntry() override;
+    void fillRow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void setEditing(bool on);
-
-    QString m_actionCaption;
     QString m_type;
-    BrowseEditController *m_modes;
     DataSet *m_query;
     DBGrid *m_grid;
     QComboBox *m_types;

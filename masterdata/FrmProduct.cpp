@@ -135,7 +135,7 @@ void TFrmProduct::afterScroll()
 
 bool TFrmProduct::mayReload() const { return !m_quotations || !m_quotations->isEditing(); }
 
-bool TFrmProduct::closeQuestions() { return !m_quotations || m_quotations->closeQuestion(); }
+bool TFrmProduct::mayClose() { return !m_quotations || m_quotations->closeQuestion(); }
 
 void TFrmProduct::storeState()
 {

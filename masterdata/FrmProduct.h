@@ -21,7 +21,7 @@ protected:
     QStringList withheldColumns() const override;
     void afterScroll() override;
     bool mayReload() const override;
-    bool closeQuestions() override;
+    bool mayClose() override;
     void storeState() override;
 
 private:

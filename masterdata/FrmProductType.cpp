@@ -3,7 +3,6 @@
 #include "masterdata/FrmMaster.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
-#include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/widgets/PendingInput.h"
@@ -13,18 +12,16 @@
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/CloseQuestion.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/RecordToolBar.h"
 #include "shell/RightsCheck.h"
-#include "shell/SelectedRows.h"
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -37,20 +34,17 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
-using Mode = BrowseEditController::Mode;
 using C = RecordToolBar::Command;
 
 namespace {
 const QString kSystemInfo = QStringLiteral("系统信息");
 }
 
-TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption)
-    : QDialog(owner), m_actionCaption(actionCaption)
+TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption) : RecordWindow(owner, actionCaption)
 {
     setObjectName(QStringLiteral("FrmProductType"));
     setWindowTitle(QStringLiteral("产品类别"));
     resize(568, 466);
-    m_modes = new BrowseEditController(this);
     m_query = new DataSet(Database::kCon1, this);
     m_query->setObjectName(QStringLiteral("Qry_ProductType"));
     m_query->setUpdateTable(QStringLiteral("tProductType"));
@@ -71,16 +65,10 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption)
             [this] { LocateDialog::run(m_grid, QStringLiteral("A_Name")); });
     connect(m_bar->command(C::Filter), &QAction::triggered, this,
             [this] { FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo")}); });
-    connect(m_bar->command(C::Close), &QAction::triggered, this, &QWidget::close);
-    m_bar->follow(m_query, m_modes);
+    m_bar->follow(m_query, modes());
 
     auto *body = new QHBoxLayout;
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    auto *model = new DataSetModel(m_query, m_grid);
-    model->setReadOnly(true);
-    m_grid->setSourceModel(model);
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_query);
     m_grid->setMultiSelect(true);
     m_grid->setShowRowNumbers(true);
     m_grid->setFixedWidth(258);
@@ -93,7 +81,8 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption)
         menu.addAction(m_bar->command(C::Delete));
         menu.exec(m_grid->viewport()->mapToGlobal(p));
     });
-    m_modes->addWidget(m_grid, BrowseEditController::BrowseOnly);
+    modes()->addWidget(m_grid, BrowseEditController::BrowseOnly);
+    attach(m_query, m_grid);
     body->addWidget(m_grid);
     auto *form = new QFormLayout;
     auto *nameLabel = new QLabel(QStringLiteral("名    称："), this);
@@ -110,7 +99,7 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption)
     new MemoBinding(m_memo, m_query, QStringLiteral("A_Memo"));
     for (QWidget *e : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_memo)}) {
         DataBinding::of(e)->setAutoEdit(false);
-        m_modes->addEditor(e);
+        modes()->addEditor(e);
     }
     if (TFMain *main = TFMain::instance())
         main->ApplyLabelStyle(nameLabel);
@@ -120,13 +109,7 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption)
         move(owner->window()->geometry().center() - rect().center());
 }
 
-bool TFrmProductType::isEditing() const { return m_modes->isEditing(); }
-
-void TFrmProductType::setEditing(bool on)
-{
-    m_modes->setMode(on ? Mode::Edit : Mode::Browse);
-    updateNavigation();
-}
+void TFrmProductType::statesChanged() { updateNavigation(); }
 
 void TFrmProductType::updateNavigation()
 {
@@ -146,96 +129,21 @@ void TFrmProductType::refresh()
     }
 }
 
-bool TFrmProductType::addNew()
+bool TFrmProductType::mayStart(Start what)
 {
-    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 4, true, this))
-        return false;
-    m_grid->clearSelection();
-    if (!m_query->append())
-        return false;
-    setEditing(true);
+    const int right = what == Start::New ? 4 : what == Start::Edit ? 5 : 6;
+    return RightsCheck::check(Rights::Tree::JCSJ, right, true, this);
+}
+
+void TFrmProductType::focusEntry(bool) { m_name->setFocus(); }
+
+bool TFrmProductType::checkEntry()
+{
+    if (!m_name->text().trimmed().isEmpty())
+        return true;
+    MessageService::information(this, QStringLiteral("名称不能为空！"), kSystemInfo);
     m_name->setFocus();
-    return true;
-}
-
-bool TFrmProductType::modify()
-{
-    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 5, true, this) || m_query->isEmpty())
-        return false;
-    m_grid->clearSelection();
-    m_query->edit();
-    setEditing(true);
-    m_name->setFocus();
-    return true;
-}
-
-bool TFrmProductType::removeRows()
-{
-    if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, 6, true, this) || m_query->isEmpty())
-        return false;
-    return SelectedRows::remove(this, m_grid, m_query, kSystemInfo);
-}
-
-bool TFrmProductType::save()
-{
-    if (!isEditing())
-        return false;
-    PendingInput::commit(this);
-    if (m_name->text().trimmed().isEmpty()) {
-        MessageService::information(this, QStringLiteral("名称不能为空！"), kSystemInfo);
-        m_name->setFocus();
-        return false;
-    }
-    try {
-        if (!m_query->post())
-            return false;
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-        return false;
-    }
-    setEditing(false);
-    return true;
-}
-
-bool TFrmProductType::cancelEdit()
-{
-    if (!isEditing() || !MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
-        return false;
-    m_query->cancel();
-    setEditing(false);
-    return true;
-}
-
-void TFrmProductType::reject() { close(); }
-
-void TFrmProductType::closeEvent(QCloseEvent *event)
-{
-    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
-            if (isEditing()) {
-                m_query->cancel();
-                setEditing(false);
-            }
-        })) {
-        event->ignore();
-        return;
-    }
-    OperationLog::write(OperationLog::kExit, m_actionCaption);
-    m_query->close();
-    event->accept();
-    QDialog::done(QDialog::Rejected);
-}
-
-void TFrmProductType::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return false;
 }
 
 TFrmProductTypeBatch::TFrmProductTypeBatch(TFrmMaster *products) : QDialog(products), m_products(products)

@@ -1,7 +1,8 @@
 #pragma once
+#include "shell/RecordWindow.h"
+
 #include <QDialog>
 
-class BrowseEditController;
 class DBGrid;
 class DataSet;
 class QLineEdit;
@@ -9,7 +10,7 @@ class QPlainTextEdit;
 class RecordToolBar;
 
 // "产品类别": the flat list of category names products are filed under (by name).
-class TFrmProductType : public QDialog
+class TFrmProductType : public RecordWindow
 {
     Q_OBJECT
 public:
@@ -18,26 +19,18 @@ public:
     DataSet *query() const { return m_query; }
     DBGrid *grid() const { return m_grid; }
     RecordToolBar *bar() const { return m_bar; }
-    bool isEditing() const;
 
-    bool addNew();
-    bool modify();
-    bool removeRows();
-    bool save();
-    bool cancelEdit();
     void refresh();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool mayStart(Start what) override;
+    void focusEntry(bool adding) override;
+    bool checkEntry() override;
+    void statesChanged() override;
 
 private:
-    void setEditing(bool on);
     void updateNavigation();
 
-    QString m_actionCaption;
-    BrowseEditController *m_modes;
     RecordToolBar *m_bar;
     DataSet *m_query;
     DBGrid *m_grid;

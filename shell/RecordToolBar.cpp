@@ -1,5 +1,7 @@
 #include "shell/RecordToolBar.h"
 
+#include "platform/widgets/ActionTable.h"
+
 #include "platform/db/DataSet.h"
 #include "shell/BrowseEditController.h"
 
@@ -37,27 +39,17 @@ RecordToolBar::RecordToolBar(QWidget *window)
 {
     setObjectName(QStringLiteral("ToolBar1"));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct
-    {
-        const char *caption;
-        QKeySequence key;
-        const char *image;
-    } commands[kCommandCount] = {
-        {"新增", QKeySequence(Qt::CTRL | Qt::Key_A), "New"},      {"编辑", QKeySequence(Qt::CTRL | Qt::Key_E), "Edit"},
-        {"删除", QKeySequence(Qt::CTRL | Qt::Key_D), "Delete"},   {"存盘", QKeySequence(Qt::CTRL | Qt::Key_S), "Save"},
-        {"撤销", QKeySequence(Qt::CTRL | Qt::Key_Z), "Cancel"},   {"刷新", QKeySequence(Qt::Key_F5), "Refresh"},
-        {"查找", QKeySequence(Qt::CTRL | Qt::Key_F), "Find"},     {"过滤", QKeySequence(Qt::CTRL | Qt::Key_M), "Filter"},
-        {"关闭", QKeySequence(Qt::Key_Escape), "Close"},
+    const ActionTable::Entry commands[kCommandCount] = {
+        {"Action1", "新增", "Ctrl+A"}, {"Action2", "编辑", "Ctrl+E"}, {"Action3", "删除", "Ctrl+D"},
+        {"Action4", "存盘", "Ctrl+S"}, {"Action5", "撤销", "Ctrl+Z"}, {"Action6", "刷新", "F5"},
+        {"Action7", "查找", "Ctrl+F"}, {"Action8", "过滤", "Ctrl+M"}, {"Action9", "关闭", "Esc"},
     };
+    const char *images[kCommandCount] = {"New", "Edit", "Delete", "Save", "Cancel", "Refresh", "Find", "Filter", "Close"};
     // The actions belong to the window so their keys work wherever the focus is inside it.
+    const QList<QAction *> made = ActionTable::make(window, commands, this);
     for (int i = 0; i < kCommandCount; ++i) {
-        auto *a = new QAction(QString::fromUtf8(commands[i].caption), window);
-        a->setObjectName(QStringLiteral("Action%1").arg(i + 1));
-        a->setShortcut(commands[i].key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        a->setIcon(image(commands[i].image));
-        addAction(a);
-        m_commands[i] = a;
+        made.at(i)->setIcon(image(images[i]));
+        m_commands[i] = made.at(i);
     }
     connect(m_commands[Close], &QAction::triggered, window, &QWidget::close);
     addSeparator();

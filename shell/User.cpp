@@ -8,6 +8,7 @@
 #include "platform/db/SqlConventions.h"
 #include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
@@ -84,10 +85,7 @@ void TFrmUser::buildUi()
     // The built-in administrator is never deleted, whatever asks for it.
     m_qry->setBeforeDelete([this] { return !m_qry->asBool(QStringLiteral("A_Lock")); });
     m_model = new DataSetModel(m_qry, this);
-    m_model->setReadOnly(true);
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
     m_grid->setMultiSelect(true);
     m_grid->setShowRowNumbers(true);
     m_grid->setAlternatingRowColors(true);
@@ -95,7 +93,6 @@ void TFrmUser::buildUi()
     m_grid->setColumns({DBGridColumn::make(QStringLiteral("A_Code"), QStringLiteral("代码"), 80),
                         DBGridColumn::make(QStringLiteral("A_Name"), QStringLiteral("名称"), 120),
                         DBGridColumn::make(QStringLiteral("A_Memo"), QStringLiteral("备注"), 120, false)});
-    m_grid->setSourceModel(m_model);
     m_grid->setRowColorCallback([this](int row, QColor *font, QColor *) {
         // The built-in administrators stand out.
         if (row >= 0 && row < m_qry->recordCount()

@@ -4,7 +4,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/OperationLog.h"
 #include "shell/RecordToolBar.h"
@@ -49,19 +51,16 @@ void TFrmUserRight::buildUi()
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto add = [&](const char *name, const char *caption, const QKeySequence &key) {
-        auto *a = new QAction(QString::fromUtf8(caption), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        bar->addAction(a);
-        return a;
-    };
-    m_actAll = add("Action1", "全选", QKeySequence(Qt::CTRL | Qt::Key_A));
-    m_actClear = add("Action2", "清除", QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_actSave = add("Action4", "存盘", QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_actCancel = add("Action5", "撤销", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m_actRefresh = add("Action6", "刷新", QKeySequence(Qt::Key_F5));
-    m_actClose = add("Action9", "关闭", QKeySequence(Qt::Key_Escape));
+    const ActionTable::Entry defs[] = {{"Action1", "全选", "Ctrl+A"}, {"Action2", "清除", "Ctrl+E"},
+                                       {"Action4", "存盘", "Ctrl+S"}, {"Action5", "撤销", "Ctrl+Z"},
+                                       {"Action6", "刷新", "F5"},     {"Action9", "关闭", "Esc"}};
+    const QList<QAction *> made = ActionTable::make(this, defs, bar);
+    m_actAll = made.at(0);
+    m_actClear = made.at(1);
+    m_actSave = made.at(2);
+    m_actCancel = made.at(3);
+    m_actRefresh = made.at(4);
+    m_actClose = made.at(5);
     connect(m_actAll, &QAction::triggered, this, [this] { checkAll(true); });
     connect(m_actClear, &QAction::triggered, this, [this] { checkAll(false); });
     connect(m_actSave, &QAction::triggered, this, &TFrmUserRight::save);
@@ -69,10 +68,11 @@ void TFrmUserRight::buildUi()
     connect(m_actRefresh, &QAction::triggered, this, &TFrmUserRight::reloadUsers);
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
     bar->addSeparator();
-    const char *navNames[] = {"首条", "上条", "下条", "末条"};
-    const char *navObjects[] = {"First", "Prior", "Next", "Last"};
+    const ActionTable::Entry moves[] = {{"First", "首条", "F1"}, {"Prior", "上条", "F2"}, {"Next", "下条", "F3"},
+                                        {"Last", "末条", "F4"}};
+    const QList<QAction *> moveActions = ActionTable::make(this, moves, bar);
     for (int i = 0; i < 4; ++i) {
-        m_nav[i] = add(navObjects[i], navNames[i], QKeySequence(Qt::Key_F1 + i));
+        m_nav[i] = moveActions.at(i);
         m_nav[i]->setToolTip(QStringLiteral("快捷键(F%1)").arg(i + 1));
         connect(m_nav[i], &QAction::triggered, this, [this, i] { moveUser(i); });
     }
@@ -93,13 +93,8 @@ void TFrmUserRight::buildUi()
     });
 
     auto makeGrid = [this](const char *name, DataSet *ds, const QList<DBGridColumn> &columns) {
-        auto *model = new DataSetModel(ds, this);
-        model->setReadOnly(true);
-        auto *grid = new DBGrid(this);
-        grid->setObjectName(QString::fromLatin1(name));
-        grid->setReadOnly(true);
+        auto *grid = ReadOnlyGrid::make(this, QString::fromLatin1(name), ds);
         grid->setColumns(columns);
-        grid->setSourceModel(model);
         // While rights are unsaved, clicks and keys on the lists are caught (see eventFilter).
         grid->viewport()->installEventFilter(this);
         grid->installEventFilter(this);

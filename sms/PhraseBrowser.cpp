@@ -4,6 +4,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "sms/PhraseStore.h"
 
@@ -37,10 +38,7 @@ PhraseBrowser::PhraseBrowser(QWidget *parent) : QWidget(parent)
     m_phrases = new DataSet(Database::kCon1, this);
     m_phrases->setObjectName(QStringLiteral("BaseSMS"));
     m_model = new DataSetModel(m_phrases, this);
-    m_model->setReadOnly(true);
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
     m_grid->setAlternatingRowColors(true);
     DBGridColumn phrase = DBGridColumn::make(QStringLiteral("fName"), QStringLiteral("短信内容"), 542);
     phrase.maxDisplayBytes = 500; // a long phrase would make every row of the grid tall and slow
@@ -48,7 +46,6 @@ PhraseBrowser::PhraseBrowser(QWidget *parent) : QWidget(parent)
                         DBGridColumn::make(QStringLiteral("fUserName"), QStringLiteral("创建者"), 70, false),
                         DBGridColumn::make(QStringLiteral("fDate"), QStringLiteral("创建日期"), 100, false),
                         DBGridColumn::make(QStringLiteral("fType"), QStringLiteral("类型"), 70, false)});
-    m_grid->setSourceModel(m_model);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("edtSearch"));

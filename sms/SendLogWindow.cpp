@@ -4,6 +4,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/office/GridExcelExport.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/LocateDialog.h"
@@ -48,10 +49,7 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
     m_log = new DataSet(SmsSendLog::database(&error), this);
     m_log->setObjectName(QStringLiteral("SMSLog"));
     m_model = new DataSetModel(m_log, this);
-    m_model->setReadOnly(true);
-    m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
     m_grid->setAlternatingRowColors(true);
     // Bulk sends log thousands of numbers in one row: the grid shows the start, the window's detail shows all.
     DBGridColumn numbers = DBGridColumn::make(QStringLiteral("fMobNO"), QStringLiteral("接收号码"), 100);
@@ -65,7 +63,6 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
                         message,
                         DBGridColumn::make(QStringLiteral("fPCIP"), QStringLiteral("IP地址"), 100, false),
                         DBGridColumn::make(QStringLiteral("fPCName"), QStringLiteral("电脑名称"), 100, false)});
-    m_grid->setSourceModel(m_model);
     ListDataSets::attach(ListDataSets::kSMSLog, m_log, m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { showProperties(); });
 

@@ -4,6 +4,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "system/CalendarMonth.h"
 #include "system/IdNumber.h"
@@ -61,10 +62,7 @@ TFrmPostCodeQuery::TFrmPostCodeQuery(QWidget *owner) : QDialog(owner)
     Qry_TempQuery = new DataSet(Database::kCon1, this);
     Qry_TempQuery->setObjectName(QStringLiteral("Qry_TempQuery"));
     m_model = new DataSetModel(Qry_TempQuery, this);
-    m_model->setReadOnly(true);
-    DBGridEh1 = new DBGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setReadOnly(true);
+    DBGridEh1 = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
     DBGridEh1->setShowRowNumbers(false);
     DBGridEh1->setAlternatingRowColors(true);
     QPalette pal = DBGridEh1->palette();
@@ -75,7 +73,6 @@ TFrmPostCodeQuery::TFrmPostCodeQuery(QWidget *owner) : QDialog(owner)
                            DBGridColumn::make(QStringLiteral("Province"), QStringLiteral("省名"), 140),
                            DBGridColumn::make(QStringLiteral("County"), QStringLiteral("县市名"), 140),
                            DBGridColumn::make(QStringLiteral("PostCode"), QStringLiteral("邮政编码"), 90)});
-    DBGridEh1->setSourceModel(m_model);
 
     RzBitBtn2 = new QPushButton(QStringLiteral("刷新"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/office/GridExcelExport.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/LocateDialog.h"
@@ -128,10 +129,7 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
     });
     Qry_SysLog->setAfterScroll([this] { updateNavigation(); });
     m_model = new SysLogModel(Qry_SysLog, this);
-    m_model->setReadOnly(true);
-    DBGridEh1 = new DBGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setReadOnly(true);
+    DBGridEh1 = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
     DBGridEh1->setShowRowNumbers(true);
     auto column = [](const char *field, const char *title, int width, bool visible = true,
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -152,7 +150,6 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
     };
     cols[2].footers = {DBGridFooter::count()};
     DBGridEh1->setColumns(cols);
-    DBGridEh1->setSourceModel(m_model);
     ListDataSets::attach(ListDataSets::kSysLog, Qry_SysLog, DBGridEh1);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFrmSysEvent::showProperties);
 

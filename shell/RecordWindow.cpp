@@ -1,0 +1,164 @@
+#include "shell/RecordWindow.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
+#include "shell/BrowseEditController.h"
+#include "shell/CloseQuestion.h"
+#include "shell/OperationLog.h"
+#include "shell/SelectedRows.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+using Mode = BrowseEditController::Mode;
+
+namespace {
+const QString kSystemInfo = QStringLiteral("系统信息");
+} // namespace
+
+RecordWindow::RecordWindow(QWidget *owner, const QString &exitCaption, Options options)
+    : QDialog(owner), m_exitCaption(exitCaption), m_options(options), m_modes(new BrowseEditController(this))
+{
+}
+
+RecordWindow::~RecordWindow() = default;
+
+void RecordWindow::attach(DataSet *rows, DBGrid *grid)
+{
+    m_rows = rows;
+    m_grid = grid;
+}
+
+bool RecordWindow::isEditing() const { return m_modes->isEditing(); }
+
+void RecordWindow::setEditing(bool on)
+{
+    m_modes->setMode(on ? Mode::Edit : Mode::Browse);
+    statesChanged();
+}
+
+bool RecordWindow::refuseEmpty()
+{
+    if (!m_rows->isEmpty())
+        return false;
+    if (m_options.sayWhenEmpty)
+        MessageService::information(this, QStringLiteral("数据记录为空，操作无效！"), kSystemInfo);
+    return true;
+}
+
+bool RecordWindow::addNew()
+{
+    if (isEditing() || !mayStart(Start::New))
+        return false;
+    m_grid->clearSelection();
+    try {
+        if (!m_rows->append())
+            return false;
+        newRow();
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+    entryBegun(true);
+    setEditing(true);
+    focusEntry(true);
+    return true;
+}
+
+bool RecordWindow::modify()
+{
+    if (isEditing() || !mayStart(Start::Edit) || refuseEmpty())
+        return false;
+    m_grid->clearSelection();
+    m_rows->edit();
+    entryBegun(false);
+    setEditing(true);
+    focusEntry(false);
+    return true;
+}
+
+bool RecordWindow::removeRows()
+{
+    if (isEditing() || !mayStart(Start::Delete) || refuseEmpty())
+        return false;
+    const bool removed = removeChosen();
+    statesChanged();
+    return removed;
+}
+
+bool RecordWindow::removeChosen() { return SelectedRows::remove(this, m_grid, m_rows, kSystemInfo); }
+
+bool RecordWindow::save()
+{
+    if (!isEditing())
+        return false;
+    PendingInput::commit(this);
+    if (!checkEntry() || !store())
+        return false;
+    setEditing(false);
+    entryClosed();
+    return true;
+}
+
+bool RecordWindow::store()
+{
+    try {
+        fillRow();
+        return m_rows->post();
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+        return false;
+    }
+}
+
+bool RecordWindow::cancelEdit()
+{
+    if (!isEditing() || !MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
+        return false;
+    m_rows->cancel();
+    setEditing(false);
+    entryClosed();
+    return true;
+}
+
+void RecordWindow::reject() { close(); }
+
+void RecordWindow::closeEvent(QCloseEvent *event)
+{
+    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
+            if (isEditing()) {
+                m_rows->cancel();
+                setEditing(false);
+            }
+        })) {
+        event->ignore();
+        return;
+    }
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    leaving();
+    if (m_options.writeExitLine)
+        OperationLog::write(OperationLog::kExit, m_exitCaption);
+    m_rows->close();
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void RecordWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_options.enterAsTab && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    // Esc belongs to the window's close action, never to the dialog's own reject.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
