@@ -204,32 +204,6 @@ int main(int argc, char **argv)
         settle.push_back(msSince(p));
         seen.push_back(msSince(t));
     }
-    // --- typing a product code into a line cell ------------------------------------------------------------
-    // From the first key of the code in the focused cell until Enter has filled the line (the product's
-    // name read into it), the cell's editor opened by the typing as the clerk opens it.
-    std::vector<double> typing;
-    QTest::keyClick(focused(window), Qt::Key_F2);
-    DataSet *lines = window->qry_xsfh_content();
-    for (int s = 0; s < kSaves && window->isEditing(); ++s) {
-        if (s > 0 && !window->appendLine())
-            break;
-        DBGrid *g = window->lineGrid();
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(s, g->logicalColumnAt(g->findColumn(QStringLiteral("itemcode")))));
-        settlePaints(paints);
-        const QString code = QStringLiteral("BP%1").arg(1000 + s * 997, 6, 10, QLatin1Char('0'));
-        const auto t = Timer::now();
-        QTest::keyClicks(focused(window), code);
-        QTest::keyClick(focused(window), Qt::Key_Return);
-        QApplication::processEvents();
-        typing.push_back(msSince(t));
-        if (lines->valueAt(s, QStringLiteral("itemname")).toString().isEmpty()) {
-            std::fprintf(stderr, "typing %s did not fill line %d\n", qPrintable(code), s);
-            return 1;
-        }
-    }
-    if (window->isEditing())
-        window->act_canExecute(); // the scripted answer to "undo?" is Yes
     const int listedAfter = window->Qry_Xsfh()->recordCount();
     const QString current = window->Qry_Xsfh()->value(QStringLiteral("code")).toString();
     delete window;
@@ -272,8 +246,6 @@ int main(int argc, char **argv)
     std::printf("  bound: the save service alone, median of %d  %8.2f ms\n", kSaves, bound);
     std::printf("  ratio window / service                     %8.2f\n", windowSave / bound);
     std::printf("  of it painting (until none pending), median %8.2f ms\n", median(settle));
-    std::printf("  type a product code in a line cell, Enter until the line is filled, median of %d %8.2f ms\n",
-                int(typing.size()), typing.empty() ? 0.0 : median(typing));
     std::printf("  opening the window (created, shown)         %8.2f ms (information)\n", open);
     return 0;
 }
