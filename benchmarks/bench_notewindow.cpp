@@ -1,7 +1,8 @@
 // Saving from the note window on 1,000,000 notes / 5,000,000 lines with 100,000 customers and 100,000
 // products: what the clerk waits for, from F6 pressed in the focused editor of a new 20-line note until
 // the window is in browse mode again (the note saved, its row in the list and current, its lines shown,
-// the drop-downs up to date), median of 50 saves. Beside it, as the bound, the save service alone on the
+// the drop-downs up to date) and on until it has painted (events delivered until no paint is pending),
+// median of 50 saves. Beside it, as the bound, the save service alone on the
 // same database with the same kind of note, and the ratio. The window's opening time is printed once.
 // Build: cmake --build build --target bench_notewindow; run: build/benchmarks/bench_notewindow
 // The shared large database is copied first (the extra customers and products go into the copy only).
@@ -66,6 +67,30 @@ void setCell(TFSaleXSD &w, int row, const QString &field, const QVariant &value)
     DBGrid *g = w.lineGrid();
     QAbstractItemModel *m = g->model();
     m->setData(m->index(row, g->logicalColumnAt(g->findColumn(field))), value, Qt::EditRole);
+}
+
+// Counts the paints Qt delivers, so that a wait can run until none is pending.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest)
+            ++paints;
+        return false;
+    }
+};
+
+// Delivers pending events until a round delivers no paint: the window is drawn as the clerk sees it.
+void settlePaints(PaintCounter &counter)
+{
+    do {
+        counter.paints = 0;
+        QApplication::processEvents();
+    } while (counter.paints > 0);
 }
 
 QWidget *focused(QWidget *window)
@@ -141,7 +166,9 @@ int main(int argc, char **argv)
     const double open = msSince(opening);
     const int listed = window->Qry_Xsfh()->recordCount();
 
-    std::vector<double> save, settle;
+    PaintCounter paints;
+    app.installEventFilter(&paints);
+    std::vector<double> save, settle, seen;
     for (int s = 0; s < kSaves; ++s) {
         // F2 by keyboard; the customer and the 20 lines are filled as finished edits do (not timed).
         QTest::keyClick(focused(window), Qt::Key_F2);
@@ -162,7 +189,7 @@ int main(int argc, char **argv)
         DBGrid *g = window->lineGrid();
         g->setFocus();
         g->setCurrentIndex(g->model()->index(kLines - 1, g->logicalColumnAt(g->findColumn(QStringLiteral("countt")))));
-        QApplication::processEvents();
+        settlePaints(paints);
 
         const auto t = Timer::now();
         QTest::keyClick(focused(window), Qt::Key_F6);
@@ -173,8 +200,9 @@ int main(int argc, char **argv)
         }
         // What follows before the clerk sees it: the list, the lines and the footers painted.
         const auto p = Timer::now();
-        QApplication::processEvents();
+        settlePaints(paints);
         settle.push_back(msSince(p));
+        seen.push_back(msSince(t));
     }
     const int listedAfter = window->Qry_Xsfh()->recordCount();
     const QString current = window->Qry_Xsfh()->value(QStringLiteral("code")).toString();
@@ -212,10 +240,12 @@ int main(int argc, char **argv)
                 LargeSalesDb::kNotes, LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, kCustomers, kProducts, listed,
                 listedAfter, qPrintable(current));
     std::printf("  new %d-line note (F2 and F6 by keyboard, lines filled as finished cell edits)\n", kLines);
-    std::printf("  window save, F6 to browse mode, median of %d  %8.2f ms (target < 20)\n", kSaves, windowSave);
+    std::printf("  F6 until the window has painted, median of %d %8.2f ms (what the clerk sees; target < 20)\n",
+                kSaves, median(seen));
+    std::printf("  of it F6 to browse mode, median of %d       %8.2f ms\n", kSaves, windowSave);
     std::printf("  bound: the save service alone, median of %d  %8.2f ms\n", kSaves, bound);
     std::printf("  ratio window / service                     %8.2f\n", windowSave / bound);
-    std::printf("  then painting (pending events), median      %8.2f ms (information)\n", median(settle));
+    std::printf("  of it painting (until none pending), median %8.2f ms\n", median(settle));
     std::printf("  opening the window (created, shown)         %8.2f ms (information)\n", open);
     return 0;
 }

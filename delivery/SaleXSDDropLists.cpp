@@ -4,6 +4,8 @@ void DropListRows::reset(int sourceRows, const TextsOf &textsOf)
 {
     m_rows.clear();
     m_at.clear();
+    m_source.clear();
+    m_indexStale = true;
     m_at.reserve(sourceRows);
     for (int r = 0; r < sourceRows; ++r) {
         QStringList texts = textsOf(r);
@@ -12,6 +14,7 @@ void DropListRows::reset(int sourceRows, const TextsOf &textsOf)
             continue;
         }
         m_at << int(m_rows.size());
+        m_source << r;
         m_rows << std::move(texts);
     }
 }
@@ -28,6 +31,9 @@ DropListRows::Change DropListRows::put(int sourceRow, const QStringList &texts)
         if (!offered)
             return {};
         m_at[sourceRow] = int(m_rows.size());
+        m_source << sourceRow;
+        if (!m_indexStale)
+            m_index.add(texts.value(0), m_at[sourceRow]);
         m_rows << texts;
         return {Change::Inserted, m_at[sourceRow]};
     }
@@ -35,6 +41,8 @@ DropListRows::Change DropListRows::put(int sourceRow, const QStringList &texts)
     if (index >= 0 && offered) {
         if (m_rows[index] == texts)
             return {};
+        if (m_rows[index].value(0) != texts.value(0))
+            m_indexStale = true;
         m_rows[index] = texts;
         return {Change::Replaced, index};
     }
@@ -43,6 +51,8 @@ DropListRows::Change DropListRows::put(int sourceRow, const QStringList &texts)
     if (index >= 0) {
         // Its first text was emptied: no longer offered; the records after it move up.
         m_rows.removeAt(index);
+        m_source.removeAt(index);
+        m_indexStale = true;
         m_at[sourceRow] = -1;
         for (int s = sourceRow + 1; s < m_at.size(); ++s)
             if (m_at[s] >= 0)
@@ -58,9 +68,24 @@ DropListRows::Change DropListRows::put(int sourceRow, const QStringList &texts)
         }
     }
     m_rows.insert(at, texts);
+    m_source.insert(at, sourceRow);
+    m_indexStale = true;
     m_at[sourceRow] = at;
     for (int s = sourceRow + 1; s < m_at.size(); ++s)
         if (m_at[s] >= 0)
             ++m_at[s];
     return {Change::Inserted, at};
+}
+
+int DropListRows::sourceRowOf(const QString &text) const
+{
+    if (m_indexStale) {
+        m_index.clear();
+        m_index.reserve(m_rows.size());
+        for (int i = 0; i < m_rows.size(); ++i)
+            m_index.add(m_rows.at(i).value(0), i);
+        m_indexStale = false;
+    }
+    const int record = m_index.find(text);
+    return record < 0 ? -1 : m_source.value(record, -1);
 }

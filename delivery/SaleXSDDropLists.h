@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/widgets/FirstTextIndex.h"
+
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -28,8 +30,15 @@ public:
     // The record of a source row, -1 when it is not offered.
     int indexOf(int sourceRow) const { return m_at.value(sourceRow, -1); }
     int sourceRows() const { return int(m_at.size()); }
+    // The source row of the first record whose first text is `text` (exact, case-sensitive), -1 when
+    // none: what typing a code or name finds, without reading every record.
+    int sourceRowOf(const QString &text) const;
 
 private:
     QList<QStringList> m_rows;
-    QList<int> m_at; // source row -> record, -1 when not offered
+    QList<int> m_at;     // source row -> record, -1 when not offered
+    QList<int> m_source; // record -> source row
+    // First texts -> record; built at the first look-up after a change it cannot follow.
+    mutable FirstTextIndex m_index;
+    mutable bool m_indexStale = true;
 };

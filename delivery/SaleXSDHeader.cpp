@@ -312,8 +312,14 @@ void TFSaleXSD::onClientChanged(bool byName)
     if (!m_list->isEditing())
         return;
     const QString value = m_list->value(byName ? QStringLiteral("clientname") : QStringLiteral("clientcode")).toString();
-    const int row = m_clients->findRow(byName ? QStringLiteral("Name") : QStringLiteral("Code"), {value});
-    if (row < 0 || value.isEmpty())
+    if (value.isEmpty())
+        return;
+    // The first customer with this code or name (exact, case-sensitive), through the drop-down's index.
+    const int drop = byName ? 1 : 0;
+    const int row = drop < m_customerDrops.size() && m_customerDrops.at(drop).sourceRows() == m_clients->recordCount()
+                        ? m_customerDrops.at(drop).sourceRowOf(value)
+                        : m_clients->findRow(byName ? QStringLiteral("Name") : QStringLiteral("Code"), {value});
+    if (row < 0)
         return; // a value of no customer leaves the rest of the header as it is
     auto at = [this, row](const char *f) { return m_clients->valueAt(row, QString::fromLatin1(f)).toString(); };
     Customer c;

@@ -51,10 +51,22 @@ void TFSaleXSD::wireLineHandlers()
 
 std::optional<NotePickTarget::Product> TFSaleXSD::findProduct(const QString &field, const QString &value) const
 {
-    // Exact and case-sensitive, over every product, active or not.
-    for (int r = 0; r < m_products->recordCount(); ++r) {
-        if (m_products->valueAt(r, field).toString() != value)
-            continue;
+    // Exact and case-sensitive, over every product, active or not: the first in the list. The product
+    // drop-downs hold every product with its code, name or 规格 first and index those texts.
+    const int drop = field == QLatin1String("code")   ? 0
+                     : field == QLatin1String("name") ? 1
+                     : field == QLatin1String("spec") ? 2
+                                                      : -1;
+    int r = -1;
+    if (!value.isEmpty() && drop >= 0 && drop < m_productDrops.size()
+        && m_productDrops.at(drop).sourceRows() == m_products->recordCount()) {
+        r = m_productDrops.at(drop).sourceRowOf(value);
+    } else {
+        for (int row = 0; row < m_products->recordCount() && r < 0; ++row)
+            if (m_products->valueAt(row, field).toString() == value)
+                r = row;
+    }
+    if (r >= 0) {
         auto at = [this, r](const char *f) { return m_products->valueAt(r, QString::fromLatin1(f)); };
         Product p;
         p.code = at("code").toString();

@@ -18,20 +18,18 @@
 namespace {
 const QString kPickHint = QStringLiteral("在此选择或双击选择");
 
-// The customers and products offered, in the order they were added; `afterId` leaves out the ones
-// read before (a bound ID).
-QString clientsSql(bool afterId)
-{
-    return QStringLiteral("Select Name, Code, Address, contactman, Tel, simple, ywgd, postcode, CarNumber, Memo, ID "
-                          "From Client Where Flags = -1")
-           + (afterId ? QStringLiteral(" And ID > ?") : QString()) + QStringLiteral(" Order By ID");
-}
+// The customers and products offered, in the order they were added.
+const QString kClientColumns = QStringLiteral("Name, Code, Address, contactman, Tel, simple, ywgd, postcode, "
+                                              "CarNumber, Memo, ID");
+const QString kClientOffered = QStringLiteral("Flags = -1");
 
-QString productsSql(bool afterId)
+QString clientsSql()
 {
-    return QStringLiteral("Select * From ItemCode") + (afterId ? QStringLiteral(" Where ID > ?") : QString())
+    return QStringLiteral("Select ") + kClientColumns + QStringLiteral(" From Client Where ") + kClientOffered
            + QStringLiteral(" Order By ID");
 }
+
+QString productsSql() { return QStringLiteral("Select * From ItemCode Order By ID"); }
 
 struct Shape
 {
@@ -106,15 +104,15 @@ int rowOfId(const DataSet &ds, int idField, qint64 id)
     return -1;
 }
 
-// Reads again the rows of `ds` whose code is one of `codes` (found by `idsSql`, which ends in "code")
-// and adds the rows stored after the last one held (`addedSql` with the last ID). Returns the rows
+// Reads again, in one statement, the rows of `ds` (`columns` of `table` where `condition` holds, in ID
+// order) whose code is one of `codes`, with the rows stored after the last one held. Returns the rows
 // changed or added, in order.
-QList<int> followTable(DataSet &ds, const QString &idsSql, const QStringList &codes, const QString &addedSql)
+QList<int> followTable(DataSet &ds, const QString &table, const QString &condition, const QString &columns,
+                       const QStringList &codes)
 {
-    QList<int> rows;
     const int idField = ds.fieldIndex(QStringLiteral("ID"));
     if (!ds.isActive() || idField < 0)
-        return rows;
+        return {};
     const int held = ds.recordCount();
     const qint64 lastId = held > 0 ? ds.valueAt(held - 1, idField).toLongLong() : 0;
     // The save finds a known customer or product by its code as typed less the blanks around it.
@@ -122,29 +120,23 @@ QList<int> followTable(DataSet &ds, const QString &idsSql, const QStringList &co
     for (const QString &c : codes)
         if (const QString t = c.trimmed(); !t.isEmpty() && !wanted.contains(t))
             wanted << t;
+    const QString from = QStringLiteral("Select ") + columns + QStringLiteral(" From ") + table + QStringLiteral(" Where ")
+                         + (condition.isEmpty() ? QString() : condition + QStringLiteral(" And "));
+    QString sql;
+    QVariantList binds;
     if (!wanted.isEmpty()) {
-        QSqlQuery q(ds.database());
-        q.setForwardOnly(true);
-        const QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(wanted.size() - 1);
-        if (!q.prepare(idsSql + QStringLiteral(" In (") + marks + QLatin1Char(')')))
-            throw DataSetError(Database::describeError(q.lastError()));
+        sql = from + QStringLiteral("code In (?") + QStringLiteral(", ?").repeated(wanted.size() - 1)
+              + QStringLiteral(") And ID <= ? Union All ");
         for (const QString &c : std::as_const(wanted))
-            q.addBindValue(c);
-        if (!q.exec())
-            throw DataSetError(Database::describeError(q.lastError()));
-        while (q.next()) {
-            const qint64 id = q.value(0).toLongLong();
-            const int row = id <= lastId ? rowOfId(ds, idField, id) : -1;
-            if (row >= 0 && ds.refreshRecordAt(row))
-                rows << row;
-        }
+            binds << c;
+        binds << lastId;
     }
-    ds.appendRecords(addedSql, {lastId});
-    for (int r = held; r < ds.recordCount(); ++r)
-        rows << r;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
+    sql += from + QStringLiteral("ID > ? Order By ID");
+    binds << lastId;
+    return ds.mergeRecords(sql, binds, [&ds, idField, lastId](const QVariantList &values) {
+        const qint64 id = values.value(idField).toLongLong();
+        return id <= lastId ? rowOfId(ds, idField, id) : -1;
+    });
 }
 
 // A search box lists one value for every row (empty ones too): the row's item follows it.
@@ -171,8 +163,8 @@ void followSearchBox(QComboBox *box, const DataSet &ds, const QString &field, co
 void TFSaleXSD::openDropLists()
 {
     try {
-        m_clients->open(clientsSql(false));
-        m_products->open(productsSql(false));
+        m_clients->open(clientsSql());
+        m_products->open(productsSql());
     } catch (const DataSetError &e) {
         reportError(e.message());
     }
@@ -229,10 +221,8 @@ void TFSaleXSD::takeSavedMasters(const QString &clientCode, const QStringList &p
 {
     QList<int> clients, products;
     try {
-        clients = followTable(*m_clients, QStringLiteral("Select ID From Client Where Flags = -1 And code"), {clientCode},
-                              clientsSql(true));
-        products = followTable(*m_products, QStringLiteral("Select ID From ItemCode Where code"), productCodes,
-                               productsSql(true));
+        clients = followTable(*m_clients, QStringLiteral("Client"), kClientOffered, kClientColumns, {clientCode});
+        products = followTable(*m_products, QStringLiteral("ItemCode"), QString(), QStringLiteral("*"), productCodes);
     } catch (const DataSetError &e) {
         reportError(e.message());
     }

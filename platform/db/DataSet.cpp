@@ -271,6 +271,46 @@ int DataSet::appendRecords(const QString &sql, const QVariantList &params)
     requireActive();
     if (isEditing())
         throw DataSetError(QStringLiteral("数据集正在编辑，不能追加记录。"));
+    return addReadRows(readFreshRows(sql, params));
+}
+
+QList<int> DataSet::mergeRecords(const QString &sql, const QVariantList &params,
+                                 const std::function<int(const QVariantList &values)> &heldRow)
+{
+    requireActive();
+    if (isEditing())
+        throw DataSetError(QStringLiteral("数据集正在编辑，不能追加记录。"));
+    std::vector<std::unique_ptr<Row>> read = readFreshRows(sql, params), fresh;
+    QList<int> changed;
+    for (auto &r : read) {
+        const int row = heldRow(r->values);
+        if (row < 0 || row >= int(m_view.size())) {
+            fresh.push_back(std::move(r));
+            continue;
+        }
+        Row *held = m_view[row];
+        if (held->status != Row::Unchanged)
+            continue;
+        held->values = std::move(r->values);
+        changed << row;
+        EMIT_CONTROLS(rowChanged(row));
+        if (row == m_cur)
+            EMIT_CONTROLS(currentRowChanged(m_cur));
+    }
+    QList<const Row *> added;
+    for (const auto &r : fresh)
+        added << r.get();
+    addReadRows(std::move(fresh));
+    for (const Row *r : std::as_const(added))
+        if (const int pos = viewIndexOf(r); pos >= 0)
+            changed << pos;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
+}
+
+std::vector<std::unique_ptr<DataSet::Row>> DataSet::readFreshRows(const QString &sql, const QVariantList &params)
+{
     QSqlQuery q = runSelect(sql, params, {});
     if (q.record().count() != m_dataFields)
         throw DataSetError(QStringLiteral("追加的记录与数据集的字段不符。"));
@@ -285,6 +325,11 @@ int DataSet::appendRecords(const QString &sql, const QVariantList &params)
     }
     if (q.lastError().isValid())
         throw DataSetError(Database::describeError(q.lastError()));
+    return fresh;
+}
+
+int DataSet::addReadRows(std::vector<std::unique_ptr<Row>> fresh)
+{
     if (fresh.empty())
         return -1;
     const Row *first = fresh.front().get();

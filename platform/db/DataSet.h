@@ -149,6 +149,14 @@ public:
     // the first new row current). Returns the visible position of the first row added, -1 when none was
     // added or the filter hides it. Database errors throw, as does a call while a row is edited.
     int appendRecords(const QString &sql, const QVariantList &params = {});
+    // Both in one statement: `sql` (the data set's columns in its order) is run once; a row it returns
+    // that `heldRow` places at a visible position shows the values read there, as refreshRecordAt shows
+    // a row read again (a row with a pending cached change stays as it is); the others are added after
+    // the rows held, as appendRecords adds them. `heldRow` gets the values read and answers -1 for a row
+    // not held. Returns the visible positions of the rows changed or added, ascending. Database errors
+    // throw, as does a call while a row is edited.
+    QList<int> mergeRecords(const QString &sql, const QVariantList &params,
+                            const std::function<int(const QVariantList &values)> &heldRow);
 
     // --- where post() writes ---------------------------------------------------------------------
     void setUpdateTable(const QString &table); // "Client" or "report.tReportInfo"
@@ -311,6 +319,11 @@ private:
 
     void init();
     void readRows(const QString &sql);
+    // The rows `sql` returns, each a new row read from the database; errors throw.
+    std::vector<std::unique_ptr<Row>> readFreshRows(const QString &sql, const QVariantList &params);
+    // Adds rows read from the database after the rows held (see appendRecords); returns the visible
+    // position of the first, -1 when none shows.
+    int addReadRows(std::vector<std::unique_ptr<Row>> fresh);
     // Prepares, binds and runs a SELECT on the data set's connection; errors throw.
     QSqlQuery runSelect(const QString &sql, const QVariantList &positional,
                         const QList<QPair<QString, QVariant>> &named);

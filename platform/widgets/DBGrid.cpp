@@ -5,6 +5,7 @@
 #include "platform/db/RealDecimal.h"
 
 #include "platform/widgets/DBGridDelegate.h"
+#include "platform/widgets/DBGridFooterSums.h"
 #include "platform/widgets/DBGridHeader.h"
 #include "platform/widgets/DBGridModel.h"
 
@@ -90,10 +91,34 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &DBGrid::modelStructureChanged);
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, &DBGrid::modelStructureChanged);
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { m_header->viewport()->update(); });
-    for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_model, sig, this, [this] { updateFooter(); });
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooter(); });
-    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { updateFooter(); });
+    // The footer's sums follow the rows changed; anything that rearranges the rows reads them again.
+    m_sums = std::make_unique<DBGridFooterSums>(m_model);
+    auto redraw = [this] {
+        placeFooter();
+        m_footer->update();
+    };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this, redraw](const QModelIndex &, int first, int last) {
+        m_sums->rowsInserted(first, last);
+        redraw();
+    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { m_sums->rowsAboutToBeRemoved(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, redraw);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this, redraw](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.isValid() && bottomRight.isValid())
+                    m_sums->dataChanged(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
+                else
+                    m_sums->clear();
+                redraw();
+            });
+    auto readAgain = [this] { updateFooter(); };
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, readAgain);
+    connect(m_model, &QAbstractItemModel::modelReset, this, readAgain);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, readAgain);
+    for (auto sig : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        connect(m_model, sig, this, readAgain);
+    connect(m_model, &QAbstractItemModel::columnsMoved, this, readAgain);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DBGrid::onSelectionChanged);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { onCurrentRowChanged(current); });
@@ -126,7 +151,11 @@ void DBGrid::onCurrentRowChanged(const QModelIndex &current)
         followDataSetRow();
 }
 
-DBGrid::~DBGrid() = default;
+DBGrid::~DBGrid()
+{
+    // The model outlives the sums it feeds while the view is taken down.
+    disconnect(m_model, nullptr, this, nullptr);
+}
 
 void DBGrid::setSourceModel(QAbstractItemModel *model)
 {
@@ -297,13 +326,7 @@ double DBGrid::footerSum(int footerRow, int pos) const
         return 0.0;
     // Each value is added as the decimal it stands for, exactly, so that adding many prices does not drift
     // and the sum is rounded only once, by the footer's format.
-    RealDecimal::Scaled sum = 0;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QVariant v = m_model->index(r, logical).data(Qt::EditRole);
-        if (v.isValid() && !v.isNull())
-            sum += RealDecimal::fromDouble(v.toDouble()).value_or(0);
-    }
-    return RealDecimal::toDouble(sum);
+    return RealDecimal::toDouble(m_sums->sum(logical));
 }
 
 QString DBGrid::footerText(int footerRow, int pos) const
@@ -330,6 +353,7 @@ QString DBGrid::footerText(int footerRow, int pos) const
 
 void DBGrid::updateFooter()
 {
+    m_sums->clear();
     placeFooter();
     m_footer->update();
 }

@@ -6,12 +6,14 @@
 #include <QMenu>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 class DataSet;
 class DBGridModel;
 class DBGridHeader;
 class DBGridDelegate;
 class DBGridFooterBar;
+class DBGridFooterSums;
 
 // The list grid of every window: a table over any item model with
 //  - columns bound to fields by name (title, width, visibility, order; "A|B" two-level titles),
@@ -65,6 +67,8 @@ public:
     int footerRowCount() const;
     QString footerText(int footerRow, int pos) const;
     double footerSum(int footerRow, int pos) const;
+    // Draws the footer again with its sums read anew from every row (after a change the model did not
+    // signal); the model's own row signals keep the sums without it.
     void updateFooter();
 
     // Rows.
@@ -139,6 +143,7 @@ private:
     DBGridHeader *m_header = nullptr;
     DBGridDelegate *m_delegate = nullptr;
     DBGridFooterBar *m_footer = nullptr;
+    std::unique_ptr<DBGridFooterSums> m_sums;
     QTableView *m_frozenView = nullptr;
     QPointer<QMenu> m_titleMenu;
 

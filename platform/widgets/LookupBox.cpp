@@ -1,5 +1,7 @@
 #include "platform/widgets/LookupBox.h"
 
+#include "platform/widgets/FirstTextIndex.h"
+
 #include <QComboBox>
 #include <QHash>
 #include <QCompleter>
@@ -56,7 +58,7 @@ public:
                 return;
             }
             for (int r = first; r <= last; ++r)
-                m_firstRow.insert(item(r, 0) ? item(r, 0)->text() : QString(), r); // an earlier equal text stays
+                m_firstRow.add(item(r, 0) ? item(r, 0)->text() : QString(), r);
         });
         auto stale = [this] { m_dirty = true; };
         connect(this, &QAbstractItemModel::rowsRemoved, this, stale);
@@ -80,24 +82,15 @@ public:
             m_firstRow.clear();
             m_firstRow.reserve(rowCount());
             for (int r = 0; r < rowCount(); ++r)
-                m_firstRow.insert(item(r, 0) ? item(r, 0)->text() : QString(), r);
+                m_firstRow.add(item(r, 0) ? item(r, 0)->text() : QString(), r);
             m_dirty = false;
         }
-        const auto it = m_firstRow.constFind(value.toString());
-        return it == m_firstRow.cend() ? QModelIndexList() : QModelIndexList{index(*it, 0)};
+        const int row = m_firstRow.find(value.toString());
+        return row < 0 ? QModelIndexList() : QModelIndexList{index(row, 0)};
     }
 
 private:
-    // QHash::insert would replace an earlier row of the same text: the first one is kept.
-    struct FirstRows : QHash<QString, int>
-    {
-        void insert(const QString &key, int row)
-        {
-            if (!contains(key))
-                QHash<QString, int>::insert(key, row);
-        }
-    };
-    mutable FirstRows m_firstRow;
+    mutable FirstTextIndex m_firstRow;
     mutable bool m_dirty = false;
 };
 

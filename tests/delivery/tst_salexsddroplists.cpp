@@ -31,6 +31,7 @@ private slots:
     void put_data();
     void put();
     void laterRowsFollowTheirRecords();
+    void typedTextFindsFirstRow();
 };
 
 void TestSaleXSDDropLists::put_data()
@@ -88,6 +89,31 @@ void TestSaleXSDDropLists::laterRowsFollowTheirRecords()
     QCOMPARE(d.indexOf(4), -1);
     QCOMPARE(d.sourceRows(), 6);
     QCOMPARE(shown(d), QStringLiteral("b|2,c|3,dd|4,f|6"));
+}
+
+// What typing a code or name finds: the first source row with exactly that text (case counts), also
+// after rows were emptied, filled, renamed or added.
+void TestSaleXSDDropLists::typedTextFindsFirstRow()
+{
+    const QList<QStringList> rows = parse(QStringLiteral("a|1,same|2,|3,same|4,A|5"));
+    DropListRows d;
+    d.reset(int(rows.size()), [&](int r) { return rows.at(r); });
+    auto texts = [](const char *t) { return QString::fromUtf8(t).split(QLatin1Char('|')); };
+    QCOMPARE(d.sourceRowOf(QStringLiteral("same")), 1);
+    QCOMPARE(d.sourceRowOf(QStringLiteral("A")), 4);
+    QCOMPARE(d.sourceRowOf(QStringLiteral("a")), 0);
+    QCOMPARE(d.sourceRowOf(QStringLiteral("SAME")), -1);
+    QCOMPARE(d.sourceRowOf(QString()), -1);
+    d.put(1, texts("|2")); // the first "same" no longer offered
+    QCOMPARE(d.sourceRowOf(QStringLiteral("same")), 3);
+    d.put(2, texts("same|3")); // offered again before it
+    QCOMPARE(d.sourceRowOf(QStringLiteral("same")), 2);
+    d.put(0, texts("b|1")); // renamed
+    QCOMPARE(d.sourceRowOf(QStringLiteral("a")), -1);
+    QCOMPARE(d.sourceRowOf(QStringLiteral("b")), 0);
+    d.put(5, texts("new|6")); // added at the end
+    QCOMPARE(d.sourceRowOf(QStringLiteral("new")), 5);
+    QCOMPARE(d.sourceRowOf(QStringLiteral("A")), 4);
 }
 
 QTEST_APPLESS_MAIN(TestSaleXSDDropLists)

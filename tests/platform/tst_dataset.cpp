@@ -554,6 +554,42 @@ private slots:
         }
     }
 
+    // One statement both reads held rows again in place and adds rows stored since open; a row with a
+    // pending cached change keeps it.
+    void mergeRecordsReadsAgainAndAdds()
+    {
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by id");
+        QCOMPARE(codes(ds), QStringList({"C03", "c01", "C02", "D10"}));
+        QVERIFY(ds.locate("code", "C02"));
+        ds.setCachedUpdates(true);
+        QVERIFY(ds.edit());
+        ds.setValue("name", "typed");
+        QVERIFY(ds.post());
+        QVERIFY(ds.first());
+        exec(m_ws2, "UPDATE Client SET name = 'renamed' WHERE code IN ('D10', 'C02')");
+        exec(m_ws2, "INSERT INTO Client(code, name, credit) VALUES ('A05', 'new', 1)");
+        QSignalSpy changed(&ds, &DataSet::rowChanged);
+        QSignalSpy inserted(&ds, &DataSet::rowInserted);
+        const int idField = ds.fieldIndex("id");
+        const QList<int> rows = ds.mergeRecords(
+            "select * from Client where code in (?, ?, ?) order by id", {"D10", "C02", "A05"},
+            [&](const QVariantList &v) {
+                for (int r = 0; r < ds.recordCount(); ++r)
+                    if (ds.valueAt(r, idField) == v.value(idField))
+                        return r;
+                return -1;
+            });
+        QCOMPARE(rows, QList<int>({3, 4}));
+        QCOMPARE(ds.valueAt(3, "name").toString(), QString("renamed"));
+        QCOMPARE(ds.valueAt(2, "name").toString(), QString("typed"));
+        QCOMPARE(ds.valueAt(4, "code").toString(), QString("A05"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(ds.currentRow(), 0);
+        ds.cancelUpdates();
+    }
+
     void calculatedFieldsAndMetadata()
     {
         DataSet ds(m_ws1);

@@ -84,6 +84,7 @@ private slots:
     void footers_data();
     void footers();
     void footersFollowRowsAndFilter();
+    void footerSumFollowsEachChange();
     void footerSumRoundsOnlyWhenShown();
     void footerKeepsTitlesAndRowNumbers();
     void titleClickSortsLocally();
@@ -231,6 +232,33 @@ void TestDBGrid::footersFollowRowsAndFilter()
     m_grid->clearRowFilter();
     QCOMPARE(m_grid->rowCountShown(), 5);
     QVERIFY(m_grid->findChild<QWidget *>("Footer")->isVisibleTo(m_grid.get()));
+}
+
+void TestDBGrid::footerSumFollowsEachChange()
+{
+    QCOMPARE(m_grid->footerText(0, 3), QString("12.65"));
+    m_source->removeRows(0, 2); // two of the 0.1 amounts
+    QCOMPARE(m_grid->footerText(0, 3), QString("12.45"));
+    QCOMPARE(m_grid->footerText(0, 0), QString("2"));
+    m_source->setData(m_source->index(1, 3), 0.2); // 12.35 becomes 0.2: 0.1 + 0.2
+    QCOMPARE(m_grid->footerSum(0, 3), 0.3);
+    m_source->setData(m_source->index(1, 3), QVariant()); // an empty amount counts nothing
+    QCOMPARE(m_grid->footerSum(0, 3), 0.1);
+    m_source->setData(m_source->index(1, 3), 0.2);
+    m_grid->sortByColumn(m_grid->logicalColumnAt(3), Qt::DescendingOrder);
+    QCOMPARE(m_grid->footerSum(0, 3), 0.3);
+    m_source->insertRow(0, {new QStandardItem("C06"), new QStandardItem("己"), new QStandardItem("1"),
+                            new QStandardItem("0.7")});
+    QCOMPARE(m_grid->footerSum(0, 3), 1.0);
+    m_grid->setRowFilter([this](int row) { return m_source->index(row, 0).data().toString() != "C06"; });
+    QCOMPARE(m_grid->footerSum(0, 3), 0.3);
+    m_source->setData(m_source->index(0, 3), 5.0); // a row filtered out changes nothing shown
+    QCOMPARE(m_grid->footerSum(0, 3), 0.3);
+    m_grid->clearRowFilter();
+    QCOMPARE(m_grid->footerSum(0, 3), 5.3);
+    m_source->removeRows(0, m_source->rowCount());
+    QCOMPARE(m_grid->footerSum(0, 3), 0.0);
+    QCOMPARE(m_grid->footerText(0, 0), QString("0"));
 }
 
 void TestDBGrid::titleClickSortsLocally()
