@@ -2,7 +2,8 @@
 
 // Rows of the settings table DataBaseInfo (column ID) that the code reads or writes by number. Code names
 // a row through these constants, never by a bare number; a window that starts using another row adds it
-// here, next to its family. How a row's text is read (flag, -1/0, number, colour) is in SettingsEncoding.
+// here, next to its family. How a row's text is read (flag, -1/0, number, colour) is in SettingsEncoding;
+// where a window reads it from (login cache or table) is Settings::text (SettingsService.h).
 namespace SettingsRow {
 
 // Delivery-note parameters.
