@@ -27,7 +27,7 @@ QStringList nextNumbers(QSqlDatabase db, int count, const QDate &today, QString 
     const QString made = Sql::dateTimeText(QDateTime(today, QTime(12, 0)));
     QSqlQuery q(db);
     for (int i = 0; i < count; ++i) {
-        const auto r = BillNumbering::draw(db, QStringLiteral("1012"), QStringLiteral("A"), QStringLiteral("xsfh"), today);
+        const auto r = BillNumbering::draw(db, BillNumbering::kRestartRow, QStringLiteral("A"), QStringLiteral("xsfh"), today);
         if (!r.ok) {
             if (error)
                 *error = r.error;

@@ -13,6 +13,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PrintFixups.h"
 #include "shell/PrintServices.h"
+#include "shell/SettingsService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,7 +213,7 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
     ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
     PrintFixups::Options fix;
     fix.companyName = LoginContext::instance().CurCompanyName;
-    fix.row1026 = main->SysParam(1026);
+    fix.row1026 = Settings::text(SettingsRow::kOverlayAlignment);
     fix.hidePrices = hidePrices->isChecked() && !blank;
     if (blank) {
         const bool printNumber = numberBlanks->isChecked();

@@ -12,7 +12,7 @@
 #include "shell/PeriodMenu.h"
 #include "shell/PrintFixups.h"
 #include "shell/PrintServices.h"
-#include "shell/SettingsRows.h"
+#include "shell/SettingsService.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -30,12 +30,6 @@ const QString kNoCustomers = QStringLiteral("请指定客户编号。");
 const QString kNoPicker = QStringLiteral("客户选择窗口不可用，无法选择客户。");
 const QString kPrintName = QStringLiteral("[对账单]");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-QString setting(int row)
-{
-    TFMain *m = TFMain::instance();
-    return m ? m->SysParam(row) : QString();
-}
 } // namespace
 
 TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, QWidget *owner, const LayoutStore &store)
@@ -151,8 +145,8 @@ void TFrmBatchPrintAccount::openFrom(const BatchStatementSetup &setup, QWidget *
     if (!store.exists())
         return;
     TFrmBatchPrintAccount w(setup, owner, store);
-    w.loadLayouts(setting(SettingsRow::kOneStatementLayout) == QLatin1String("Y"));
-    w.hidePrices->setChecked(setting(SettingsRow::kHidePrices) == QLatin1String("Y"));
+    w.loadLayouts(Settings::flag(SettingsRow::kOneStatementLayout));
+    w.hidePrices->setChecked(Settings::flag(SettingsRow::kHidePrices));
     MessageService::modal(&w);
 }
 
@@ -251,7 +245,7 @@ bool TFrmBatchPrintAccount::RzBitBtn2Click(bool showPreview)
     ReportDataRegistry::ScopedSource statement(ReportDataRegistry::global(), BatchStatementQuery::kDataSet, rows);
     PrintFixups::Options fix;
     fix.companyName = login.CurCompanyName;
-    fix.row1026 = main->SysParam(SettingsRow::kOverlayAlignment);
+    fix.row1026 = Settings::text(SettingsRow::kOverlayAlignment);
     fix.hidePrices = hidePrices->isChecked();
     if (!PrintServices::prepareLayout(*main->RMReport1, m_layouts[index], fix, this, showPreview, &error)) {
         MessageService::error(this, error);

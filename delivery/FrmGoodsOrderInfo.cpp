@@ -9,7 +9,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/LayoutStore.h"
 #include "shell/MainWindow.h"
-#include "shell/SettingsRows.h"
+#include "shell/SettingsService.h"
 #include "shell/SettingsWindowFrame.h"
 
 #include <QButtonGroup>
@@ -413,9 +413,6 @@ QWidget *TFrmGoodsOrderInfo::buildRemarkTab()
 
 void TFrmGoodsOrderInfo::relabel()
 {
-    TFMain *main = TFMain::instance();
-    if (!main)
-        return;
     // Captions by key: a control's objectName, or objectName#item for a drop-down's item.
     QHash<QString, QString> designed;
     for (const QString &key : GoodsOrderTerms::keys()) {
@@ -436,8 +433,7 @@ void TFrmGoodsOrderInfo::relabel()
             designed.insert(key, m_pages->tabText(i));
         }
     }
-    const SysFieldsList &terms = main->SysFields();
-    const auto changed = GoodsOrderTerms::relabel(designed, [&terms](int k) { return terms.at(k); });
+    const auto changed = GoodsOrderTerms::relabel(designed, [](int position) { return Settings::termAt(position); });
     for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
         const QString name = it.key().section(QLatin1Char('#'), 0, 0);
         QWidget *w = findChild<QWidget *>(name);

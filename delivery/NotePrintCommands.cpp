@@ -14,7 +14,7 @@
 #include "shell/PrintServices.h"
 #include "shell/RightsCheck.h"
 #include "shell/SelectReportLayout.h"
-#include "shell/SettingsRows.h"
+#include "shell/SettingsService.h"
 #include "sms/SingleSmsWindow.h"
 #include "system/ExpressTrack.h"
 
@@ -120,9 +120,9 @@ bool batchPrint(TFSaleXSD &w, bool blank)
     batch.startCode->setText(code);
     batch.endCode->setText(code);
     batch.CheckBox1->setChecked(blank);
-    TFMain *main = TFMain::instance();
-    batch.loadLayouts(main && main->SysParam(SettingsRow::kOneNoteLayout) == QLatin1String("Y"));
-    batch.hidePrices->setChecked(main && main->SysParam(SettingsRow::kHidePrices) == QLatin1String("Y"));
+    // "Only the default layout" is not kept in the login cache: it is read from the table.
+    batch.loadLayouts(Settings::flag(SettingsRow::kOneNoteLayout));
+    batch.hidePrices->setChecked(Settings::flag(SettingsRow::kHidePrices));
     MessageService::modal(&batch);
     return true;
 }

@@ -122,7 +122,7 @@ bool exists(QSqlDatabase db, const QString &sql, const QVariantList &binds)
 
 QString drawCode(QSqlDatabase db, const QString &cls, const QString &table, const QDate &today)
 {
-    const BillNumbering::Result r = BillNumbering::draw(db, QStringLiteral("1012"), cls, table, today);
+    const BillNumbering::Result r = BillNumbering::draw(db, BillNumbering::kRestartRow, cls, table, today);
     if (!r.ok)
         throw Failure{r.error};
     return r.code;

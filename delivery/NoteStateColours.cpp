@@ -1,20 +1,22 @@
 #include "delivery/NoteStateColours.h"
 
 #include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 
 namespace NoteStateColours {
 
 Colours forNote(bool printed, bool signedBack, bool paid, bool voided, const std::function<QString(int)> &setting)
 {
+    using namespace SettingsRow;
     int fontRow = 0, backgroundRow = 0;
     if (voided)
-        fontRow = 1100, backgroundRow = 1096;
+        fontRow = kTextVoid, backgroundRow = kBackgroundVoid;
     else if (paid)
-        fontRow = 1099, backgroundRow = 1095;
+        fontRow = kTextPaid, backgroundRow = kBackgroundPaid;
     else if (signedBack)
-        fontRow = 1098, backgroundRow = 1094;
+        fontRow = kTextSignedBack, backgroundRow = kBackgroundSignedBack;
     else if (printed)
-        fontRow = 1097, backgroundRow = 1093;
+        fontRow = kTextPrinted, backgroundRow = kBackgroundPrinted;
     if (!fontRow)
         return {};
     return {SettingsEncoding::colour(setting(fontRow)), SettingsEncoding::colour(setting(backgroundRow))};

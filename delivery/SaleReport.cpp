@@ -14,6 +14,7 @@
 #include "shell/OperationLog.h"
 #include "shell/PeriodMenu.h"
 #include "shell/Settings.h"
+#include "shell/SettingsService.h"
 #include "shell/WindowOpener.h"
 #include "shell/DisplayFormats.h"
 
@@ -553,7 +554,7 @@ void TFSaleXSD_Report::FormShow()
 {
     // The chooser entries only where more than one statement layout is in use; the actions and their
     // short cuts stay either way.
-    const bool choose = setting(1082) == QStringLiteral("N");
+    const bool choose = Settings::switchedOff(SettingsRow::kOneStatementLayout);
     N23->setVisible(choose);
     N24->setVisible(choose);
     ApplyFieldCaptions();

@@ -117,9 +117,6 @@ private:
     QString detailFooter(const DBGrid &grid, int total, const QString &field) const;
     void completeDetailsLater();
     void hideCostColumns();
-    void applyTerm(int index, const std::function<void(const QString &)> &apply);
-    QString term(int index) const;
-    QString setting(int row) const;
     QString shortDate(const QDate &d) const;
 
     // tools, exports, printing (SaleReportPrint.cpp)

@@ -12,7 +12,7 @@
 #include "shell/MainWindow.h"
 #include "shell/DisplayFormats.h"
 #include "shell/Relabel.h"
-#include "shell/Settings.h"
+#include "shell/SettingsService.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -303,19 +303,6 @@ void TFSaleXSD_Report::formatFields(DataSet *ds)
     }
 }
 
-QString TFSaleXSD_Report::setting(int row) const
-{
-    if (TFMain *main = TFMain::instance(); main && main->loginDone())
-        return main->SysParam(row);
-    return DataBaseInfo::value(Database::con1(), row).value_or(QString());
-}
-
-QString TFSaleXSD_Report::term(int index) const
-{
-    TFMain *main = TFMain::instance();
-    return main ? main->SysFields().at(index) : QString();
-}
-
 QString TFSaleXSD_Report::shortDate(const QDate &d) const { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 void TFSaleXSD_Report::hideCostColumns()
@@ -334,12 +321,8 @@ void TFSaleXSD_Report::hideCostColumns()
         {1120, 2, "zlr"}, {1132, 3, "zcb"}, {1133, 3, "zlr"}, {1134, 6, "成本额"}, {1135, 6, "毛利润"},
         {1136, 7, "成本额"}, {1137, 7, "毛利润"},
     };
-    QList<int> ids;
-    for (const Hide &h : hides)
-        ids << h.row;
-    const QHash<int, QString> values = DataBaseInfo::read(Database::con1(), ids);
     for (const Hide &h : hides) {
-        if (values.value(h.row) != QStringLiteral("N"))
+        if (!Settings::switchedOff(h.row))
             continue;
         DBGrid *grid = h.grid == 8 ? m_noteGrid : h.grid == 9 ? m_detailGrid : m_summaryGrids.value(h.grid);
         QList<DBGridColumn> cols = grid->columns();
@@ -356,55 +339,63 @@ void TFSaleXSD_Report::ApplyFieldCaptions()
     DBGrid *notes = m_noteGrid, *detail = m_detailGrid;
     auto tabText = [this](int tab, const QString &text) { RzPageControl2->setTabText(tab, text); };
 
+    using Term = Settings::Term;
+    const auto term = [](Term position) { return Settings::term(position); };
     // The term as a grid title (blanks removed), on every (grid, field) given.
-    auto titles = [this](int index, const QList<QPair<DBGrid *, QString>> &cols) {
-        const QString t = term(index);
+    auto titles = [this](Term position, const QList<QPair<DBGrid *, QString>> &cols) {
+        const QString t = Settings::term(position);
         if (t.isEmpty())
             return;
         for (const auto &[grid, field] : cols)
             setTitle(grid, field, [&](const QString &designed) { return Relabel::title(designed, t); });
     };
-    auto replacing = [this](int index, const QString &word, const QList<QPair<DBGrid *, QString>> &cols) {
-        const QString t = term(index);
+    auto replacing = [this](Term position, const QString &word, const QList<QPair<DBGrid *, QString>> &cols) {
+        const QString t = Settings::term(position);
         if (t.isEmpty())
             return;
         for (const auto &[grid, field] : cols)
             setTitle(grid, field, [&](const QString &designed) { return Relabel::replaced(designed, word, t); });
     };
-    auto plain = [this](int index) { return QString(term(index)).remove(QLatin1Char(' ')); };
+    auto plain = [](Term position) { return Settings::term(position).remove(QLatin1Char(' ')); };
 
-    if (!term(8).isEmpty())
-        Relabel::apply(Label1, term(8), QStringLiteral("："));
-    titles(8, {{notes, "OrderDate"}, {detail, "OrderDate"}});
-    replacing(2, QStringLiteral("送货单"), {{notes, "Code"}, {detail, "MainForm"}});
-    titles(4, {{kh, "ClientCode"}, {detail, "ClientCode"}});
-    titles(5, {{kh, "ClientName"}, {notes, "ClientName"}, {detail, "ClientName"}, {yearKh, "客户名称"}});
-    if (!term(3).isEmpty())
-        tabText(0, plain(3) + QStringLiteral("销售汇总表"));
-    replacing(3, QStringLiteral("客户"), {{detail, "Tel"}});
-    if (!term(11).isEmpty())
-        tabText(1, plain(11) + QStringLiteral("销售汇总表"));
-    titles(6, {{detail, "Address"}});
-    if (!term(10).isEmpty()) {
-        tabText(2, plain(10) + QStringLiteral("业绩汇总表"));
-        tabText(5, plain(10) + QStringLiteral("年度汇总表"));
+    if (!term(Term::DeliveryDate).isEmpty())
+        Relabel::apply(Label1, term(Term::DeliveryDate), QStringLiteral("："));
+    titles(Term::DeliveryDate, {{notes, "OrderDate"}, {detail, "OrderDate"}});
+    replacing(Term::DeliveryNote, QStringLiteral("送货单"), {{notes, "Code"}, {detail, "MainForm"}});
+    titles(Term::CustomerCode, {{kh, "ClientCode"}, {detail, "ClientCode"}});
+    titles(Term::CustomerName,
+           {{kh, "ClientName"}, {notes, "ClientName"}, {detail, "ClientName"}, {yearKh, "客户名称"}});
+    if (!term(Term::Customer).isEmpty())
+        tabText(0, plain(Term::Customer) + QStringLiteral("销售汇总表"));
+    replacing(Term::Customer, QStringLiteral("客户"), {{detail, "Tel"}});
+    if (!term(Term::Product).isEmpty())
+        tabText(1, plain(Term::Product) + QStringLiteral("销售汇总表"));
+    titles(Term::CustomerAddress, {{detail, "Address"}});
+    if (!term(Term::Salesman).isEmpty()) {
+        tabText(2, plain(Term::Salesman) + QStringLiteral("业绩汇总表"));
+        tabText(5, plain(Term::Salesman) + QStringLiteral("年度汇总表"));
     }
-    titles(10, {{ywy, "HandMan"}, {yearYwy, "业务员"}, {detail, "HandMan"}});
-    const QList<QPair<int, const char *>> productTerms = {
-        {12, "ItemCode"}, {13, "ItemName"}, {14, "Spec"}, {25, "Color"}, {15, "Unit"}};
-    for (const auto &[index, field] : productTerms)
-        titles(index, {{cp, field}, {detail, field}});
-    titles(16, {{cp, "zddsl"}, {detail, "Countt"}});
-    const QList<QPair<int, const char *>> detailTerms = {
-        {17, "Price"},    {27, "zk"},        {24, "OrderNo"},    {33, "cbj"},      {34, "cb"},
-        {35, "lr"},       {28, "Custom1"},   {29, "Custom2"},    {30, "Custom3"},  {31, "Custom4"},
-        {32, "Custom5"},  {37, "TypeName"},  {19, "b.bz"},       {9, "ContractNo"}, {36, "PostName"},
-        {23, "a.bz"},     {21, "dyman"},     {22, "dyrq"}};
-    titles(7, {{detail, "CarNumber"}});
-    if (!term(7).isEmpty())
-        tabText(3, plain(7) + QStringLiteral("汇总表"));
-    titles(7, {{shch, "CarNumber"}});
-    titles(26, {{detail, "PayMent"}, {notes, "PayMent"}});
-    for (const auto &[index, field] : detailTerms)
-        titles(index, {{detail, field}});
+    titles(Term::Salesman, {{ywy, "HandMan"}, {yearYwy, "业务员"}, {detail, "HandMan"}});
+    const QList<QPair<Term, const char *>> productTerms = {{Term::ProductCode, "ItemCode"},
+                                                           {Term::ProductName, "ItemName"},
+                                                           {Term::Spec, "Spec"},
+                                                           {Term::Colour, "Color"},
+                                                           {Term::Unit, "Unit"}};
+    for (const auto &[position, field] : productTerms)
+        titles(position, {{cp, field}, {detail, field}});
+    titles(Term::Quantity, {{cp, "zddsl"}, {detail, "Countt"}});
+    const QList<QPair<Term, const char *>> detailTerms = {
+        {Term::Price, "Price"},          {Term::Discount, "zk"},        {Term::OrderNo, "OrderNo"},
+        {Term::CostPrice, "cbj"},        {Term::Cost, "cb"},            {Term::Profit, "lr"},
+        {Term::Custom1, "Custom1"},      {Term::Custom2, "Custom2"},    {Term::Custom3, "Custom3"},
+        {Term::Custom4, "Custom4"},      {Term::Custom5, "Custom5"},    {Term::ProductCategory, "TypeName"},
+        {Term::LineRemark, "b.bz"},      {Term::ContractNo, "ContractNo"}, {Term::Carrier, "PostName"},
+        {Term::Remark, "a.bz"},          {Term::PrintedBy, "dyman"},    {Term::PrintDate, "dyrq"}};
+    titles(Term::CarNumber, {{detail, "CarNumber"}});
+    if (!term(Term::CarNumber).isEmpty())
+        tabText(3, plain(Term::CarNumber) + QStringLiteral("汇总表"));
+    titles(Term::CarNumber, {{shch, "CarNumber"}});
+    titles(Term::Payment, {{detail, "PayMent"}, {notes, "PayMent"}});
+    for (const auto &[position, field] : detailTerms)
+        titles(position, {{detail, field}});
 }

@@ -139,7 +139,7 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
         QString storedCode = code;
         if (plan.autoCode) {
             const BillNumbering::Result drawn = BillNumbering::draw(
-                db, QStringLiteral("1012"), plan.kind == Kind::Products ? QStringLiteral("B") : QStringLiteral("C"),
+                db, BillNumbering::kRestartRow, plan.kind == Kind::Products ? QStringLiteral("B") : QStringLiteral("C"),
                 table, today);
             if (!drawn.ok) {
                 result.error = drawn.error;

@@ -10,11 +10,11 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PendingInput.h"
-#include "shell/MainWindow.h"
 #include "shell/MessageWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/Relabel.h"
 #include "shell/RightsCheck.h"
+#include "shell/SettingsService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,12 +36,6 @@ using ExcelImport::Kind;
 
 namespace {
 const QString kAutoCode = QStringLiteral("自动编号");
-
-QString term(int n)
-{
-    TFMain *main = TFMain::instance();
-    return main && n < main->SysFields().size() ? main->SysFields().at(n) : QString();
-}
 } // namespace
 
 TFrmProductImport::TFrmProductImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner)
@@ -162,7 +156,7 @@ void TFrmProductImport::showEvent(QShowEvent *event)
     if (!m_relabelled) {
         m_relabelled = true;
         for (const auto &[field, position] : relabelTerms())
-            Relabel::apply(m_labels.at(field), term(position), QStringLiteral("："));
+            Relabel::apply(m_labels.at(field), Settings::termAt(position), QStringLiteral("："));
     }
     QDialog::showEvent(event);
 }
@@ -333,7 +327,7 @@ void TFrmProductImport::openFor(TFrmMaster *owner)
     // Importing adds records: it asks for the same right as adding one by hand.
     if (!RightsCheck::check(Rights::Tree::JCSJ, owner->description().rightNew, true, owner))
         return;
-    const QString t = term(products ? 11 : 3);
+    const QString t = Settings::term(products ? Settings::Term::Product : Settings::Term::Customer);
     const QString caption = t.isEmpty() ? (products ? QStringLiteral("产品资料导入") : QStringLiteral("客户资料导入"))
                                         : t + QStringLiteral("资料导入");
     // The owner's list read again, back on the row it showed, its footer sums recomputed.

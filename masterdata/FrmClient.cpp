@@ -7,7 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "shell/BrowseEditController.h"
-#include "shell/Settings.h"
+#include "shell/SettingsService.h"
 
 #include <QBoxLayout>
 #include <QTabWidget>
@@ -33,9 +33,8 @@ void TFrmClient::extendLower(QVBoxLayout *v)
     tabs->setObjectName(QStringLiteral("PageControl_Quotation"));
     m_quotations = new QuotationPage(QuotationPage::Side::Customer, hooks, tabs);
     tabs->addTab(m_quotations, QStringLiteral("客户报价"));
-    const QHash<int, QString> rows = DataBaseInfo::read(Database::con1(), {description().orderRow, 1143});
-    m_quotations->setLatestFirst(rows.value(description().orderRow) == QLatin1String("Y"));
-    tabs->setVisible(rows.value(1143) == QLatin1String("Y"));
+    m_quotations->setLatestFirst(Settings::flag(description().orderRow));
+    tabs->setVisible(Settings::flag(SettingsRow::kQuotations));
     connect(m_quotations, &QuotationPage::editingChanged, this, [this] { modes()->refresh(); });
     connect(modes(), &BrowseEditController::modeChanged, tabs,
             [tabs](BrowseEditController::Mode m) { tabs->setEnabled(m == BrowseEditController::Mode::Browse); });

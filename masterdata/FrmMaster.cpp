@@ -26,6 +26,7 @@
 #include "shell/Pinyin.h"
 #include "shell/Relabel.h"
 #include "shell/RightsCheck.h"
+#include "shell/SettingsService.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -52,12 +53,6 @@ using Kind = MasterDescription::Kind;
 namespace {
 const QString kSystemInfo = QStringLiteral("系统信息");
 const QString kSearchHint = QStringLiteral("在此输入查询条件后按F1或回车键查询，支持模糊查询。");
-
-QString term(int n)
-{
-    TFMain *main = TFMain::instance();
-    return main ? main->SysFields().at(n) : QString();
-}
 } // namespace
 
 TFrmMaster::TFrmMaster(const MasterDescription &description, QWidget *owner, const QString &caption)
@@ -394,7 +389,7 @@ void TFrmMaster::readNumbering()
 void TFrmMaster::applyTerms()
 {
     for (const auto &[n, field] : m_d.terms) {
-        const QString t = term(n);
+        const QString t = Settings::termAt(n);
         if (t.isEmpty())
             continue;
         if (QLabel *l = m_labels.value(field))
@@ -457,7 +452,7 @@ void TFrmMaster::focusEntry(bool adding)
     if (!adding)
         return;
     if (m_autoCode) {
-        const BillNumbering::Result r = BillNumbering::newBillCode(QStringLiteral("1012"), m_d.numberingClass, m_d.table);
+        const BillNumbering::Result r = BillNumbering::newBillCode(BillNumbering::kRestartRow, m_d.numberingClass, m_d.table);
         if (r.ok)
             m_list->setValue(QStringLiteral("code"), r.code);
         else

@@ -12,7 +12,7 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
-#include "shell/Settings.h"
+#include "shell/SettingsService.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -20,15 +20,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace {
-const int kCostRow = 1121;
-const int kQuotationRow = 1143;
-} // namespace
-
 TFrmProduct::TFrmProduct(QWidget *owner, const QString &caption)
     : TFrmMaster(MasterDescription::products(), owner, caption)
 {
-    m_costHidden = DataBaseInfo::value(Database::con1(), kCostRow).value_or(QString()) == QLatin1String("N");
+    m_costHidden = Settings::switchedOff(SettingsRow::kCostPriceShown);
     build();
     TFrmProductImport::hook(this);
     if (m_costHidden) {
@@ -117,9 +112,8 @@ void TFrmProduct::extendLower(QVBoxLayout *v)
     tabs->setObjectName(QStringLiteral("PageControl_Quotation"));
     m_quotations = new QuotationPage(QuotationPage::Side::Product, hooks, tabs);
     tabs->addTab(m_quotations, QStringLiteral("客户报价"));
-    const QHash<int, QString> rows = DataBaseInfo::read(Database::con1(), {description().orderRow, kQuotationRow});
-    m_quotations->setLatestFirst(rows.value(description().orderRow) == QLatin1String("Y"));
-    tabs->setVisible(rows.value(kQuotationRow) == QLatin1String("Y"));
+    m_quotations->setLatestFirst(Settings::flag(description().orderRow));
+    tabs->setVisible(Settings::flag(SettingsRow::kQuotations));
     connect(m_quotations, &QuotationPage::editingChanged, this, [this] { modes()->refresh(); });
     connect(modes(), &BrowseEditController::modeChanged, tabs,
             [tabs](BrowseEditController::Mode m) { tabs->setEnabled(m == BrowseEditController::Mode::Browse); });

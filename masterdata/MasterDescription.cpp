@@ -1,6 +1,7 @@
 #include "masterdata/MasterDescription.h"
 
 #include "masterdata/PickLists.h"
+#include "shell/SettingsRows.h"
 
 namespace {
 using K = MasterDescription::Kind;
@@ -27,7 +28,7 @@ MasterDescription makeCustomers()
     d.probeColumn = QStringLiteral("ClientCode");
     d.quotationColumn = QStringLiteral("fCCode");
     d.deleteOneQuestion = QStringLiteral("你确定要删除当前记录吗？注意：与之关联客户报价的记录也会一并删除，删除后不可恢复！");
-    d.orderRow = 1122;
+    d.orderRow = SettingsRow::kCustomerQuotationsLatestFirst;
     d.rightNew = 16, d.rightEdit = 17, d.rightDelete = 18, d.rightPrint = 19, d.rightDesign = 20;
     d.pages = {QStringLiteral("联系信息"), QStringLiteral("其他信息")};
     d.searchBoxes = {{QStringLiteral("code"), QStringLiteral("客户编号：")},
@@ -84,7 +85,7 @@ MasterDescription makeProducts()
     d.probeColumn = QStringLiteral("ItemCode");
     d.quotationColumn = QStringLiteral("fPCode");
     d.deleteOneQuestion = QStringLiteral("你确定要删除当前选择记录吗？注意：与之关联客户报价的记录也会一并删除，删除后不可恢复！");
-    d.orderRow = 1123;
+    d.orderRow = SettingsRow::kProductQuotationsLatestFirst;
     d.rightNew = 9, d.rightEdit = 10, d.rightDelete = 11, d.rightPrint = 12, d.rightDesign = 13;
     d.pages = {QStringLiteral("产品信息")};
     d.searchBoxes = {{QStringLiteral("code"), QStringLiteral("产品编号：")},

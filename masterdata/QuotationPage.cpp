@@ -14,10 +14,10 @@
 #include "shell/ListDataSets.h"
 #include "shell/ListLayoutRun.h"
 #include "shell/LoginContext.h"
-#include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/Relabel.h"
 #include "shell/RightsCheck.h"
+#include "shell/SettingsService.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,14 +29,6 @@
 #include <QToolBar>
 
 using Mode = BrowseEditController::Mode;
-
-namespace {
-QString term(int n)
-{
-    TFMain *main = TFMain::instance();
-    return main ? main->SysFields().at(n) : QString();
-}
-} // namespace
 
 QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     : QWidget(parent), m_side(side), m_hooks(hooks),
@@ -86,24 +78,26 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
         return c;
     };
     QList<DBGridColumn> cols;
-    QList<QPair<int, QString>> terms;
+    using Term = Settings::Term;
+    QList<QPair<Term, QString>> terms;
     if (side == Side::Customer) {
         cols << ro("fPCode", "产品编号", 70) << ro("fPName", "产品名称", 210) << ro("fSpec", "规格", 100)
              << ro("fColor", "颜色", 70) << ro("fUnit", "单位", 35) << ro("fType", "类别", 70);
-        terms = {{12, "fPCode"}, {13, "fPName"}, {14, "fSpec"}, {15, "fUnit"}, {25, "fColor"}, {17, "fPrice"}};
+        terms = {{Term::ProductCode, "fPCode"}, {Term::ProductName, "fPName"}, {Term::Spec, "fSpec"},
+                 {Term::Unit, "fUnit"},        {Term::Colour, "fColor"},       {Term::Price, "fPrice"}};
     } else {
         cols << ro("fCCode", "客户编号", 70) << ro("fCName", "客户名称", 310);
-        terms = {{4, "fCCode"}, {5, "fCName"}, {17, "fPrice"}};
+        terms = {{Term::CustomerCode, "fCCode"}, {Term::CustomerName, "fCName"}, {Term::Price, "fPrice"}};
     }
     cols[0].ellipsis = cols[1].ellipsis = true;
     cols[0].footers = {DBGridFooter::fixedText(QStringLiteral("合计："))};
     cols << DBGridColumn::make("fPrice", "单价", side == Side::Customer ? 70 : 77)
          << DBGridColumn::make("fQDate", "报价日期", 81) << DBGridColumn::make("fMemo", "备注", 176);
     m_grid->setColumns(cols);
-    for (const auto &[n, field] : terms) {
+    for (const auto &[position, field] : terms) {
         const int pos = m_grid->findColumn(field);
-        if (pos >= 0 && !term(n).isEmpty())
-            m_grid->setColumnTitleAt(pos, Relabel::title(m_grid->columnAt(pos).title, term(n)));
+        if (const QString t = Settings::term(position); pos >= 0 && !t.isEmpty())
+            m_grid->setColumnTitleAt(pos, Relabel::title(m_grid->columnAt(pos).title, t));
     }
     // Price, date and remark are typed only while the page is edited.
     m_modes->addEditor(m_grid);
@@ -181,7 +175,7 @@ bool QuotationPage::isEditing() const { return m_modes->isEditing(); }
 
 QString QuotationPage::recordWord() const
 {
-    const QString t = term(m_side == Side::Customer ? 3 : 11);
+    const QString t = Settings::term(m_side == Side::Customer ? Settings::Term::Customer : Settings::Term::Product);
     return t.isEmpty() ? (m_side == Side::Customer ? QStringLiteral("客户") : QStringLiteral("产品")) : t;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/SettingsRows.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -6,8 +8,11 @@
 
 // Codes of delivery notes (class "A", table xsfh), products ("B", ItemCode) and customers ("C", Client):
 // prefix + optional date part + zero-padded sequence number. The rules per class are rows of BillInfo;
-// the DataBaseInfo row passed by the callers ("1012") says when the note sequence starts again at 1.
+// the DataBaseInfo row passed by the callers (kRestartRow) says when the note sequence starts again at 1.
 namespace BillNumbering {
+
+// The settings row the program's callers pass as `dbiId`.
+inline const QString kRestartRow = QString::number(SettingsRow::kNumberRestart);
 
 // Restart modes of the note sequence (the DataBaseInfo row's value).
 enum class Restart { Never = 1, Monthly = 2, Daily = 3 };

@@ -4,6 +4,7 @@
 #include "shell/BackupOnExit.h"
 #include "shell/DesktopShortcut.h"
 #include "shell/MainWindow.h"
+#include "shell/SettingsService.h"
 
 #include <QAction>
 #include <QDir>
@@ -107,15 +108,17 @@ bool setAutoRun(bool enable, const QString &program, QString *error)
 void applySysFields(TFMain &main, const QStringList &terms)
 {
     main.SysFields().assign(terms);
+    using Term = Settings::Term;
     static const struct
     {
-        int position;
+        Term position;
         const char *action;
         const char *suffix;
-    } captions[] = {{3, "Act_Client", "资料"},   {11, "Act_Product", "资料"}, {11, "Act_Class", "类别"},
-                    {1, "Act_Sales", "开单"},    {1, "Act_SaleReport", "报表"}, {2, "Act_SalesParam", "参数设置"}};
+    } captions[] = {{Term::Customer, "Act_Client", "资料"},        {Term::Product, "Act_Product", "资料"},
+                    {Term::Product, "Act_Class", "类别"},          {Term::Delivery, "Act_Sales", "开单"},
+                    {Term::Delivery, "Act_SaleReport", "报表"},    {Term::DeliveryNote, "Act_SalesParam", "参数设置"}};
     for (const auto &c : captions) {
-        const QString term = main.SysFields().at(c.position);
+        const QString term = main.SysFields().at(int(c.position));
         if (term.isEmpty())
             continue;
         if (QAction *a = main.action(QString::fromLatin1(c.action)))

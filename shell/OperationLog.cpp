@@ -7,6 +7,7 @@
 #include "platform/os/HostInfo.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
+#include "shell/SettingsRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,10 +111,10 @@ Limits readLimits(const SettingLookup &lookup)
 {
     auto row = [&lookup](int id) { return lookup ? lookup(id) : QString(); };
     Limits l;
-    l.maxRows = toInt(row(1031)).value_or(100);
-    l.keepDays = std::max(0, toInt(row(1032)).value_or(1));
+    l.maxRows = toInt(row(SettingsRow::kLogMaxRows)).value_or(100);
+    l.keepDays = std::max(0, toInt(row(SettingsRow::kLogKeepDays)).value_or(1));
     // A row that cannot be read as a boolean must neither stop the log nor wipe it.
-    l.keepRecent = Sql::parseBoolText(row(1033)).value_or(true);
+    l.keepRecent = Sql::parseBoolText(row(SettingsRow::kLogKeepRecent)).value_or(true);
     return l;
 }
 

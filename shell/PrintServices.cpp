@@ -7,6 +7,8 @@
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/PrintFixups.h"
+#include "shell/SettingsEncoding.h"
+#include "shell/SettingsService.h"
 
 #include <QPointer>
 
@@ -16,17 +18,11 @@ namespace {
 SmsOffer g_smsOffer;
 QPointer<QWidget> g_noteWindow;
 int g_noteDepth = 0;
-
-QString setting(int row)
-{
-    TFMain *main = TFMain::instance();
-    return main ? main->SysParam(row) : QString();
-}
 } // namespace
 
 int printerIndex(const QString &row1069, const QString &row1070)
 {
-    if (row1069 != QLatin1String("Y"))
+    if (!SettingsEncoding::isFlagOn(row1069))
         return -1;
     bool ok = false;
     const int n = row1070.trimmed().toInt(&ok);
@@ -75,11 +71,11 @@ Outcome printDefault(ReportEngine &engine, const LayoutStore &store, const Defau
         return Outcome::Failed;
     PrintFixups::Options fix;
     fix.companyName = LoginContext::instance().CurCompanyName;
-    fix.row1026 = setting(1026);
+    fix.row1026 = Settings::text(SettingsRow::kOverlayAlignment);
     fix.alignOverlay = request.className == LayoutStore::kClassNote;
     fix.resetFarLeft = true;
     PrintFixups::apply(engine, fix);
-    engine.setShowPrintDialog(setting(1068) == QLatin1String("Y"));
+    engine.setShowPrintDialog(Settings::flag(SettingsRow::kPrintDialog));
     // Printing without the dialog streams the pages to the printer as they are prepared; the dialog and
     // the preview want the prepared pages first (the dialog offers their page range).
     const bool streamed = request.print && !engine.showPrintDialog();
@@ -138,13 +134,13 @@ bool inNotePrint() { return g_noteDepth > 0 && g_noteWindow; }
 void install(TFMain &main)
 {
     main.RMReport1->onLoadReportSetting = [](ReportEngine &engine) {
-        const int index = printerIndex(setting(1069), setting(1070));
+        const int index = printerIndex(Settings::text(SettingsRow::kFixedPrinter), Settings::text(SettingsRow::kFixedPrinterName));
         if (index >= 0)
             engine.setPrinterIndex(index);
     };
     main.RMReport1->onPrintReport = [](ReportEngine &) {
         OperationLog::write(OperationLog::kPrint, printLogText(LoginContext::instance().PrintName));
-        if (inNotePrint() && setting(1041) == QLatin1String("2") && g_smsOffer)
+        if (inNotePrint() && Settings::smsWanted(Settings::SmsMoment::AfterPrint) && g_smsOffer)
             g_smsOffer(g_noteWindow);
     };
     main.RMReportAll->onPrintReport = [](ReportEngine &) {

@@ -9,6 +9,7 @@
 #include "shell/PrintFixups.h"
 #include "shell/PrintServices.h"
 #include "shell/RightsCheck.h"
+#include "shell/SettingsService.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString setting(int row)
-{
-    TFMain *m = TFMain::instance();
-    return m ? m->SysParam(row) : QString();
-}
 ReportEngine *noteEngine()
 {
     TFMain *m = TFMain::instance();
@@ -132,7 +128,7 @@ bool TFrmSelectReport::RzBitBtn2Click()
     }
     PrintFixups::Options fix;
     fix.companyName = LoginContext::instance().CurCompanyName;
-    fix.row1026 = setting(1026);
+    fix.row1026 = Settings::text(SettingsRow::kOverlayAlignment);
     fix.hidePrices = CheckBox1->isChecked();
     PrintFixups::apply(*engine, fix);
     if (!engine->prepare(&error)) {
@@ -317,11 +313,10 @@ void open(const QString &className, bool print, qint64 rowCount, QWidget *owner)
         return;
     }
     TFrmSelectReport w(owner, className, print, rowCount, store);
-    TFMain *main = TFMain::instance();
-    const QString term = (main && className == LayoutStore::kClassNote) ? main->SysFields().at(2) : QString();
+    const QString term = className == LayoutStore::kClassNote ? Settings::term(Settings::Term::DeliveryNote) : QString();
     w.Label1->setText(className == LayoutStore::kClassNote ? (term.isEmpty() ? QStringLiteral("送货单") : term)
                                                            : QStringLiteral("对账单"));
-    w.CheckBox1->setChecked(setting(1080) == QLatin1String("Y"));
+    w.CheckBox1->setChecked(Settings::flag(SettingsRow::kHidePrices));
     MessageService::modal(&w);
 }
 } // namespace SelectReportLayout

@@ -27,6 +27,8 @@ public:
     static bool isCached(int row);
 
     QString value(int row) const { return m_values.value(row); }
+    // Whether the row has an entry: filled by the login (rows that exist) or set since.
+    bool holds(int row) const { return m_values.contains(row); }
     QString operator()(int row) const { return value(row); }
     // Settings windows refresh their rows here after saving. Rows outside the cache are ignored.
     void set(int row, const QString &text);

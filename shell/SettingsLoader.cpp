@@ -6,6 +6,7 @@
 #include "shell/Settings.h"
 #include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"
+#include "shell/SettingsService.h"
 
 #include <QAction>
 #include <QSqlError>
@@ -62,17 +63,18 @@ bool LoadSysFields(TFMain &main, const QSqlDatabase &db, QString *error)
     }
     main.SysFields().assign(words);
 
+    using Term = Settings::Term;
     static const struct
     {
-        int position;
+        Term position;
         const char *word;
         const char *actions[2];
-    } rules[] = {{3, "客户", {"Act_Client", nullptr}},
-                 {11, "产品", {"Act_Product", "Act_Class"}},
-                 {1, "送货", {"Act_Sales", "Act_SaleReport"}},
-                 {2, "送货单", {"Act_SalesParam", nullptr}}};
+    } rules[] = {{Term::Customer, "客户", {"Act_Client", nullptr}},
+                 {Term::Product, "产品", {"Act_Product", "Act_Class"}},
+                 {Term::Delivery, "送货", {"Act_Sales", "Act_SaleReport"}},
+                 {Term::DeliveryNote, "送货单", {"Act_SalesParam", nullptr}}};
     for (const auto &rule : rules) {
-        const QString replacement = main.SysFields().at(rule.position);
+        const QString replacement = main.SysFields().at(int(rule.position));
         if (replacement.isEmpty())
             continue;
         for (const char *name : rule.actions) {

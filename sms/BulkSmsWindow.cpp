@@ -4,6 +4,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/Settings.h"
 #include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 #include "sms/PhraseDialogs.h"
 #include "sms/SmsSendLog.h"
 #include "sms/SmsSender.h"
@@ -20,7 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kTicked = 1043, kLastText = 1044;
 
 SmsNumberTarget *g_target = nullptr;
 SmsNumberTarget::Picker &pickerSlot()
@@ -130,8 +130,8 @@ TFrmSMSSend::TFrmSMSSend(QWidget *owner) : QDialog(owner)
         MessageService::error(this, error);
     m_signature->setText(m_account.signature);
     // The window's own rows: the text of the last use and the tick.
-    m_state.flag(kTicked, m_autoSign);
-    m_state.text(kLastText, m_text);
+    m_state.flag(SettingsRow::kSmsBulkTicked, m_autoSign);
+    m_state.text(SettingsRow::kSmsBulkLastText, m_text);
     m_state.load(Database::con1());
 
     connect(m_text, &QPlainTextEdit::textChanged, this, &TFrmSMSSend::updateCounters);

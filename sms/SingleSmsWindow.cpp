@@ -2,8 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/Settings.h"
-#include "shell/SettingsEncoding.h"
+#include "shell/SettingsService.h"
 #include "sms/SmsSendLog.h"
 #include "sms/SmsSender.h"
 #include "sms/SmsText.h"
@@ -17,10 +16,6 @@
 #include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int kFirstTemplate = 1036, kMode = 1041, kAutoSign = 1042;
-}
 
 TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), m_values(values)
 {
@@ -73,7 +68,7 @@ TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), 
     if (!error.isEmpty())
         MessageService::error(this, error);
     m_signature->setText(m_account.signature);
-    m_state.flag(kAutoSign, m_autoSign);
+    m_state.flag(SettingsRow::kSmsAutoSign, m_autoSign);
     m_state.load(Database::con1());
     connect(m_tabs, &QTabBar::currentChanged, this, &TFrmSMS::showTemplate);
     showTemplate(0);
@@ -82,8 +77,7 @@ TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), 
 void TFrmSMS::showTemplate(int index)
 {
     // Templates are read when shown, so an edit in the settings window counts at once.
-    const int row = kFirstTemplate + qBound(0, index, 3);
-    const QString text = DataBaseInfo::value(Database::con1(), row).value_or(QString());
+    const QString text = Settings::text(SettingsRow::kSmsFirstTemplate + qBound(0, index, 3));
     m_text->setPlainText(SmsText::fillTemplate(text, m_values.contact, m_values.noteCode, m_values.noteDate));
 }
 
@@ -127,11 +121,7 @@ void TFrmSMS::done(int result)
 
 namespace NoteSms {
 
-bool wanted(Moment moment)
-{
-    const std::optional<QString> mode = DataBaseInfo::value(Database::con1(), kMode);
-    return mode && SettingsEncoding::toInt(*mode, 0) == int(moment);
-}
+bool wanted(Moment moment) { return Settings::smsWanted(moment); }
 
 bool offer(Moment moment, const NoteSmsValues &values, QWidget *owner)
 {

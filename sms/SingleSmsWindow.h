@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/SettingsBinder.h"
+#include "shell/SettingsService.h"
 #include "sms/SmsSender.h"
 
 #include <QDate>
@@ -36,7 +37,7 @@ public:
 private:
     NoteSmsValues m_values;
     SmsSender::Account m_account;
-    SettingsBinder m_state; // row 1042, the dialog's own tick
+    SettingsBinder m_state; // the dialog's own tick (SettingsRow::kSmsAutoSign)
     QLineEdit *m_receiver = nullptr;
     QTabBar *m_tabs = nullptr;
     QPlainTextEdit *m_text = nullptr;
@@ -45,11 +46,11 @@ private:
     bool m_closed = false;
 };
 
-// The entry point of the note window's save and print hooks: when the SMS mode (settings row 1041)
-// asks for a message at this moment, the single-SMS window is shown modally for the note.
+// The entry point of the note window's save and print hooks: when the SMS mode asks for a message at this
+// moment (Settings::smsWanted), the single-SMS window is shown modally for the note.
 namespace NoteSms {
-enum class Moment { AfterSave = 1, AfterPrint = 2 };
-// Whether row 1041 asks for a message at `moment`.
+using Moment = Settings::SmsMoment;
+// Whether the SMS mode asks for a message at `moment`.
 bool wanted(Moment moment);
 // Shows the window when wanted; returns true when it was shown.
 bool offer(Moment moment, const NoteSmsValues &values, QWidget *owner);

@@ -5,6 +5,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/Settings.h"
 #include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 #include "sms/SmsSendLog.h"
 #include "sms/SmsText.h"
 
@@ -27,9 +28,11 @@ Outcome send(SmsGateway &gateway, const QString &account, const QString &passwor
 
 Account readAccount(QString *error)
 {
-    const QHash<int, QString> rows = DataBaseInfo::read(Database::con1(), {1034, 1035, 1040, 1045}, error);
-    return {rows.value(1034), rows.value(1035), rows.value(1040),
-            SettingsEncoding::textToBool(rows.value(1045), false)};
+    using namespace SettingsRow;
+    const QHash<int, QString> rows =
+        DataBaseInfo::read(Database::con1(), {kSmsAccount, kSmsPassword, kSmsSignature, kSmsSignatureAtHead}, error);
+    return {rows.value(kSmsAccount), rows.value(kSmsPassword), rows.value(kSmsSignature),
+            SettingsEncoding::textToBool(rows.value(kSmsSignatureAtHead), false)};
 }
 
 Outcome sendMessage(QWidget *owner, const Account &account, const QString &receivers, const QString &text,

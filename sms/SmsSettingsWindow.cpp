@@ -7,6 +7,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Money.h"
 #include "shell/MoneyWords.h"
+#include "shell/SettingsRows.h"
 #include "sms/SmsReply.h"
 #include "sms/SmsText.h"
 
@@ -185,13 +186,14 @@ TFrmSMSinfo::TFrmSMSinfo(QWidget *owner) : QDialog(owner)
     for (QWidget *w : std::initializer_list<QWidget *>{m_mode, m_account, m_password, m_signature})
         w->installEventFilter(this);
 
-    m_binder.comboIndex(1041, m_mode, 0);
-    m_binder.text(1034, m_account);
-    m_binder.text(1035, m_password);
+    using namespace SettingsRow;
+    m_binder.comboIndex(kSmsMode, m_mode, 0);
+    m_binder.text(kSmsAccount, m_account);
+    m_binder.text(kSmsPassword, m_password);
     for (int i = 0; i < 4; ++i)
-        m_binder.text(1036 + i, m_memos[i], i == 0 ? SmsText::kDefaultTemplate : QString());
-    m_binder.text(1040, m_signature);
-    m_binder.boolText(1045, m_head, m_tail, false);
+        m_binder.text(kSmsFirstTemplate + i, m_memos[i], i == 0 ? SmsText::kDefaultTemplate : QString());
+    m_binder.text(kSmsSignature, m_signature);
+    m_binder.boolText(kSmsSignatureAtHead, m_head, m_tail, false);
     QString error;
     if (!m_binder.load(Database::con1(), &error))
         MessageService::error(this, error);

@@ -11,6 +11,7 @@
 #include "shell/MoneyWords.h"
 #include "shell/PrintFixups.h"
 #include "shell/ReportServices.h"
+#include "shell/SettingsLoader.h"
 #include "delivery/SaleXSD.h"
 #include "system/ExpressTrack.h"
 #include <QAction>
@@ -38,6 +39,8 @@ private slots:
     void deliveredNoteLayouts();
     void deliveredStatement();
     void batchWindow();
+    void batchFromNoteWindowFollowsSettings_data();
+    void batchFromNoteWindowFollowsSettings();
     void tracking();
 };
 
@@ -259,6 +262,54 @@ void TestNotePrinting::batchWindow()
     ReportDataRegistry::global().unregister(NotePrintData::kXSReport);
     rdb = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// "批量打印" of the note window after a login: "只使用一种送货单格式" (a row the login does not cache) and
+// "不显示价格" (a cached row) as the firm set them, also when the first changes after the login.
+void TestNotePrinting::batchFromNoteWindowFollowsSettings_data()
+{
+    QTest::addColumn<QString>("oneLayout");  // row 1081, set after the login
+    QTest::addColumn<QString>("hidePrices"); // row 1080, set before the login
+    QTest::addColumn<int>("layouts");
+    QTest::addColumn<bool>("pricesHidden");
+    QTest::newRow("all layouts") << "N" << "N" << 2 << false;
+    QTest::newRow("one layout") << "Y" << "N" << 1 << false;
+    QTest::newRow("one layout, prices hidden") << "Y" << "Y" << 1 << true;
+    QTest::newRow("lower-case y is no") << "y" << "Y" << 2 << true;
+}
+
+void TestNotePrinting::batchFromNoteWindowFollowsSettings()
+{
+    QFETCH(QString, oneLayout);
+    QFETCH(QString, hidePrices);
+    QFETCH(int, layouts);
+    QFETCH(bool, pricesHidden);
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    QVERIFY(fx.exec("Update DataBaseInfo Set A_Value = ? Where ID = 1080", {hidePrices}));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    QVERIFY(SettingsLoader::LoadSysParams(main, Database::con1(), true));
+    main.markLoggedIn();
+    QVERIFY(fx.exec("Update DataBaseInfo Set A_Value = ? Where ID = 1081", {oneLayout}));
+    TFSaleXSD w;
+    w.show();
+    QCoreApplication::processEvents();
+    QAction *batch = w.findChild<QAction *>(QStringLiteral("Act_pldy"));
+    QVERIFY(batch && batch->isEnabled());
+    int offered = -1;
+    bool hidden = !pricesHidden;
+    fx.messages().setModalHandler([&](QDialog *d) {
+        if (auto *b = qobject_cast<TFrmBatchPrint *>(d)) {
+            offered = b->layoutBox->count();
+            hidden = b->hidePrices->isChecked();
+        }
+        return 0;
+    });
+    batch->trigger();
+    QCOMPARE(offered, layouts);
+    QCOMPARE(hidden, pricesHidden);
 }
 
 // The tracking command fills the courier window from the current note's saved header.
