@@ -1,4 +1,5 @@
 #include "delivery/SaleXSD.h"
+#include "shell/SettingsService.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
@@ -121,9 +122,9 @@ void TFSaleXSD::FormCreate()
 
     // Only the first list leaves out what rows 1083 to 1085 ask for.
     NoteListQuery::Conditions c = conditions();
-    c.onlyUnpaid = cachedSetting(1083) == QLatin1String("Y");
-    c.onlyUnsigned = cachedSetting(1084) == QLatin1String("Y");
-    c.onlyUnprinted = cachedSetting(1085) == QLatin1String("Y");
+    c.onlyUnpaid = Settings::flag(SettingsRow::kHidePaid);
+    c.onlyUnsigned = Settings::flag(SettingsRow::kHideSignedBack);
+    c.onlyUnprinted = Settings::flag(SettingsRow::kHidePrinted);
     const NoteListQuery::Statement st = NoteListQuery::build(c);
     try {
         ScrollHandlerGuard scroll(*m_list);

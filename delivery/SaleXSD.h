@@ -4,6 +4,8 @@
 #include "delivery/NoteLineMath.h"
 #include "delivery/NotePickTarget.h"
 #include "delivery/SaleXSDDropLists.h"
+#include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 
 #include <QDate>
 #include <QDialog>
@@ -33,8 +35,8 @@ class TPeriodButton;
 // the window into edit mode, where the header and the lines are entered; the list is then locked.
 // Header and lines are edited in memory (cached) until the note is saved.
 //
-// One instance at a time (instance()). Settings rows are read through cachedSetting() (the main window's
-// cache, or the table when there is no main window) and the firm's terms through term().
+// One instance at a time (instance()). Settings rows and the firm's terms are read through Settings
+// (shell/SettingsService.h); the rows the window keeps as of its opening through option().
 class TFSaleXSD : public QDialog, public NotePickTarget
 {
     Q_OBJECT
@@ -71,10 +73,11 @@ public:
     void Act_copyExecute(); // "复制(F5)"
     bool autoCode() const { return m_autoCode; }
     bool allowEdit() const { return m_allowEdit; }
-    QString HandManSource() const { return m_options.value(1091); }
-    QString BzSource() const { return m_options.value(1092); }
-    // The option value read when the window was shown (rows 1046 ... 1109).
+    QString HandManSource() const { return m_options.value(SettingsRow::kSalesmanSource); }
+    QString BzSource() const { return m_options.value(SettingsRow::kRemarkSource); }
+    // The option value read when the window was shown (rows 1046 ... 1109), and whether it is a set flag.
     QString option(int row) const { return m_options.value(row); }
+    bool optionOn(int row) const { return SettingsEncoding::isFlagOn(m_options.value(row)); }
 
     // --- lines ----------------------------------------------------------------------------------------
     bool appendLine();  // "追加一行" (the line limit applies)
@@ -144,8 +147,6 @@ private:
     // Options and terms (SaleXSDOptions.cpp).
     void LoadNoteOptions();
     void ApplyFieldCaptions();
-    QString cachedSetting(int row) const;
-    QString term(int position) const;
     // Lists and data (SaleXSDList.cpp).
     void openDropLists();
     void fillLookupLists(); // the customer and product drop-downs from Qry_Dropclient and Qry_DropProduct

@@ -1,5 +1,6 @@
 // Header entry: browse and edit mode, new, edit, copy, cancel, the client fill and learning.
 #include "delivery/SaleXSD.h"
+#include "shell/SettingsService.h"
 #include "delivery/NotePrintCommands.h"
 
 #include "masterdata/PickLists.h"
@@ -117,10 +118,10 @@ void TFSaleXSD::wireHeaderHandlers()
         QString type;
         int row;
     };
-    const Learned learned[] = {{"CarNumber", PickLists::kCar, 1102},
-                               {"handman", PickLists::kSalesman, 1103},
-                               {"payment", PickLists::kPayment, 1107},
-                               {"postname", PickLists::kCarrier, 1108}};
+    const Learned learned[] = {{"CarNumber", PickLists::kCar, SettingsRow::kLearnCarNumbers},
+                               {"handman", PickLists::kSalesman, SettingsRow::kLearnSalesmen},
+                               {"payment", PickLists::kPayment, SettingsRow::kLearnPayments},
+                               {"postname", PickLists::kCarrier, SettingsRow::kLearnCarriers}};
     for (const Learned &l : learned) {
         const QString field = QString::fromLatin1(l.field);
         const QString type = l.type;
@@ -135,7 +136,7 @@ void TFSaleXSD::wireHeaderHandlers()
 
 void TFSaleXSD::learn(const QString &type, const QString &value, int row, QComboBox *list)
 {
-    if (option(row) != QLatin1String("Y"))
+    if (!optionOn(row))
         return;
     QString error;
     if (PickLists::learn(Database::con1(), type, value, &error) == PickLists::Learned::Failed) {
@@ -171,7 +172,7 @@ void TFSaleXSD::fillNewHeader()
     const QDateTime now = Clock::instance().now();
     m_list->setValue(QStringLiteral("makedate"), now);
     m_list->setValue(QStringLiteral("orderdate"),
-                     now.date().addDays(NoteLineMath::wholeNumber(cachedSetting(1073))).startOfDay());
+                     now.date().addDays(NoteLineMath::wholeNumber(Settings::text(SettingsRow::kDeliveryDays))).startOfDay());
     m_list->setValue(QStringLiteral("username"), LoginContext::instance().CurUserName);
     for (const char *f : {"cbtotal", "Total", "lrtotal"})
         m_list->setValue(QString::fromLatin1(f), 0.0);
@@ -195,9 +196,11 @@ void TFSaleXSD::act_xzExecute()
         {
             const char *field;
             int row;
-        } defaults[] = {{"ContractNo", 1075}, {"CarNumber", 1076}, {"handman", 1077}, {"payment", 1078}, {"postname", 1079}};
+        } defaults[] = {{"ContractNo", SettingsRow::kDefaultContractNo}, {"CarNumber", SettingsRow::kDefaultCarNumber},
+                       {"handman", SettingsRow::kDefaultSalesman}, {"payment", SettingsRow::kDefaultPayment},
+                       {"postname", SettingsRow::kDefaultCarrier}};
         for (const auto &d : defaults)
-            if (const QString v = cachedSetting(d.row); !v.isEmpty())
+            if (const QString v = Settings::text(d.row); !v.isEmpty())
                 m_list->setValue(QString::fromLatin1(d.field), v);
     } catch (const DataSetError &e) {
         reportError(e.message());

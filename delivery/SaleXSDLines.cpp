@@ -1,5 +1,6 @@
 // Note lines: product fills, prices, amounts, totals, the line limit, bar codes and the price history.
 #include "delivery/SaleXSD.h"
+#include "shell/SettingsService.h"
 
 #include "delivery/FrmOldPriceSelect.h"
 #include "delivery/NotePricing.h"
@@ -33,10 +34,10 @@ void TFSaleXSD::wireLineHandlers()
                                                                      m_lines->value(QStringLiteral("cb"))));
     });
     m_lines->setFieldChangeHandler(QStringLiteral("color"), [this](DataSetField &f) {
-        learn(PickLists::kColour, f.asString(), 1106, nullptr);
+        learn(PickLists::kColour, f.asString(), SettingsRow::kLearnColours, nullptr);
     });
     m_lines->setFieldChangeHandler(QStringLiteral("unit"), [this](DataSetField &f) {
-        learn(PickLists::kUnit, f.asString(), 1109, nullptr);
+        learn(PickLists::kUnit, f.asString(), SettingsRow::kLearnUnits, nullptr);
     });
     // Enter walks the editable cells of a line and on to the next line; past the last line a new one
     // is appended (the line limit and the line check apply as for 追加一行).
@@ -84,7 +85,7 @@ std::optional<NotePickTarget::Product> TFSaleXSD::findProduct(const QString &fie
 
 double TFSaleXSD::priceFor(const QString &productCode, double preset)
 {
-    const auto r = NotePricing::price(Database::con1(), NotePricing::sourceOf(cachedSetting(1011)), customerCode(),
+    const auto r = NotePricing::price(Database::con1(), NotePricing::sourceOf(Settings::text(SettingsRow::kPriceSource)), customerCode(),
                                       productCode, preset);
     if (!r.ok)
         reportError(r.error);
@@ -189,7 +190,7 @@ void TFSaleXSD::updateTotals()
 
 bool TFSaleXSD::beforeLineInsert()
 {
-    const int limit = NoteLineMath::wholeNumber(cachedSetting(1074));
+    const int limit = NoteLineMath::wholeNumber(Settings::text(SettingsRow::kMaxLines));
     if (NoteLineMath::limitReached(limit, lineSums().linesWithCode)) {
         MessageService::information(this, QStringLiteral("已达到最大行数限制，请在系统参数中设置最大行数。"));
         return false;

@@ -263,22 +263,3 @@ void TFSaleXSD::reportError(const QString &message)
 {
     MessageService::error(this, message);
 }
-
-QString TFSaleXSD::cachedSetting(int row) const
-{
-    if (TFMain *main = TFMain::instance(); main && main->loginDone())
-        return main->SysParam(row);
-    return DataBaseInfo::value(Database::con1(), row).value_or(QString());
-}
-
-QString TFSaleXSD::term(int position) const
-{
-    if (TFMain *main = TFMain::instance(); main && main->loginDone())
-        return main->SysFields().at(position);
-    QSqlQuery q(Database::con1());
-    q.prepare(QStringLiteral("Select fNameB From tSysField Order By fCode Limit 1 Offset ?"));
-    q.addBindValue(position - 1);
-    if (position < 1 || !q.exec() || !q.next())
-        return {};
-    return q.value(0).toString();
-}

@@ -1,5 +1,6 @@
 // The options the note window reads when it is shown, and the firm's own terms on its captions.
 #include "delivery/SaleXSD.h"
+#include "shell/SettingsService.h"
 
 #include "delivery/NoteStateColours.h"
 #include "platform/db/DataSet.h"
@@ -34,9 +35,12 @@ void TFSaleXSD::LoadNoteOptions()
     const QHash<int, QString> rows = DataBaseInfo::read(Database::con1());
     auto value = [&rows](int row) { return rows.value(row); };
     m_options.clear();
-    for (int row : {1046, 1047, 1065, 1066, 1067, 1081, 1091, 1092})
+    for (int row : {SettingsRow::kCreditWarning, SettingsRow::kBatchDelete, SettingsRow::kUpdateClients,
+                    SettingsRow::kSignerAsked, SettingsRow::kAfterSave, SettingsRow::kOneNoteLayout,
+                    SettingsRow::kSalesmanSource, SettingsRow::kRemarkSource})
         m_options.insert(row, value(row));
-    for (int row = 1093; row <= 1109; ++row)
+    // The state colours and texts (1093 to 1101) and the pick-list learning switches (1102 to 1109).
+    for (int row = SettingsRow::kBackgroundPrinted; row <= SettingsRow::kLearnUnits; ++row)
         m_options.insert(row, value(row));
 
     for (const auto &c : kColumnRows) {
@@ -49,18 +53,18 @@ void TFSaleXSD::LoadNoteOptions()
         if (pos >= 0 && ro)
             m_lineGrid->setColumnReadOnlyAt(pos, true);
     };
-    readOnly("price", value(1062) == QLatin1String("N"));
-    readOnly("money", value(1063) == QLatin1String("N"));
-    readOnly("unit", value(1064) == QLatin1String("N"));
+    readOnly("price", value(SettingsRow::kPriceTyped) == QLatin1String("N"));
+    readOnly("money", value(SettingsRow::kAmountTyped) == QLatin1String("N"));
+    readOnly("unit", value(SettingsRow::kUnitTyped) == QLatin1String("N"));
     for (const char *f : {"lr", "cb", "TypeName"})
         readOnly(f, true);
 
-    m_defaultQty->setText(value(1072));
-    const bool layoutChoice = value(1081) == QLatin1String("N");
+    m_defaultQty->setText(value(SettingsRow::kDefaultQuantity));
+    const bool layoutChoice = value(SettingsRow::kOneNoteLayout) == QLatin1String("N");
     m_actions.value(QStringLiteral("Act_xzdy"))->setVisible(layoutChoice);
     m_actions.value(QStringLiteral("Act_xzyl"))->setVisible(layoutChoice);
 
-    if (SettingsEncoding::isFlagOn(value(1101))) {
+    if (SettingsEncoding::isFlagOn(value(SettingsRow::kStateColours))) {
         m_listGrid->setRowColorCallback([this](int row, QColor *font, QColor *background) {
             auto state = [this, row](const char *f) { return m_list->valueAt(row, QString::fromLatin1(f)).toInt() != 0; };
             const auto c = NoteStateColours::forNote(state("dy"), state("sh"), state("sk"), state("zf"),
@@ -83,7 +87,7 @@ void TFSaleXSD::LoadNoteOptions()
 void TFSaleXSD::ApplyFieldCaptions()
 {
     auto both = [this](const char *column, int position, const QString &suffix) {
-        const QString t = term(position);
+        const QString t = Settings::termAt(position);
         Relabel::apply(m_searchLabels.value(QString::fromLatin1(column)), t, suffix);
         Relabel::apply(m_headerLabels.value(QString::fromLatin1(column)), t, suffix);
     };
@@ -93,18 +97,18 @@ void TFSaleXSD::ApplyFieldCaptions()
             m_listGrid->setColumnTitleAt(pos, title);
     };
     auto listTerm = [&](const char *field, int position) {
-        if (const QString t = term(position); !t.isEmpty())
+        if (const QString t = Settings::termAt(position); !t.isEmpty())
             listTitle(field, Relabel::title(QString(), t));
     };
     auto lineTerm = [this](const char *field, int position) {
         const int pos = m_lineGrid->findColumn(QString::fromLatin1(field));
-        if (const QString t = term(position); pos >= 0 && !t.isEmpty())
+        if (const QString t = Settings::termAt(position); pos >= 0 && !t.isEmpty())
             m_lineGrid->setColumnTitleAt(pos, Relabel::title(QString(), t));
     };
 
     both("orderdate", 8, QStringLiteral("："));
     listTerm("orderdate", 8);
-    if (const QString t = term(2); !t.isEmpty()) {
+    if (const QString t = Settings::termAt(2); !t.isEmpty()) {
         both("code", 2, QStringLiteral("号："));
         m_headerGroup->setTitle(t);
         m_tabs->setTabText(0, t + QStringLiteral("列表"));
@@ -114,7 +118,7 @@ void TFSaleXSD::ApplyFieldCaptions()
     listTerm("clientcode", 4);
     both("clientname", 5, QStringLiteral("："));
     listTerm("clientname", 5);
-    if (const QString t = term(3); !t.isEmpty()) {
+    if (const QString t = Settings::termAt(3); !t.isEmpty()) {
         both("tel", 3, QStringLiteral("电话："));
         const int pos = m_listGrid->findColumn(QStringLiteral("tel"));
         if (pos >= 0)
@@ -130,7 +134,7 @@ void TFSaleXSD::ApplyFieldCaptions()
         int position;
     } lineSearch[] = {{"itemcode", 12}, {"itemname", 13}, {"spec", 14}, {"color", 25}};
     for (const auto &l : lineSearch) {
-        Relabel::apply(m_searchLabels.value(QString::fromLatin1(l.column)), term(l.position), QStringLiteral("："));
+        Relabel::apply(m_searchLabels.value(QString::fromLatin1(l.column)), Settings::termAt(l.position), QStringLiteral("："));
         lineTerm(l.column, l.position);
     }
     const struct
@@ -148,7 +152,7 @@ void TFSaleXSD::ApplyFieldCaptions()
         int position;
     } headerOnly[] = {{"ContractNo", 9}, {"postname", 36}, {"CarNumber", 7}, {"payment", 26}, {"bz", 23}};
     for (const auto &h : headerOnly) {
-        Relabel::apply(m_headerLabels.value(QString::fromLatin1(h.column)), term(h.position), QStringLiteral("："));
+        Relabel::apply(m_headerLabels.value(QString::fromLatin1(h.column)), Settings::termAt(h.position), QStringLiteral("："));
         listTerm(h.column, h.position);
     }
     listTerm("dyman", 21);

@@ -1,5 +1,6 @@
 // The note window's saving, deleting and state commands: UI wiring around NoteSave and NoteStates.
 #include "delivery/SaleXSD.h"
+#include "shell/SettingsService.h"
 
 #include "delivery/FrmFinalGoodsBatch.h"
 #include "delivery/NoteSave.h"
@@ -120,7 +121,7 @@ void TFSaleXSD::Act_pclExecute()
     for (int r : std::as_const(rows))
         selected << all.value(r);
     const QString code = m_list->value(QStringLiteral("code")).toString();
-    TFrmFinalGoodsBatch batch(this, all, selected, option(1047) == QLatin1String("Y"), m_actionCaption);
+    TFrmFinalGoodsBatch batch(this, all, selected, optionOn(SettingsRow::kBatchDelete), m_actionCaption);
     if (MessageService::modal(&batch) != QDialog::Accepted)
         return;
     m_listGrid->clearSelection();
@@ -171,7 +172,7 @@ bool TFSaleXSD::act_okExecute()
         }
         return false;
     }
-    if (option(1046) == QLatin1String("Y")) {
+    if (optionOn(SettingsRow::kCreditWarning)) {
         QString error;
         const auto c = NoteSave::credit(db, note.header.value(QStringLiteral("clientcode")).toString(),
                                         {note.header.value(QStringLiteral("code")).toString(), m_editStartCode},
@@ -186,8 +187,8 @@ bool TFSaleXSD::act_okExecute()
                 != MessageService::Answer::Yes)
             return false;
     }
-    const NoteSave::Options options{option(1104) == QLatin1String("Y"), option(1065) == QLatin1String("Y"),
-                                    option(1105) == QLatin1String("Y")};
+    const NoteSave::Options options{optionOn(SettingsRow::kLearnCustomers), optionOn(SettingsRow::kUpdateClients),
+                                    optionOn(SettingsRow::kLearnProducts)};
     const NoteSave::Result r = NoteSave::write(db, LoginContext::instance(), note, options, m_actionCaption,
                                                Clock::instance().now());
     if (!r.ok) {
@@ -199,7 +200,7 @@ bool TFSaleXSD::act_okExecute()
     }
     // The SMS values are taken before the after-save action may start a new note.
     SmsHandOff sms;
-    const bool wantSms = cachedSetting(1041) == QLatin1String("1");
+    const bool wantSms = Settings::smsWanted(Settings::SmsMoment::AfterSave);
     if (wantSms) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("Select MobilPhone From Client Where Code = ?"));
@@ -228,7 +229,7 @@ bool TFSaleXSD::act_okExecute()
     takeSavedMasters(r.clientCode, productCodes);
     showSavedNote(r.code, note.isNew);
     m_modes->refresh();
-    const int after = option(1067).trimmed().toInt();
+    const int after = option(SettingsRow::kAfterSave).trimmed().toInt();
     if (after == 1)
         m_actions.value(QStringLiteral("act_yl"))->trigger();
     else if (after == 2)
@@ -273,7 +274,7 @@ void TFSaleXSD::stateCommand(int command)
         return;
     const NoteStates::Flags seen = flagsOf(*m_list);
     QString signer;
-    if (c == NoteStates::Command::SignBack && !seen.signedBack && option(1066) == QLatin1String("Y")) {
+    if (c == NoteStates::Command::SignBack && !seen.signedBack && optionOn(SettingsRow::kSignerAsked)) {
         QInputDialog box(this);
         box.setWindowTitle(QStringLiteral("送货单签回"));
         box.setLabelText(QStringLiteral("客签人："));
