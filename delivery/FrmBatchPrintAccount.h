@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "delivery/BatchStatementSetup.h"
-#include "delivery/StatementCustomerTarget.h"
+#include "shell/StatementCustomerTarget.h"
 #include "shell/LayoutStore.h"
 
 class QCheckBox;
