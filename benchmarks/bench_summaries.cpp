@@ -66,17 +66,17 @@ int main(int argc, char **argv)
     // list and detail grid filled (first page and footer totals), beside SQLite stepping that tab's summary
     // statement in the same run.
     TFSaleXSD_Report window(nullptr);
-    window.DateTimePicker1->setDate(year.from);
-    window.DateTimePicker2->setDate(year.to);
+    window.findChild<QDateEdit *>("DateTimePicker1")->setDate(year.from);
+    window.findChild<QDateEdit *>("DateTimePicker2")->setDate(year.to);
     window.resize(1400, 900);
     window.show();
     QApplication::processEvents();
     auto switchTo = [&](int s) {
         // From another tab, so that the switch runs the tab as a click on it does.
-        window.RzPageControl2->setCurrentIndex(s == 0 ? 1 : 0);
+        window.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(s == 0 ? 1 : 0);
         QApplication::processEvents();
         const auto t = Timer::now();
-        window.RzPageControl2->setCurrentIndex(s);
+        window.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(s);
         window.repaint();
         QApplication::processEvents();
         return msSince(t);

@@ -44,7 +44,9 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
 
     auto *range = new QGroupBox(QStringLiteral("统计范围"), this);
     DateTimePicker1 = new QDateEdit(range);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = new QDateEdit(range);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(kDateFormat);
@@ -58,8 +60,11 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
     if (setup.to.isValid())
         DateTimePicker2->setDate(setup.to);
     CheckBox1 = new QCheckBox(QStringLiteral("已打印"), range);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(QStringLiteral("已签回"), range);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox4 = new QCheckBox(QStringLiteral("已收款"), range);
+    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     CheckBox1->setChecked(setup.printed);
     CheckBox2->setChecked(setup.signedBack);
     CheckBox4->setChecked(setup.paid);
@@ -97,8 +102,10 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
 
     customerGroup = new QGroupBox(QStringLiteral("指定客户"), this);
     LabeledEdit3 = new QLineEdit(customerGroup);
+    LabeledEdit3->setObjectName(QStringLiteral("LabeledEdit3"));
     LabeledEdit3->setReadOnly(true);
     SpeedButton3 = new QPushButton(QStringLiteral("..."), customerGroup);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton3->setToolTip(QStringLiteral("选择客户"));
     SpeedButton3->setFixedWidth(32);
     auto *customerLayout = new QHBoxLayout(customerGroup);

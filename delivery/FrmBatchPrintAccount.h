@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "delivery/BatchStatementSetup.h"
-#include "delivery/StatementCustomerTarget.h"
+#include "shell/StatementCustomerTarget.h"
 #include "shell/LayoutStore.h"
 
 class QCheckBox;
@@ -45,23 +45,24 @@ public:
     void RzBitBtn3Click();
 
     QComboBox *layoutBox = nullptr;        // "报表名称"
-    QDateEdit *DateTimePicker1 = nullptr;  // from
-    QDateEdit *DateTimePicker2 = nullptr;  // to
     TPeriodButton *periodButton = nullptr; // "时段选择"
-    QCheckBox *CheckBox1 = nullptr;        // "已打印"
-    QCheckBox *CheckBox2 = nullptr;        // "已签回"
-    QCheckBox *CheckBox4 = nullptr;        // "已收款"
     QRadioButton *allCustomers = nullptr;  // "按所有客户"
     QRadioButton *someCustomers = nullptr; // "按指定客户"
     QGroupBox *customerGroup = nullptr;    // "指定客户"
-    QLineEdit *LabeledEdit3 = nullptr;     // "客户编号：" (read-only)
-    QPushButton *SpeedButton3 = nullptr;   // the customer picker
     QCheckBox *hidePrices = nullptr;       // "不显示价格"
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QDateEdit *DateTimePicker1 = nullptr;  // from
+    QDateEdit *DateTimePicker2 = nullptr;  // to
+    QCheckBox *CheckBox1 = nullptr;        // "已打印"
+    QCheckBox *CheckBox2 = nullptr;        // "已签回"
+    QCheckBox *CheckBox4 = nullptr;        // "已收款"
+    QLineEdit *LabeledEdit3 = nullptr;     // "客户编号：" (read-only)
+    QPushButton *SpeedButton3 = nullptr;   // the customer picker
+
     void RadioGroup1Click();
     void setCodes(const QStringList &codes);
 

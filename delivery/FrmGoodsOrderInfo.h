@@ -1,6 +1,6 @@
 #pragma once
 #include "shell/SettingsBinder.h"
-#include "system/SystemDialog.h"
+#include "shell/SystemDialog.h"
 
 #include <QHash>
 #include <QStringList>

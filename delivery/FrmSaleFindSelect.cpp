@@ -95,6 +95,7 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
 
     auto *valueGroup = new QGroupBox(QStringLiteral("字段值(&V)"), this);
     Edit1 = new QLineEdit(valueGroup);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(QStringLiteral("输入要查找字段的值"));
     auto *find = plainButton(QStringLiteral("查找(&L)"), QStringLiteral("查找第一条符合条件的记录"), valueGroup);
     auto *findNext = plainButton(QStringLiteral("下一个(&N)"), QStringLiteral("查找下一条符合条件的记录"), valueGroup);
@@ -105,6 +106,7 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
 
     auto *kindGroup = new QGroupBox(QStringLiteral("查找类型(&S)"), this);
     CheckBox1 = new QCheckBox(QStringLiteral("忽略大小写(&C)"), kindGroup);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setToolTip(QStringLiteral("查找时忽略大小写"));
     CheckBox1->setChecked(true);
     exactKind = new QRadioButton(QStringLiteral("精确查找(&E)"), kindGroup);
@@ -132,7 +134,9 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
 
     auto *listGroup = new QGroupBox(QStringLiteral("单据选择列表(&D)"), this);
     DateTimePicker1 = new QDateEdit(listGroup);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = new QDateEdit(listGroup);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -34,18 +34,6 @@ int wholeNumber(const QString &text)
     return ok ? n : 0;
 }
 
-std::optional<double> defaultQuantity(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
 bool isQuantityKey(const QString &text, int key)
 {
     if (key == Qt::Key_Backspace)

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/Money.h"
+#include "shell/NotePickTarget.h"
 
 #include <QString>
 #include <QVariant>
@@ -24,8 +25,9 @@ QVariant profit(const QVariant &money, const QVariant &cb);
 // A whole number from a settings text; anything that is not one counts as 0.
 int wholeNumber(const QString &text);
 
-// The default-quantity box: its text as a number, nothing when it is empty or not a number.
-std::optional<double> defaultQuantity(const QString &text);
+// The default-quantity box: its text as a number, nothing when it is empty or not a number. The pickers
+// read the box the same way, so the rule lives with the pick target.
+inline std::optional<double> defaultQuantity(const QString &text) { return NotePickTarget::defaultQuantity(text); }
 // The keys the default-quantity box accepts: digits, the point and backspace.
 bool isQuantityKey(const QString &text, int key);
 

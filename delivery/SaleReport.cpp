@@ -382,8 +382,11 @@ QWidget *TFSaleXSD_Report::buildRangeGroup()
     h->addWidget(PopupDate);
     h->addSpacing(20);
     CheckBox1 = new QCheckBox(QStringLiteral("已打印"), group);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(QStringLiteral("已签回"), group);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox3 = new QCheckBox(QStringLiteral("已收款"), group);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     const QList<QCheckBox *> boxes = {CheckBox1, CheckBox2, CheckBox3};
     for (int i = 0; i < 3; ++i) {
         boxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));

@@ -76,15 +76,8 @@ public:
     DBGrid *detailGrid() const { return m_detailGrid; }
     QAction *action(const QString &name) const { return m_actions.value(name); }
 
-    QDateEdit *DateTimePicker1 = nullptr;
-    QDateEdit *DateTimePicker2 = nullptr;
-    QCheckBox *CheckBox1 = nullptr; // 已打印
-    QCheckBox *CheckBox2 = nullptr; // 已签回
-    QCheckBox *CheckBox3 = nullptr; // 已收款
-    QTabWidget *RzPageControl2 = nullptr;
     QTabWidget *TabNotes = nullptr;   // "单据列表"
     QTabWidget *TabDetails = nullptr; // "送货明细列表"
-    QLabel *Label1 = nullptr;
     TPeriodButton *PopupDate = nullptr;
 
     // The month cell colour of the year tabs: red for an amount of zero, blue otherwise; the text as
@@ -97,6 +90,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QDateEdit *DateTimePicker1 = nullptr;
+    QDateEdit *DateTimePicker2 = nullptr;
+    QCheckBox *CheckBox1 = nullptr; // 已打印
+    QCheckBox *CheckBox2 = nullptr; // 已签回
+    QCheckBox *CheckBox3 = nullptr; // 已收款
+    QTabWidget *RzPageControl2 = nullptr;
+    QLabel *Label1 = nullptr;
+
     // construction (SaleReport.cpp)
     void buildActions();
     QWidget *buildRangeGroup();

@@ -2,7 +2,7 @@
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NoteListQuery.h"
 #include "delivery/NoteLineMath.h"
-#include "delivery/NotePickTarget.h"
+#include "shell/NotePickTarget.h"
 #include "delivery/SaleXSDDropLists.h"
 #include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"

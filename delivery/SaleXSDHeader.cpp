@@ -3,7 +3,7 @@
 #include "shell/SettingsService.h"
 #include "delivery/NotePrintCommands.h"
 
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"

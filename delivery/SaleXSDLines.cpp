@@ -4,7 +4,7 @@
 
 #include "delivery/FrmOldPriceSelect.h"
 #include "delivery/NotePricing.h"
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"

@@ -1,7 +1,7 @@
 // The note list: conditions, the list query, lines of the current note, navigation, drop-down lists.
 #include "delivery/SaleXSD.h"
 
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"

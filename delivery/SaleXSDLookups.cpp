@@ -4,7 +4,7 @@
 // Client and ItemCode meanwhile.
 #include "delivery/SaleXSD.h"
 
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"

@@ -1,9 +1,9 @@
 #include "masterdata/ClientMultiPicker.h"
 
-#include "delivery/StatementCustomerTarget.h"
+#include "shell/StatementCustomerTarget.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
-#include "sms/SmsNumberTarget.h"
+#include "shell/SmsNumberTarget.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 #include "masterdata/PickerFrame.h"
-#include "masterdata/PickerTargets.h"
+#include "shell/QuotationPickTarget.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "masterdata/ClientPicker.h"
 
-#include "delivery/NotePickTarget.h"
+#include "shell/NotePickTarget.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/FrmMaster.h"
 
 #include "masterdata/MasterRecordStore.h"
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"

@@ -1,6 +1,6 @@
 #include "masterdata/FrmOptions.h"
 
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"

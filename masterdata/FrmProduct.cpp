@@ -1,10 +1,10 @@
 #include "masterdata/FrmProduct.h"
 
 #include "masterdata/FrmProductType.h"
-#include "masterdata/FrmShowPicture.h"
+#include "shell/FrmShowPicture.h"
 #include "masterdata/ExcelImportWindow.h"
 #include "masterdata/MasterRecordStore.h"
-#include "masterdata/PictureBox.h"
+#include "platform/widgets/PictureBox.h"
 #include "masterdata/QuotationPage.h"
 #include "masterdata/Pickers.h"
 #include "platform/db/DataSet.h"

@@ -1,6 +1,6 @@
 #include "masterdata/MasterDescription.h"
 
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 #include "shell/SettingsRows.h"
 
 namespace {

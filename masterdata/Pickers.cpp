@@ -1,12 +1,12 @@
 #include "masterdata/Pickers.h"
 
-#include "delivery/NotePickTarget.h"
-#include "delivery/StatementCustomerTarget.h"
+#include "shell/NotePickTarget.h"
+#include "shell/StatementCustomerTarget.h"
 #include "masterdata/ClientMultiPicker.h"
 #include "masterdata/ClientPicker.h"
 #include "masterdata/ProductPicker.h"
 #include "platform/widgets/MessageService.h"
-#include "sms/SmsNumberTarget.h"
+#include "shell/SmsNumberTarget.h"
 
 namespace Pickers {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "delivery/NotePickTarget.h"
-#include "masterdata/PickerTargets.h"
+#include "shell/NotePickTarget.h"
+#include "shell/QuotationPickTarget.h"
 
 #include <QHash>
 #include <QList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/PickerTargets.h"
+#include "shell/QuotationPickTarget.h"
 
 #include <QHash>
 #include <QVariant>

@@ -32,11 +32,6 @@ public:
     explicit TFrmAbout(QWidget *parent = nullptr);
     ~TFrmAbout() override;
 
-    TAboutPicture *Image1 = nullptr;
-    QLabel *Label5 = nullptr; // version line
-    QLabel *Label7 = nullptr; // status line of the splash
-    QTimer *Timer1 = nullptr; // animation tick
-
     TWaterEffect &effect() { return *m_effect; }
     const QImage &sourcePicture() const { return m_source; }
     const QImage &targetPicture() const { return m_target; }
@@ -59,6 +54,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    TAboutPicture *Image1 = nullptr;
+    QLabel *Label5 = nullptr; // version line
+    QLabel *Label7 = nullptr; // status line of the splash
+    QTimer *Timer1 = nullptr; // animation tick
+
     void FormCreate();
     void showTarget();
 

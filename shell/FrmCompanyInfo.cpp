@@ -1,7 +1,7 @@
 #include "shell/FrmCompanyInfo.h"
 
-#include "masterdata/FrmShowPicture.h"
-#include "masterdata/PictureBox.h"
+#include "shell/FrmShowPicture.h"
+#include "platform/widgets/PictureBox.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/PendingInput.h"
 #include "platform/widgets/FileDialogs.h"

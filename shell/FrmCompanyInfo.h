@@ -1,5 +1,5 @@
 #pragma once
-#include "system/SystemDialog.h"
+#include "shell/SystemDialog.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -13,8 +13,6 @@ class TFrmMessage : public QDialog
 public:
     explicit TFrmMessage(QWidget *owner = nullptr);
 
-    QPlainTextEdit *Memo1 = nullptr;
-
     // The open window (FrmMessage) when there is one, else a new one owned by `owner`; its lines cleared.
     static TFrmMessage *obtain(QWidget *owner);
     void addLine(const QString &line);
@@ -24,6 +22,9 @@ public:
     // Raises the shown window above its owner and makes it the active window again: a message box the
     // owner shows afterwards hands the focus back to the owner when it closes, which would cover the list.
     void bringToFront();
+
+private:
+    QPlainTextEdit *Memo1 = nullptr;
 };
 
 // The open message window, or null; cleared when it closes or is destroyed with its owner.

@@ -23,12 +23,6 @@ public:
     // Seconds left before the next reload (one count for the program: only one window exists at a time).
     static int countdown() { return s_countdown; }
 
-    QTextBrowser *WebBrowser1 = nullptr;
-    QLabel *Panel1 = nullptr;       // loading notice over the page
-    QPushButton *RzBitBtn1 = nullptr; // refresh now, and the countdown display
-    QLabel *RTFLabel1 = nullptr;
-    QTimer *Timer1 = nullptr;
-
     // Loads the page again (the button; also the first load).
     void RzBitBtn1Click();
     // A load has completed: hide the notice and start counting from 10.
@@ -40,6 +34,12 @@ signals:
     void documentComplete();
 
 private:
+    QTextBrowser *WebBrowser1 = nullptr;
+    QLabel *Panel1 = nullptr;       // loading notice over the page
+    QPushButton *RzBitBtn1 = nullptr; // refresh now, and the countdown display
+    QLabel *RTFLabel1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
     static int s_countdown;
     int m_loadSerial = 0;
 };

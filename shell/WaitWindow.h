@@ -16,12 +16,13 @@ public:
 
     static inline const QString kDefaultText = QStringLiteral(" 压缩处理中，请稍后...");
 
-    QLabel *Panel1 = nullptr;
-    QLabel *Image1 = nullptr;
-
     // Creates the box (owner: `owner`), sets its text when `text` is not empty, shows it and lets it paint.
     // The box is also reachable through FrmWaitShow until it closes.
     static TFrmWaitShow *showWait(QWidget *owner, const QString &text = QString());
+
+private:
+    QLabel *Panel1 = nullptr;
+    QLabel *Image1 = nullptr;
 };
 
 // The open wait box, or null; cleared when the box closes or is destroyed with its owner.

@@ -22,13 +22,6 @@
 
 namespace {
 
-SmsNumberTarget *g_target = nullptr;
-SmsNumberTarget::Picker &pickerSlot()
-{
-    static SmsNumberTarget::Picker picker;
-    return picker;
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
@@ -37,11 +30,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 } // namespace
-
-SmsNumberTarget *SmsNumberTarget::current() { return g_target; }
-void SmsNumberTarget::setCurrent(SmsNumberTarget *target) { g_target = target; }
-void SmsNumberTarget::setPicker(Picker picker) { pickerSlot() = std::move(picker); }
-const SmsNumberTarget::Picker &SmsNumberTarget::picker() { return pickerSlot(); }
 
 TFrmSMSSend::TFrmSMSSend(QWidget *owner) : QDialog(owner)
 {

@@ -1,6 +1,6 @@
 #pragma once
 #include "shell/SettingsBinder.h"
-#include "sms/SmsNumberTarget.h"
+#include "shell/SmsNumberTarget.h"
 #include "sms/SmsSender.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #pragma once
-#include "system/SystemDialog.h"
+#include "shell/SystemDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,16 +11,15 @@ class QToolButton;
 class TBackupRestoreForm : public TSystemDialog
 {
     Q_OBJECT
-public:
+protected:
+    TBackupRestoreForm(QWidget *owner, const QString &actionCaption, const QString &caption,
+                       const QString &explanation, const QString &fieldLabel);
+
     QLabel *Label1 = nullptr;           // explanation
     QLineEdit *LabeledEdit1 = nullptr;  // path
     QToolButton *SpeedButton1 = nullptr;
     QPushButton *RzBitBtn2 = nullptr;   // "确定(&O)"
     QPushButton *RzBitBtn1 = nullptr;   // "退出(&X)"
-
-protected:
-    TBackupRestoreForm(QWidget *owner, const QString &actionCaption, const QString &caption,
-                       const QString &explanation, const QString &fieldLabel);
 };
 
 // "数据备份": a consistent snapshot of SalesDB to a file of the user's choice, by default in the program's

@@ -18,13 +18,13 @@ public:
     explicit TFrmCalendar(QWidget *owner = nullptr);
     ~TFrmCalendar() override;
 
-    TChnCalendar *ChnCalendar1 = nullptr;
-    QPushButton *RzBitBtn1 = nullptr; // "关闭(&C)"
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    TChnCalendar *ChnCalendar1 = nullptr;
+    QPushButton *RzBitBtn1 = nullptr; // "关闭(&C)"
+
     void ChnCalendar1MouseDown(const QPoint &globalPos);
 };
 

@@ -31,13 +31,14 @@ public:
     // The note window's tracking command: shows the window for `note` modally and frees it.
     static int showForNote(QWidget *owner, const Note &note);
 
+    void RzToolButton9Click(); // "刷新物流"
+    void SpeedButton1Click();  // copy the waybill number
+
+private:
     QLineEdit *Edit1 = nullptr; // waybill
     QLineEdit *Edit2 = nullptr; // customer
     QLineEdit *Edit3 = nullptr; // note code
     QLineEdit *Edit4 = nullptr; // carrier
     QLineEdit *Edit5 = nullptr; // date
     QTextBrowser *WebBrowser1 = nullptr;
-
-    void RzToolButton9Click(); // "刷新物流"
-    void SpeedButton1Click();  // copy the waybill number
 };

@@ -18,13 +18,6 @@ public:
     static inline const QString kCaption = QStringLiteral("邮政编码查询");
     explicit TFrmPostCodeQuery(QWidget *owner = nullptr);
 
-    QRadioButton *RadioButton1 = nullptr; // "按行政区"
-    QRadioButton *RadioButton2 = nullptr; // "按邮政编码"
-    QLineEdit *Edit1 = nullptr;           // region
-    QLineEdit *Edit2 = nullptr;           // post code
-    DBGrid *DBGridEh1 = nullptr;
-    QPushButton *RzBitBtn2 = nullptr;     // "刷新"
-    QPushButton *RzBitBtn1 = nullptr;     // "返回"
     DataSet *query() const { return Qry_TempQuery; }
 
     void RzBitBtn2Click();
@@ -38,6 +31,14 @@ protected:
     void done(int result) override;
 
 private:
+    QRadioButton *RadioButton1 = nullptr; // "按行政区"
+    QRadioButton *RadioButton2 = nullptr; // "按邮政编码"
+    QLineEdit *Edit1 = nullptr;           // region
+    QLineEdit *Edit2 = nullptr;           // post code
+    DBGrid *DBGridEh1 = nullptr;
+    QPushButton *RzBitBtn2 = nullptr;     // "刷新"
+    QPushButton *RzBitBtn1 = nullptr;     // "返回"
+
     void filterOn(const QString &text, const QStringList &fields);
 
     DataSet *Qry_TempQuery = nullptr;
@@ -54,10 +55,11 @@ public:
     static inline const QString kCaption = QStringLiteral("身份证校验");
     explicit TFrmIDCardQuery(QWidget *owner = nullptr);
 
+    void RzBitBtn2Click();
+
+private:
     QLineEdit *Edit1 = nullptr;
     QPushButton *RzBitBtn2 = nullptr; // "查询"
     QPushButton *RzBitBtn1 = nullptr; // "取消"
     QPlainTextEdit *Memo1 = nullptr;
-
-    void RzBitBtn2Click();
 };

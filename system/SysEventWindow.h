@@ -43,14 +43,14 @@ public:
     // 0 first, 1 prior, 2 next, 3 last, over the rows the grid shows.
     bool moveTo(int how);
 
-    QAction *N5 = nullptr; // "后进先出"
-    QAction *N6 = nullptr; // "先进先出"
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QAction *N5 = nullptr; // "后进先出"
+    QAction *N6 = nullptr; // "先进先出"
+
     bool printAllowed();
     void runLayout(ListLayoutRun::Mode mode);
     void updateNavigation();

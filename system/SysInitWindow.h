@@ -1,5 +1,5 @@
 #pragma once
-#include "system/SystemDialog.h"
+#include "shell/SystemDialog.h"
 
 class QDateEdit;
 class QPushButton;
@@ -14,6 +14,10 @@ public:
     static inline const QString kCaption = QStringLiteral("系统初始化");
     explicit TFrmSysinitialize(QWidget *owner = nullptr, const QString &actionCaption = kCaption);
 
+    void RadioButton3Click();
+    void RzBitBtn1Click();
+
+private:
     QRadioButton *RadioButton1 = nullptr;
     QRadioButton *RadioButton2 = nullptr;
     QRadioButton *RadioButton3 = nullptr;
@@ -21,7 +25,4 @@ public:
     QDateEdit *DateTimePicker2 = nullptr; // to
     QPushButton *RzBitBtn1 = nullptr;     // "确定(&O)"
     QPushButton *RzBitBtn2 = nullptr;     // "取消(&C)"
-
-    void RadioButton3Click();
-    void RzBitBtn1Click();
 };

@@ -145,19 +145,19 @@ void TestBatchStatements::customerList()
         QCOMPARE(owner, &w);
         target.addCustomerCodes(handedOver[call++]);
     });
-    w.SpeedButton3->click(); // only in "按指定客户"
+    w.findChild<QPushButton *>("SpeedButton3")->click(); // only in "按指定客户"
     QCOMPARE(call, 0);
     w.someCustomers->setChecked(true);
-    w.SpeedButton3->click();
-    w.SpeedButton3->click();
-    QCOMPARE(w.LabeledEdit3->text(), shown);
+    w.findChild<QPushButton *>("SpeedButton3")->click();
+    w.findChild<QPushButton *>("SpeedButton3")->click();
+    QCOMPARE(w.findChild<QLineEdit *>("LabeledEdit3")->text(), shown);
     QCOMPARE(w.customerCodes(), CodeList::parse(shown));
-    QVERIFY(w.LabeledEdit3->isReadOnly());
+    QVERIFY(w.findChild<QLineEdit *>("LabeledEdit3")->isReadOnly());
     w.RzBitBtn3Click();
-    QCOMPARE(w.LabeledEdit3->text(), QString());
+    QCOMPARE(w.findChild<QLineEdit *>("LabeledEdit3")->text(), QString());
     // Without a picker the button says so.
     StatementCustomerTarget::setPicker({});
-    w.SpeedButton3->click();
+    w.findChild<QPushButton *>("SpeedButton3")->click();
     QCOMPARE(fx.messages().texts(), QStringList{QStringLiteral("客户选择窗口不可用，无法选择客户。")});
 }
 
@@ -218,10 +218,10 @@ void TestBatchStatements::preview()
     w.someCustomers->setChecked(true);
     w.addCustomerCodes({QStringLiteral("C2")});
     w.periodButton->choose(PeriodRange::Period::LastYear);
-    QCOMPARE(w.DateTimePicker1->date(), QDate(2025, 1, 1));
+    QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker1")->date(), QDate(2025, 1, 1));
     QCOMPARE(fx.messages().boxes().size(), 0);
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
     QVERIFY(w.RzBitBtn2Click(false));
     QCOMPARE(report.pageCount(), 1);
     QVERIFY(pageTexts(report, 0).join('|').contains(QStringLiteral("乙公司")));
@@ -281,15 +281,15 @@ void TestBatchStatements::openFrom()
         QStringList layouts;
         for (int i = 0; i < w->layoutBox->count(); ++i)
             layouts << w->layoutBox->itemText(i);
-        seen = {layouts, w->layoutBox->currentText(), w->hidePrices->isChecked(), w->DateTimePicker1->date(),
-                w->DateTimePicker2->date(), w->CheckBox1->isChecked(), w->CheckBox2->isChecked(),
-                w->CheckBox4->isChecked()};
+        seen = {layouts, w->layoutBox->currentText(), w->hidePrices->isChecked(), w->findChild<QDateEdit *>("DateTimePicker1")->date(),
+                w->findChild<QDateEdit *>("DateTimePicker2")->date(), w->findChild<QCheckBox *>("CheckBox1")->isChecked(), w->findChild<QCheckBox *>("CheckBox2")->isChecked(),
+                w->findChild<QCheckBox *>("CheckBox4")->isChecked()};
         // The state boxes exclude one another.
-        w->CheckBox2->click();
-        if (w->CheckBox1->isChecked() || w->CheckBox4->isChecked() || !w->CheckBox2->isChecked())
+        w->findChild<QCheckBox *>("CheckBox2")->click();
+        if (w->findChild<QCheckBox *>("CheckBox1")->isChecked() || w->findChild<QCheckBox *>("CheckBox4")->isChecked() || !w->findChild<QCheckBox *>("CheckBox2")->isChecked())
             return -1;
-        w->CheckBox2->click();
-        return w->CheckBox2->isChecked() ? -1 : 0;
+        w->findChild<QCheckBox *>("CheckBox2")->click();
+        return w->findChild<QCheckBox *>("CheckBox2")->isChecked() ? -1 : 0;
     });
     BatchStatementSetup setup{QDate(2026, 2, 1), QDate(2026, 2, 28), false, false, true};
     main.SysParams().set(SettingsRow::kOneStatementLayout, QStringLiteral("N"));

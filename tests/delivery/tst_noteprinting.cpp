@@ -327,7 +327,7 @@ void TestNotePrinting::tracking()
     QStringList shown;
     fx.messages().setModalHandler([&](QDialog *d) {
         if (auto *t = qobject_cast<TFrmExpressTrack *>(d))
-            shown = {t->Edit3->text(), t->Edit2->text(), t->Edit4->text(), t->Edit1->text(), t->Edit5->text()};
+            shown = {t->findChild<QLineEdit *>("Edit3")->text(), t->findChild<QLineEdit *>("Edit2")->text(), t->findChild<QLineEdit *>("Edit4")->text(), t->findChild<QLineEdit *>("Edit1")->text(), t->findChild<QLineEdit *>("Edit5")->text()};
         return 0;
     });
     track->trigger();

@@ -342,9 +342,9 @@ void TestSaleReport::productDetailOfAShortPeriod()
                                       "Values ('%1', 'P1', '螺丝', 1, 4)")
                            .arg(QString::fromLatin1(note))));
     TFSaleXSD_Report w(nullptr);
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 1));
-    w.RzPageControl2->setCurrentIndex(1);
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 1));
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(1);
     QCOMPARE(w.summaryData(1)->value("itemcode").toString(), QStringLiteral("P1"));
     QCOMPARE(w.productDrive(QStringLiteral("P1")), SummaryQueries::Drive::Period);
     QCOMPARE(w.productDrive(QStringLiteral("P2")), SummaryQueries::Drive::Key);
@@ -465,9 +465,9 @@ void TestSaleReport::detailTotalsAddExactly()
     TFSaleXSD_Report::setDetailPageRows(10);
     auto restore = qScopeGuard([pageRows] { TFSaleXSD_Report::setDetailPageRows(pageRows); });
     TFSaleXSD_Report w(nullptr);
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
-    w.RzPageControl2->setCurrentIndex(7);
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(7);
     DBGrid *grid = w.detailGrid();
     auto footer = [grid](const char *field) { return grid->footerText(0, grid->findColumn(QString::fromLatin1(field))); };
     for (bool complete : {false, true}) {
@@ -523,8 +523,8 @@ void TestSaleReport::windowRunsTabsAndFollowsRows()
     TestFixture f;
     QVERIFY(addNotes(f));
     TFSaleXSD_Report w(nullptr);
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
     w.runStatistics();
     auto *kh = w.findChild<DataSet *>("qry_fhrbb_kh");
     QVERIFY(kh);
@@ -538,9 +538,9 @@ void TestSaleReport::windowRunsTabsAndFollowsRows()
     QCOMPARE(mx->value("mainform").toString(), QStringLiteral("N2"));
 
     // Selecting a tab runs it; the pickers changed meanwhile are read again.
-    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
-    w.RzPageControl2->setCurrentIndex(7);
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 1, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 12, 31));
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(7);
     auto *month = w.findChild<DataSet *>("Qry_EveryMonthLR");
     QCOMPARE(month->recordCount(), 2);
     QCOMPARE(month->value("月份").toString(), QStringLiteral("2026年03月"));
@@ -550,9 +550,9 @@ void TestSaleReport::windowRunsTabsAndFollowsRows()
     QCOMPARE(w.reportFilter().to, QDate(2026, 12, 31));
 
     // The statement is the customer's lines in the period of the figures.
-    w.RzPageControl2->setCurrentIndex(2);
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(2);
     w.PrepareStatementReport();
-    QCOMPARE(w.RzPageControl2->currentIndex(), 0);
+    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), 0);
     QCOMPARE(w.statementData()->recordCount(), 2);
     QCOMPARE(ReportVariables::global().value("截止时间").toString(), QStringLiteral("2026-12-31"));
 }
@@ -570,13 +570,13 @@ void TestSaleReport::detailsReadPageByPage()
     TFSaleXSD_Report::setDetailPageRows(2);
     auto restore = qScopeGuard([page] { TFSaleXSD_Report::setDetailPageRows(page); });
     TFSaleXSD_Report w(nullptr);
-    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 1, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 12, 31));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTabBar *tabs = w.RzPageControl2->tabBar();
+    QTabBar *tabs = w.findChild<QTabWidget *>("RzPageControl2")->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(7).center());
-    QCOMPARE(w.RzPageControl2->currentIndex(), 7);
+    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), 7);
     QCOMPARE(w.summaryData(7)->value("月份").toString(), QStringLiteral("2026年03月"));
 
     DBGrid *grid = w.detailGrid();
@@ -637,14 +637,14 @@ void TestSaleReport::stateBoxPressUnticksOthers()
     TestFixture f;
     QVERIFY(addNotes(f));
     TFSaleXSD_Report w(nullptr);
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
-    w.CheckBox2->setChecked(true);
-    w.CheckBox3->setChecked(true);
-    QTest::mouseClick(w.CheckBox1, Qt::LeftButton, {}, w.CheckBox1->rect().center());
-    QVERIFY(w.CheckBox1->isChecked());
-    QVERIFY(!w.CheckBox2->isChecked());
-    QVERIFY(!w.CheckBox3->isChecked());
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
+    w.findChild<QCheckBox *>("CheckBox2")->setChecked(true);
+    w.findChild<QCheckBox *>("CheckBox3")->setChecked(true);
+    QTest::mouseClick(w.findChild<QCheckBox *>("CheckBox1"), Qt::LeftButton, {}, w.findChild<QCheckBox *>("CheckBox1")->rect().center());
+    QVERIFY(w.findChild<QCheckBox *>("CheckBox1")->isChecked());
+    QVERIFY(!w.findChild<QCheckBox *>("CheckBox2")->isChecked());
+    QVERIFY(!w.findChild<QCheckBox *>("CheckBox3")->isChecked());
     // The release ran the current tab with the printed notes only.
     QCOMPARE(w.summaryData(0)->value("zje").toDouble(), 50.0);
 }
@@ -655,13 +655,13 @@ void TestSaleReport::refreshStaysAttachedAfterError()
     QVERIFY(addNotes(f));
     TFSaleXSD_Report w(nullptr);
     QVERIFY(f.exec("Alter Table xsfh_content Rename To xsfh_content_away"));
-    w.RzPageControl2->setCurrentIndex(1);
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(1);
     QVERIFY(!f.messages().texts().isEmpty());
     QVERIFY(w.summaryData(1)->isAfterScrollAttached());
     QVERIFY(w.noteList()->isAfterScrollAttached());
     QVERIFY(f.exec("Alter Table xsfh_content_away Rename To xsfh_content"));
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
     w.runStatistics();
     QCOMPARE(w.summaryData(1)->recordCount(), 2);
     w.summaryData(1)->setCurrentRow(1);
@@ -675,8 +675,8 @@ void TestSaleReport::hiddenCostColumnsStayOut()
     QVERIFY(f.exec("Delete From DataBaseInfo Where ID In (1110, 1117)"));
     QVERIFY(f.exec("Insert Into DataBaseInfo (ID, A_Value) Values (1110, 'N'), (1117, 'N')"));
     TFSaleXSD_Report w(nullptr);
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
     w.runStatistics();
     DBGrid *kh = w.findChild<DBGrid *>("DBGridEh1");
     DBGrid *mx = w.findChild<DBGrid *>("DBGridEh2");
@@ -723,8 +723,8 @@ void TestSaleReport::summaryLayouts()
     click("ToolButton10");
     QCOMPARE(lastBox(), QStringLiteral("表记录为空，操作无效！"));
 
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
     w.runStatistics();
     QVERIFY(ListLayoutRows::clear(f));
     click("ToolButton11");
@@ -739,7 +739,7 @@ void TestSaleReport::summaryLayouts()
         return int(QDialog::Rejected);
     });
     // Pickers moved without a new run: the figures, and so the period printed, are still March's.
-    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 12, 31));
     const int boxes = f.messages().texts().size();
     click("ToolButton10");
     QCOMPARE(f.messages().texts().size(), boxes);
@@ -771,9 +771,9 @@ void TestSaleReport::statements()
         QVERIFY(w.action("Act_xzyl")->isEnabled());
         QCOMPARE(w.action("Act_xzdy")->shortcut(), QKeySequence("Ctrl+F12"));
 
-        w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-        w.DateTimePicker2->setDate(QDate(2026, 3, 31));
-        w.RzPageControl2->setCurrentIndex(3);
+        w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+        w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
+        w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(3);
         QStringList shown;
         f.messages().setModalHandler([&](QDialog *) {
             for (const auto &page : main.RMReport1->prepared().pages)
@@ -781,7 +781,7 @@ void TestSaleReport::statements()
             return int(QDialog::Rejected);
         });
         w.action("Act_yl")->trigger();
-        QCOMPARE(w.RzPageControl2->currentIndex(), 0);
+        QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), 0);
         QCOMPARE(LoginContext::instance().PrintName, QStringLiteral("[对账单]"));
         QVERIFY2(shown.join("").contains(QStringLiteral("螺母")), qPrintable(shown.join('|')));
         QVERIFY(!shown.join("").contains(QStringLiteral("乙's")));
@@ -797,9 +797,9 @@ void TestSaleReport::batchStatementsTakePeriodAndBoxes()
     QVERIFY(f.loginAdmin());
     TFSaleXSD_Report::registerReportData();
     TFSaleXSD_Report w(nullptr);
-    w.DateTimePicker1->setDate(QDate(2026, 3, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 3, 31));
-    w.CheckBox2->setChecked(true);
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
+    w.findChild<QCheckBox *>("CheckBox2")->setChecked(true);
     QDate from, to;
     bool printed = true, signedBack = false, paid = true;
     int shown = 0;
@@ -808,11 +808,11 @@ void TestSaleReport::batchStatementsTakePeriodAndBoxes()
         if (!batch)
             return int(QDialog::Rejected);
         ++shown;
-        from = batch->DateTimePicker1->date();
-        to = batch->DateTimePicker2->date();
-        printed = batch->CheckBox1->isChecked();
-        signedBack = batch->CheckBox2->isChecked();
-        paid = batch->CheckBox4->isChecked();
+        from = batch->findChild<QDateEdit *>("DateTimePicker1")->date();
+        to = batch->findChild<QDateEdit *>("DateTimePicker2")->date();
+        printed = batch->findChild<QCheckBox *>("CheckBox1")->isChecked();
+        signedBack = batch->findChild<QCheckBox *>("CheckBox2")->isChecked();
+        paid = batch->findChild<QCheckBox *>("CheckBox4")->isChecked();
         return int(QDialog::Rejected);
     });
     w.action("Act_pldy")->trigger();
@@ -835,17 +835,17 @@ void TestSaleReport::termsAndMonthColours()
     main.SysFields().assign(terms); // position 1 first
     TFSaleXSD_Report w(nullptr);
     auto title = [](DBGrid *g, const char *field) { return g->columnAt(g->findColumn(field)).title; };
-    QCOMPARE(w.RzPageControl2->tabText(0), QStringLiteral("单据销售汇总表"));
-    QCOMPARE(w.RzPageControl2->tabText(5), QStringLiteral("车辆年度汇总表"));
+    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->tabText(0), QStringLiteral("单据销售汇总表"));
+    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->tabText(5), QStringLiteral("车辆年度汇总表"));
     QCOMPARE(title(w.summaryGrid(0), "clientname"), QStringLiteral("单位名称"));
     QCOMPARE(title(w.summaryGrid(4), "客户名称"), QStringLiteral("单位名称"));
     QCOMPARE(title(w.detailGrid(), "Tel"), QStringLiteral("单据电话"));
     QCOMPARE(title(w.detailGrid(), "OrderDate"), QStringLiteral("日期"));
-    QCOMPARE(w.Label1->text(), QStringLiteral("日 期："));
+    QCOMPARE(w.findChild<QLabel *>("Label1")->text(), QStringLiteral("日 期："));
 
-    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
-    w.DateTimePicker2->setDate(QDate(2026, 12, 31));
-    w.RzPageControl2->setCurrentIndex(4);
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 1, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 12, 31));
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(4);
     DBGrid *grid = w.summaryGrid(4);
     QAbstractItemModel *m = grid->sourceModel();
     auto colour = [&](const char *field) {

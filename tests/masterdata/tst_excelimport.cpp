@@ -54,7 +54,7 @@ void mapCustomers(TFrmProductImport &w)
 
 QStringList messageLines()
 {
-    return FrmMessage ? FrmMessage->Memo1->toPlainText().split('\n', Qt::SkipEmptyParts) : QStringList{};
+    return FrmMessage ? FrmMessage->findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n', Qt::SkipEmptyParts) : QStringList{};
 }
 
 QStringList codes(TestFixture &f, const QString &table)

@@ -1,6 +1,6 @@
-#include "delivery/NotePickTarget.h"
+#include "shell/NotePickTarget.h"
 #include "delivery/SaleXSD.h"
-#include "delivery/StatementCustomerTarget.h"
+#include "shell/StatementCustomerTarget.h"
 #include "masterdata/ClientMultiPicker.h"
 #include "masterdata/ClientPicker.h"
 #include "masterdata/FrmClient.h"

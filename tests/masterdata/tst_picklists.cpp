@@ -1,5 +1,5 @@
 #include "masterdata/FrmOptions.h"
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/common/TestFixture.h"

@@ -247,7 +247,7 @@ void TestAboutBox::clickClosesOnlyWithMainWindow()
     box.setMainWindowExists([mainWindow] { return mainWindow; });
     box.show();
     QVERIFY(box.isVisible());
-    QTest::mouseClick(box.Image1, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseClick(box.findChild<TAboutPicture *>("Image1"), Qt::LeftButton, {}, QPoint(50, 50));
     QCOMPARE(box.isVisible(), !mainWindow);
 }
 
@@ -255,10 +255,10 @@ void TestAboutBox::labels()
 {
     TFrmAbout box;
     QCOMPARE(box.windowTitle(), QStringLiteral("关于"));
-    QVERIFY(box.Label5->text().startsWith(QStringLiteral("Vision ")));
-    QVERIFY(box.Label7->text().isEmpty());
-    QCOMPARE(box.Timer1->interval(), 45);
-    QVERIFY(box.Timer1->isActive());
+    QVERIFY(box.findChild<QLabel *>("Label5")->text().startsWith(QStringLiteral("Vision ")));
+    QVERIFY(box.findChild<QLabel *>("Label7")->text().isEmpty());
+    QCOMPARE(box.findChild<QTimer *>("Timer1")->interval(), 45);
+    QVERIFY(box.findChild<QTimer *>("Timer1")->isActive());
     box.setStatus(QStringLiteral("正在尝试连接数据库....."));
     QCOMPARE(box.findChild<QLabel *>(QStringLiteral("Label7"))->text(), QStringLiteral("正在尝试连接数据库....."));
     QCOMPARE(box.sourcePicture().size(), QSize(420, 250));
@@ -282,7 +282,7 @@ void TestAboutBox::aboutActionOpensModalBox()
             return 0;
         about->show();
         // The main window exists now: a click on the picture closes the box.
-        QTest::mouseClick(about->Image1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(about->findChild<TAboutPicture *>("Image1"), Qt::LeftButton, {}, QPoint(10, 10));
         closedByClick = !about->isVisible();
         return about->result();
     });

@@ -294,8 +294,8 @@ void TestBackupOnExit::waitBoxStaysDrawnDuringTheBackup()
             [&] {
                 if (FrmWaitShow && FrmWaitShow->isVisible()) {
                     grabbed = true;
-                    shownText = FrmWaitShow->Panel1->text();
-                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
+                    shownText = FrmWaitShow->findChild<QLabel *>("Panel1")->text();
+                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Panel1")->geometry());
                 }
                 return textDrawn;
             },

@@ -179,9 +179,9 @@ void TestCompaction::waitBoxStaysDrawnDuringTheWork()
             [&] {
                 if (FrmWaitShow && FrmWaitShow->isVisible()) {
                     grabbed = true;
-                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Panel1->geometry());
+                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Panel1")->geometry());
                     pictureDrawn =
-                        pictureDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->Image1->geometry());
+                        pictureDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Image1")->geometry());
                 }
                 return textDrawn && pictureDrawn;
             },

@@ -57,19 +57,19 @@ void TestOnlineHelp::countdownRunsTenToZeroThenReloads()
     writeHelp("<html><head><meta charset=\"utf-8\"></head><body>在线客服 状态</body></html>");
     TFrmOnlineHelp w;
     QSignalSpy loads(&w, &TFrmOnlineHelp::documentComplete);
-    QVERIFY(w.Panel1->isVisibleTo(&w));           // notice while loading
+    QVERIFY(w.findChild<QLabel *>("Panel1")->isVisibleTo(&w));           // notice while loading
     QVERIFY(loads.wait(2000));
-    QVERIFY(w.WebBrowser1->toPlainText().contains(QStringLiteral("在线客服")));
-    QVERIFY(!w.Panel1->isVisibleTo(&w));
-    QVERIFY(w.Timer1->isActive());
-    QCOMPARE(w.Timer1->interval(), 1000);
-    QCOMPARE(w.RzBitBtn1->text(), TFrmOnlineHelp::kRefreshing);
+    QVERIFY(w.findChild<QTextBrowser *>("WebBrowser1")->toPlainText().contains(QStringLiteral("在线客服")));
+    QVERIFY(!w.findChild<QLabel *>("Panel1")->isVisibleTo(&w));
+    QVERIFY(w.findChild<QTimer *>("Timer1")->isActive());
+    QCOMPARE(w.findChild<QTimer *>("Timer1")->interval(), 1000);
+    QCOMPARE(w.findChild<QPushButton *>("RzBitBtn1")->text(), TFrmOnlineHelp::kRefreshing);
 
     QStringList shown;
     for (int i = 0; i < 11; ++i) {
         w.Timer1Timer();
-        shown << w.RzBitBtn1->text();
-        QVERIFY(w.Timer1->isActive());
+        shown << w.findChild<QPushButton *>("RzBitBtn1")->text();
+        QVERIFY(w.findChild<QTimer *>("Timer1")->isActive());
     }
     QStringList expected;
     for (int n = 10; n >= 0; --n)
@@ -78,12 +78,12 @@ void TestOnlineHelp::countdownRunsTenToZeroThenReloads()
     QCOMPARE(expected.first(), QStringLiteral("10秒后刷新在线状态"));
 
     w.Timer1Timer(); // the tick after 0 reloads
-    QCOMPARE(w.RzBitBtn1->text(), TFrmOnlineHelp::kRefreshing);
-    QVERIFY(!w.Timer1->isActive());
-    QVERIFY(w.Panel1->isVisibleTo(&w));
+    QCOMPARE(w.findChild<QPushButton *>("RzBitBtn1")->text(), TFrmOnlineHelp::kRefreshing);
+    QVERIFY(!w.findChild<QTimer *>("Timer1")->isActive());
+    QVERIFY(w.findChild<QLabel *>("Panel1")->isVisibleTo(&w));
     QVERIFY(loads.wait(2000)); // the reload completes and counting starts again
     QCOMPARE(loads.count(), 2);
-    QVERIFY(w.Timer1->isActive());
+    QVERIFY(w.findChild<QTimer *>("Timer1")->isActive());
     QCOMPARE(TFrmOnlineHelp::countdown(), 10);
 }
 
@@ -96,22 +96,22 @@ void TestOnlineHelp::clickWhileCountingRestartsAtTen()
     for (int i = 0; i < 4; ++i)
         w.Timer1Timer();
     QCOMPARE(TFrmOnlineHelp::countdown(), 6);
-    QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton *>("RzBitBtn1"), Qt::LeftButton);
     QVERIFY(loads.wait(2000));
     QCOMPARE(TFrmOnlineHelp::countdown(), 10);
     w.Timer1Timer();
-    QCOMPARE(w.RzBitBtn1->text(), TFrmOnlineHelp::countdownCaption(10));
+    QCOMPARE(w.findChild<QPushButton *>("RzBitBtn1")->text(), TFrmOnlineHelp::countdownCaption(10));
 }
 
 void TestOnlineHelp::missingPageNeverCountsDown()
 {
     TFrmOnlineHelp w;
     QSignalSpy loads(&w, &TFrmOnlineHelp::documentComplete);
-    QTRY_VERIFY(!w.Panel1->isVisibleTo(&w));
+    QTRY_VERIFY(!w.findChild<QLabel *>("Panel1")->isVisibleTo(&w));
     QCOMPARE(loads.count(), 0);
-    QVERIFY(!w.Timer1->isActive());
-    QCOMPARE(w.RzBitBtn1->text(), TFrmOnlineHelp::kRefreshing);
-    QVERIFY(w.WebBrowser1->toPlainText().contains(QStringLiteral("Help.htm")));
+    QVERIFY(!w.findChild<QTimer *>("Timer1")->isActive());
+    QCOMPARE(w.findChild<QPushButton *>("RzBitBtn1")->text(), TFrmOnlineHelp::kRefreshing);
+    QVERIFY(w.findChild<QTextBrowser *>("WebBrowser1")->toPlainText().contains(QStringLiteral("Help.htm")));
 }
 
 void TestOnlineHelp::waitBox_data()
@@ -131,7 +131,7 @@ void TestOnlineHelp::waitBox()
         WaitBox wait(&owner, callerText);
         QVERIFY(FrmWaitShow);
         QCOMPARE(FrmWaitShow.data(), wait.box());
-        QCOMPARE(FrmWaitShow->Panel1->text(), shown);
+        QCOMPARE(FrmWaitShow->findChild<QLabel *>("Panel1")->text(), shown);
         QCOMPARE(FrmWaitShow->windowTitle(), QStringLiteral("请稍后"));
         QVERIFY(FrmWaitShow->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(FrmWaitShow->isVisible());
@@ -166,7 +166,7 @@ void TestOnlineHelp::messageWindowReusedWhileOpen()
     QCOMPARE(second, first);
     QVERIFY(!second->hasText());
     second->addLine(QStringLiteral("第5行：单价不是数字"));
-    QCOMPARE(second->Memo1->toPlainText(), QStringLiteral("第5行：单价不是数字"));
+    QCOMPARE(second->findChild<QPlainTextEdit *>("Memo1")->toPlainText(), QStringLiteral("第5行：单价不是数字"));
 
     second->close();
     QTRY_VERIFY(FrmMessage.isNull());

@@ -1,6 +1,6 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
-#include "masterdata/PictureBox.h"
+#include "platform/widgets/PictureBox.h"
 #include "shell/FrmCompanyInfo.h"
 #include "shell/FrmSysInfo.h"
 #include "shell/FrmSysInfoGrids.h"

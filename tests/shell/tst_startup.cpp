@@ -478,7 +478,7 @@ void TestStartup::splashClosedAfterStart()
         ++pauses;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *about = qobject_cast<TFrmAbout *>(w); about && about->isVisible())
-                splashSeen = about->Label7->text() == s.statusLines().last();
+                splashSeen = about->findChild<QLabel *>("Label7")->text() == s.statusLines().last();
     });
     QCOMPARE(s.run(), StartupSequence::Outcome::MainWindowReady);
     QCOMPARE(pauses, 3);

@@ -237,10 +237,10 @@ void TestCalendar::windowCloses()
     auto *w = new TFrmCalendar;
     QCOMPARE(FrmCalendar.data(), w);
     QCOMPARE(w->windowTitle(), QStringLiteral("万年历"));
-    QCOMPARE(w->ChnCalendar1->date(), QDate::currentDate());
-    QCOMPARE(w->ChnCalendar1->AlphaBlend(), 100);
+    QCOMPARE(w->findChild<TChnCalendar *>("ChnCalendar1")->date(), QDate::currentDate());
+    QCOMPARE(w->findChild<TChnCalendar *>("ChnCalendar1")->AlphaBlend(), 100);
     w->show();
-    w->RzBitBtn1->click();
+    w->findChild<QPushButton *>("RzBitBtn1")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(FrmCalendar.isNull());
 }

@@ -98,9 +98,9 @@ void TestLookups::idWindow()
     QVERIFY(fx.isValid());
     TFrmIDCardQuery w;
     QCOMPARE(w.windowTitle(), QStringLiteral("身份证校验"));
-    w.Edit1->setText(number);
-    w.RzBitBtn2->click();
-    QCOMPARE(w.Memo1->toPlainText(), memo);
+    w.findChild<QLineEdit *>("Edit1")->setText(number);
+    w.findChild<QPushButton *>("RzBitBtn2")->click();
+    QCOMPARE(w.findChild<QPlainTextEdit *>("Memo1")->toPlainText(), memo);
     if (message.isEmpty()) {
         QVERIFY(fx.messages().boxes().isEmpty());
     } else {
@@ -120,16 +120,16 @@ void TestLookups::postCodes()
     const int all = q->recordCount();
     QVERIFY(all >= 4);
     QCOMPARE(q->valueAt(0, QStringLiteral("AreaNo")).toString(), QStringLiteral("010"));
-    w.Edit1->setText(QStringLiteral("北京"));
+    w.findChild<QLineEdit *>("Edit1")->setText(QStringLiteral("北京"));
     QCOMPARE(q->recordCount(), 2);
-    w.Edit1->clear();
+    w.findChild<QLineEdit *>("Edit1")->clear();
     QCOMPARE(q->recordCount(), all);
-    w.Edit1->setText(QStringLiteral("上海"));
+    w.findChild<QLineEdit *>("Edit1")->setText(QStringLiteral("上海"));
     // Switching to the post code clears the region text and with it the filter.
-    w.RadioButton2->click();
-    QVERIFY(w.Edit1->text().isEmpty() && !w.Edit1->isEnabled() && w.Edit2->isEnabled());
+    w.findChild<QRadioButton *>("RadioButton2")->click();
+    QVERIFY(w.findChild<QLineEdit *>("Edit1")->text().isEmpty() && !w.findChild<QLineEdit *>("Edit1")->isEnabled() && w.findChild<QLineEdit *>("Edit2")->isEnabled());
     QCOMPARE(q->recordCount(), all);
-    w.Edit2->setText(QStringLiteral("8415"));
+    w.findChild<QLineEdit *>("Edit2")->setText(QStringLiteral("8415"));
     QCOMPARE(q->recordCount(), 1);
     QCOMPARE(q->value(QStringLiteral("County")).toString(), QStringLiteral("伊宁"));
 }
@@ -143,11 +143,11 @@ void TestLookups::postCodeTyping()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     // The window opens ready for a region name: what the clerk types at once filters the list.
     QWidget *focus = QApplication::focusWidget();
-    QCOMPARE(focus, static_cast<QWidget *>(w.Edit1));
+    QCOMPARE(focus, static_cast<QWidget *>(w.findChild<QLineEdit *>("Edit1")));
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("北京"));
     QApplication::sendEvent(focus, &commit);
-    QCOMPARE(w.Edit1->text(), QStringLiteral("北京"));
+    QCOMPARE(w.findChild<QLineEdit *>("Edit1")->text(), QStringLiteral("北京"));
     QCOMPARE(w.query()->recordCount(), 2);
 }
 
@@ -167,12 +167,12 @@ void TestLookups::tracking()
         ++shown;
         [&] {
             QCOMPARE(w->windowTitle(), QStringLiteral("跟踪物流状态"));
-            QCOMPARE(w->Edit3->text(), QStringLiteral("SH0001"));
-            QCOMPARE(w->Edit2->text(), QStringLiteral("甲公司"));
-            QCOMPARE(w->Edit4->text(), QStringLiteral("顺丰"));
-            QCOMPARE(w->Edit1->text(), QString());
-            QCOMPARE(w->Edit5->text(), QStringLiteral("2026-12-14")); // the program's one date format
-            QVERIFY(w->WebBrowser1->toPlainText().contains(QStringLiteral("物流查询")));
+            QCOMPARE(w->findChild<QLineEdit *>("Edit3")->text(), QStringLiteral("SH0001"));
+            QCOMPARE(w->findChild<QLineEdit *>("Edit2")->text(), QStringLiteral("甲公司"));
+            QCOMPARE(w->findChild<QLineEdit *>("Edit4")->text(), QStringLiteral("顺丰"));
+            QCOMPARE(w->findChild<QLineEdit *>("Edit1")->text(), QString());
+            QCOMPARE(w->findChild<QLineEdit *>("Edit5")->text(), QStringLiteral("2026-12-14")); // the program's one date format
+            QVERIFY(w->findChild<QTextBrowser *>("WebBrowser1")->toPlainText().contains(QStringLiteral("物流查询")));
             w->SpeedButton1Click();
             QCOMPARE(QApplication::clipboard()->text(), QString());
         }();

@@ -380,16 +380,16 @@ void TestMaintenance::initialisationWindow()
     ensureNoteTables(fx);
     addNote(fx, QStringLiteral("A1"), QStringLiteral("2026-05-01 00:00:00"), 1);
     TFrmSysinitialize w(nullptr, QStringLiteral("系统初始化"));
-    QCOMPARE(w.DateTimePicker1->date(), QDate(2026, 1, 1));
-    QCOMPARE(w.DateTimePicker2->date(), QDate(2026, 12, 31));
-    QVERIFY(!w.DateTimePicker1->isEnabled());
-    w.RadioButton3->setChecked(true);
-    QVERIFY(w.DateTimePicker1->isEnabled() && w.DateTimePicker2->isEnabled());
+    QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker1")->date(), QDate(2026, 1, 1));
+    QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker2")->date(), QDate(2026, 12, 31));
+    QVERIFY(!w.findChild<QDateEdit *>("DateTimePicker1")->isEnabled());
+    w.findChild<QRadioButton *>("RadioButton3")->setChecked(true);
+    QVERIFY(w.findChild<QDateEdit *>("DateTimePicker1")->isEnabled() && w.findChild<QDateEdit *>("DateTimePicker2")->isEnabled());
     fx.messages().queueAnswer(MessageService::Answer::No);
-    w.RzBitBtn1->click();
+    w.findChild<QPushButton *>("RzBitBtn1")->click();
     QCOMPARE(count(fx, QStringLiteral("xsfh")), 1);
     fx.messages().queueAnswer(MessageService::Answer::Yes);
-    w.RzBitBtn1->click();
+    w.findChild<QPushButton *>("RzBitBtn1")->click();
     QCOMPARE(count(fx, QStringLiteral("xsfh")), 0);
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据删除完毕！"));
     QCOMPARE(fx.scalar(QStringLiteral("select A_Act || A_ActLog from SysLog order by A_ID desc limit 1")).toString(),
@@ -403,20 +403,20 @@ void TestMaintenance::restoreWindow()
     QVERIFY(fx.loginAdmin());
     const QString good = makeMarkedBackup(fx, QStringLiteral("good.dat"));
     TFrmDataRestore w(nullptr, QStringLiteral("数据恢复"));
-    w.RzBitBtn2->click();
+    w.findChild<QPushButton *>("RzBitBtn2")->click();
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("请选择一个备份文件！"));
-    w.LabeledEdit1->setText(fx.tempDir() + QStringLiteral("gone.dat"));
+    w.findChild<QLineEdit *>("LabeledEdit1")->setText(fx.tempDir() + QStringLiteral("gone.dat"));
     fx.messages().queueAnswer(MessageService::Answer::Yes);
-    w.RzBitBtn2->click();
+    w.findChild<QPushButton *>("RzBitBtn2")->click();
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("文件不存在，请选择正确的备份文件！"));
-    w.LabeledEdit1->setText(makeFile(fx, QStringLiteral("foreign")));
+    w.findChild<QLineEdit *>("LabeledEdit1")->setText(makeFile(fx, QStringLiteral("foreign")));
     fx.messages().queueAnswer(MessageService::Answer::Yes);
-    w.RzBitBtn2->click();
+    w.findChild<QPushButton *>("RzBitBtn2")->click();
     QVERIFY(fx.messages().texts().last().startsWith(QStringLiteral("数据库恢复失败！\r")));
     QCOMPARE(fx.messages().boxes().last().icon, MessageService::Icon::Error);
-    w.LabeledEdit1->setText(good);
+    w.findChild<QLineEdit *>("LabeledEdit1")->setText(good);
     fx.messages().queueAnswer(MessageService::Answer::Yes);
-    w.RzBitBtn2->click();
+    w.findChild<QPushButton *>("RzBitBtn2")->click();
     QVERIFY(fx.messages().texts().last().startsWith(QStringLiteral("数据库恢复成功！")));
     QCOMPARE(fx.scalar(QStringLiteral("select v from Marker")).toString(), QStringLiteral("new"));
 }
@@ -428,14 +428,14 @@ void TestMaintenance::backupWindow()
     QVERIFY(fx.loginAdmin());
     TFrmBackupData w(nullptr, QStringLiteral("数据备份"));
     const QString suggested = fx.programDir() + QStringLiteral("Backup/Sys_20261214100000.dat");
-    QCOMPARE(QDir::fromNativeSeparators(w.LabeledEdit1->text()), suggested);
-    w.RzBitBtn2->click();
+    QCOMPARE(QDir::fromNativeSeparators(w.findChild<QLineEdit *>("LabeledEdit1")->text()), suggested);
+    w.findChild<QPushButton *>("RzBitBtn2")->click();
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据库备份成功！"));
     QCOMPARE(checkDatabaseFile(suggested), FileCheck::Ok);
 
     TFrmBackupData w2(nullptr, QStringLiteral("数据备份"));
-    w2.LabeledEdit1->setText(fx.tempDir() + QStringLiteral("no/such/folder/x.dat"));
-    w2.RzBitBtn2->click();
+    w2.findChild<QLineEdit *>("LabeledEdit1")->setText(fx.tempDir() + QStringLiteral("no/such/folder/x.dat"));
+    w2.findChild<QPushButton *>("RzBitBtn2")->click();
     QVERIFY(fx.messages().texts().last().startsWith(QStringLiteral("数据库备份失败！")));
 }
 

@@ -88,10 +88,10 @@ QString restoreThroughWindow(TestFixture &fx, const QString &file)
 {
     TFrmDataRestore w(nullptr, QStringLiteral("数据恢复"));
     w.show();
-    w.LabeledEdit1->setFocus();
-    QTest::keyClicks(w.LabeledEdit1, file);
+    w.findChild<QLineEdit *>("LabeledEdit1")->setFocus();
+    QTest::keyClicks(w.findChild<QLineEdit *>("LabeledEdit1"), file);
     fx.messages().queueAnswer(MessageService::Answer::Yes);
-    QTest::keyClick(w.LabeledEdit1, Qt::Key_Return);
+    QTest::keyClick(w.findChild<QLineEdit *>("LabeledEdit1"), Qt::Key_Return);
     return fx.messages().texts().isEmpty() ? QString() : fx.messages().texts().last();
 }
 
@@ -308,10 +308,10 @@ void TestRestoreSafety::diskFullSaysSoAndNamesFolder()
     {
         TFrmDataRestore w(nullptr, QStringLiteral("数据恢复"));
         w.show();
-        w.LabeledEdit1->setFocus();
-        QTest::keyClicks(w.LabeledEdit1, file);
+        w.findChild<QLineEdit *>("LabeledEdit1")->setFocus();
+        QTest::keyClicks(w.findChild<QLineEdit *>("LabeledEdit1"), file);
         fx.messages().queueAnswer(MessageService::Answer::Yes);
-        QTest::keyClick(w.LabeledEdit1, Qt::Key_Return);
+        QTest::keyClick(w.findChild<QLineEdit *>("LabeledEdit1"), Qt::Key_Return);
         text = fx.messages().texts().last();
     }
     setrlimit(RLIMIT_FSIZE, &old);
@@ -371,8 +371,8 @@ void TestRestoreSafety::leftoversRemovedByNextRun()
     } else if (next == "backup") {
         TFrmBackupData w(nullptr, QStringLiteral("数据备份"));
         w.show();
-        w.LabeledEdit1->setFocus();
-        QTest::keyClick(w.LabeledEdit1, Qt::Key_Return);
+        w.findChild<QLineEdit *>("LabeledEdit1")->setFocus();
+        QTest::keyClick(w.findChild<QLineEdit *>("LabeledEdit1"), Qt::Key_Return);
         QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据库备份成功！"));
     } else if (next == "restore") {
         QVERIFY(restoreThroughWindow(fx, good).startsWith(QStringLiteral("数据库恢复成功！")));
@@ -444,10 +444,10 @@ void TestRestoreSafety::createdFilesArePrivate()
     const mode_t oldMask = ::umask(0);
     TFrmBackupData w(nullptr, QStringLiteral("数据备份"));
     w.show();
-    w.LabeledEdit1->setFocus();
-    w.LabeledEdit1->selectAll();
-    QTest::keyClicks(w.LabeledEdit1, folder + QStringLiteral("/b.dat"));
-    QTest::keyClick(w.LabeledEdit1, Qt::Key_Return);
+    w.findChild<QLineEdit *>("LabeledEdit1")->setFocus();
+    w.findChild<QLineEdit *>("LabeledEdit1")->selectAll();
+    QTest::keyClicks(w.findChild<QLineEdit *>("LabeledEdit1"), folder + QStringLiteral("/b.dat"));
+    QTest::keyClick(w.findChild<QLineEdit *>("LabeledEdit1"), Qt::Key_Return);
     ::umask(oldMask);
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据库备份成功！"));
     struct stat st {};

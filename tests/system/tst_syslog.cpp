@@ -105,12 +105,12 @@ void TestSysLog::order()
     // The footer row leaves the titles and row numbers their room.
     QVERIFY(w.grid()->viewport()->geometry().top() >= w.grid()->horizontalHeader()->height());
     QVERIFY(w.grid()->viewport()->geometry().left() >= w.grid()->verticalHeader()->width());
-    w.N6->trigger();
+    w.findChild<QAction *>("N6")->trigger();
     // A filter is dropped by every change of order.
     QCOMPARE(w.grid()->rowCountShown(), 3);
     QCOMPARE(q->value(QStringLiteral("A_ActLog")).toString(), QStringLiteral("第1条"));
     QCOMPARE(q->value(QStringLiteral("Types")).toInt(), 40);
-    w.N5->trigger();
+    w.findChild<QAction *>("N5")->trigger();
     QCOMPARE(q->value(QStringLiteral("A_ActLog")).toString(), QStringLiteral("第3条"));
     w.close();
 }
@@ -198,11 +198,11 @@ void TestSysLog::detailWindow()
     w.show();
     QVERIFY(w.moveTo(3)); // last shown: the oldest entry
     TFrmLogProperty d(&w);
-    QCOMPARE(d.DBEdit2->text(), QStringLiteral("进入"));
+    QCOMPARE(d.findChild<QLineEdit *>("DBEdit2")->text(), QStringLiteral("进入"));
     d.next(); // F3 on the last entry stays on it
-    QCOMPARE(d.DBMemo1->toPlainText(), QStringLiteral("第1条"));
+    QCOMPARE(d.findChild<QPlainTextEdit *>("DBMemo1")->toPlainText(), QStringLiteral("第1条"));
     d.prior();
-    QCOMPARE(d.DBMemo1->toPlainText(), QStringLiteral("第2条"));
+    QCOMPARE(d.findChild<QPlainTextEdit *>("DBMemo1")->toPlainText(), QStringLiteral("第2条"));
     QCOMPARE(w.query()->value(QStringLiteral("A_ActLog")).toString(), QStringLiteral("第2条"));
     d.BitBtn3Click();
     QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("    日期:\t2026-12-14 09:00:00\r\n    类型:\t修改")));

@@ -1,12 +1,12 @@
-#include "delivery/NotePickTarget.h"
+#include "shell/NotePickTarget.h"
 
-#include "delivery/NoteLineMath.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <cmath>
 
 namespace {
 NotePickTarget::Picker &slot(bool customer)
@@ -24,10 +24,19 @@ void NotePickTarget::setPickers(Picker customer, Picker product)
 
 const NotePickTarget::Picker &NotePickTarget::customerPicker() { return slot(true); }
 
-double NotePickTarget::pickedQuantity(const QString &defaultText)
+std::optional<double> NotePickTarget::defaultQuantity(const QString &text)
 {
-    return NoteLineMath::defaultQuantity(defaultText).value_or(1.0);
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
 }
+
+double NotePickTarget::pickedQuantity(const QString &defaultText) { return defaultQuantity(defaultText).value_or(1.0); }
 const NotePickTarget::Picker &NotePickTarget::productPicker() { return slot(false); }
 
 namespace {

@@ -1,6 +1,6 @@
-#include "masterdata/FrmShowPicture.h"
+#include "shell/FrmShowPicture.h"
 
-#include "masterdata/PictureBox.h"
+#include "platform/widgets/PictureBox.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
 #include "platform/widgets/FileDialogs.h"

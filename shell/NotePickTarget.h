@@ -41,6 +41,8 @@ public:
     // The customer code shown in the header and the default-quantity text.
     virtual QString customerCode() const = 0;
     virtual QString defaultQuantityText() const = 0;
+    // The default-quantity box's text as a number; nothing when it is empty or not a number.
+    static std::optional<double> defaultQuantity(const QString &text);
     // The quantity of a product taken from the picker: the default quantity when the box holds a
     // number, else 1 (a picked line is complete at once, amount included).
     static double pickedQuantity(const QString &defaultText);

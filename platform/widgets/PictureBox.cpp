@@ -1,4 +1,4 @@
-#include "masterdata/PictureBox.h"
+#include "platform/widgets/PictureBox.h"
 
 #include <QFileInfo>
 #include <QImageReader>

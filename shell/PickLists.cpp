@@ -1,4 +1,4 @@
-#include "masterdata/PickLists.h"
+#include "shell/PickLists.h"
 
 #include "platform/db/Database.h"
 

@@ -1,4 +1,4 @@
-#include "system/SystemDialog.h"
+#include "shell/SystemDialog.h"
 
 #include "shell/OperationLog.h"
 

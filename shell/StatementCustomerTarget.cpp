@@ -1,4 +1,4 @@
-#include "delivery/StatementCustomerTarget.h"
+#include "shell/StatementCustomerTarget.h"
 
 namespace {
 StatementCustomerTarget::Picker &pickerSlot()

@@ -1,4 +1,4 @@
-#include "masterdata/FrmShowPicture.h"
+#include "shell/FrmShowPicture.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
 #include "platform/widgets/MessageService.h"
