@@ -8,8 +8,8 @@
 #include "shell/ShellWindows.h"
 #include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
-#include "system/SystemWindows.h"
 #include "sms/SmsWindows.h"
+#include "system/SystemWindows.h"
 
 #include <QApplication>
 

@@ -49,11 +49,11 @@ bool generate(const QString &file, QString *error)
             QStringLiteral("PRAGMA journal_mode = OFF"),
             QStringLiteral("PRAGMA synchronous = OFF"),
             QStringLiteral("BEGIN"),
-            QStringLiteral(
-                "INSERT INTO Client (code, name, address, tel, contactman, ywgd, simple, postcode, Flags) "
-                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-                "SELECT printf('KH%05d', i), '客户' || i || '有限公司', '广州市天河区' || i || '号', "
-                "printf('020-%08d', i), '联系人' || (i % 97), '业务员' || (i % 20), '月结', '物流' || (i % 10), -1 FROM n"),
+            QStringLiteral("INSERT INTO Client (code, name, address, tel, contactman, ywgd, simple, postcode, Flags) "
+                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                           "SELECT printf('KH%05d', i), '客户' || i || '有限公司', '广州市天河区' || i || '号', "
+                           "printf('020-%08d', i), '联系人' || (i % 97), '业务员' || (i % 20), '月结', '物流' || (i % "
+                           "10), -1 FROM n"),
             QStringLiteral(
                 "INSERT INTO ItemCode (code, name, spec, color, unit, parent, tysj, cbj, BarCode, Flags) "
                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
@@ -85,7 +85,8 @@ bool generate(const QString &file, QString *error)
             QStringLiteral(
                 "INSERT INTO xsfh_content (mainform, itemcode, itemname, spec, color, unit, countt, price, zk, "
                 "money, cbj, cb, lr, TypeName) "
-                "SELECT code, printf('CP%05d', p), '产品' || p, 'S' || (p % 300) || '-' || (p % 7), '颜色' || (p % 12), "
+                "SELECT code, printf('CP%05d', p), '产品' || p, 'S' || (p % 300) || '-' || (p % 7), '颜色' || (p % "
+                "12), "
                 "'个', q, 10 + (p % 200) * 0.5, 100, q * (10 + (p % 200) * 0.5), 6 + (p % 200) * 0.3, "
                 "q * (6 + (p % 200) * 0.3), q * ((10 + (p % 200) * 0.5) - (6 + (p % 200) * 0.3)), '类别' || (p % 40) "
                 "FROM (SELECT a.code AS code, (a.sid * 31 + k * 977) % 5000 AS p, 1 + (a.sid + k) % 9 AS q "
@@ -102,8 +103,9 @@ bool generate(const QString &file, QString *error)
         // in and built from their own definitions once the rows are there (the two the totals need before
         // the others), so the file has exactly the delivered indexes and the bulk insert maintains none.
         QStringList early, late, drops;
-        ok = run(q, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                   "AND tbl_name IN ('xsfh', 'xsfh_content') ORDER BY name"),
+        ok = run(q,
+                 QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                "AND tbl_name IN ('xsfh', 'xsfh_content') ORDER BY name"),
                  error);
         while (ok && q.next()) {
             const QString name = q.value(0).toString();

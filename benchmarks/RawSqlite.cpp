@@ -32,9 +32,23 @@ struct Api
         if (!h)
             return;
 #define SYM(n) n = reinterpret_cast<decltype(n)>(dlsym(h, "sqlite3_" #n))
-        SYM(open_v2); SYM(prepare16_v2); SYM(step); SYM(finalize); SYM(close); SYM(column_count);
-        SYM(column_type); SYM(column_int64); SYM(column_double); SYM(column_text16); SYM(column_bytes16);
-        SYM(bind_text16); SYM(bind_int64); SYM(bind_double); SYM(bind_null); SYM(reset); SYM(exec);
+        SYM(open_v2);
+        SYM(prepare16_v2);
+        SYM(step);
+        SYM(finalize);
+        SYM(close);
+        SYM(column_count);
+        SYM(column_type);
+        SYM(column_int64);
+        SYM(column_double);
+        SYM(column_text16);
+        SYM(column_bytes16);
+        SYM(bind_text16);
+        SYM(bind_int64);
+        SYM(bind_double);
+        SYM(bind_null);
+        SYM(reset);
+        SYM(exec);
 #undef SYM
         ok = open_v2 && prepare16_v2 && step && column_text16 && bind_text16;
     }
@@ -100,10 +114,18 @@ void stepAll(Api &s, sqlite3_stmt *st, bool readValues, qint64 &sum, qint64 &cou
             continue;
         for (int i = 0; i < n; ++i) {
             switch (s.column_type(st, i)) {
-            case SQLITE_INTEGER: sum += s.column_int64(st, i); break;
-            case SQLITE_FLOAT: sum += qint64(s.column_double(st, i)); break;
-            case SQLITE_TEXT: s.column_text16(st, i); sum += s.column_bytes16(st, i); break;
-            default: break;
+            case SQLITE_INTEGER:
+                sum += s.column_int64(st, i);
+                break;
+            case SQLITE_FLOAT:
+                sum += qint64(s.column_double(st, i));
+                break;
+            case SQLITE_TEXT:
+                s.column_text16(st, i);
+                sum += s.column_bytes16(st, i);
+                break;
+            default:
+                break;
             }
         }
     }

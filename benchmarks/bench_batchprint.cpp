@@ -63,11 +63,14 @@ public:
                     p.setFont(f);
                     m_current = &f;
                 }
-                const int h = t->hAlign == ReportHAlign::Right ? Qt::AlignRight
-                            : t->hAlign == ReportHAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-                const int v = t->vAlign == ReportVAlign::Bottom ? Qt::AlignBottom
-                            : t->vAlign == ReportVAlign::Center ? Qt::AlignVCenter : Qt::AlignTop;
-                p.drawText(box(t->rect.adjusted(0.4, 0, -0.4, 0)), h | v | (t->wordWrap ? Qt::TextWordWrap : 0), t->text);
+                const int h = t->hAlign == ReportHAlign::Right    ? Qt::AlignRight
+                              : t->hAlign == ReportHAlign::Center ? Qt::AlignHCenter
+                                                                  : Qt::AlignLeft;
+                const int v = t->vAlign == ReportVAlign::Bottom   ? Qt::AlignBottom
+                              : t->vAlign == ReportVAlign::Center ? Qt::AlignVCenter
+                                                                  : Qt::AlignTop;
+                p.drawText(box(t->rect.adjusted(0.4, 0, -0.4, 0)), h | v | (t->wordWrap ? Qt::TextWordWrap : 0),
+                           t->text);
             } else if (const auto *l = std::get_if<PrimLine>(&item.data)) {
                 p.drawLine(l->from * s, l->to * s);
             } else if (const auto *r = std::get_if<PrimRect>(&item.data)) {
@@ -186,7 +189,8 @@ int main(int argc, char **argv)
             data = msSince(t0);
             ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
             loadEngine(engine);
-            if (!engine.prepare(&error) || !ReportExport::toPdf(engine.prepared(), folder.path() + "/batch.pdf", &error))
+            if (!engine.prepare(&error)
+                || !ReportExport::toPdf(engine.prepared(), folder.path() + "/batch.pdf", &error))
                 return false;
             all = msSince(t0);
             pages = engine.prepared().pageCount();

@@ -45,11 +45,16 @@ int main(int argc, char **argv)
 
     // 30 columns: key, 11 texts, 10 reals, 4 integers, 4 date-times, in the mix of the note tables.
     QStringList cols{"sid INTEGER PRIMARY KEY AUTOINCREMENT"}, names, marks;
-    for (int i = 0; i < 11; ++i) names << QString("t%1").arg(i), cols << names.last() + " TEXT COLLATE NOCASE";
-    for (int i = 0; i < 10; ++i) names << QString("r%1").arg(i), cols << names.last() + " REAL";
-    for (int i = 0; i < 4; ++i) names << QString("i%1").arg(i), cols << names.last() + " INTEGER";
-    for (int i = 0; i < 4; ++i) names << QString("d%1").arg(i), cols << names.last() + " TEXT";
-    for (int i = 0; i < names.size(); ++i) marks << "?";
+    for (int i = 0; i < 11; ++i)
+        names << QString("t%1").arg(i), cols << names.last() + " TEXT COLLATE NOCASE";
+    for (int i = 0; i < 10; ++i)
+        names << QString("r%1").arg(i), cols << names.last() + " REAL";
+    for (int i = 0; i < 4; ++i)
+        names << QString("i%1").arg(i), cols << names.last() + " INTEGER";
+    for (int i = 0; i < 4; ++i)
+        names << QString("d%1").arg(i), cols << names.last() + " TEXT";
+    for (int i = 0; i < names.size(); ++i)
+        marks << "?";
     QSqlQuery q(db);
     q.exec("CREATE TABLE Big(" + cols.join(", ") + ")");
     q.exec("BEGIN");
@@ -62,7 +67,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < 4; ++i)
             q.addBindValue(i == 0 ? -1 : r % 7);
         for (int i = 0; i < 4; ++i)
-            q.addBindValue(QString("2024-%1-%2 10:20:30").arg(1 + r % 12, 2, 10, QChar('0')).arg(1 + r % 28, 2, 10, QChar('0')));
+            q.addBindValue(
+                QString("2024-%1-%2 10:20:30").arg(1 + r % 12, 2, 10, QChar('0')).arg(1 + r % 28, 2, 10, QChar('0')));
         if (!q.exec()) {
             fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
             return 1;

@@ -15,10 +15,10 @@
 #include "shell/Pinyin.h"
 #include "tests/common/TestFixture.h"
 
-#include <QTableView>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -46,10 +46,15 @@ QList<QStringList> sheet()
     rows.reserve(kRows);
     const QStringList colours = {"红色", "白色", "黑色"};
     for (int i = 1; i <= kRows; ++i)
-        rows << QStringList{QStringLiteral("CP%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("不锈钢产品%1").arg(i),
-                            QStringLiteral("M%1*%2").arg(i % 97).arg(i % 13), colours.at(i % 3),
-                            QStringLiteral("类别%1").arg(i % 20), QStringLiteral("个"), QString::number((i % 100) + 0.5),
-                            QString::number(i % 50), QStringLiteral("导入备注")};
+        rows << QStringList{QStringLiteral("CP%1").arg(i, 6, 10, QLatin1Char('0')),
+                            QStringLiteral("不锈钢产品%1").arg(i),
+                            QStringLiteral("M%1*%2").arg(i % 97).arg(i % 13),
+                            colours.at(i % 3),
+                            QStringLiteral("类别%1").arg(i % 20),
+                            QStringLiteral("个"),
+                            QString::number((i % 100) + 0.5),
+                            QString::number(i % 50),
+                            QStringLiteral("导入备注")};
     return rows;
 }
 } // namespace
@@ -68,9 +73,11 @@ bool writeWorkbook(const QString &path)
         worksheet_write_string(ws, 0, c, titles[c], nullptr);
     const char *colours[] = {"红色", "白色", "黑色"};
     for (int i = 1; i <= kWindowRows; ++i) {
-        worksheet_write_string(ws, i, 0, QStringLiteral("CP%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, i, 0, QStringLiteral("CP%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8().constData(),
+                               nullptr);
         worksheet_write_string(ws, i, 1, QStringLiteral("不锈钢产品%1").arg(i).toUtf8().constData(), nullptr);
-        worksheet_write_string(ws, i, 2, QStringLiteral("M%1*%2").arg(i % 97).arg(i % 13).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, i, 2, QStringLiteral("M%1*%2").arg(i % 97).arg(i % 13).toUtf8().constData(),
+                               nullptr);
         worksheet_write_string(ws, i, 3, colours[i % 3], nullptr);
         worksheet_write_string(ws, i, 4, QStringLiteral("类别%1").arg(i % 20).toUtf8().constData(), nullptr);
         worksheet_write_string(ws, i, 5, "个", nullptr);
@@ -215,10 +222,11 @@ int main(int argc, char **argv)
     QList<QVariantList> raw;
     raw.reserve(kRows);
     for (const QStringList &r : rows)
-        raw << QVariantList{r[0], r[1], r[2], r[3], r[4], r[5], r[6].toDouble(), r[7].toDouble(), r[8],
-                            Pinyin::initials(r[1]), -1};
-    const QString insert = QStringLiteral("Insert Into ItemCode (Code,Name,Spec,Color,Parent,Unit,tysj,cbj,bz,Spell,Flags) "
-                                          "Values (?,?,?,?,?,?,?,?,?,?,?)");
+        raw << QVariantList{
+            r[0], r[1], r[2], r[3], r[4], r[5], r[6].toDouble(), r[7].toDouble(), r[8], Pinyin::initials(r[1]), -1};
+    const QString insert =
+        QStringLiteral("Insert Into ItemCode (Code,Name,Spec,Color,Parent,Unit,tysj,cbj,bz,Spell,Flags) "
+                       "Values (?,?,?,?,?,?,?,?,?,?,?)");
     std::vector<double> ours, sqlite;
     for (int pass = 0; pass < 3; ++pass) {
         TestFixture f;

@@ -29,13 +29,14 @@ bool fill(TestFixture &f)
 {
     return f.exec("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 100000) "
                   "Insert Into Client (code, name, spell, tel, contactman, address) "
-                  "Select printf('KH%06d', i), '客户公司' || i, 'KHGS' || i, printf('0755-%08d', i), '联系人' || (i % 500), "
+                  "Select printf('KH%06d', i), '客户公司' || i, 'KHGS' || i, printf('0755-%08d', i), '联系人' || (i % "
+                  "500), "
                   "'深圳市某区某路' || i || '号' From n")
-        && f.exec("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 100000) "
-                  "Insert Into ItemCode (code, name, spec, color, unit, parent, tysj, cbj, Spell) "
-                  "Select printf('CP%06d', i), '产品名称' || i, 'M' || (i % 97) || '*' || (i % 13), "
-                  "Case i % 3 When 0 Then '红色' When 1 Then '白色' Else '黑色' End, '个', '类别' || (i % 20), "
-                  "i % 100, i % 50, 'CPMC' || i From n");
+           && f.exec("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 100000) "
+                     "Insert Into ItemCode (code, name, spec, color, unit, parent, tysj, cbj, Spell) "
+                     "Select printf('CP%06d', i), '产品名称' || i, 'M' || (i % 97) || '*' || (i % 13), "
+                     "Case i % 3 When 0 Then '红色' When 1 Then '白色' Else '黑色' End, '个', '类别' || (i % 20), "
+                     "i % 100, i % 50, 'CPMC' || i From n");
 }
 
 void measure(TestFixture &f, TFrmMaster &w, const char *label, const QStringList &texts)
@@ -79,14 +80,16 @@ int main(int argc, char **argv)
         customers.show();
         measure(f, customers, "customers: name contains 公司1234", {QString(), QStringLiteral("公司1234")});
         measure(f, customers, "customers: code contains 0999", {QStringLiteral("0999")});
-        measure(f, customers, "customers: tel and contact", {QString(), QString(), QStringLiteral("0755"), QStringLiteral("联系人12")});
+        measure(f, customers, "customers: tel and contact",
+                {QString(), QString(), QStringLiteral("0755"), QStringLiteral("联系人12")});
         measure(f, customers, "customers: every row", {});
     }
     {
         TFrmProduct products;
         products.show();
         measure(f, products, "products: name contains 名称777", {QString(), QStringLiteral("名称777")});
-        measure(f, products, "products: colour 红色, spec M5", {QString(), QString(), QStringLiteral("M5"), QStringLiteral("红色")});
+        measure(f, products, "products: colour 红色, spec M5",
+                {QString(), QString(), QStringLiteral("M5"), QStringLiteral("红色")});
         measure(f, products, "products: every row", {});
     }
     return 0;

@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <algorithm>
-#include <vector>
 #include <cstdio>
+#include <vector>
 
 using Timer = RawSqlite::Clock;
 using RawSqlite::msSince;
@@ -84,9 +84,11 @@ int main(int argc, char **argv)
     double rawLines = 1e9;
     qint64 lineRows = 0;
     for (int p = 0; p < passes; ++p)
-        rawLines = std::min(rawLines, RawSqlite::pass(file, QStringLiteral("select * from xsfh_content where mainform = ? "
-                                                                           "order by sid"),
-                                                      {notes->value(QStringLiteral("code"))}, true, &checksum, &lineRows));
+        rawLines =
+            std::min(rawLines, RawSqlite::pass(file,
+                                               QStringLiteral("select * from xsfh_content where mainform = ? "
+                                                              "order by sid"),
+                                               {notes->value(QStringLiteral("code"))}, true, &checksum, &lineRows));
 
     // --- drawing a number in each restart mode ---------------------------------------------------------
     QSqlQuery q(Database::con1());
@@ -122,9 +124,11 @@ int main(int argc, char **argv)
     restore.exec();
     double lowest = 1e9, everyCode = 1e9;
     for (int p = 0; p < passes; ++p) {
-        lowest = std::min(lowest, RawSqlite::pass(file, QStringLiteral("select code from xsfh order by code desc limit 1"),
-                                                  {}, true, &checksum));
-        everyCode = std::min(everyCode, RawSqlite::pass(file, QStringLiteral("select code from xsfh"), {}, true, &checksum));
+        lowest =
+            std::min(lowest, RawSqlite::pass(file, QStringLiteral("select code from xsfh order by code desc limit 1"),
+                                             {}, true, &checksum));
+        everyCode =
+            std::min(everyCode, RawSqlite::pass(file, QStringLiteral("select code from xsfh"), {}, true, &checksum));
     }
 
     std::printf("Note list on %d notes / %d lines, one month = %lld notes (best of %d):\n", LargeSalesDb::kNotes,

@@ -28,14 +28,20 @@ NoteSave::Note note20(int seed)
 {
     NoteSave::Note n;
     n.autoCode = true;
-    n.header = {{QStringLiteral("code"), NoteSave::kAutoNumberText}, {QStringLiteral("clientcode"), QStringLiteral("C0001")},
-                {QStringLiteral("clientname"), QStringLiteral("客户1")}, {QStringLiteral("orderdate"), QDate(2026, 12, 14)},
-                {QStringLiteral("makedate"), QDateTime(QDate(2026, 12, 14), QTime(10, 0))}, {QStringLiteral("Total"), 200.0}};
+    n.header = {{QStringLiteral("code"), NoteSave::kAutoNumberText},
+                {QStringLiteral("clientcode"), QStringLiteral("C0001")},
+                {QStringLiteral("clientname"), QStringLiteral("客户1")},
+                {QStringLiteral("orderdate"), QDate(2026, 12, 14)},
+                {QStringLiteral("makedate"), QDateTime(QDate(2026, 12, 14), QTime(10, 0))},
+                {QStringLiteral("Total"), 200.0}};
     for (int i = 0; i < 20; ++i)
-        n.lines << QVariantMap{{QStringLiteral("itemcode"), QStringLiteral("P%1").arg((seed * 20 + i) % 5000 + 1, 4, 10, QLatin1Char('0'))},
+        n.lines << QVariantMap{{QStringLiteral("itemcode"),
+                                QStringLiteral("P%1").arg((seed * 20 + i) % 5000 + 1, 4, 10, QLatin1Char('0'))},
                                {QStringLiteral("itemname"), QStringLiteral("产品%1").arg(i)},
-                               {QStringLiteral("countt"), 1.0}, {QStringLiteral("price"), 10.0},
-                               {QStringLiteral("money"), 10.0}, {QStringLiteral("cbj"), 6.0}};
+                               {QStringLiteral("countt"), 1.0},
+                               {QStringLiteral("price"), 10.0},
+                               {QStringLiteral("money"), 10.0},
+                               {QStringLiteral("cbj"), 6.0}};
     return n;
 }
 
@@ -93,7 +99,8 @@ int main(int argc, char **argv)
 
     std::vector<double> bound;
     QSqlQuery head(db), line(db), tx(db);
-    head.prepare(QStringLiteral("Insert Into xsfh (code, clientcode, clientname, Total) Values (?, 'C0001', '客户1', 200)"));
+    head.prepare(
+        QStringLiteral("Insert Into xsfh (code, clientcode, clientname, Total) Values (?, 'C0001', '客户1', 200)"));
     line.prepare(QStringLiteral("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, money, cbj) "
                                 "Values (?, ?, ?, 1, 10, 10, 6)"));
     for (int i = 0; i < saves; ++i) {

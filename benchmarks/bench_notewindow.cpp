@@ -140,20 +140,22 @@ int main(int argc, char **argv)
     if (haveCustomers < 0 || haveProducts < 0)
         return 1;
     if (haveCustomers < kCustomers
-        && !exec(db, QStringLiteral("INSERT INTO Client (code, name, address, tel, contactman, ywgd, simple, postcode, Flags) "
-                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                    "SELECT printf('BK%06d', i), '基准客户' || i, '深圳市南山区' || i || '号', "
-                                    "printf('0755-%08d', i), '联系人' || (i % 97), '业务员' || (i % 20), '月结', "
-                                    "'物流' || (i % 10), -1 FROM n")
-                                 .arg(kCustomers - haveCustomers)))
+        && !exec(db, QStringLiteral(
+                         "INSERT INTO Client (code, name, address, tel, contactman, ywgd, simple, postcode, Flags) "
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         "SELECT printf('BK%06d', i), '基准客户' || i, '深圳市南山区' || i || '号', "
+                         "printf('0755-%08d', i), '联系人' || (i % 97), '业务员' || (i % 20), '月结', "
+                         "'物流' || (i % 10), -1 FROM n")
+                         .arg(kCustomers - haveCustomers)))
         return 1;
     if (haveProducts < kProducts
-        && !exec(db, QStringLiteral("INSERT INTO ItemCode (code, name, spec, color, unit, parent, tysj, cbj, BarCode, Flags) "
-                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                    "SELECT printf('BP%06d', i), '基准产品' || i, 'B' || (i % 300), '颜色' || (i % 12), "
-                                    "'件', '类别' || (i % 40), 20 + (i % 100), 12 + (i % 100) * 0.5, "
-                                    "printf('68%011d', i), -1 FROM n")
-                                 .arg(kProducts - haveProducts)))
+        && !exec(db, QStringLiteral(
+                         "INSERT INTO ItemCode (code, name, spec, color, unit, parent, tysj, cbj, BarCode, Flags) "
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         "SELECT printf('BP%06d', i), '基准产品' || i, 'B' || (i % 300), '颜色' || (i % 12), "
+                         "'件', '类别' || (i % 40), 20 + (i % 100), 12 + (i % 100) * 0.5, "
+                         "printf('68%011d', i), -1 FROM n")
+                         .arg(kProducts - haveProducts)))
         return 1;
 
     // --- the window's save ------------------------------------------------------------------------------
@@ -176,7 +178,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "F2 did not start a note\n");
             return 1;
         }
-        window->Qry_Xsfh()->setValue(QStringLiteral("clientcode"), QStringLiteral("KH%1").arg(s % 2000, 5, 10, QLatin1Char('0')));
+        window->Qry_Xsfh()->setValue(QStringLiteral("clientcode"),
+                                     QStringLiteral("KH%1").arg(s % 2000, 5, 10, QLatin1Char('0')));
         for (int l = 0; l < kLines; ++l) {
             if (l > 0 && !window->appendLine()) {
                 std::fprintf(stderr, "no line %d\n", l);
@@ -222,8 +225,10 @@ int main(int argc, char **argv)
         for (int l = 0; l < kLines; ++l)
             n.lines << QVariantMap{{QStringLiteral("itemcode"), productCode(s * kLines + l)},
                                    {QStringLiteral("itemname"), QStringLiteral("产品%1").arg((s * kLines + l) % 5000)},
-                                   {QStringLiteral("countt"), 1.0 + l % 5}, {QStringLiteral("price"), 10.0},
-                                   {QStringLiteral("money"), 10.0 * (1 + l % 5)}, {QStringLiteral("cbj"), 6.0}};
+                                   {QStringLiteral("countt"), 1.0 + l % 5},
+                                   {QStringLiteral("price"), 10.0},
+                                   {QStringLiteral("money"), 10.0 * (1 + l % 5)},
+                                   {QStringLiteral("cbj"), 6.0}};
         const auto t = Timer::now();
         const NoteSave::Stop stop = NoteSave::check(db, n);
         const NoteSave::Result r = NoteSave::write(db, ctx, n, {false, false, false}, QStringLiteral("送货开单"), now);
@@ -240,8 +245,8 @@ int main(int argc, char **argv)
                 LargeSalesDb::kNotes, LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, kCustomers, kProducts, listed,
                 listedAfter, qPrintable(current));
     std::printf("  new %d-line note (F2 and F6 by keyboard, lines filled as finished cell edits)\n", kLines);
-    std::printf("  F6 until the window has painted, median of %d %8.2f ms (what the clerk sees; target < 20)\n",
-                kSaves, median(seen));
+    std::printf("  F6 until the window has painted, median of %d %8.2f ms (what the clerk sees; target < 20)\n", kSaves,
+                median(seen));
     std::printf("  of it F6 to browse mode, median of %d       %8.2f ms\n", kSaves, windowSave);
     std::printf("  bound: the save service alone, median of %d  %8.2f ms\n", kSaves, bound);
     std::printf("  ratio window / service                     %8.2f\n", windowSave / bound);

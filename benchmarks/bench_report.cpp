@@ -62,15 +62,21 @@ ReportLayout noteLayout()
     md->dataSet = "FSaleXSD.XSReport";
     const QStringList fields = {"itemname", "spec", "unit", "countt", "price", "money"};
     for (int i = 0; i < 6; ++i) {
-        MemoObject *m = memo(l, md, i == 4 ? "Price" : i == 5 ? "Money" : fields[i], "[" + ds + "\"" + fields[i] + "\"]",
-                             {xs[i], 0, ws[i], 24}, i >= 3 ? ReportHAlign::Right : ReportHAlign::Left, ReportFrame::All);
+        MemoObject *m = memo(l, md,
+                             i == 4   ? "Price"
+                             : i == 5 ? "Money"
+                                      : fields[i],
+                             "[" + ds + "\"" + fields[i] + "\"]", {xs[i], 0, ws[i], 24},
+                             i >= 3 ? ReportHAlign::Right : ReportHAlign::Left, ReportFrame::All);
         if (i >= 4)
             m->displayFormat = "#,##0.00";
     }
     ReportBand *gf = p->addBand(BandType::GroupFooter, "NoteFooter", 60);
-    memo(l, gf, "SumMoneyN", "合计：[SUM([" + ds + "\"money\"])]", {500, 0, 300, 24}, ReportHAlign::Right, ReportFrame::All)
+    memo(l, gf, "SumMoneyN", "合计：[SUM([" + ds + "\"money\"])]", {500, 0, 300, 24}, ReportHAlign::Right,
+         ReportFrame::All)
         ->displayFormat = "￥,0.00";
-    memo(l, gf, "SumMoneyC", "大写：[大写金额(SUM([" + ds + "\"money\"]))]", {0, 0, 500, 24}, ReportHAlign::Left, ReportFrame::All);
+    memo(l, gf, "SumMoneyC", "大写：[大写金额(SUM([" + ds + "\"money\"]))]", {0, 0, 500, 24}, ReportHAlign::Left,
+         ReportFrame::All);
     gf->printAtBottom = true;
     memo(l, gf, "Maker", "制单人：[" + ds + "\"username\"]", {0, 30, 800, 24});
     ReportBand *pf = p->addBand(BandType::PageFooter, "PageFooter1", 24);
@@ -80,15 +86,16 @@ ReportLayout noteLayout()
 
 std::shared_ptr<ReportMemoryRows> rows(int notes)
 {
-    auto r = std::make_shared<ReportMemoryRows>(QStringList{"code", "clientname", "tel", "address", "orderdate",
-                                                            "itemname", "spec", "unit", "countt", "price", "money", "username"});
+    auto r =
+        std::make_shared<ReportMemoryRows>(QStringList{"code", "clientname", "tel", "address", "orderdate", "itemname",
+                                                       "spec", "unit", "countt", "price", "money", "username"});
     for (int n = 0; n < notes; ++n) {
         const QString code = QStringLiteral("XS-20140501-%1").arg(n + 1, 4, 10, QLatin1Char('0'));
         for (int i = 0; i < 10; ++i)
             r->addRow({code, QStringLiteral("广州某某五金有限公司%1").arg(n % 50), "020-12345678",
                        QStringLiteral("广州市天河区某某路%1号").arg(n), "2014-05-01 00:00:00",
-                       QStringLiteral("不锈钢螺丝%1").arg(i), "M6x20", QStringLiteral("盒"), 10 + i, 12.5, 12.5 * (10 + i),
-                       QStringLiteral("系统管理员")});
+                       QStringLiteral("不锈钢螺丝%1").arg(i), "M6x20", QStringLiteral("盒"), 10 + i, 12.5,
+                       12.5 * (10 + i), QStringLiteral("系统管理员")});
     }
     return r;
 }
@@ -111,7 +118,9 @@ qint64 painterOnly(const ReportMemoryRows &rows, int notes, const QString &path)
     const double xs[] = {0, 200, 330, 400, 500, 620};
     const double ws[] = {200, 130, 70, 100, 120, 180};
     const double left = 8 * 96 / 25.4, top = 6 * 96 / 25.4;
-    auto box = [&](double x, double y, double w, double h) { return QRectF((left + x) * s, (top + y) * s, w * s, h * s); };
+    auto box = [&](double x, double y, double w, double h) {
+        return QRectF((left + x) * s, (top + y) * s, w * s, h * s);
+    };
     for (int n = 0; n < notes; ++n) {
         if (n > 0)
             pdf.newPage();
@@ -158,7 +167,8 @@ qint64 painterOnly(const ReportMemoryRows &rows, int notes, const QString &path)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     const int notes = argc > 1 ? atoi(argv[1]) : 1000;
     const auto data = rows(notes);

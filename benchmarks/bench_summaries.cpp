@@ -34,8 +34,8 @@ int main(int argc, char **argv)
     SummaryQueries::Filter year;
     year.from = QDate(2025, 1, 1);
     year.to = QDate(2025, 12, 31);
-    const char *names[] = {"customer", "product", "salesman", "vehicle", "customer by year", "salesman by year",
-                           "daily profit", "monthly profit"};
+    const char *names[] = {"customer",         "product",          "salesman",     "vehicle",
+                           "customer by year", "salesman by year", "daily profit", "monthly profit"};
 
     std::printf("Summaries of 2025 on %d notes / %d lines (best of %d):\n", LargeSalesDb::kNotes,
                 LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, passes);

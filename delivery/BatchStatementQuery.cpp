@@ -29,9 +29,9 @@ Statement build(const Conditions &c)
             marks << QStringLiteral("?");
             st.binds << code;
         }
-        st.sql += marks.isEmpty() ? QStringLiteral(" and 1 = 0")
-                                  : QStringLiteral(" and a.clientcode in (") + marks.join(QLatin1Char(','))
-                                        + QLatin1Char(')');
+        st.sql += marks.isEmpty()
+                      ? QStringLiteral(" and 1 = 0")
+                      : QStringLiteral(" and a.clientcode in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     st.sql += QStringLiteral(" order by a.clientcode, b.sid");
     return st;

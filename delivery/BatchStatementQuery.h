@@ -18,10 +18,10 @@ inline const QString kDataSet = QStringLiteral("FSaleXSD_Report.DZReport");
 struct Conditions
 {
     QDate from;
-    QDate to;                 // inclusive: a note of that day counts whatever its time
-    bool printed = false;     // the first ticked state box wins: printed, signed back, paid; with one
-    bool signedBack = false;  // ticked, void notes in that state count, with none only notes that are not
-    bool paid = false;        // void
+    QDate to;                   // inclusive: a note of that day counts whatever its time
+    bool printed = false;       // the first ticked state box wins: printed, signed back, paid; with one
+    bool signedBack = false;    // ticked, void notes in that state count, with none only notes that are not
+    bool paid = false;          // void
     bool someCustomers = false; // "按指定客户": only the customers of `customerCodes`
     QStringList customerCodes;
 };

@@ -1,14 +1,14 @@
 #include "delivery/BlankForms.h"
 
 #include "delivery/NotePrintData.h"
-#include "platform/report/ReportEngine.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ReportEngine.h"
 #include "shell/BillNumbering.h"
 
-#include <QSqlQuery>
 #include <QSet>
+#include <QSqlQuery>
 
 namespace BlankForms {
 
@@ -27,7 +27,8 @@ QStringList nextNumbers(QSqlDatabase db, int count, const QDate &today, QString 
     const QString made = Sql::dateTimeText(QDateTime(today, QTime(12, 0)));
     QSqlQuery q(db);
     for (int i = 0; i < count; ++i) {
-        const auto r = BillNumbering::draw(db, BillNumbering::kRestartRow, QStringLiteral("A"), QStringLiteral("xsfh"), today);
+        const auto r =
+            BillNumbering::draw(db, BillNumbering::kRestartRow, QStringLiteral("A"), QStringLiteral("xsfh"), today);
         if (!r.ok) {
             if (error)
                 *error = r.error;
@@ -72,9 +73,8 @@ namespace {
 // words for zero.
 bool computesFigure(const QString &text)
 {
-    static const QStringList functions{QStringLiteral("SUM("),    QStringLiteral("COUNT("),
-                                       QStringLiteral("AVG("),    QStringLiteral("FORMATFLOAT("),
-                                       QStringLiteral("大写金额(")};
+    static const QStringList functions{QStringLiteral("SUM("), QStringLiteral("COUNT("), QStringLiteral("AVG("),
+                                       QStringLiteral("FORMATFLOAT("), QStringLiteral("大写金额(")};
     for (const QString &f : functions)
         if (text.contains(f, Qt::CaseInsensitive))
             return true;
@@ -84,15 +84,15 @@ bool computesFigure(const QString &text)
 
 void clearFigures(ReportEngine &engine, bool printNumber)
 {
-    QSet<QString> memos{QStringLiteral("DetailNotes"), QStringLiteral("SumMoneyN"), QStringLiteral("SumMoneyC"),
-                        QStringLiteral("SumMoneyN1"), QStringLiteral("SumMoneyC1"), QStringLiteral("Price"),
+    QSet<QString> memos{QStringLiteral("DetailNotes"), QStringLiteral("SumMoneyN"),  QStringLiteral("SumMoneyC"),
+                        QStringLiteral("SumMoneyN1"),  QStringLiteral("SumMoneyC1"), QStringLiteral("Price"),
                         QStringLiteral("Money")};
     QStringList unbind{QStringLiteral("BarCode")};
     for (const auto &page : engine.layout().pages()) {
         for (const auto &band : page->bands()) {
             // The line rows stay as ruled frames; their texts (line numbers, counts, prices) go.
             const bool lineBand = (band->type == BandType::MasterData || band->type == BandType::DetailData)
-                && band->dataSet.compare(NotePrintData::kXSReport, Qt::CaseInsensitive) == 0;
+                                  && band->dataSet.compare(NotePrintData::kXSReport, Qt::CaseInsensitive) == 0;
             for (const auto &o : band->objects()) {
                 if (const auto *m = dynamic_cast<const MemoObject *>(o.get())) {
                     if (lineBand || (!m->isLiteral() && computesFigure(m->text())))

@@ -42,7 +42,8 @@ void registerWindows(TFMain &main)
     });
     TFSaleXSD_Report::registerReportData();
 
-    main.registerWindow(QStringLiteral("Act_PrintStyle"), [](QWidget *owner) -> QWidget * { return new TFrmReport(owner); });
+    main.registerWindow(QStringLiteral("Act_PrintStyle"),
+                        [](QWidget *owner) -> QWidget * { return new TFrmReport(owner); });
     main.registerWindow(QStringLiteral("Act_BatchBack"),
                         [](QWidget *owner) -> QWidget * { return new TFrmBatchBack(owner); });
     main.registerWindow(QStringLiteral("Act_SalesParam"), [m](QWidget *owner) -> QWidget * {
@@ -54,7 +55,8 @@ void registerWindows(TFMain &main)
     // once it is up (queued, so the note starts inside the window's own event loop).
     main.shell()->openAtFirstActivation(QStringLiteral("Act_Sales"), [](QWidget *noteWindow) {
         if (auto *w = qobject_cast<TFSaleXSD *>(noteWindow))
-            QMetaObject::invokeMethod(w, [w] { w->act_xzExecute(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                w, [w] { w->act_xzExecute(); }, Qt::QueuedConnection);
     });
 }
 

@@ -4,10 +4,10 @@
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/DisplayFormats.h"
 #include "shell/LoginContext.h"
 #include "shell/RightsCheck.h"
 #include "shell/RightsTree.h"
-#include "shell/DisplayFormats.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -27,8 +27,7 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 } // namespace
 
-TFrmBatchBack::TFrmBatchBack(QWidget *owner)
-    : QDialog(owner)
+TFrmBatchBack::TFrmBatchBack(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FrmBatchBack"));
     setWindowTitle(QStringLiteral("批量回单录入"));
@@ -127,8 +126,8 @@ bool TFrmBatchBack::addScanned()
         MessageService::information(this, refusal);
         return false;
     }
-    const QString signText = m_date->date().toString(kDateFormat) + QLatin1Char(' ')
-        + Clock::instance().now().time().toString(kTimeFormat);
+    const QString signText =
+        m_date->date().toString(kDateFormat) + QLatin1Char(' ') + Clock::instance().now().time().toString(kTimeFormat);
     auto *item = new QTreeWidgetItem(m_list, {code, DisplayFormats::storedDate(orderDate), signText});
     item->setTextAlignment(OrderDate, Qt::AlignCenter);
     item->setTextAlignment(SignText, Qt::AlignCenter);
@@ -136,10 +135,7 @@ bool TFrmBatchBack::addScanned()
     return true;
 }
 
-void TFrmBatchBack::N1Click()
-{
-    qDeleteAll(m_list->selectedItems());
-}
+void TFrmBatchBack::N1Click() { qDeleteAll(m_list->selectedItems()); }
 
 void TFrmBatchBack::RzDialogButtons1ClickOk()
 {
@@ -156,7 +152,8 @@ void TFrmBatchBack::RzDialogButtons1ClickOk()
     int signedCount = 0;
     while (m_list->topLevelItemCount() > 0) {
         QTreeWidgetItem *item = m_list->topLevelItem(0);
-        const QDateTime when = QDateTime::fromString(item->text(SignText), kDateFormat + QLatin1Char(' ') + kTimeFormat);
+        const QDateTime when =
+            QDateTime::fromString(item->text(SignText), kDateFormat + QLatin1Char(' ') + kTimeFormat);
         const NoteStates::Outcome o = NoteStates::runScanSignBack(Database::con1(), item->text(Number), user, when);
         if (!o.ok) {
             // The rows still listed are the notes not signed yet.

@@ -108,9 +108,11 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDial
     modes->addWidget(rangeMode);
     modes->addWidget(listMode);
     form->addRow(QStringLiteral("批量打印模式"), modes);
-    form->addRow(QStringLiteral("起始编号："), TFrmSaleFindSelect::withPicker(startCode, TFrmSaleFindSelect::Mode::Start));
+    form->addRow(QStringLiteral("起始编号："),
+                 TFrmSaleFindSelect::withPicker(startCode, TFrmSaleFindSelect::Mode::Start));
     form->addRow(QStringLiteral("结束编号："), TFrmSaleFindSelect::withPicker(endCode, TFrmSaleFindSelect::Mode::End));
-    form->addRow(QStringLiteral("单据编号："), TFrmSaleFindSelect::withPicker(codeList, TFrmSaleFindSelect::Mode::List));
+    form->addRow(QStringLiteral("单据编号："),
+                 TFrmSaleFindSelect::withPicker(codeList, TFrmSaleFindSelect::Mode::List));
     form->addRow(CheckBox1);
     form->addRow(numberBlanks);
     form->addRow(QStringLiteral("打印份数(1-999)："), copies);
@@ -172,8 +174,8 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
         // The forms are kept as scratch rows of Report.db too, as layouts of other tools read them there.
         const QString connection = QStringLiteral("batchprint");
         const bool filled = Database::open(connection, m_store.path(), &error)
-            && BlankForms::fill(QSqlDatabase::database(connection, false),
-                                numbers, user, &error); // unnumbered forms leave no rows (Code is the key)
+                            && BlankForms::fill(QSqlDatabase::database(connection, false), numbers, user,
+                                                &error); // unnumbered forms leave no rows (Code is the key)
         Database::close(connection);
         if (!filled) {
             MessageService::error(this, error);
@@ -189,13 +191,14 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
             box->setFocus();
             return true;
         };
-        if (rangeMode->isChecked()
-                ? missing(startCode, QStringLiteral("请输入起始编号。")) || missing(endCode, QStringLiteral("请输入结束编号。"))
-                : missing(codeList, QStringLiteral("请指定筛选编号。")))
+        if (rangeMode->isChecked() ? missing(startCode, QStringLiteral("请输入起始编号。"))
+                                         || missing(endCode, QStringLiteral("请输入结束编号。"))
+                                   : missing(codeList, QStringLiteral("请指定筛选编号。")))
             return false;
-        const QStringList codes = rangeMode->isChecked()
-            ? BatchPrintData::codesInRange(Database::con1(), startCode->text(), endCode->text(), &error)
-            : BatchPrintData::codesInList(codeList->text());
+        const QStringList codes =
+            rangeMode->isChecked()
+                ? BatchPrintData::codesInRange(Database::con1(), startCode->text(), endCode->text(), &error)
+                : BatchPrintData::codesInList(codeList->text());
         if (!error.isEmpty()) {
             MessageService::error(this, error);
             return false;

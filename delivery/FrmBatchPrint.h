@@ -32,16 +32,16 @@ public:
     // Fills "报表名称" with the note layouts, only the default one when `onlyDefault` (settings row 1081).
     void loadLayouts(bool onlyDefault);
 
-    QComboBox *layoutBox = nullptr;     // "报表名称"
-    QRadioButton *rangeMode = nullptr;  // "按单号范围"
-    QRadioButton *listMode = nullptr;   // "按指定单号"
-    QLineEdit *startCode = nullptr;     // "起始编号："
-    QLineEdit *endCode = nullptr;       // "结束编号："
-    QLineEdit *codeList = nullptr;      // "单据编号："
-    QCheckBox *CheckBox1 = nullptr;     // "打印空白报表"
-    QCheckBox *numberBlanks = nullptr;  // "空白报表中打印单据编号"
-    QSpinBox *copies = nullptr;         // "打印份数(1-999)："
-    QCheckBox *hidePrices = nullptr;    // "不显示价格"
+    QComboBox *layoutBox = nullptr;    // "报表名称"
+    QRadioButton *rangeMode = nullptr; // "按单号范围"
+    QRadioButton *listMode = nullptr;  // "按指定单号"
+    QLineEdit *startCode = nullptr;    // "起始编号："
+    QLineEdit *endCode = nullptr;      // "结束编号："
+    QLineEdit *codeList = nullptr;     // "单据编号："
+    QCheckBox *CheckBox1 = nullptr;    // "打印空白报表"
+    QCheckBox *numberBlanks = nullptr; // "空白报表中打印单据编号"
+    QSpinBox *copies = nullptr;        // "打印份数(1-999)："
+    QCheckBox *hidePrices = nullptr;   // "不显示价格"
 
     // "确定(&O)": builds the data and prepares the chosen layout; previews unless `showPreview` is false
     // (tests and the benchmark read the prepared report). False with a message when nothing can print.

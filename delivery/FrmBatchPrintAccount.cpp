@@ -33,7 +33,8 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 } // namespace
 
 TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, QWidget *owner, const LayoutStore &store)
-    : QDialog(owner), m_store(store)
+    : QDialog(owner)
+    , m_store(store)
 {
     setObjectName(QStringLiteral("FrmBatchPrintAccount"));
     setWindowTitle(QStringLiteral("批量打印对账单"));
@@ -192,10 +193,7 @@ void TFrmBatchPrintAccount::setCodes(const QStringList &codes)
     LabeledEdit3->setToolTip(LabeledEdit3->text());
 }
 
-void TFrmBatchPrintAccount::addCustomerCodes(const QStringList &codes)
-{
-    setCodes(CodeList::merged(m_codes, codes));
-}
+void TFrmBatchPrintAccount::addCustomerCodes(const QStringList &codes) { setCodes(CodeList::merged(m_codes, codes)); }
 
 void TFrmBatchPrintAccount::SpeedButton3Click()
 {

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "delivery/BatchStatementSetup.h"
-#include "shell/StatementCustomerTarget.h"
 #include "shell/LayoutStore.h"
+#include "shell/StatementCustomerTarget.h"
 
 class QCheckBox;
 class QComboBox;
@@ -55,13 +55,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QDateEdit *DateTimePicker1 = nullptr;  // from
-    QDateEdit *DateTimePicker2 = nullptr;  // to
-    QCheckBox *CheckBox1 = nullptr;        // "已打印"
-    QCheckBox *CheckBox2 = nullptr;        // "已签回"
-    QCheckBox *CheckBox4 = nullptr;        // "已收款"
-    QLineEdit *LabeledEdit3 = nullptr;     // "客户编号：" (read-only)
-    QPushButton *SpeedButton3 = nullptr;   // the customer picker
+    QDateEdit *DateTimePicker1 = nullptr; // from
+    QDateEdit *DateTimePicker2 = nullptr; // to
+    QCheckBox *CheckBox1 = nullptr;       // "已打印"
+    QCheckBox *CheckBox2 = nullptr;       // "已签回"
+    QCheckBox *CheckBox4 = nullptr;       // "已收款"
+    QLineEdit *LabeledEdit3 = nullptr;    // "客户编号：" (read-only)
+    QPushButton *SpeedButton3 = nullptr;  // the customer picker
 
     void RadioGroup1Click();
     void setCodes(const QStringList &codes);

@@ -24,20 +24,28 @@ int rightFor(BatchOp op)
 {
     switch (op) {
     case BatchOp::SignedBack:
-    case BatchOp::NotSignedBack: return Rights::XSGL::SalesSignBack;
+    case BatchOp::NotSignedBack:
+        return Rights::XSGL::SalesSignBack;
     case BatchOp::Paid:
-    case BatchOp::NotPaid: return Rights::XSGL::SalesPayment;
+    case BatchOp::NotPaid:
+        return Rights::XSGL::SalesPayment;
     case BatchOp::Void:
-    case BatchOp::NotVoid: return Rights::XSGL::SalesVoid;
-    case BatchOp::Delete: return Rights::XSGL::SalesDelete;
-    default: return 0;
+    case BatchOp::NotVoid:
+        return Rights::XSGL::SalesVoid;
+    case BatchOp::Delete:
+        return Rights::XSGL::SalesDelete;
+    default:
+        return 0;
     }
 }
 } // namespace
 
 TFrmFinalGoodsBatch::TFrmFinalGoodsBatch(QWidget *owner, const QStringList &allCodes, const QStringList &selectedCodes,
                                          bool withDelete, const QString &logCaption)
-    : QDialog(owner), m_allCodes(allCodes), m_selectedCodes(selectedCodes), m_logCaption(logCaption)
+    : QDialog(owner)
+    , m_allCodes(allCodes)
+    , m_selectedCodes(selectedCodes)
+    , m_logCaption(logCaption)
 {
     setObjectName(QStringLiteral("FrmFinalGoodsBatch"));
     setWindowTitle(QStringLiteral("批量处理"));
@@ -79,7 +87,8 @@ void TFrmFinalGoodsBatch::RzBitBtn2Click()
     const bool all = m_all->isChecked();
     if (const int right = rightFor(op); right && !RightsCheck::check(Rights::Tree::XSGL, right, true, this))
         return;
-    const QString scope = all ? QStringLiteral("您确定将表格中的所有单据") : QStringLiteral("您确定将表格中已选择的单据");
+    const QString scope =
+        all ? QStringLiteral("您确定将表格中的所有单据") : QStringLiteral("您确定将表格中已选择的单据");
     QString question;
     if (op == BatchOp::Delete) {
         question = scope + QStringLiteral("删除？注意：删除后不可恢复！");
@@ -87,7 +96,7 @@ void TFrmFinalGoodsBatch::RzBitBtn2Click()
         static const char *words[] = {"打印", "签回", "收款", "作废"};
         const int i = int(op);
         question = scope + QStringLiteral("设为 [") + (i % 2 == 0 ? QStringLiteral("已") : QStringLiteral("未"))
-            + QString::fromUtf8(words[i / 2]) + QStringLiteral("] 状态吗？");
+                   + QString::fromUtf8(words[i / 2]) + QStringLiteral("] 状态吗？");
     }
     if (!MessageService::askYesNo(this, question))
         return;

@@ -5,8 +5,8 @@
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPrinting.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
 #include "shell/LayoutStore.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsService.h"
@@ -62,9 +62,10 @@ TFrmGoodsOrderInfo::TFrmGoodsOrderInfo(QWidget *owner, const QString &actionCapt
     setObjectName(QStringLiteral("FrmGoodsOrderInfo"));
     setWindowTitle(actionCaption);
 
-    const SettingsWindowFrame::Parts frame = SettingsWindowFrame::build(
-        this, QStringLiteral("送货单参数设置"), QStringLiteral("可设置送货单参数，单据备注、联纸颜色说明及其他一些基本参数。"),
-        QStringLiteral("Act_SalesParam"), Qt::darkGreen);
+    const SettingsWindowFrame::Parts frame =
+        SettingsWindowFrame::build(this, QStringLiteral("送货单参数设置"),
+                                   QStringLiteral("可设置送货单参数，单据备注、联纸颜色说明及其他一些基本参数。"),
+                                   QStringLiteral("Act_SalesParam"), Qt::darkGreen);
     m_pages = frame.pages;
     m_pages->addTab(buildFirstTab(), QStringLiteral("参数设置一"));
     m_pages->addTab(buildSecondTab(), QStringLiteral("参数设置二"));
@@ -119,12 +120,9 @@ QWidget *TFrmGoodsOrderInfo::buildFirstTab()
         int row;
         const char *caption;
         bool ticked;
-    } boxes[] = {{1062, "开单时允许手工输入单价", true},
-                 {1063, "开单时允许手工修改送货单金额", true},
-                 {1064, "开单时允许手工输入单位", true},
-                 {1065, "开单时自动更新客户资料", true},
-                 {1046, "超出信誉额度时给予提示", false},
-                 {1047, "允许批量删除送货单(慎用)！", false},
+    } boxes[] = {{1062, "开单时允许手工输入单价", true},           {1063, "开单时允许手工修改送货单金额", true},
+                 {1064, "开单时允许手工输入单位", true},           {1065, "开单时自动更新客户资料", true},
+                 {1046, "超出信誉额度时给予提示", false},          {1047, "允许批量删除送货单(慎用)！", false},
                  {1066, "签回单时需要输入签收人姓名(客签)", false}};
     for (const auto &b : boxes)
         flagsLayout->addWidget(check(b.row, QString::fromUtf8(b.caption), b.ticked, flags));
@@ -139,29 +137,35 @@ QWidget *TFrmGoodsOrderInfo::buildFirstTab()
         QStringList items;
         int initial;
     } lists[] = {
-        {1011, "产品单价来源：",
+        {1011,
+         "产品单价来源：",
          {QStringLiteral("标准价格法(预设售价)"), QStringLiteral("最近价格法(当前客户最近售价)"),
           QStringLiteral("最近价格法(产品最近售价)"), QStringLiteral("客户报价法(取客户最近报价)")},
          1},
-        {1091, "  业务员来源：",
+        {1091,
+         "  业务员来源：",
          {QStringLiteral("不跳出业务员"), QStringLiteral("自动跳出客户上次业务员"),
           QStringLiteral("自动跳出上次业务员(不分客户)")},
          0},
-        {1092, "送货单总备注：",
+        {1092,
+         "送货单总备注：",
          {QStringLiteral("不跳出备注"), QStringLiteral("自动跳出客户上次备注"),
           QStringLiteral("自动跳出上次备注(不分客户)"), QStringLiteral("自动提取客户资料中的备注")},
          0},
-        {1067, "送货单保存后：",
+        {1067,
+         "送货单保存后：",
          {QStringLiteral("无操作"), QStringLiteral("直接预览单据"), QStringLiteral("直接打印单据"),
           QStringLiteral("继续新增单据")},
          0},
-        {1071, "打开软件之后：",
-         {QStringLiteral("无操作"), QStringLiteral("自动新增送货单"), QStringLiteral("自动打开送货单界面")}, 0},
+        {1071,
+         "打开软件之后：",
+         {QStringLiteral("无操作"), QStringLiteral("自动新增送货单"), QStringLiteral("自动打开送货单界面")},
+         0},
     };
     int r = 0;
     for (const auto &l : lists) {
-        form->addWidget(named(new QLabel(QString::fromUtf8(l.caption), others), QStringLiteral("Lbl%1").arg(l.row)), r, 0,
-                        Qt::AlignRight);
+        form->addWidget(named(new QLabel(QString::fromUtf8(l.caption), others), QStringLiteral("Lbl%1").arg(l.row)), r,
+                        0, Qt::AlignRight);
         QComboBox *combo = list(l.row, l.items, others);
         combo->setCurrentIndex(l.initial);
         form->addWidget(combo, r++, 1);
@@ -184,7 +188,8 @@ QWidget *TFrmGoodsOrderInfo::buildSecondTab()
     m_quantity = new QLineEdit(group);
     m_quantity->setObjectName(QStringLiteral("Edt1072"));
     // Any quantity: digits and at most one point (validated again on saving).
-    m_quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), m_quantity));
+    m_quantity->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), m_quantity));
     m_maxLines = new QSpinBox(group);
     m_maxLines->setObjectName(QStringLiteral("Spin1074"));
     m_maxLines->setRange(0, 999);
@@ -195,9 +200,11 @@ QWidget *TFrmGoodsOrderInfo::buildSecondTab()
     m_addDays->setValue(0);
 
     int r = 0;
-    grid->addWidget(named(new QLabel(QStringLiteral("开单时默认数量："), group), QStringLiteral("Lbl1072")), r, 0, Qt::AlignRight);
+    grid->addWidget(named(new QLabel(QStringLiteral("开单时默认数量："), group), QStringLiteral("Lbl1072")), r, 0,
+                    Qt::AlignRight);
     grid->addWidget(m_quantity, r++, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("送货单只可输入："), group), QStringLiteral("Lbl1074")), r, 0, Qt::AlignRight);
+    grid->addWidget(named(new QLabel(QStringLiteral("送货单只可输入："), group), QStringLiteral("Lbl1074")), r, 0,
+                    Qt::AlignRight);
     auto *linesRow = new QHBoxLayout;
     linesRow->addWidget(m_maxLines);
     linesRow->addWidget(new QLabel(QStringLiteral("行"), group));
@@ -225,8 +232,8 @@ QWidget *TFrmGoodsOrderInfo::buildSecondTab()
         auto *edit = new QLineEdit(group);
         edit->setObjectName(QStringLiteral("Edt%1").arg(e.row));
         m_edits.insert(e.row, edit);
-        grid->addWidget(named(new QLabel(QString::fromUtf8(e.caption), group), QStringLiteral("Lbl%1").arg(e.row)), r, 0,
-                        Qt::AlignRight);
+        grid->addWidget(named(new QLabel(QString::fromUtf8(e.caption), group), QStringLiteral("Lbl%1").arg(e.row)), r,
+                        0, Qt::AlignRight);
         grid->addWidget(edit, r++, 1);
     }
     grid->setRowStretch(r, 1);
@@ -244,12 +251,12 @@ QWidget *TFrmGoodsOrderInfo::buildFieldsTab()
     {
         int row;
         const char *caption;
-    } columns[] = {{1048, "显示产品编号"}, {1049, "显示规格"},     {1050, "显示颜色"},     {1051, "显示单位"},
-                   {1052, "显示数量"},     {1053, "显示单价"},     {1054, "显示金额"},     {1055, "显示成本价"},
-                   {1056, "显示成本额"},   {1057, "显示毛利润"},   {1058, "显示明细备注"}, {1059, "显示订单编号"},
-                   {1060, "显示折扣"},     {1061, "显示产品类别"}, {1086, "显示自定义字段一"},
-                   {1087, "显示自定义字段二"}, {1088, "显示自定义字段三"}, {1089, "显示自定义字段四"},
-                   {1090, "显示自定义字段五"}};
+    } columns[] = {
+        {1048, "显示产品编号"},     {1049, "显示规格"},         {1050, "显示颜色"},         {1051, "显示单位"},
+        {1052, "显示数量"},         {1053, "显示单价"},         {1054, "显示金额"},         {1055, "显示成本价"},
+        {1056, "显示成本额"},       {1057, "显示毛利润"},       {1058, "显示明细备注"},     {1059, "显示订单编号"},
+        {1060, "显示折扣"},         {1061, "显示产品类别"},     {1086, "显示自定义字段一"}, {1087, "显示自定义字段二"},
+        {1088, "显示自定义字段三"}, {1089, "显示自定义字段四"}, {1090, "显示自定义字段五"}};
     int i = 0;
     for (const auto &c : columns) {
         linesGrid->addWidget(check(c.row, QString::fromUtf8(c.caption), true, lines), i / 2, i % 2);
@@ -370,8 +377,8 @@ QWidget *TFrmGoodsOrderInfo::buildRemarkTab()
     m_remark = new QPlainTextEdit(remarkGroup);
     m_remark->setObjectName(QStringLiteral("Memo1024"));
     m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *remarkExample =
-        new QLabel(QStringLiteral("如：收货后请核对数量，如有问题，请在收货后3天内通知本公司，逾期恕不负责。"), remarkGroup);
+    auto *remarkExample = new QLabel(
+        QStringLiteral("如：收货后请核对数量，如有问题，请在收货后3天内通知本公司，逾期恕不负责。"), remarkGroup);
     remarkExample->setStyleSheet(QStringLiteral("color: blue;"));
     auto *remarkLayout = new QVBoxLayout(remarkGroup);
     remarkLayout->addWidget(m_remark);
@@ -488,9 +495,9 @@ void TFrmGoodsOrderInfo::bindRows()
     for (int row = 1075; row <= 1079; ++row)
         m_binder.text(row, m_edits.value(row));
 
-    for (int row : {1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061, 1086,
-                    1087, 1088, 1089, 1090, 1121, 1116, 1117, 1118, 1114, 1115, 1110, 1111, 1112, 1113, 1119,
-                    1120, 1132, 1133, 1134, 1135, 1136, 1137})
+    for (int row : {1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060,
+                    1061, 1086, 1087, 1088, 1089, 1090, 1121, 1116, 1117, 1118, 1114, 1115, 1110,
+                    1111, 1112, 1113, 1119, 1120, 1132, 1133, 1134, 1135, 1136, 1137})
         m_binder.flag(row, m_checks.value(row), true);
     for (int row = 1102; row <= 1109; ++row)
         m_binder.flag(row, m_checks.value(row), false);
@@ -523,8 +530,8 @@ void TFrmGoodsOrderInfo::bindRows()
     m_binder.text(SettingsRow::kCopyColours, m_colours);
     m_binder.radioIndex(SettingsRow::kOverlayAlignment, {m_align[0], m_align[1], m_align[2]}, 2);
 
-    m_binder.refreshOnly({1011, 1026, 1068, 1069, 1070, 1073, 1074, 1075, 1076, 1077, 1078, 1079, 1080, 1082, 1083,
-                          1084, 1085});
+    m_binder.refreshOnly(
+        {1011, 1026, 1068, 1069, 1070, 1073, 1074, 1075, 1076, 1077, 1078, 1079, 1080, 1082, 1083, 1084, 1085});
 }
 
 void TFrmGoodsOrderInfo::fillLayouts(QComboBox *combo, const QString &className)

@@ -46,8 +46,9 @@ bool ReportDbAttachment::makeOnlyDefault(const QString &className, qint64 id, QS
                              QStringLiteral("Update ") + kSchema
                                  + QStringLiteral(".ReportInfo Set A_Default = '' Where A_ClassName = ?"),
                              {className}, error)
-        && Database::execute(q,
-                             QStringLiteral("Update ") + kSchema
-                                 + QStringLiteral(".ReportInfo Set A_Default = '1' Where A_ClassName = ? And A_ID = ?"),
-                             {className, id}, error);
+           && Database::execute(
+               q,
+               QStringLiteral("Update ") + kSchema
+                   + QStringLiteral(".ReportInfo Set A_Default = '1' Where A_ClassName = ? And A_ID = ?"),
+               {className, id}, error);
 }

@@ -5,11 +5,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
+#include "shell/DisplayFormats.h"
 #include "shell/Money.h"
 #include "shell/PeriodMenu.h"
-#include "shell/DisplayFormats.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -19,7 +19,9 @@
 #include <QRadioButton>
 
 TFrmOldPriceSelect::TFrmOldPriceSelect(QWidget *owner, const QString &productCode, const QString &customerCode)
-    : QDialog(owner), m_productCode(productCode), m_customerCode(customerCode)
+    : QDialog(owner)
+    , m_productCode(productCode)
+    , m_customerCode(customerCode)
 {
     setObjectName(QStringLiteral("FrmOldPriceSelect"));
     setWindowTitle(QStringLiteral("历史价格选择"));

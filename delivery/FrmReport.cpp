@@ -49,7 +49,8 @@ bool allowed(int position, QWidget *owner) { return RightsCheck::check(Rights::T
 } // namespace
 
 // The layout window writes no "退出" line: leaving it changes nothing stored.
-TFrmReport::TFrmReport(QWidget *owner) : RecordWindow(owner, kCaption, Options{.sayWhenEmpty = true, .writeExitLine = false})
+TFrmReport::TFrmReport(QWidget *owner)
+    : RecordWindow(owner, kCaption, Options{.sayWhenEmpty = true, .writeExitLine = false})
 {
     setObjectName(QStringLiteral("FrmReport"));
     setWindowTitle(kCaption);
@@ -142,7 +143,8 @@ TFrmReport::TFrmReport(QWidget *owner) : RecordWindow(owner, kCaption, Options{.
     new LineEditBinding(m_code, m_query, QStringLiteral("A_Code"));
     new LineEditBinding(m_name, m_query, QStringLiteral("A_Name"));
     new MemoBinding(m_memo, m_query, QStringLiteral("A_Memo"));
-    for (QWidget *e : {static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_memo)}) {
+    for (QWidget *e :
+         {static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_memo)}) {
         DataBinding::of(e)->setAutoEdit(false);
         modes()->addEditor(e);
     }
@@ -313,8 +315,8 @@ bool TFrmReport::exportFile()
         return false;
     const QByteArray report = m_query->value(QStringLiteral("A_Report")).toByteArray();
     const QString name = m_query->value(QStringLiteral("A_Name")).toString();
-    QString path = FileDialogs::instance().getSaveFileName(this, QStringLiteral("导出打印样式"), name + QStringLiteral(".rmf"),
-                                                           QStringLiteral("打印样式文件(*.rmf)"));
+    QString path = FileDialogs::instance().getSaveFileName(
+        this, QStringLiteral("导出打印样式"), name + QStringLiteral(".rmf"), QStringLiteral("打印样式文件(*.rmf)"));
     if (path.isEmpty())
         return false;
     path = withExtension(path);

@@ -37,11 +37,11 @@ public:
     // Whether another row already holds `code` (letter case ignored); `oldCode` is the edited row's own.
     static bool codeTaken(const QString &code, const QString &oldCode);
 
-    void refresh();     // "刷新"
-    bool copyAsNew();   // "复制为新样式"
-    bool design();      // "打印样式设计"
-    bool importFile();  // "导入打印样式"
-    bool exportFile();  // "导出打印样式"
+    void refresh();    // "刷新"
+    bool copyAsNew();  // "复制为新样式"
+    bool design();     // "打印样式设计"
+    bool importFile(); // "导入打印样式"
+    bool exportFile(); // "导出打印样式"
 
 protected:
     bool mayStart(Start what) override;

@@ -1,17 +1,17 @@
 #include "delivery/FrmSaleFindSelect.h"
 
-#include "delivery/NoteNumberColumn.h"
 #include "delivery/CodeList.h"
+#include "delivery/NoteNumberColumn.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
+#include "shell/DisplayFormats.h"
 #include "shell/MainWindow.h"
 #include "shell/PeriodMenu.h"
-#include "shell/DisplayFormats.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -55,9 +55,11 @@ class PickerHook : public QObject
 {
 public:
     PickerHook(QLineEdit *target, QAbstractButton *button, TFrmSaleFindSelect::Mode mode)
-        : QObject(target), m_target(target), m_button(button), m_mode(mode)
-    {
-    }
+        : QObject(target)
+        , m_target(target)
+        , m_button(button)
+        , m_mode(mode)
+    {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -67,8 +69,8 @@ protected:
         } else if (event->type() == QEvent::KeyPress && m_mode == TFrmSaleFindSelect::Mode::List) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             const bool moves = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-            const bool modifierOnly = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
-                || key == Qt::Key_Meta;
+            const bool modifierOnly =
+                key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
             if (!moves && !modifierOnly) {
                 TFrmSaleFindSelect::PickNoteCode(m_target->window(), m_mode, m_target);
                 return true;
@@ -85,7 +87,9 @@ private:
 } // namespace
 
 TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *target)
-    : QDialog(owner), m_mode(mode), m_target(target)
+    : QDialog(owner)
+    , m_mode(mode)
+    , m_target(target)
 {
     setObjectName(QStringLiteral("FrmSaleFindSelect"));
     setWindowTitle(QStringLiteral("查找选择"));
@@ -218,7 +222,8 @@ QWidget *TFrmSaleFindSelect::withPicker(QLineEdit *target, Mode mode)
     target->installEventFilter(new PickerHook(target, button, mode));
     if (mode == Mode::List) {
         target->setReadOnly(true);
-        QObject::connect(target, &QLineEdit::textChanged, target, [target](const QString &t) { target->setToolTip(t); });
+        QObject::connect(target, &QLineEdit::textChanged, target,
+                         [target](const QString &t) { target->setToolTip(t); });
     }
     QObject::connect(button, &QToolButton::clicked, target,
                      [target, mode] { PickNoteCode(target->window(), mode, target); });
@@ -242,8 +247,7 @@ void TFrmSaleFindSelect::refresh()
         m_query->close();
         m_query->open(QStringLiteral("Select Code, clientname, username, orderdate, payment From xsfh "
                                      "Where orderdate >= ? And orderdate < ? Order By sid"),
-                      {Sql::dateText(DateTimePicker1->date()),
-                       Sql::dateText(DateTimePicker2->date().addDays(1))});
+                      {Sql::dateText(DateTimePicker1->date()), Sql::dateText(DateTimePicker2->date().addDays(1))});
         if (DataSetField *f = m_query->findField(kDateField))
             f->setFormatter(DisplayFormats::storedDate);
     } catch (const DataSetError &e) {
@@ -256,9 +260,9 @@ NoteSearch::Criteria TFrmSaleFindSelect::criteria() const
     NoteSearch::Criteria c;
     c.text = Edit1->text();
     c.ignoreCase = CheckBox1->isChecked();
-    c.kind = exactKind->isChecked() ? NoteSearch::Kind::Exact
-        : startKind->isChecked()    ? NoteSearch::Kind::Start
-                                    : NoteSearch::Kind::Anywhere;
+    c.kind = exactKind->isChecked()   ? NoteSearch::Kind::Exact
+             : startKind->isChecked() ? NoteSearch::Kind::Start
+                                      : NoteSearch::Kind::Anywhere;
     return c;
 }
 
@@ -281,7 +285,8 @@ bool TFrmSaleFindSelect::Button1Click(bool next)
     const int count = m_query->isActive() ? m_query->recordCount() : 0;
     const QString field = searchedField();
     const int from = next ? m_query->currentRow() + 1 : 0;
-    const int row = NoteSearch::find(count, [&](int r) { return shownValue(r, field); }, from, criteria());
+    const int row = NoteSearch::find(
+        count, [&](int r) { return shownValue(r, field); }, from, criteria());
     if (row < 0) {
         MessageService::information(this, next ? kNoNext : kNotFound);
         Edit1->setFocus();

@@ -41,10 +41,10 @@ public:
     NoteSearch::Criteria criteria() const;
     DataSet *query() const { return m_query; }
 
-    QRadioButton *exactKind = nullptr;        // "精确查找(&E)"
-    QRadioButton *startKind = nullptr;        // "起始部份匹配查找(&P)"
-    QRadioButton *anywhereKind = nullptr;     // "模糊查找(&A)"
-    QList<QRadioButton *> fieldButtons;       // "送货单号", "客户名称", "送货日期", "制单人", "结算方式"
+    QRadioButton *exactKind = nullptr;    // "精确查找(&E)"
+    QRadioButton *startKind = nullptr;    // "起始部份匹配查找(&P)"
+    QRadioButton *anywhereKind = nullptr; // "模糊查找(&A)"
+    QList<QRadioButton *> fieldButtons;   // "送货单号", "客户名称", "送货日期", "制单人", "结算方式"
     TPeriodButton *periodButton = nullptr;
 
 protected:
@@ -52,8 +52,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLineEdit *Edit1 = nullptr;               // the search text
-    QCheckBox *CheckBox1 = nullptr;           // "忽略大小写(&C)"
+    QLineEdit *Edit1 = nullptr;     // the search text
+    QCheckBox *CheckBox1 = nullptr; // "忽略大小写(&C)"
     QDateEdit *DateTimePicker1 = nullptr;
     QDateEdit *DateTimePicker2 = nullptr;
     DBGrid *DBGridEh1 = nullptr;

@@ -18,8 +18,8 @@ bool numberBoxEnabled(bool editMode, Entry entry, bool autoCode, bool allowEdit)
 
 const QStringList &copiedHeaderFields()
 {
-    static const QStringList f{"clientcode", "clientname", "address",  "contactman", "tel",       "payment",
-                               "postname",   "handman",    "CarNumber", "ExpressNo", "ContractNo"};
+    static const QStringList f{"clientcode", "clientname", "address",   "contactman", "tel",       "payment",
+                               "postname",   "handman",    "CarNumber", "ExpressNo",  "ContractNo"};
     return f;
 }
 
@@ -90,10 +90,14 @@ Lookup salesman(const QSqlDatabase &db, SalesmanSource source, const QString &cu
 Lookup remark(const QSqlDatabase &db, RemarkSource source, const QString &customerCode, const QString &memo)
 {
     switch (source) {
-    case RemarkSource::CustomerMemo: return Lookup{memo, {}};
-    case RemarkSource::CustomersLastNote: return latest(db, QStringLiteral("bz"), &customerCode);
-    case RemarkSource::LastNote: return latest(db, QStringLiteral("bz"), nullptr);
-    case RemarkSource::Keep: break;
+    case RemarkSource::CustomerMemo:
+        return Lookup{memo, {}};
+    case RemarkSource::CustomersLastNote:
+        return latest(db, QStringLiteral("bz"), &customerCode);
+    case RemarkSource::LastNote:
+        return latest(db, QStringLiteral("bz"), nullptr);
+    case RemarkSource::Keep:
+        break;
     }
     return {};
 }

@@ -56,8 +56,8 @@ private:
 };
 
 // Footer texts of the line grid.
-QString countFooter(int lines);              // "合计：" + count
-QString quantityText(double quantity);       // general format, at most 10 significant digits
-QString currencyText(Money m);               // "￥,0.00;-￥,0.00"
+QString countFooter(int lines);        // "合计：" + count
+QString quantityText(double quantity); // general format, at most 10 significant digits
+QString currencyText(Money m);         // "￥,0.00;-￥,0.00"
 
 } // namespace NoteLineMath

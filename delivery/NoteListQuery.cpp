@@ -15,8 +15,7 @@ void addLike(QString &where, QVariantList &binds, const QString &column, const Q
 
 // `filterOnly` keeps the range as a filter on the rows another index found: SQLite uses no index for a
 // column written as "+column".
-void addRange(QString &where, QVariantList &binds, const QString &column, const PeriodRange::Range &r,
-              bool filterOnly)
+void addRange(QString &where, QVariantList &binds, const QString &column, const PeriodRange::Range &r, bool filterOnly)
 {
     // A stored date may carry a time of day; the whole last day belongs to the range.
     const QString term = filterOnly ? QLatin1Char('+') + column : column;
@@ -54,8 +53,8 @@ Statement build(const Conditions &c)
     addLike(lineWhere, st.binds, QStringLiteral("b.spec"), c.spec);
     addLike(lineWhere, st.binds, QStringLiteral("b.color"), c.colour);
     if (!lineWhere.isEmpty())
-        where += QStringLiteral(" and exists (select 1 from xsfh_content as b where b.mainform = a.code")
-                 + lineWhere + QLatin1Char(')');
+        where += QStringLiteral(" and exists (select 1 from xsfh_content as b where b.mainform = a.code") + lineWhere
+                 + QLatin1Char(')');
 
     if (c.printed)
         where += QStringLiteral(" and a.dy = -1");
@@ -76,9 +75,6 @@ Statement build(const Conditions &c)
     return st;
 }
 
-Statement one(const QString &code)
-{
-    return {QStringLiteral("select a.* from xsfh as a where a.code = ?"), {code}};
-}
+Statement one(const QString &code) { return {QStringLiteral("select a.* from xsfh as a where a.code = ?"), {code}}; }
 
 } // namespace NoteListQuery

@@ -19,9 +19,9 @@
 #include "system/ExpressTrack.h"
 
 #include <QAction>
-#include <QSqlQuery>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 
 namespace NotePrintCommands {
 
@@ -30,8 +30,8 @@ namespace {
 int prepareCurrent(TFSaleXSD &w)
 {
     DataSet *list = w.Qry_Xsfh();
-    const QString code = (list && list->isActive() && !list->isEmpty()) ? list->value(QStringLiteral("code")).toString()
-                                                                        : QString();
+    const QString code =
+        (list && list->isActive() && !list->isEmpty()) ? list->value(QStringLiteral("code")).toString() : QString();
     LoginContext::instance().PrintName = NotePrintData::printName(w.windowTitle(), code);
     QString error;
     const int rows = NotePrintData::prepareNote(Database::con1(), ReportDataRegistry::global(), code, &error);

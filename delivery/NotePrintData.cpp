@@ -10,21 +10,19 @@ namespace NotePrintData {
 
 namespace {
 // Header columns first, then every line column; the header's remark is "a.bz", the line's "b.bz".
-const QStringList kHeaderColumns{QStringLiteral("ContractNo"), QStringLiteral("a.bz"),
-                                 QStringLiteral("clientcode"), QStringLiteral("CarNumber"),
-                                 QStringLiteral("clientname"), QStringLiteral("tel"),
-                                 QStringLiteral("address"),    QStringLiteral("payment"),
-                                 QStringLiteral("code"),       QStringLiteral("username"),
-                                 QStringLiteral("postname"),   QStringLiteral("contactman"),
-                                 QStringLiteral("orderdate")};
-const QStringList kLineColumns{QStringLiteral("sid"),     QStringLiteral("mainform"), QStringLiteral("itemcode"),
-                               QStringLiteral("itemname"), QStringLiteral("spec"),    QStringLiteral("color"),
-                               QStringLiteral("unit"),    QStringLiteral("countt"),   QStringLiteral("price"),
-                               QStringLiteral("zk"),      QStringLiteral("money"),    QStringLiteral("cbj"),
-                               QStringLiteral("cb"),      QStringLiteral("lr"),       QStringLiteral("b.bz"),
-                               QStringLiteral("OrderNo"), QStringLiteral("TypeName"), QStringLiteral("Custom1"),
-                               QStringLiteral("Custom2"), QStringLiteral("Custom3"),  QStringLiteral("Custom4"),
-                               QStringLiteral("Custom5")};
+const QStringList kHeaderColumns{
+    QStringLiteral("ContractNo"), QStringLiteral("a.bz"),       QStringLiteral("clientcode"),
+    QStringLiteral("CarNumber"),  QStringLiteral("clientname"), QStringLiteral("tel"),
+    QStringLiteral("address"),    QStringLiteral("payment"),    QStringLiteral("code"),
+    QStringLiteral("username"),   QStringLiteral("postname"),   QStringLiteral("contactman"),
+    QStringLiteral("orderdate")};
+const QStringList kLineColumns{
+    QStringLiteral("sid"),      QStringLiteral("mainform"), QStringLiteral("itemcode"), QStringLiteral("itemname"),
+    QStringLiteral("spec"),     QStringLiteral("color"),    QStringLiteral("unit"),     QStringLiteral("countt"),
+    QStringLiteral("price"),    QStringLiteral("zk"),       QStringLiteral("money"),    QStringLiteral("cbj"),
+    QStringLiteral("cb"),       QStringLiteral("lr"),       QStringLiteral("b.bz"),     QStringLiteral("OrderNo"),
+    QStringLiteral("TypeName"), QStringLiteral("Custom1"),  QStringLiteral("Custom2"),  QStringLiteral("Custom3"),
+    QStringLiteral("Custom4"),  QStringLiteral("Custom5")};
 
 QString selectList()
 {
@@ -50,8 +48,8 @@ Variables variablesFor(int codedLines, const QString &payment)
 QString noteRowsStatement()
 {
     return QStringLiteral("Select ") + selectList()
-        + QStringLiteral(" From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform "
-                         "Where a.code = ? Order By b.sid");
+           + QStringLiteral(" From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform "
+                            "Where a.code = ? Order By b.sid");
 }
 
 std::shared_ptr<ReportMemoryRows> noteRows(QSqlDatabase db, const QStringList &codes, QString *error)

@@ -21,56 +21,49 @@ QString g_failingStep;
 const QStringList &headerColumns()
 {
     static const QStringList cols = {
-        QStringLiteral("code"), QStringLiteral("clientcode"), QStringLiteral("clientname"), QStringLiteral("tel"),
-        QStringLiteral("address"), QStringLiteral("contactman"), QStringLiteral("orderdate"), QStringLiteral("payment"),
-        QStringLiteral("handman"), QStringLiteral("username"), QStringLiteral("postname"), QStringLiteral("CarNumber"),
-        QStringLiteral("ContractNo"), QStringLiteral("ExpressNo"), QStringLiteral("bz"), QStringLiteral("makedate"),
-        QStringLiteral("Total"), QStringLiteral("cbtotal"), QStringLiteral("lrtotal")};
+        QStringLiteral("code"),       QStringLiteral("clientcode"), QStringLiteral("clientname"),
+        QStringLiteral("tel"),        QStringLiteral("address"),    QStringLiteral("contactman"),
+        QStringLiteral("orderdate"),  QStringLiteral("payment"),    QStringLiteral("handman"),
+        QStringLiteral("username"),   QStringLiteral("postname"),   QStringLiteral("CarNumber"),
+        QStringLiteral("ContractNo"), QStringLiteral("ExpressNo"),  QStringLiteral("bz"),
+        QStringLiteral("makedate"),   QStringLiteral("Total"),      QStringLiteral("cbtotal"),
+        QStringLiteral("lrtotal")};
     return cols;
 }
 const QStringList &stateColumns()
 {
-    static const QStringList cols = {QStringLiteral("dy"), QStringLiteral("dyman"), QStringLiteral("dyrq"),
-                                     QStringLiteral("sh"), QStringLiteral("shman"), QStringLiteral("shrq"),
-                                     QStringLiteral("SignClient"), QStringLiteral("sk"), QStringLiteral("skman"),
-                                     QStringLiteral("skrq"), QStringLiteral("zf"), QStringLiteral("zfman"),
+    static const QStringList cols = {QStringLiteral("dy"),         QStringLiteral("dyman"), QStringLiteral("dyrq"),
+                                     QStringLiteral("sh"),         QStringLiteral("shman"), QStringLiteral("shrq"),
+                                     QStringLiteral("SignClient"), QStringLiteral("sk"),    QStringLiteral("skman"),
+                                     QStringLiteral("skrq"),       QStringLiteral("zf"),    QStringLiteral("zfman"),
                                      QStringLiteral("zfrq")};
     return cols;
 }
 const QStringList &lineColumns()
 {
     static const QStringList cols = {
-        QStringLiteral("itemcode"), QStringLiteral("itemname"), QStringLiteral("spec"), QStringLiteral("color"),
-        QStringLiteral("unit"), QStringLiteral("countt"), QStringLiteral("price"), QStringLiteral("zk"),
-        QStringLiteral("money"), QStringLiteral("cbj"), QStringLiteral("cb"), QStringLiteral("lr"),
-        QStringLiteral("bz"), QStringLiteral("OrderNo"), QStringLiteral("TypeName"), QStringLiteral("Custom1"),
-        QStringLiteral("Custom2"), QStringLiteral("Custom3"), QStringLiteral("Custom4"), QStringLiteral("Custom5")};
+        QStringLiteral("itemcode"), QStringLiteral("itemname"), QStringLiteral("spec"),     QStringLiteral("color"),
+        QStringLiteral("unit"),     QStringLiteral("countt"),   QStringLiteral("price"),    QStringLiteral("zk"),
+        QStringLiteral("money"),    QStringLiteral("cbj"),      QStringLiteral("cb"),       QStringLiteral("lr"),
+        QStringLiteral("bz"),       QStringLiteral("OrderNo"),  QStringLiteral("TypeName"), QStringLiteral("Custom1"),
+        QStringLiteral("Custom2"),  QStringLiteral("Custom3"),  QStringLiteral("Custom4"),  QStringLiteral("Custom5")};
     return cols;
 }
 bool isNumberColumn(const QString &c)
 {
     static const QStringList nums = {QStringLiteral("countt"), QStringLiteral("price"), QStringLiteral("zk"),
-                                     QStringLiteral("money"), QStringLiteral("cbj"), QStringLiteral("cb"),
-                                     QStringLiteral("lr"), QStringLiteral("Total"), QStringLiteral("cbtotal"),
+                                     QStringLiteral("money"),  QStringLiteral("cbj"),   QStringLiteral("cb"),
+                                     QStringLiteral("lr"),     QStringLiteral("Total"), QStringLiteral("cbtotal"),
                                      QStringLiteral("lrtotal")};
     return nums.contains(c);
 }
 
-QString text(const QVariantMap &m, const QString &key)
-{
-    return m.value(key).toString();
-}
+QString text(const QVariantMap &m, const QString &key) { return m.value(key).toString(); }
 
 // A text bound for comparison: a null QString binds NULL, and "code <> NULL" holds for no row.
-QString nonNull(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
+QString nonNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 
-bool blank(const QVariant &v)
-{
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
+bool blank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 // A value as stored: an empty number is NULL (never text in a REAL column); a typed number is a number.
 QVariant stored(const QString &column, const QVariant &v)
@@ -142,8 +135,7 @@ QString keepClient(QSqlDatabase db, const QVariantMap &h, const Options &o, cons
                                 text(h, QStringLiteral("handman")),
                                 text(h, QStringLiteral("postname")),
                                 text(h, QStringLiteral("CarNumber"))};
-    const bool known = !code.isEmpty()
-        && exists(db, QStringLiteral("Select code From client Where code = ?"), {code});
+    const bool known = !code.isEmpty() && exists(db, QStringLiteral("Select code From client Where code = ?"), {code});
     if (!known) {
         if (!o.keepNewClients)
             return text(h, QStringLiteral("clientcode"));
@@ -152,20 +144,22 @@ QString keepClient(QSqlDatabase db, const QVariantMap &h, const Options &o, cons
         QVariantList binds = {code};
         binds += texts;
         binds << Pinyin::initials(name);
-        QSqlQuery q = prepared(db,
-                               QStringLiteral("Insert Into client (code, name, tel, address, contactman, simple, ywgd, "
-                                              "postcode, CarNumber, Flags, Spell) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, -1, ?)"),
-                               binds);
+        QSqlQuery q =
+            prepared(db,
+                     QStringLiteral("Insert Into client (code, name, tel, address, contactman, simple, ywgd, "
+                                    "postcode, CarNumber, Flags, Spell) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, -1, ?)"),
+                     binds);
         run(q, QStringLiteral("client"));
         return code;
     }
     if (o.updateClients) {
         QVariantList binds = texts;
         binds << code;
-        QSqlQuery q = prepared(db,
-                               QStringLiteral("Update client Set name = ?, tel = ?, address = ?, contactman = ?, simple = ?, "
-                                              "ywgd = ?, postcode = ?, CarNumber = ? Where code = ?"),
-                               binds);
+        QSqlQuery q =
+            prepared(db,
+                     QStringLiteral("Update client Set name = ?, tel = ?, address = ?, contactman = ?, simple = ?, "
+                                    "ywgd = ?, postcode = ?, CarNumber = ? Where code = ?"),
+                     binds);
         run(q, QStringLiteral("client"));
         QSqlQuery qq = prepared(db, QStringLiteral("Update tQuotation Set fCName = ? Where fCCode = ?"), {name, code});
         run(qq, QStringLiteral("client"));
@@ -182,27 +176,28 @@ QString keepProduct(QSqlDatabase db, const QVariantMap &line, const Options &o, 
     const QString spec = text(line, QStringLiteral("spec"));
     const QString color = text(line, QStringLiteral("color"));
     const QString unit = text(line, QStringLiteral("unit"));
-    const bool known = !code.isEmpty()
-        && exists(db, QStringLiteral("Select code From itemcode Where code = ?"), {code});
+    const bool known =
+        !code.isEmpty() && exists(db, QStringLiteral("Select code From itemcode Where code = ?"), {code});
     if (!known) {
         if (!o.keepNewProducts)
             return text(line, QStringLiteral("itemcode"));
         if (code.isEmpty())
             code = drawCode(db, QStringLiteral("B"), QStringLiteral("ItemCode"), today);
-        QSqlQuery q = prepared(db,
-                               QStringLiteral("Insert Into itemcode (code, name, spec, color, unit, tysj, cbj, flags, Spell) "
-                                              "Values (?, ?, ?, ?, ?, 0, 0, -1, ?)"),
-                               {code, name, spec, color, unit, Pinyin::initials(name)});
+        QSqlQuery q =
+            prepared(db,
+                     QStringLiteral("Insert Into itemcode (code, name, spec, color, unit, tysj, cbj, flags, Spell) "
+                                    "Values (?, ?, ?, ?, ?, 0, 0, -1, ?)"),
+                     {code, name, spec, color, unit, Pinyin::initials(name)});
         run(q, QStringLiteral("products"));
         return code;
     }
-    QSqlQuery q = prepared(db,
-                           QStringLiteral("Update itemcode Set name = ?, spec = ?, color = ?, unit = ?, cbj = ? Where code = ?"),
-                           {name, spec, color, unit, stored(QStringLiteral("cbj"), line.value(QStringLiteral("cbj"))), code});
+    QSqlQuery q = prepared(
+        db, QStringLiteral("Update itemcode Set name = ?, spec = ?, color = ?, unit = ?, cbj = ? Where code = ?"),
+        {name, spec, color, unit, stored(QStringLiteral("cbj"), line.value(QStringLiteral("cbj"))), code});
     run(q, QStringLiteral("products"));
-    QSqlQuery qq = prepared(db,
-                            QStringLiteral("Update tQuotation Set fPName = ?, fSpec = ?, fColor = ?, fUnit = ? Where fPCode = ?"),
-                            {name, spec, color, unit, code});
+    QSqlQuery qq = prepared(
+        db, QStringLiteral("Update tQuotation Set fPName = ?, fSpec = ?, fColor = ?, fUnit = ? Where fPCode = ?"),
+        {name, spec, color, unit, code});
     run(qq, QStringLiteral("products"));
     return text(line, QStringLiteral("itemcode"));
 }
@@ -236,10 +231,7 @@ QString logText(const QString &logCaption, const QString &code)
     return logCaption + QStringLiteral(" 单据编号：") + code;
 }
 
-void setFailingStep(const QString &step)
-{
-    g_failingStep = step;
-}
+void setFailingStep(const QString &step) { g_failingStep = step; }
 
 Stop check(QSqlDatabase db, const Note &note, int currentLine)
 {
@@ -273,10 +265,11 @@ QString Credit::question() const
 {
     const QString gap = QStringLiteral("\r\n\r\n");
     const Money total = owed + thisNote;
-    return QStringLiteral("该客户未收款金额已超出设定的信用额度，是否继续开单保存？") + gap + QStringLiteral("欠款金额：")
-        + owed.toCurrencyText() + gap + QStringLiteral("本次单据金额：") + thisNote.toCurrencyText() + gap
-        + QStringLiteral("累计欠款金额：") + total.toCurrencyText() + gap + QStringLiteral("信用额度：")
-        + limit.toCurrencyText() + gap + QStringLiteral("超出额度：") + (total - limit).toCurrencyText();
+    return QStringLiteral("该客户未收款金额已超出设定的信用额度，是否继续开单保存？") + gap
+           + QStringLiteral("欠款金额：") + owed.toCurrencyText() + gap + QStringLiteral("本次单据金额：")
+           + thisNote.toCurrencyText() + gap + QStringLiteral("累计欠款金额：") + total.toCurrencyText() + gap
+           + QStringLiteral("信用额度：") + limit.toCurrencyText() + gap + QStringLiteral("超出额度：")
+           + (total - limit).toCurrencyText();
 }
 
 Money lineTotal(const QList<QVariantMap> &lines)
@@ -293,7 +286,8 @@ std::optional<Credit> credit(QSqlDatabase db, const QString &clientCode, const Q
     Credit c;
     c.thisNote = thisNote;
     try {
-        QSqlQuery q = prepared(db, QStringLiteral("Select Credit From Client Where Flags = -1 And code = ?"), {clientCode});
+        QSqlQuery q =
+            prepared(db, QStringLiteral("Select Credit From Client Where Flags = -1 And code = ?"), {clientCode});
         run(q, QString());
         if (q.next())
             c.limit = Money::fromDoubleOrZero(q.value(0).toDouble());
@@ -331,7 +325,8 @@ Result write(QSqlDatabase db, const LoginContext &ctx, const Note &note, const O
             // Under the write lock nobody else can take the number between drawing and inserting; a
             // number already taken (a note typed by hand ahead of the sequence) makes us draw again.
             code = drawCode(db, QStringLiteral("A"), QStringLiteral("xsfh"), today);
-            for (int attempt = 0; exists(db, QStringLiteral("Select code From xsfh Where code = ?"), {code}); ++attempt) {
+            for (int attempt = 0; exists(db, QStringLiteral("Select code From xsfh Where code = ?"), {code});
+                 ++attempt) {
                 if (attempt == 1000)
                     throw Failure{kDuplicate};
                 code = nextCode(code);
@@ -353,12 +348,14 @@ Result write(QSqlDatabase db, const LoginContext &ctx, const Note &note, const O
 
         // Lines: the edited note's stored lines are replaced by the lines as entered.
         if (!note.isNew) {
-            QSqlQuery del = prepared(db, QStringLiteral("Delete From xsfh_content Where mainform = ?"), {note.editStartCode});
+            QSqlQuery del =
+                prepared(db, QStringLiteral("Delete From xsfh_content Where mainform = ?"), {note.editStartCode});
             run(del, QStringLiteral("lines"));
         }
         const QStringList &lc = lineColumns();
         QString lineSql = QStringLiteral("Insert Into xsfh_content (mainform, ") + lc.join(QStringLiteral(", "))
-            + QStringLiteral(") Values (?") + QStringLiteral(", ?").repeated(lc.size()) + QStringLiteral(")");
+                          + QStringLiteral(") Values (?") + QStringLiteral(", ?").repeated(lc.size())
+                          + QStringLiteral(")");
         QList<QVariantMap> lines = note.lines;
         for (QVariantMap &line : lines)
             line.insert(QStringLiteral("itemcode"), keepProduct(db, line, options, today));
@@ -385,8 +382,9 @@ Result write(QSqlDatabase db, const LoginContext &ctx, const Note &note, const O
                 cols << c;
                 marks += QStringLiteral(", ?");
                 const QVariant v = header.value(c);
-                binds << (v.isNull() && (c == QLatin1String("dy") || c == QLatin1String("sh") || c == QLatin1String("sk")
-                                         || c == QLatin1String("zf"))
+                binds << (v.isNull()
+                                  && (c == QLatin1String("dy") || c == QLatin1String("sh") || c == QLatin1String("sk")
+                                      || c == QLatin1String("zf"))
                               ? QVariant(0)
                               : stored(c, v));
             }

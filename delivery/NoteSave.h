@@ -68,8 +68,8 @@ struct Credit
 
 // Reads the sums for `clientCode`; the owed sum leaves out the notes numbered in `ownCodes` (the number
 // now shown and the one the note had when editing began). Nothing with `error` set on a database error.
-std::optional<Credit> credit(QSqlDatabase db, const QString &clientCode, const QStringList &ownCodes,
-                             Money thisNote, QString *error = nullptr);
+std::optional<Credit> credit(QSqlDatabase db, const QString &clientCode, const QStringList &ownCodes, Money thisNote,
+                             QString *error = nullptr);
 // The sum of the lines' money.
 Money lineTotal(const QList<QVariantMap> &lines);
 

@@ -13,10 +13,14 @@ namespace {
 bool get(const Flags &f, State s)
 {
     switch (s) {
-    case State::Printed: return f.printed;
-    case State::SignedBack: return f.signedBack;
-    case State::Paid: return f.paid;
-    case State::Void: return f.voided;
+    case State::Printed:
+        return f.printed;
+    case State::SignedBack:
+        return f.signedBack;
+    case State::Paid:
+        return f.paid;
+    case State::Void:
+        return f.voided;
     }
     return false;
 }
@@ -24,10 +28,18 @@ bool get(const Flags &f, State s)
 void put(Flags &f, State s, bool v)
 {
     switch (s) {
-    case State::Printed: f.printed = v; break;
-    case State::SignedBack: f.signedBack = v; break;
-    case State::Paid: f.paid = v; break;
-    case State::Void: f.voided = v; break;
+    case State::Printed:
+        f.printed = v;
+        break;
+    case State::SignedBack:
+        f.signedBack = v;
+        break;
+    case State::Paid:
+        f.paid = v;
+        break;
+    case State::Void:
+        f.voided = v;
+        break;
     }
 }
 
@@ -38,10 +50,14 @@ struct Columns
 Columns columns(State s)
 {
     switch (s) {
-    case State::Printed: return {"dy", "dyman", "dyrq"};
-    case State::SignedBack: return {"sh", "shman", "shrq"};
-    case State::Paid: return {"sk", "skman", "skrq"};
-    case State::Void: return {"zf", "zfman", "zfrq"};
+    case State::Printed:
+        return {"dy", "dyman", "dyrq"};
+    case State::SignedBack:
+        return {"sh", "shman", "shrq"};
+    case State::Paid:
+        return {"sk", "skman", "skrq"};
+    case State::Void:
+        return {"zf", "zfman", "zfrq"};
     }
     return {"dy", "dyman", "dyrq"};
 }
@@ -63,9 +79,12 @@ void clearIf(QList<Change> &out, const Flags &f, State s)
 QString caption(Command c, const Flags &f)
 {
     switch (c) {
-    case Command::SignBack: return f.signedBack ? QStringLiteral("反签") : QStringLiteral("签回");
-    case Command::Paid: return f.paid ? QStringLiteral("反收") : QStringLiteral("收款");
-    case Command::Void: return f.voided ? QStringLiteral("弃废") : QStringLiteral("作废");
+    case Command::SignBack:
+        return f.signedBack ? QStringLiteral("反签") : QStringLiteral("签回");
+    case Command::Paid:
+        return f.paid ? QStringLiteral("反收") : QStringLiteral("收款");
+    case Command::Void:
+        return f.voided ? QStringLiteral("弃废") : QStringLiteral("作废");
     }
     return {};
 }
@@ -73,24 +92,27 @@ QString caption(Command c, const Flags &f)
 bool enabled(Command c, const Flags &f)
 {
     switch (c) {
-    case Command::SignBack: return !f.paid && !f.voided;
-    case Command::Paid: return f.signedBack && !f.voided;
-    case Command::Void: return !f.signedBack;
+    case Command::SignBack:
+        return !f.paid && !f.voided;
+    case Command::Paid:
+        return f.signedBack && !f.voided;
+    case Command::Void:
+        return !f.signedBack;
     }
     return false;
 }
 
-bool editable(const Flags &f)
-{
-    return !f.signedBack && !f.voided;
-}
+bool editable(const Flags &f) { return !f.signedBack && !f.voided; }
 
 int rightFor(Command c)
 {
     switch (c) {
-    case Command::SignBack: return 8;
-    case Command::Paid: return 9;
-    case Command::Void: return 10;
+    case Command::SignBack:
+        return 8;
+    case Command::Paid:
+        return 9;
+    case Command::Void:
+        return 10;
     }
     return 0;
 }
@@ -119,8 +141,9 @@ QList<Change> commandChanges(Command c, const Flags &f)
 
 QStringList batchOpNames(bool withDelete)
 {
-    QStringList names = {QStringLiteral("已打印"), QStringLiteral("未打印"), QStringLiteral("已签回"), QStringLiteral("未签回"),
-                         QStringLiteral("已收款"), QStringLiteral("未收款"), QStringLiteral("已作废"), QStringLiteral("未作废")};
+    QStringList names = {QStringLiteral("已打印"), QStringLiteral("未打印"), QStringLiteral("已签回"),
+                         QStringLiteral("未签回"), QStringLiteral("已收款"), QStringLiteral("未收款"),
+                         QStringLiteral("已作废"), QStringLiteral("未作废")};
     if (withDelete)
         names << QStringLiteral("批删除");
     return names;
@@ -211,8 +234,8 @@ bool writeChanges(QSqlDatabase db, const QString &code, const QList<Change> &cha
     const QString when = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (const Change &c : changes) {
         const Columns cols = columns(c.state);
-        sets << QStringLiteral("%1 = ?, %2 = ?, %3 = ?").arg(QLatin1String(cols.flag), QLatin1String(cols.man),
-                                                             QLatin1String(cols.when));
+        sets << QStringLiteral("%1 = ?, %2 = ?, %3 = ?")
+                    .arg(QLatin1String(cols.flag), QLatin1String(cols.man), QLatin1String(cols.when));
         binds << (c.set ? -1 : 0) << (c.set ? QVariant(user) : QVariant(QMetaType(QMetaType::QString)))
               << (c.set ? QVariant(when) : QVariant(QMetaType(QMetaType::QString)));
         if (c.state == State::SignedBack && !(c.set && signer.isNull())) {

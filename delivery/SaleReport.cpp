@@ -9,6 +9,7 @@
 #include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
+#include "shell/DisplayFormats.h"
 #include "shell/MainWindow.h"
 #include "shell/Money.h"
 #include "shell/OperationLog.h"
@@ -16,7 +17,6 @@
 #include "shell/Settings.h"
 #include "shell/SettingsService.h"
 #include "shell/WindowOpener.h"
-#include "shell/DisplayFormats.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -53,11 +53,20 @@ DBGridColumn column(const Col &c)
     g.readOnly = true;
     g.checkBox = c.checkBox;
     switch (c.foot) {
-    case Foot::None: break;
-    case Foot::Total: g.footers << DBGridFooter::fixedText(QStringLiteral("合计：")); break;
-    case Foot::Count: g.footers << DBGridFooter::count(); break;
-    case Foot::Sum: g.footers << DBGridFooter::sum(); break;
-    case Foot::Money: g.footers << DBGridFooter::sum(DisplayFormats::money); break;
+    case Foot::None:
+        break;
+    case Foot::Total:
+        g.footers << DBGridFooter::fixedText(QStringLiteral("合计："));
+        break;
+    case Foot::Count:
+        g.footers << DBGridFooter::count();
+        break;
+    case Foot::Sum:
+        g.footers << DBGridFooter::sum();
+        break;
+    case Foot::Money:
+        g.footers << DBGridFooter::sum(DisplayFormats::money);
+        break;
     }
     if (c.foot == Foot::Sum || c.foot == Foot::Money)
         g.alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -149,10 +158,14 @@ QList<DBGridColumn> summaryColumns(int tab)
                         {"zje", "销售额", 100, Foot::Money},
                         {"zcb", "成本额", 100, Foot::Money},
                         {"zlr", "毛利润", 100, Foot::Money}});
-    case 4: return yearColumns("客户名称");
-    case 5: return yearColumns("业务员");
-    case 6: return profitColumns("日期", 100);
-    default: return profitColumns("月份", 100);
+    case 4:
+        return yearColumns("客户名称");
+    case 5:
+        return yearColumns("业务员");
+    case 6:
+        return profitColumns("日期", 100);
+    default:
+        return profitColumns("月份", 100);
     }
 }
 
@@ -172,29 +185,51 @@ QList<DBGridColumn> noteColumns()
 QList<DBGridColumn> detailColumns()
 {
     return columns({
-        {"mainform", "送货单号", 110, Foot::Total},   {"OrderDate", "送货日期", 90, Foot::Count},
-        {"ClientName", "客户名称", 160, Foot::None},  {"Payment", "结算方式", 70, Foot::None},
-        {"HandMan", "业务员", 70, Foot::None},        {"itemname", "产品名称", 160, Foot::None},
-        {"spec", "规格", 80, Foot::None},             {"color", "颜色", 60, Foot::None},
-        {"unit", "单位", 50, Foot::None},             {"countt", "数量", 70, Foot::Sum},
-        {"price", "单价", 80, Foot::None},            {"zk", "折扣", 50, Foot::None},
-        {"money", "金额", 100, Foot::Money},          {"b.Bz", "备注", 120, Foot::None},
-        {"cbj", "成本价", 80, Foot::None},            {"cb", "成本额", 100, Foot::Money},
+        {"mainform", "送货单号", 110, Foot::Total},
+        {"OrderDate", "送货日期", 90, Foot::Count},
+        {"ClientName", "客户名称", 160, Foot::None},
+        {"Payment", "结算方式", 70, Foot::None},
+        {"HandMan", "业务员", 70, Foot::None},
+        {"itemname", "产品名称", 160, Foot::None},
+        {"spec", "规格", 80, Foot::None},
+        {"color", "颜色", 60, Foot::None},
+        {"unit", "单位", 50, Foot::None},
+        {"countt", "数量", 70, Foot::Sum},
+        {"price", "单价", 80, Foot::None},
+        {"zk", "折扣", 50, Foot::None},
+        {"money", "金额", 100, Foot::Money},
+        {"b.Bz", "备注", 120, Foot::None},
+        {"cbj", "成本价", 80, Foot::None},
+        {"cb", "成本额", 100, Foot::Money},
         {"lr", "毛利润", 100, Foot::Money},
-        {"ClientCode", "客户编号", 90, Foot::None, false},   {"Tel", "客户电话", 100, Foot::None, false},
-        {"ContactMan", "联系人", 70, Foot::None, false},     {"Address", "客户地址", 160, Foot::None, false},
-        {"itemcode", "产品编码", 90, Foot::None, false},     {"TypeName", "产品类别", 80, Foot::None, false},
-        {"Dy", "打印", 40, Foot::None, false, true},         {"DyMan", "打印人员", 70, Foot::None, false},
-        {"DyRq", "打印日期", 130, Foot::None, false},        {"Sh", "签回", 40, Foot::None, false, true},
-        {"ShMan", "签回人员", 70, Foot::None, false},        {"ShRq", "签回日期", 130, Foot::None, false},
-        {"Sk", "收款", 40, Foot::None, false, true},         {"SkMan", "收款人员", 70, Foot::None, false},
-        {"SkRq", "收款日期", 130, Foot::None, false},        {"CarNumber", "送货车号", 90, Foot::None, false},
-        {"ExpressNo", "货运单号", 100, Foot::None, false},   {"UserName", "制单人", 70, Foot::None, false},
-        {"MakeDate", "制单日期", 130, Foot::None, false},    {"PostName", "托运公司", 100, Foot::None, false},
-        {"a.Bz", "单据备注", 120, Foot::None, false},        {"OrderNo", "订单编号", 90, Foot::None, false},
-        {"SignClient", "客签人员", 70, Foot::None, false},   {"ContractNo", "合同号码", 90, Foot::None, false},
-        {"Custom1", "自定义字段1", 90, Foot::None, false},   {"Custom2", "自定义字段2", 90, Foot::None, false},
-        {"Custom3", "自定义字段3", 90, Foot::None, false},   {"Custom4", "自定义字段4", 90, Foot::None, false},
+        {"ClientCode", "客户编号", 90, Foot::None, false},
+        {"Tel", "客户电话", 100, Foot::None, false},
+        {"ContactMan", "联系人", 70, Foot::None, false},
+        {"Address", "客户地址", 160, Foot::None, false},
+        {"itemcode", "产品编码", 90, Foot::None, false},
+        {"TypeName", "产品类别", 80, Foot::None, false},
+        {"Dy", "打印", 40, Foot::None, false, true},
+        {"DyMan", "打印人员", 70, Foot::None, false},
+        {"DyRq", "打印日期", 130, Foot::None, false},
+        {"Sh", "签回", 40, Foot::None, false, true},
+        {"ShMan", "签回人员", 70, Foot::None, false},
+        {"ShRq", "签回日期", 130, Foot::None, false},
+        {"Sk", "收款", 40, Foot::None, false, true},
+        {"SkMan", "收款人员", 70, Foot::None, false},
+        {"SkRq", "收款日期", 130, Foot::None, false},
+        {"CarNumber", "送货车号", 90, Foot::None, false},
+        {"ExpressNo", "货运单号", 100, Foot::None, false},
+        {"UserName", "制单人", 70, Foot::None, false},
+        {"MakeDate", "制单日期", 130, Foot::None, false},
+        {"PostName", "托运公司", 100, Foot::None, false},
+        {"a.Bz", "单据备注", 120, Foot::None, false},
+        {"OrderNo", "订单编号", 90, Foot::None, false},
+        {"SignClient", "客签人员", 70, Foot::None, false},
+        {"ContractNo", "合同号码", 90, Foot::None, false},
+        {"Custom1", "自定义字段1", 90, Foot::None, false},
+        {"Custom2", "自定义字段2", 90, Foot::None, false},
+        {"Custom3", "自定义字段3", 90, Foot::None, false},
+        {"Custom4", "自定义字段4", 90, Foot::None, false},
         {"Custom5", "自定义字段5", 90, Foot::None, false},
     });
 }
@@ -220,9 +255,9 @@ class DetailModel : public DataSetModel
 {
 public:
     DetailModel(DataSet *ds, std::function<void()> complete, QObject *parent)
-        : DataSetModel(ds, parent), m_complete(std::move(complete))
-    {
-    }
+        : DataSetModel(ds, parent)
+        , m_complete(std::move(complete))
+    {}
     void sort(int column, Qt::SortOrder order) override
     {
         m_complete();
@@ -290,12 +325,17 @@ DataSet *TFSaleXSD_Report::makeDataSet(const QString &name)
 void TFSaleXSD_Report::buildActions()
 {
     const ActionTable::Entry defs[] = {
-        {"Act_tj", "统计(F1)", "F1"},        {"Act_find", "查找(F2)", "F2"},
-        {"Act_filter", "过滤(F3)", "F3"},    {"Act_dc", "导出(F10)", ""},
+        {"Act_tj", "统计(F1)", "F1"},
+        {"Act_find", "查找(F2)", "F2"},
+        {"Act_filter", "过滤(F3)", "F3"},
+        {"Act_dc", "导出(F10)", ""},
         {"Act_dcAll", "导出送货明细列表(全部客户)", ""},
-        {"Act_yl", "预览(F10)", "F10"},      {"act_dy", "打印(F11)", "F11"},
-        {"Act_xzyl", "选择格式预览", "Ctrl+F2"}, {"Act_xzdy", "选择格式打印", "Ctrl+F12"},
-        {"Act_pldy", "批量打印对账单", "Ctrl+P"}, {"Act_esc", "返回(Esc)", "Esc"},
+        {"Act_yl", "预览(F10)", "F10"},
+        {"act_dy", "打印(F11)", "F11"},
+        {"Act_xzyl", "选择格式预览", "Ctrl+F2"},
+        {"Act_xzdy", "选择格式打印", "Ctrl+F12"},
+        {"Act_pldy", "批量打印对账单", "Ctrl+P"},
+        {"Act_esc", "返回(Esc)", "Esc"},
     };
     for (QAction *a : ActionTable::make(this, defs))
         m_actions.insert(a->objectName(), a);
@@ -524,7 +564,8 @@ void TFSaleXSD_Report::buildGrids()
     auto *dv = new QVBoxLayout(detailPage);
     dv->setContentsMargins(0, 0, 0, 0);
     m_detailGrid = makeGrid(detailPage, QStringLiteral("DBGridEh2"), m_details, detailColumns(), false,
-                            new DetailModel(m_details, [this] { completeDetails(); }, detailPage));
+                            new DetailModel(
+                                m_details, [this] { completeDetails(); }, detailPage));
     // The footer counts and adds every line of the list, also those not read yet.
     QList<DBGridColumn> detailCols = m_detailGrid->columns();
     const QStringList totalled = {"countt", "money", "cb", "lr"};
@@ -534,7 +575,8 @@ void TFSaleXSD_Report::buildGrids()
         if (!count && total < 0)
             continue;
         const QString field = c.fieldName;
-        c.footers = {DBGridFooter::custom([this, total, field](const DBGrid &g) { return detailFooter(g, total, field); })};
+        c.footers = {
+            DBGridFooter::custom([this, total, field](const DBGrid &g) { return detailFooter(g, total, field); })};
     }
     m_detailGrid->setColumns(detailCols);
     // Going past the lines read so far reads the rest.

@@ -4,15 +4,16 @@
 #include "platform/report/ReportDataSetSource.h"
 
 namespace {
-const QStringList kNoteColumns = {
-    "sid",      "code",   "clientcode", "clientname", "tel",        "address",   "contactman", "orderdate", "payment",
-    "handman",  "username", "postname", "CarNumber",  "ContractNo", "ExpressNo", "bz",         "makedate",  "Total",
-    "cbtotal",  "lrtotal", "dy",        "dyman",      "dyrq",       "sh",        "shman",      "shrq",      "SignClient",
-    "sk",       "skman",  "skrq",       "zf",         "zfman",      "zfrq"};
-const QStringList kLineColumns = {"sid",  "mainform", "itemcode", "itemname", "spec",    "color",   "unit",
-                                  "countt", "price",  "zk",       "money",    "cbj",     "cb",      "lr",
-                                  "bz",   "OrderNo",  "TypeName", "Custom1",  "Custom2", "Custom3", "Custom4",
-                                  "Custom5"};
+const QStringList kNoteColumns = {"sid",        "code",       "clientcode", "clientname", "tel",      "address",
+                                  "contactman", "orderdate",  "payment",    "handman",    "username", "postname",
+                                  "CarNumber",  "ContractNo", "ExpressNo",  "bz",         "makedate", "Total",
+                                  "cbtotal",    "lrtotal",    "dy",         "dyman",      "dyrq",     "sh",
+                                  "shman",      "shrq",       "SignClient", "sk",         "skman",    "skrq",
+                                  "zf",         "zfman",      "zfrq"};
+const QStringList kLineColumns = {"sid",     "mainform", "itemcode", "itemname", "spec",     "color",
+                                  "unit",    "countt",   "price",    "zk",       "money",    "cbj",
+                                  "cb",      "lr",       "bz",       "OrderNo",  "TypeName", "Custom1",
+                                  "Custom2", "Custom3",  "Custom4",  "Custom5"};
 
 QStringList yearFields(const QString &name)
 {
@@ -35,9 +36,9 @@ DataSet *dataSetOf(int index)
 
 const QStringList &TFSaleXSD_Report::reportDataNames()
 {
-    static const QStringList names = {"fhrbb_kh",   "fhrbb_cp",     "fhrbb_ywy",  "fhrbb_shch",
-                                      "fhrbb_yearkh", "YearYWY",    "EverydayLR", "EveryMonthLR",
-                                      "fhrbb_code", "rmd_fhrbb_mx", "DZReport"};
+    static const QStringList names = {"fhrbb_kh",     "fhrbb_cp",     "fhrbb_ywy",  "fhrbb_shch",
+                                      "fhrbb_yearkh", "YearYWY",      "EverydayLR", "EveryMonthLR",
+                                      "fhrbb_code",   "rmd_fhrbb_mx", "DZReport"};
     return names;
 }
 

@@ -15,10 +15,10 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/LayoutStore.h"
 #include "shell/ListLayoutRun.h"
-#include "shell/RightsCheck.h"
-#include "shell/RightsTree.h"
 #include "shell/LoginContext.h"
 #include "shell/PrintServices.h"
+#include "shell/RightsCheck.h"
+#include "shell/RightsTree.h"
 #include "shell/SelectReportLayout.h"
 
 #include <QCheckBox>
@@ -45,7 +45,8 @@ void TFSaleXSD_Report::findIn(DBGrid *grid)
     if (grid == m_detailGrid)
         completeDetails();
     const int pos = grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
-    LocateDialog::run(grid, pos >= 0 && pos < grid->columnCount() ? grid->columnAt(pos).fieldName : firstVisibleField(grid));
+    LocateDialog::run(grid,
+                      pos >= 0 && pos < grid->columnCount() ? grid->columnAt(pos).fieldName : firstVisibleField(grid));
 }
 
 void TFSaleXSD_Report::filterIn(DBGrid *grid, const QStringList &fields, const QString &defaultField)
@@ -189,7 +190,7 @@ void TFSaleXSD_Report::runLayout(int tab, const QString &button)
     ListLayoutRun::Request request;
     request.code = QString::fromLatin1(kind == 3 ? def.chartCode : def.code);
     request.title = RzPageControl2->tabText(notes ? 0 : tab) + (kind == 3 ? QStringLiteral("(图形)") : QString());
-    request.mode = kind == 1 ? ListLayoutRun::Mode::Print
+    request.mode = kind == 1   ? ListLayoutRun::Mode::Print
                    : kind == 2 ? ListLayoutRun::Mode::Design
                                : ListLayoutRun::Mode::Preview;
     request.owner = this;

@@ -9,20 +9,20 @@
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/MainWindow.h"
 #include "shell/DisplayFormats.h"
+#include "shell/MainWindow.h"
 #include "shell/Relabel.h"
 #include "shell/SettingsService.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QSplitter>
-#include <QTabWidget>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <optional>
 
 using SummaryQueries::Summary;
@@ -35,8 +35,8 @@ QString percent(const QVariant &v)
 
 bool isMoneyField(const QString &name)
 {
-    static const QStringList money = {"zje", "zcb", "zlr", "SaleMoney", "总金额", "销售额", "成本额", "毛利润",
-                                      "money", "price", "cbj", "cb", "lr", "Total", "cbtotal", "lrtotal"};
+    static const QStringList money = {"zje",   "zcb",   "zlr", "SaleMoney", "总金额", "销售额", "成本额",  "毛利润",
+                                      "money", "price", "cbj", "cb",        "lr",     "Total",  "cbtotal", "lrtotal"};
     return money.contains(name, Qt::CaseInsensitive) || SummaryQueries::monthNames().contains(name);
 }
 
@@ -257,10 +257,13 @@ void TFSaleXSD_Report::completeDetailsLater()
     if (!m_detailsPartial || m_completeQueued)
         return;
     m_completeQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_completeQueued = false;
-        completeDetails();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_completeQueued = false;
+            completeDetails();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFSaleXSD_Report::completeDetails()
@@ -316,9 +319,9 @@ void TFSaleXSD_Report::hideCostColumns()
         const char *field;
     };
     static const Hide hides[] = {
-        {1110, 0, "zcb"}, {1111, 0, "zlr"}, {1112, 1, "zcb"}, {1113, 1, "zlr"}, {1114, 8, "zcb"},
-        {1115, 8, "zlr"}, {1116, 9, "cbj"}, {1117, 9, "cb"},  {1118, 9, "lr"},  {1119, 2, "zcb"},
-        {1120, 2, "zlr"}, {1132, 3, "zcb"}, {1133, 3, "zlr"}, {1134, 6, "成本额"}, {1135, 6, "毛利润"},
+        {1110, 0, "zcb"},    {1111, 0, "zlr"},    {1112, 1, "zcb"}, {1113, 1, "zlr"},    {1114, 8, "zcb"},
+        {1115, 8, "zlr"},    {1116, 9, "cbj"},    {1117, 9, "cb"},  {1118, 9, "lr"},     {1119, 2, "zcb"},
+        {1120, 2, "zlr"},    {1132, 3, "zcb"},    {1133, 3, "zlr"}, {1134, 6, "成本额"}, {1135, 6, "毛利润"},
         {1136, 7, "成本额"}, {1137, 7, "毛利润"},
     };
     for (const Hide &h : hides) {
@@ -385,12 +388,15 @@ void TFSaleXSD_Report::ApplyFieldCaptions()
         titles(position, {{cp, field}, {detail, field}});
     titles(Term::Quantity, {{cp, "zddsl"}, {detail, "Countt"}});
     const QList<QPair<Term, const char *>> detailTerms = {
-        {Term::Price, "Price"},          {Term::Discount, "zk"},        {Term::OrderNo, "OrderNo"},
-        {Term::CostPrice, "cbj"},        {Term::Cost, "cb"},            {Term::Profit, "lr"},
-        {Term::Custom1, "Custom1"},      {Term::Custom2, "Custom2"},    {Term::Custom3, "Custom3"},
-        {Term::Custom4, "Custom4"},      {Term::Custom5, "Custom5"},    {Term::ProductCategory, "TypeName"},
-        {Term::LineRemark, "b.bz"},      {Term::ContractNo, "ContractNo"}, {Term::Carrier, "PostName"},
-        {Term::Remark, "a.bz"},          {Term::PrintedBy, "dyman"},    {Term::PrintDate, "dyrq"}};
+        {Term::Price, "Price"},      {Term::Discount, "zk"},
+        {Term::OrderNo, "OrderNo"},  {Term::CostPrice, "cbj"},
+        {Term::Cost, "cb"},          {Term::Profit, "lr"},
+        {Term::Custom1, "Custom1"},  {Term::Custom2, "Custom2"},
+        {Term::Custom3, "Custom3"},  {Term::Custom4, "Custom4"},
+        {Term::Custom5, "Custom5"},  {Term::ProductCategory, "TypeName"},
+        {Term::LineRemark, "b.bz"},  {Term::ContractNo, "ContractNo"},
+        {Term::Carrier, "PostName"}, {Term::Remark, "a.bz"},
+        {Term::PrintedBy, "dyman"},  {Term::PrintDate, "dyrq"}};
     titles(Term::CarNumber, {{detail, "CarNumber"}});
     if (!term(Term::CarNumber).isEmpty())
         tabText(3, plain(Term::CarNumber) + QStringLiteral("汇总表"));

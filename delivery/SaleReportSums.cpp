@@ -52,8 +52,8 @@ bool install(const QSqlDatabase &db)
     sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
     if (!h)
         return false;
-    return sqlite3_create_function_v2(h, kFunction.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                      nullptr, nullptr, &step, &finish, nullptr)
+    return sqlite3_create_function_v2(h, kFunction.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      nullptr, &step, &finish, nullptr)
            == SQLITE_OK;
 }
 

@@ -4,13 +4,13 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
-#include "platform/os/IniFile.h"
 #include "platform/os/AppPaths.h"
+#include "platform/os/IniFile.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/CloseQuestion.h"
 #include "shell/BrowseEditController.h"
+#include "shell/CloseQuestion.h"
 #include "shell/OperationLog.h"
 #include "shell/PeriodMenu.h"
 
@@ -35,8 +35,7 @@ QPointer<TFSaleXSD> g_instance;
 
 TFSaleXSD *TFSaleXSD::instance() { return g_instance; }
 
-TFSaleXSD::TFSaleXSD(QWidget *owner, const QString &actionCaption)
-    : QDialog(owner), m_actionCaption(actionCaption)
+TFSaleXSD::TFSaleXSD(QWidget *owner, const QString &actionCaption) : QDialog(owner), m_actionCaption(actionCaption)
 {
     setObjectName(QStringLiteral("FSaleXSD"));
     setWindowTitle(actionCaption.isEmpty() ? kCaption : actionCaption);
@@ -157,15 +156,17 @@ void TFSaleXSD::reject()
 void TFSaleXSD::closeEvent(QCloseEvent *event)
 {
     if (isEditing()
-        && !CloseQuestion::settle(this, [this] { return saveHook && saveHook(*this); }, [this] {
-               if (isEditing()) {
-                   m_list->cancel();
-                   m_list->cancelUpdates();
-                   m_lines->cancel();
-                   m_lines->cancelUpdates();
-                   leaveEdit();
-               }
-           })) {
+        && !CloseQuestion::settle(
+            this, [this] { return saveHook && saveHook(*this); },
+            [this] {
+                if (isEditing()) {
+                    m_list->cancel();
+                    m_list->cancelUpdates();
+                    m_lines->cancel();
+                    m_lines->cancelUpdates();
+                    leaveEdit();
+                }
+            })) {
         event->ignore();
         return;
     }
@@ -237,7 +238,7 @@ bool TFSaleXSD::eventFilter(QObject *watched, QEvent *event)
         if (mods == Qt::ControlModifier && (k == Qt::Key_D || k == Qt::Key_A)) {
             // The grid menu's commands, with their enabling.
             auto *a = m_lineMenu->findChild<QAction *>(k == Qt::Key_A ? QStringLiteral("LineMenu_Add")
-                                                                       : QStringLiteral("LineMenu_Delete"));
+                                                                      : QStringLiteral("LineMenu_Delete"));
             if (a && a->isEnabled())
                 a->trigger();
             return true;

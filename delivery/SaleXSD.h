@@ -1,9 +1,9 @@
 #pragma once
 #include "delivery/NoteHeaderRules.h"
-#include "delivery/NoteListQuery.h"
 #include "delivery/NoteLineMath.h"
-#include "shell/NotePickTarget.h"
+#include "delivery/NoteListQuery.h"
 #include "delivery/SaleXSDDropLists.h"
+#include "shell/NotePickTarget.h"
 #include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"
 
@@ -56,7 +56,7 @@ public:
     NoteListQuery::Conditions conditions() const;
     // Reloads the lines of the current note (after each move in the list).
     void Qry_XsfhAfterScroll();
-    void moveTo(int how); // 0 first, 1 previous, 2 next, 3 last (browse mode only)
+    void moveTo(int how);   // 0 first, 1 previous, 2 next, 3 last (browse mode only)
     void clearConditions(); // "清空条件"
     // Shows the current note as stored now, in place (also when the list's conditions would no longer
     // find it); a note deleted meanwhile makes the list query run again.
@@ -80,8 +80,8 @@ public:
     bool optionOn(int row) const { return SettingsEncoding::isFlagOn(m_options.value(row)); }
 
     // --- lines ----------------------------------------------------------------------------------------
-    bool appendLine();  // "追加一行" (the line limit applies)
-    void deleteLine();  // "删除一行"
+    bool appendLine(); // "追加一行" (the line limit applies)
+    void deleteLine(); // "删除一行"
     // Enter in the bar-code box.
     void scanBarCode(const QString &code);
     // The price history of the current line (F3 or the price cell's button).
@@ -109,11 +109,11 @@ public:
     // "存盘(F6)" runs saveHook (act_okExecute unless replaced); true when the note was saved.
     std::function<bool(TFSaleXSD &)> saveHook;
     // --- saving, deleting and states (SaleXSDSave.cpp) -----------------------------------------------
-    bool act_okExecute(); // saves the note being entered; false when a check stopped it or it failed
-    void act_scExecute(); // "删除(F4)"
-    void N16Click();      // "签回" / "反签"
-    void N17Click();      // "收款" / "反收"
-    void N18Click();      // "作废" / "弃废"
+    bool act_okExecute();  // saves the note being entered; false when a check stopped it or it failed
+    void act_scExecute();  // "删除(F4)"
+    void N16Click();       // "签回" / "反签"
+    void N17Click();       // "收款" / "反收"
+    void N18Click();       // "作废" / "弃废"
     void Act_pclExecute(); // "批处理": the batch window on the list's notes
     // What the single-SMS window gets after a save when row 1041 is "1".
     struct SmsHandOff
@@ -198,8 +198,8 @@ private:
     BrowseEditController *m_modes = nullptr;
     DataSet *m_list = nullptr;
     DataSet *m_lines = nullptr;
-    DataSet *m_clients = nullptr;  // Qry_Dropclient
-    DataSet *m_products = nullptr; // Qry_DropProduct
+    DataSet *m_clients = nullptr;        // Qry_Dropclient
+    DataSet *m_products = nullptr;       // Qry_DropProduct
     QList<DropListRows> m_customerDrops; // the header's customer drop-downs, in their shapes' order
     QList<DropListRows> m_productDrops;  // the line grid's product drop-downs
     DataSetModel *m_listModel = nullptr;
@@ -224,8 +224,8 @@ private:
 
     // Header.
     QGroupBox *m_headerGroup = nullptr;
-    QHash<QString, QWidget *> m_header;        // editor by column
-    QHash<QString, QLabel *> m_headerLabels;   // label by column
+    QHash<QString, QWidget *> m_header;      // editor by column
+    QHash<QString, QLabel *> m_headerLabels; // label by column
     QLineEdit *m_moneyWords = nullptr;
     QCheckBox *m_stateBoxes[4] = {};
     QGroupBox *m_stateGroup = nullptr;

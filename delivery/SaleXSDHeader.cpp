@@ -1,9 +1,8 @@
 // Header entry: browse and edit mode, new, edit, copy, cancel, the client fill and learning.
+#include "delivery/NotePrintCommands.h"
 #include "delivery/SaleXSD.h"
 #include "shell/SettingsService.h"
-#include "delivery/NotePrintCommands.h"
 
-#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
@@ -13,16 +12,17 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
+#include "shell/PickLists.h"
 #include "shell/RightsCheck.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QGroupBox>
-#include <QSqlError>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -146,7 +146,8 @@ void TFSaleXSD::learn(const QString &type, const QString &value, int row, QCombo
     if (list)
         refillCombo(list, PickLists::values(Database::con1(), type));
     else if (type == PickLists::kUnit || type == PickLists::kColour) {
-        const int pos = m_lineGrid->findColumn(type == PickLists::kUnit ? QStringLiteral("unit") : QStringLiteral("color"));
+        const int pos =
+            m_lineGrid->findColumn(type == PickLists::kUnit ? QStringLiteral("unit") : QStringLiteral("color"));
         if (pos >= 0)
             m_lineGrid->setColumnPickListAt(pos, PickLists::values(Database::con1(), type));
     }
@@ -171,8 +172,9 @@ void TFSaleXSD::fillNewHeader()
     FieldHandlerGuard quiet(*m_list, kLearnedHeaderFields);
     const QDateTime now = Clock::instance().now();
     m_list->setValue(QStringLiteral("makedate"), now);
-    m_list->setValue(QStringLiteral("orderdate"),
-                     now.date().addDays(NoteLineMath::wholeNumber(Settings::text(SettingsRow::kDeliveryDays))).startOfDay());
+    m_list->setValue(
+        QStringLiteral("orderdate"),
+        now.date().addDays(NoteLineMath::wholeNumber(Settings::text(SettingsRow::kDeliveryDays))).startOfDay());
     m_list->setValue(QStringLiteral("username"), LoginContext::instance().CurUserName);
     for (const char *f : {"cbtotal", "Total", "lrtotal"})
         m_list->setValue(QString::fromLatin1(f), 0.0);
@@ -196,9 +198,11 @@ void TFSaleXSD::act_xzExecute()
         {
             const char *field;
             int row;
-        } defaults[] = {{"ContractNo", SettingsRow::kDefaultContractNo}, {"CarNumber", SettingsRow::kDefaultCarNumber},
-                       {"handman", SettingsRow::kDefaultSalesman}, {"payment", SettingsRow::kDefaultPayment},
-                       {"postname", SettingsRow::kDefaultCarrier}};
+        } defaults[] = {{"ContractNo", SettingsRow::kDefaultContractNo},
+                        {"CarNumber", SettingsRow::kDefaultCarNumber},
+                        {"handman", SettingsRow::kDefaultSalesman},
+                        {"payment", SettingsRow::kDefaultPayment},
+                        {"postname", SettingsRow::kDefaultCarrier}};
         for (const auto &d : defaults)
             if (const QString v = Settings::text(d.row); !v.isEmpty())
                 m_list->setValue(QString::fromLatin1(d.field), v);
@@ -292,9 +296,9 @@ void TFSaleXSD::Act_copyExecute()
     m_header.value(QStringLiteral("clientcode"))->setFocus();
 
     try {
-        FieldHandlerGuard quiet(*m_lines,
-                                {"itemcode", "itemname", "spec", "price", "zk", "cbj", "countt", "color", "unit", "money"},
-                                FieldHandlerGuard::DetachBeforePost);
+        FieldHandlerGuard quiet(
+            *m_lines, {"itemcode", "itemname", "spec", "price", "zk", "cbj", "countt", "color", "unit", "money"},
+            FieldHandlerGuard::DetachBeforePost);
         ControlsFreezer freeze(*m_lines);
         for (const QVariantList &row : std::as_const(lines)) {
             if (!m_lines->append())
@@ -314,7 +318,8 @@ void TFSaleXSD::onClientChanged(bool byName)
 {
     if (!m_list->isEditing())
         return;
-    const QString value = m_list->value(byName ? QStringLiteral("clientname") : QStringLiteral("clientcode")).toString();
+    const QString value =
+        m_list->value(byName ? QStringLiteral("clientname") : QStringLiteral("clientcode")).toString();
     if (value.isEmpty())
         return;
     // The first customer with this code or name (exact, case-sensitive), through the drop-down's index.
@@ -356,8 +361,8 @@ void TFSaleXSD::applyCustomer(const Customer &c, bool keyedByName)
     m_list->setValue(QStringLiteral("clientname"), c.name);
 
     const QSqlDatabase db = Database::con1();
-    const auto salesman = NoteHeaderRules::salesman(db, NoteHeaderRules::salesmanSource(HandManSource()), c.code,
-                                                    c.salesman);
+    const auto salesman =
+        NoteHeaderRules::salesman(db, NoteHeaderRules::salesmanSource(HandManSource()), c.code, c.salesman);
     const auto remark = NoteHeaderRules::remark(db, NoteHeaderRules::remarkSource(BzSource()), c.code, c.memo);
     if (!salesman.error.isEmpty() || !remark.error.isEmpty()) {
         reportError(salesman.error.isEmpty() ? remark.error : salesman.error);

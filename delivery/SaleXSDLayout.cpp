@@ -35,19 +35,32 @@ struct ActionDef
 
 // Every action of the window with its short cut; the tool bar and menus pick from them.
 const ActionDef kActions[] = {
-    {"act_cx", "查询(F1)", "F1"},          {"act_xz", "新增(F2)", "F2"},
-    {"act_xg", "编辑(F3)", "F3"},          {"act_sc", "删除(F4)", "F4"},
-    {"Act_copy", "复制(F5)", "F5"},        {"act_ok", "存盘(F6)", "F6"},
-    {"act_can", "撤销(F7)", "F7"},         {"act_dc", "导出(F9)", "F9"},
-    {"act_yl", "预览(F10)", "F10"},        {"act_dy", "打印(F11)", "F11"},
-    {"Act_esc", "返回(Esc)", "Esc"},       {"Act_xzdy", "选择格式打印", "Ctrl+F12"},
-    {"Act_xzyl", "选择格式预览", "Ctrl+F2"}, {"Act_pldy", "批量打印", "Ctrl+P"},
-    {"Act_kbdy", "打印空白单据", "Ctrl+D"}, {"Act_pcl", "批处理", ""},
-    {"Act_zjyh", "追加一行", ""},          {"Act_scyh", "删除一行", ""},
-    {"Act_xzcp", "从列表中选择产品", ""},  {"Act_first", "首张单", "Ctrl+Up"},
-    {"Act_prior", "前一单", "Ctrl+Left"},  {"Act_next", "后一单", "Ctrl+Right"},
-    {"Act_last", "末张单", "Ctrl+Down"},   {"Act_qh", "签回", ""},
-    {"Act_sk", "收款", ""},                {"Act_zf", "作废", ""},
+    {"act_cx", "查询(F1)", "F1"},
+    {"act_xz", "新增(F2)", "F2"},
+    {"act_xg", "编辑(F3)", "F3"},
+    {"act_sc", "删除(F4)", "F4"},
+    {"Act_copy", "复制(F5)", "F5"},
+    {"act_ok", "存盘(F6)", "F6"},
+    {"act_can", "撤销(F7)", "F7"},
+    {"act_dc", "导出(F9)", "F9"},
+    {"act_yl", "预览(F10)", "F10"},
+    {"act_dy", "打印(F11)", "F11"},
+    {"Act_esc", "返回(Esc)", "Esc"},
+    {"Act_xzdy", "选择格式打印", "Ctrl+F12"},
+    {"Act_xzyl", "选择格式预览", "Ctrl+F2"},
+    {"Act_pldy", "批量打印", "Ctrl+P"},
+    {"Act_kbdy", "打印空白单据", "Ctrl+D"},
+    {"Act_pcl", "批处理", ""},
+    {"Act_zjyh", "追加一行", ""},
+    {"Act_scyh", "删除一行", ""},
+    {"Act_xzcp", "从列表中选择产品", ""},
+    {"Act_first", "首张单", "Ctrl+Up"},
+    {"Act_prior", "前一单", "Ctrl+Left"},
+    {"Act_next", "后一单", "Ctrl+Right"},
+    {"Act_last", "末张单", "Ctrl+Down"},
+    {"Act_qh", "签回", ""},
+    {"Act_sk", "收款", ""},
+    {"Act_zf", "作废", ""},
     {"Act_track", "跟踪物流情况", ""},
 };
 
@@ -175,8 +188,8 @@ QWidget *TFSaleXSD::buildSearchGroup()
         bool combo;
     };
     const Box boxes[] = {
-        {"code", "送货单号：", false},     {"clientcode", "客户编号：", true}, {"clientname", "客户名称：", true},
-        {"tel", "客户电话：", false},      {"address", "客户地址：", false},   {"contactman", "联 系 人：", false},
+        {"code", "送货单号：", false},    {"clientcode", "客户编号：", true}, {"clientname", "客户名称：", true},
+        {"tel", "客户电话：", false},     {"address", "客户地址：", false},   {"contactman", "联 系 人：", false},
         {"handman", "业 务 员：", false}, {"itemcode", "产品编号：", false},  {"itemname", "产品名称：", true},
         {"spec", "规    格：", false},    {"color", "颜    色：", false},
     };
@@ -468,13 +481,26 @@ void TFSaleXSD::buildLineGrid()
         int chars;
     };
     const Col cols[] = {
-        {"itemcode", "产品编号", 10}, {"itemname", "产品名称", 20}, {"spec", "规格", 20},
-        {"color", "颜色", 10},        {"unit", "单位", 6},          {"countt", "数量", 8},
-        {"price", "单价", 7},         {"zk", "折扣", 6},            {"money", "金额", 12},
-        {"bz", "备注", 20},           {"OrderNo", "订单编号", 10},  {"cbj", "成本价", 7},
-        {"cb", "成本额", 12},         {"lr", "毛利润", 12},         {"TypeName", "产品类别", 10},
-        {"Custom1", "自定义字段一", 13}, {"Custom2", "自定义字段二", 13}, {"Custom3", "自定义字段三", 13},
-        {"Custom4", "自定义字段四", 13}, {"Custom5", "自定义字段五", 13},
+        {"itemcode", "产品编号", 10},
+        {"itemname", "产品名称", 20},
+        {"spec", "规格", 20},
+        {"color", "颜色", 10},
+        {"unit", "单位", 6},
+        {"countt", "数量", 8},
+        {"price", "单价", 7},
+        {"zk", "折扣", 6},
+        {"money", "金额", 12},
+        {"bz", "备注", 20},
+        {"OrderNo", "订单编号", 10},
+        {"cbj", "成本价", 7},
+        {"cb", "成本额", 12},
+        {"lr", "毛利润", 12},
+        {"TypeName", "产品类别", 10},
+        {"Custom1", "自定义字段一", 13},
+        {"Custom2", "自定义字段二", 13},
+        {"Custom3", "自定义字段三", 13},
+        {"Custom4", "自定义字段四", 13},
+        {"Custom5", "自定义字段五", 13},
     };
     QList<DBGridColumn> columns;
     for (const Col &c : cols) {
@@ -482,15 +508,13 @@ void TFSaleXSD::buildLineGrid()
                                               chars(m_lineGrid, c.chars + 2));
         const QString f = col.fieldName;
         if (f == QLatin1String("itemcode"))
-            col.footers = {DBGridFooter::custom([this](const DBGrid &) {
-                return NoteLineMath::countFooter(lineSums().linesWithCode);
-            })};
+            col.footers = {DBGridFooter::custom(
+                [this](const DBGrid &) { return NoteLineMath::countFooter(lineSums().linesWithCode); })};
         else if (f == QLatin1String("money"))
             col.footers = {DBGridFooter::custom([this](const DBGrid &) { return lineSums().money.toCurrencyText(); })};
         else if (f == QLatin1String("countt"))
-            col.footers = {DBGridFooter::custom([this](const DBGrid &) {
-                return NoteLineMath::quantityText(lineSums().quantity);
-            })};
+            col.footers = {DBGridFooter::custom(
+                [this](const DBGrid &) { return NoteLineMath::quantityText(lineSums().quantity); })};
         else if (f == QLatin1String("cb"))
             col.footers = {DBGridFooter::custom([this](const DBGrid &) { return lineSums().cost.toCurrencyText(); })};
         else if (f == QLatin1String("lr"))

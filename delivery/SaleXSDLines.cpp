@@ -4,7 +4,6 @@
 
 #include "delivery/FrmOldPriceSelect.h"
 #include "delivery/NotePricing.h"
-#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
 #include "shell/MoneyWords.h"
+#include "shell/PickLists.h"
 
 #include <QLineEdit>
 #include <QSqlError>
@@ -85,8 +85,9 @@ std::optional<NotePickTarget::Product> TFSaleXSD::findProduct(const QString &fie
 
 double TFSaleXSD::priceFor(const QString &productCode, double preset)
 {
-    const auto r = NotePricing::price(Database::con1(), NotePricing::sourceOf(Settings::text(SettingsRow::kPriceSource)), customerCode(),
-                                      productCode, preset);
+    const auto r =
+        NotePricing::price(Database::con1(), NotePricing::sourceOf(Settings::text(SettingsRow::kPriceSource)),
+                           customerCode(), productCode, preset);
     if (!r.ok)
         reportError(r.error);
     return r.price;
@@ -145,8 +146,9 @@ void TFSaleXSD::recomputeLine()
 {
     if (!m_lines->isEditing())
         return;
-    const auto a = NoteLineMath::compute(m_lines->value(QStringLiteral("countt")), m_lines->value(QStringLiteral("price")),
-                                         m_lines->value(QStringLiteral("zk")), m_lines->value(QStringLiteral("cbj")));
+    const auto a =
+        NoteLineMath::compute(m_lines->value(QStringLiteral("countt")), m_lines->value(QStringLiteral("price")),
+                              m_lines->value(QStringLiteral("zk")), m_lines->value(QStringLiteral("cbj")));
     FieldHandlerGuard quiet(*m_lines, {QStringLiteral("money")});
     m_lines->setValue(QStringLiteral("money"), a.money);
     m_lines->setValue(QStringLiteral("cb"), a.cb);
@@ -279,7 +281,8 @@ void TFSaleXSD::scanBarCode(const QString &code)
     if (!isEditing() || code.isEmpty())
         return;
     QSqlQuery q(Database::con1());
-    q.prepare(QStringLiteral("Select code, name, spec, color, unit, parent, tysj, cbj From ItemCode Where BarCode = ?"));
+    q.prepare(
+        QStringLiteral("Select code, name, spec, color, unit, parent, tysj, cbj From ItemCode Where BarCode = ?"));
     q.addBindValue(code);
     if (!q.exec()) {
         reportError(Database::describeError(q.lastError()));
@@ -289,9 +292,9 @@ void TFSaleXSD::scanBarCode(const QString &code)
         MessageService::information(this, QStringLiteral("该条形码不存在！"));
         return;
     }
-    std::optional<Product> product = Product{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                                             q.value(6).toDouble(), q.value(7).toDouble()};
+    std::optional<Product> product =
+        Product{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                q.value(4).toString(), q.value(5).toString(), q.value(6).toDouble(), q.value(7).toDouble()};
     if (hasProduct(product->code)) {
         MessageService::information(this, QStringLiteral("当前表格已存在该产品。"));
         return;

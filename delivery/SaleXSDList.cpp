@@ -1,7 +1,6 @@
 // The note list: conditions, the list query, lines of the current note, navigation, drop-down lists.
 #include "delivery/SaleXSD.h"
 
-#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
@@ -9,10 +8,11 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
+#include "shell/DisplayFormats.h"
 #include "shell/MainWindow.h"
 #include "shell/PeriodMenu.h"
+#include "shell/PickLists.h"
 #include "shell/Settings.h"
-#include "shell/DisplayFormats.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -129,10 +129,18 @@ void TFSaleXSD::moveTo(int how)
     if (isEditing() || !m_list->isActive() || m_list->isEmpty())
         return;
     switch (how) {
-    case 0: m_list->first(); break;
-    case 1: m_list->prior(); break;
-    case 2: m_list->next(); break;
-    default: m_list->last(); break;
+    case 0:
+        m_list->first();
+        break;
+    case 1:
+        m_list->prior();
+        break;
+    case 2:
+        m_list->next();
+        break;
+    default:
+        m_list->last();
+        break;
     }
     updateNavigation();
 }
@@ -259,7 +267,4 @@ void TFSaleXSD::refillCombo(QComboBox *box, const QStringList &values)
     box->setCurrentText(text);
 }
 
-void TFSaleXSD::reportError(const QString &message)
-{
-    MessageService::error(this, message);
-}
+void TFSaleXSD::reportError(const QString &message) { MessageService::error(this, message); }

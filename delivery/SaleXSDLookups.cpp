@@ -4,11 +4,11 @@
 // Client and ItemCode meanwhile.
 #include "delivery/SaleXSD.h"
 
-#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/LookupBox.h"
+#include "shell/PickLists.h"
 
 #include <QComboBox>
 #include <QSqlError>
@@ -120,7 +120,8 @@ QList<int> followTable(DataSet &ds, const QString &table, const QString &conditi
     for (const QString &c : codes)
         if (const QString t = c.trimmed(); !t.isEmpty() && !wanted.contains(t))
             wanted << t;
-    const QString from = QStringLiteral("Select ") + columns + QStringLiteral(" From ") + table + QStringLiteral(" Where ")
+    const QString from = QStringLiteral("Select ") + columns + QStringLiteral(" From ") + table
+                         + QStringLiteral(" Where ")
                          + (condition.isEmpty() ? QString() : condition + QStringLiteral(" And "));
     QString sql;
     QVariantList binds;

@@ -24,10 +24,10 @@ const struct
 {
     int row;
     const char *field;
-} kColumnRows[] = {{1057, "lr"},      {1056, "cb"},      {1055, "cbj"},     {1059, "OrderNo"}, {1058, "bz"},
-                   {1054, "money"},   {1060, "zk"},      {1053, "price"},   {1052, "countt"},  {1051, "unit"},
+} kColumnRows[] = {{1057, "lr"},      {1056, "cb"},      {1055, "cbj"},      {1059, "OrderNo"}, {1058, "bz"},
+                   {1054, "money"},   {1060, "zk"},      {1053, "price"},    {1052, "countt"},  {1051, "unit"},
                    {1050, "color"},   {1049, "spec"},    {1048, "itemcode"}, {1086, "Custom1"}, {1087, "Custom2"},
-                   {1088, "Custom3"}, {1089, "Custom4"}, {1090, "Custom5"}, {1061, "TypeName"}};
+                   {1088, "Custom3"}, {1089, "Custom4"}, {1090, "Custom5"},  {1061, "TypeName"}};
 } // namespace
 
 void TFSaleXSD::LoadNoteOptions()
@@ -66,7 +66,9 @@ void TFSaleXSD::LoadNoteOptions()
 
     if (SettingsEncoding::isFlagOn(value(SettingsRow::kStateColours))) {
         m_listGrid->setRowColorCallback([this](int row, QColor *font, QColor *background) {
-            auto state = [this, row](const char *f) { return m_list->valueAt(row, QString::fromLatin1(f)).toInt() != 0; };
+            auto state = [this, row](const char *f) {
+                return m_list->valueAt(row, QString::fromLatin1(f)).toInt() != 0;
+            };
             const auto c = NoteStateColours::forNote(state("dy"), state("sh"), state("sk"), state("zf"),
                                                      [this](int r) { return option(r); });
             if (c.font)
@@ -134,15 +136,16 @@ void TFSaleXSD::ApplyFieldCaptions()
         int position;
     } lineSearch[] = {{"itemcode", 12}, {"itemname", 13}, {"spec", 14}, {"color", 25}};
     for (const auto &l : lineSearch) {
-        Relabel::apply(m_searchLabels.value(QString::fromLatin1(l.column)), Settings::termAt(l.position), QStringLiteral("："));
+        Relabel::apply(m_searchLabels.value(QString::fromLatin1(l.column)), Settings::termAt(l.position),
+                       QStringLiteral("："));
         lineTerm(l.column, l.position);
     }
     const struct
     {
         const char *field;
         int position;
-    } lineOnly[] = {{"unit", 15},    {"countt", 16},  {"price", 17},   {"zk", 27},      {"OrderNo", 24},
-                    {"cbj", 33},     {"cb", 34},      {"lr", 35},      {"Custom1", 28}, {"Custom2", 29},
+    } lineOnly[] = {{"unit", 15},    {"countt", 16},  {"price", 17},   {"zk", 27},       {"OrderNo", 24},
+                    {"cbj", 33},     {"cb", 34},      {"lr", 35},      {"Custom1", 28},  {"Custom2", 29},
                     {"Custom3", 30}, {"Custom4", 31}, {"Custom5", 32}, {"TypeName", 37}, {"bz", 19}};
     for (const auto &l : lineOnly)
         lineTerm(l.field, l.position);
@@ -152,7 +155,8 @@ void TFSaleXSD::ApplyFieldCaptions()
         int position;
     } headerOnly[] = {{"ContractNo", 9}, {"postname", 36}, {"CarNumber", 7}, {"payment", 26}, {"bz", 23}};
     for (const auto &h : headerOnly) {
-        Relabel::apply(m_headerLabels.value(QString::fromLatin1(h.column)), Settings::termAt(h.position), QStringLiteral("："));
+        Relabel::apply(m_headerLabels.value(QString::fromLatin1(h.column)), Settings::termAt(h.position),
+                       QStringLiteral("："));
         listTerm(h.column, h.position);
     }
     listTerm("dyman", 21);

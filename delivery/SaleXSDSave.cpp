@@ -63,7 +63,8 @@ void TFSaleXSD::wireSaveAndStates()
     {
         const char *action;
         NoteStates::Command command;
-    } states[] = {{"Act_qh", NoteStates::Command::SignBack}, {"Act_sk", NoteStates::Command::Paid},
+    } states[] = {{"Act_qh", NoteStates::Command::SignBack},
+                  {"Act_sk", NoteStates::Command::Paid},
                   {"Act_zf", NoteStates::Command::Void}};
     for (const auto &s : states) {
         QAction *a = act(s.action);
@@ -84,7 +85,8 @@ void TFSaleXSD::wireSaveAndStates()
         {
             const char *man, *when;
             bool shown;
-        } details[] = {{"shman", "shrq", browse && f.signedBack}, {"skman", "skrq", browse && f.paid},
+        } details[] = {{"shman", "shrq", browse && f.signedBack},
+                       {"skman", "skrq", browse && f.paid},
                        {"zfman", "zfrq", browse && f.voided}};
         for (const auto &d : details)
             for (const char *field : {d.man, d.when})
@@ -98,7 +100,8 @@ void TFSaleXSD::wireSaveAndStates()
     connect(m_modes, &BrowseEditController::modeChanged, this, refreshCaptions);
     refreshCaptions();
     connect(act("act_sc"), &QAction::triggered, this, &TFSaleXSD::act_scExecute);
-    m_modes->addAction(act("Act_pcl"), [this](Mode m) { return m == Mode::Browse && m_list->isActive() && !m_list->isEmpty(); });
+    m_modes->addAction(act("Act_pcl"),
+                       [this](Mode m) { return m == Mode::Browse && m_list->isActive() && !m_list->isEmpty(); });
     connect(act("Act_pcl"), &QAction::triggered, this, &TFSaleXSD::Act_pclExecute);
 }
 
@@ -182,15 +185,15 @@ bool TFSaleXSD::act_okExecute()
             return false;
         }
         if (!c->within()
-            && MessageService::instance().show(this, MessageService::Icon::Information, QStringLiteral("注意"), c->question(),
-                                               MessageService::Buttons::YesNo)
-                != MessageService::Answer::Yes)
+            && MessageService::instance().show(this, MessageService::Icon::Information, QStringLiteral("注意"),
+                                               c->question(), MessageService::Buttons::YesNo)
+                   != MessageService::Answer::Yes)
             return false;
     }
     const NoteSave::Options options{optionOn(SettingsRow::kLearnCustomers), optionOn(SettingsRow::kUpdateClients),
                                     optionOn(SettingsRow::kLearnProducts)};
-    const NoteSave::Result r = NoteSave::write(db, LoginContext::instance(), note, options, m_actionCaption,
-                                               Clock::instance().now());
+    const NoteSave::Result r =
+        NoteSave::write(db, LoginContext::instance(), note, options, m_actionCaption, Clock::instance().now());
     if (!r.ok) {
         // Nothing was written; the typing stays and the number box shows what it showed before.
         if (note.isNew && m_autoCode)
@@ -284,8 +287,8 @@ void TFSaleXSD::stateCommand(int command)
         signer = box.textValue();
     }
     const QString code = m_list->value(QStringLiteral("code")).toString();
-    const NoteStates::Outcome o = NoteStates::runCommand(Database::con1(), code, c, seen,
-                                                         LoginContext::instance().CurUserName, Clock::instance().now(), signer);
+    const NoteStates::Outcome o = NoteStates::runCommand(
+        Database::con1(), code, c, seen, LoginContext::instance().CurUserName, Clock::instance().now(), signer);
     if (!o.ok)
         MessageService::error(this, o.error);
     // Show what is stored now (after our change, or another workstation's), in place.

@@ -45,16 +45,16 @@ void addDays(Statement &st, const QDate &from, const QDate &toExclusive)
 
 Statement yearSummary(const QString &nameSelect, const QString &nameColumn, const Filter &f)
 {
-    QString head = QStringLiteral("select %1, %2 as 年份, count(*) as 总单数, sum(a.total) as 总金额")
-                       .arg(nameSelect, kYear);
+    QString head =
+        QStringLiteral("select %1, %2 as 年份, count(*) as 总单数, sum(a.total) as 总金额").arg(nameSelect, kYear);
     QVariantList months;
     for (int m = 1; m <= 12; ++m) {
-        head += QStringLiteral(", sum(case when %1 = ? then a.total else 0 end) as %2").arg(kMonth, monthNames().at(m - 1));
+        head +=
+            QStringLiteral(", sum(case when %1 = ? then a.total else 0 end) as %2").arg(kMonth, monthNames().at(m - 1));
         months << m;
     }
     head += kFromNotes;
-    return withFilter(head, f,
-                      QStringLiteral(" group by %1, 年份 order by 年份, %1").arg(nameColumn), months);
+    return withFilter(head, f, QStringLiteral(" group by %1, 年份 order by 年份, %1").arg(nameColumn), months);
 }
 
 const QString kLineSums = QStringLiteral("sum(b.countt) as 数量, sum(b.money) as 销售额, sum(b.cb) as 成本额, "
@@ -63,7 +63,7 @@ const QString kLineSums = QStringLiteral("sum(b.countt) as 数量, sum(b.money) 
 
 const QStringList &monthNames()
 {
-    static const QStringList names = {"一月", "二月", "三月", "四月", "五月", "六月",
+    static const QStringList names = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                       "七月", "八月", "九月", "十月", "十一月", "十二月"};
     return names;
 }
@@ -98,10 +98,7 @@ QString Filter::stateClause() const
     return QStringLiteral(" and a.zf = 0");
 }
 
-QString Filter::clause() const
-{
-    return QStringLiteral(" and a.orderdate >= ? and a.orderdate < ?") + stateClause();
-}
+QString Filter::clause() const { return QStringLiteral(" and a.orderdate >= ? and a.orderdate < ?") + stateClause(); }
 
 QVariantList Filter::binds() const { return {Sql::dateText(from), Sql::dateText(to.addDays(1))}; }
 
@@ -112,7 +109,8 @@ Statement summary(Summary s, const Filter &f)
         return withFilter(QStringLiteral("select a.clientcode, a.clientname, count(*) as zdd, sum(a.total) as zje, "
                                          "sum(a.cbtotal) as zcb, sum(a.lrtotal) as zlr")
                               + kFromNotes,
-                          f, QStringLiteral(" group by a.clientcode, a.clientname order by a.clientcode, a.clientname"));
+                          f,
+                          QStringLiteral(" group by a.clientcode, a.clientname order by a.clientcode, a.clientname"));
     case Summary::Product:
         return withFilter(QStringLiteral("select b.itemcode, b.itemname, b.spec, b.color, b.unit, count(*) as zdd, "
                                          "sum(b.countt) as zddsl, sum(b.money) as zje, sum(b.cb) as zcb, "
@@ -135,8 +133,7 @@ Statement summary(Summary s, const Filter &f)
                            "row_number() over (partition by A_Name order by case when A_Type = ? then 0 else 1 end, "
                            "ID) as rn from Options) where rn = 1) as c on a.handman = c.A_Name "
                            "where a.code is not null"),
-            f, QStringLiteral(" group by +a.handman order by +a.handman"),
-            {kTurnoverScheme, QStringLiteral("业务员")});
+            f, QStringLiteral(" group by +a.handman order by +a.handman"), {kTurnoverScheme, QStringLiteral("业务员")});
     case Summary::Vehicle:
         return withFilter(QStringLiteral("select a.CarNumber, count(*) as zdd, sum(a.total) as zje, "
                                          "sum(a.cbtotal) as zcb, sum(a.lrtotal) as zlr")
@@ -150,20 +147,22 @@ Statement summary(Summary s, const Filter &f)
         return withFilter(QStringLiteral("select substr(a.orderdate, 1, 10) as 日期, ") + kLineSums + kFromLines, f,
                           QStringLiteral(" group by 日期 order by 日期"));
     case Summary::Monthly:
-        return withFilter(QStringLiteral("select substr(a.orderdate, 1, 4) || '年' || substr(a.orderdate, 6, 2) || '月' "
-                                         "as 月份, ")
-                              + kLineSums + kFromLines,
-                          f, QStringLiteral(" group by 月份 order by 月份"));
+        return withFilter(
+            QStringLiteral("select substr(a.orderdate, 1, 4) || '年' || substr(a.orderdate, 6, 2) || '月' "
+                           "as 月份, ")
+                + kLineSums + kFromLines,
+            f, QStringLiteral(" group by 月份 order by 月份"));
     }
     return {};
 }
 
 Statement noteList(const Filter &f, const QVariant &clientCode)
 {
-    Statement st = withFilter(QStringLiteral("select a.clientname, a.code, a.orderdate, a.payment, sum(b.money) as zje, "
-                                             "sum(b.cb) as zcb, sum(b.lr) as zlr, count(*) as zfh, a.username")
-                                  + kFromLines,
-                              f, QString());
+    Statement st =
+        withFilter(QStringLiteral("select a.clientname, a.code, a.orderdate, a.payment, sum(b.money) as zje, "
+                                  "sum(b.cb) as zcb, sum(b.lr) as zlr, count(*) as zfh, a.username")
+                       + kFromLines,
+                   f, QString());
     addKey(st, QStringLiteral("a.clientcode"), clientCode);
     st.sql += QStringLiteral(" group by a.clientname, a.code, a.payment, a.orderdate, a.username order by a.code");
     return st;

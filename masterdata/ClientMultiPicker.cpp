@@ -1,9 +1,9 @@
 #include "masterdata/ClientMultiPicker.h"
 
-#include "shell/StatementCustomerTarget.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/SmsNumberTarget.h"
+#include "shell/StatementCustomerTarget.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -11,8 +11,8 @@
 #include <QPushButton>
 
 TFrmCustomerSelect::TFrmCustomerSelect(QWidget *owner, const Targets &targets)
-    : PickerFrame(owner, QStringLiteral("FrmCustomerSelect"), QStringLiteral("客户资料检索"), QSize(660, 437)),
-      m_targets(targets)
+    : PickerFrame(owner, QStringLiteral("FrmCustomerSelect"), QStringLiteral("客户资料检索"), QSize(660, 437))
+    , m_targets(targets)
 {
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;

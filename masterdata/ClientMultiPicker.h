@@ -28,9 +28,9 @@ public:
 
     TFrmCustomerSelect(QWidget *owner, const Targets &targets);
 
-    void search() override;      // shown, "检索(&F)", Enter: every search starts from unticked rows again
-    void clearText();            // "清除(&C)"
-    void tickAll();              // "全选(&A)"
+    void search() override; // shown, "检索(&F)", Enter: every search starts from unticked rows again
+    void clearText();       // "清除(&C)"
+    void tickAll();         // "全选(&A)"
     // "确定(&O)" (then closes) or a double-click (stays open); false on an empty list.
     bool handOver(bool close);
 

@@ -1,8 +1,8 @@
 #include "masterdata/ClientPicker.h"
 
-#include "shell/NotePickTarget.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "shell/NotePickTarget.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -25,8 +25,8 @@ QComboBox *dropDown(QWidget *parent, const char *name, const QStringList &values
 } // namespace
 
 TFrmSelectClient::TFrmSelectClient(QWidget *owner, NotePickTarget &target)
-    : PickerFrame(owner, QStringLiteral("FrmSelectClient"), QStringLiteral("客户检索"), QSize(444, 377)),
-      m_target(target)
+    : PickerFrame(owner, QStringLiteral("FrmSelectClient"), QStringLiteral("客户检索"), QSize(444, 377))
+    , m_target(target)
 {
     auto *v = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral("检索条件"), this);
@@ -46,9 +46,10 @@ TFrmSelectClient::TFrmSelectClient(QWidget *owner, NotePickTarget &target)
 
     setUpGrid({DBGridColumn::make("code", "客户编号", 70), DBGridColumn::make("name", "客户名称", 150),
                DBGridColumn::make("zones", "地区", 70), DBGridColumn::make("ctype", "类型", 65),
-               DBGridColumn::make("contactman", "联系人", 64, false), DBGridColumn::make("simple", "结算方式", 64, false),
-               DBGridColumn::make("tel", "电话", 64, false), DBGridColumn::make("fax", "传真", 64, false),
-               DBGridColumn::make("address", "地址", 64, false), DBGridColumn::make("spell", "助记码", 64, false)});
+               DBGridColumn::make("contactman", "联系人", 64, false),
+               DBGridColumn::make("simple", "结算方式", 64, false), DBGridColumn::make("tel", "电话", 64, false),
+               DBGridColumn::make("fax", "传真", 64, false), DBGridColumn::make("address", "地址", 64, false),
+               DBGridColumn::make("spell", "助记码", 64, false)});
     v->addWidget(grid(), 1);
     connect(grid(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
 

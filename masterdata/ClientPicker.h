@@ -15,9 +15,9 @@ public:
     QComboBox *regionBox() const { return m_region; }
     QComboBox *typeBox() const { return m_type; }
 
-    void search() override;  // "检索(&F)", Enter, a region or type chosen
-    void clearConditions();  // "清除(&C)" (no search)
-    bool choose();           // "确定(&O)" or a double-click; false on an empty list
+    void search() override; // "检索(&F)", Enter, a region or type chosen
+    void clearConditions(); // "清除(&C)" (no search)
+    bool choose();          // "确定(&O)" or a double-click; false on an empty list
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

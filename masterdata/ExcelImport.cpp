@@ -14,15 +14,13 @@ namespace ExcelImport {
 const QList<Field> &fields(Kind kind)
 {
     static const QList<Field> products = {
-        {"产品编号：", "Code"},       {"产品名称：", "Name"},       {"规    格：", "Spec"},
-        {"图片路径：", "PicPath"},    {"颜    色：", "Color"},      {"类    别：", "Parent"},
-        {"单    位：", "Unit"},       {"预 售 价：", "tysj", true}, {"成 本 价：", "cbj", true},
-        {"备    注：", "bz"}};
+        {"产品编号：", "Code"},      {"产品名称：", "Name"},   {"规    格：", "Spec"}, {"图片路径：", "PicPath"},
+        {"颜    色：", "Color"},     {"类    别：", "Parent"}, {"单    位：", "Unit"}, {"预 售 价：", "tysj", true},
+        {"成 本 价：", "cbj", true}, {"备    注：", "bz"}};
     static const QList<Field> customers = {
-        {"客户编号：", "Code"},       {"客户名称：", "Name"},       {"地    址：", "Address"},
-        {"备    注：", "Memo"},       {"电    话：", "Tel"},        {"传    真：", "Fax"},
-        {"联 系 人：", "ContactMan"}, {"移动电话：", "MobilPhone"}, {"地    区：", "Zones"},
-        {"付款方式：", "Simple"}};
+        {"客户编号：", "Code"},  {"客户名称：", "Name"},  {"地    址：", "Address"},    {"备    注：", "Memo"},
+        {"电    话：", "Tel"},   {"传    真：", "Fax"},   {"联 系 人：", "ContactMan"}, {"移动电话：", "MobilPhone"},
+        {"地    区：", "Zones"}, {"付款方式：", "Simple"}};
     return kind == Kind::Products ? products : customers;
 }
 
@@ -49,7 +47,8 @@ QString plainLabel(const QString &label)
 Result run(QSqlDatabase db, const Plan &plan, const QList<QStringList> &rows, const QDate &today,
            const std::function<void(int)> &progress)
 {
-    return run(db, plan, int(rows.size()), [&rows](int r) { return rows.at(r); }, today, progress);
+    return run(
+        db, plan, int(rows.size()), [&rows](int r) { return rows.at(r); }, today, progress);
 }
 
 Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<QStringList(int)> &rowAt,
@@ -82,8 +81,9 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
     }
     QSqlQuery find(db), insert(db);
     if (!find.prepare(QStringLiteral("Select 1 From ") + table + QStringLiteral(" Where Code = ? Limit 1"))
-        || !insert.prepare(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
-                           + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
+        || !insert.prepare(QStringLiteral("Insert Into ") + table + QStringLiteral(" (")
+                           + columns.join(QLatin1Char(',')) + QStringLiteral(") Values (")
+                           + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
         result.error = Database::describeError((find.lastError().isValid() ? find : insert).lastError());
         return result;
     }
@@ -96,7 +96,9 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
         const bool blankCode = code.trimmed().isEmpty();
         const bool blankName = name.trimmed().isEmpty();
         // One line per row in the list of failures: a database error's detail stays on its row's line.
-        auto fail = [&](const QString &text) { result.failures << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+        auto fail = [&](const QString &text) {
+            result.failures << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        };
         if (progress)
             progress(n);
         if (!plan.autoCode && blankCode && blankName) {

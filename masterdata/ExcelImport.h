@@ -40,7 +40,7 @@ struct Result
 {
     QStringList failures; // "第【n】行..." and "重复的...编号：..." lines, in row order
     int inserted = 0;
-    QString error;        // an unexpected database failure that stopped the walk (rows before it stay)
+    QString error; // an unexpected database failure that stopped the walk (rows before it stay)
 };
 
 // Walks `rows` (the records of the sheet, n = 1 for the first) on `db`. `progress(n)` after each row.

@@ -40,12 +40,13 @@ const QString kAutoCode = QStringLiteral("自动编号");
 
 TFrmProductImport::TFrmProductImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner)
     : TFrmProductImport(owner, caption, std::move(refreshOwner), Kind::Products)
-{
-}
+{}
 
 TFrmProductImport::TFrmProductImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner,
                                      Kind kind)
-    : QDialog(owner), m_kind(kind), m_refreshOwner(std::move(refreshOwner))
+    : QDialog(owner)
+    , m_kind(kind)
+    , m_refreshOwner(std::move(refreshOwner))
 {
     setObjectName(kind == Kind::Products ? QStringLiteral("FrmProductImport") : QStringLiteral("FrmClientImport"));
     setWindowTitle(caption);
@@ -58,8 +59,7 @@ TFrmProductImport::~TFrmProductImport() = default;
 
 TFrmClientImport::TFrmClientImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner)
     : TFrmProductImport(owner, caption, std::move(refreshOwner), Kind::Customers)
-{
-}
+{}
 
 void TFrmProductImport::build()
 {
@@ -163,8 +163,8 @@ void TFrmProductImport::showEvent(QShowEvent *event)
 
 void TFrmProductImport::chooseFile()
 {
-    const QString path = FileDialogs::instance().getOpenFileName(this, QString(), QString(),
-                                                                 QStringLiteral("Excel 表格 (*.xls *.xlsx *.XLS *.XLSX)"));
+    const QString path = FileDialogs::instance().getOpenFileName(
+        this, QString(), QString(), QStringLiteral("Excel 表格 (*.xls *.xlsx *.XLS *.XLSX)"));
     if (!path.isEmpty())
         openWorkbook(path);
 }
@@ -305,8 +305,8 @@ bool TFrmProductImport::importRows()
     if (!m_last.error.isEmpty())
         MessageService::error(this, m_last.error);
     if (!m_last.failures.isEmpty()) {
-        MessageService::information(this, QStringLiteral("外部资料导入完成，\r\n\r\n共[%1]条数据导入失败！")
-                                              .arg(m_last.failures.size()));
+        MessageService::information(
+            this, QStringLiteral("外部资料导入完成，\r\n\r\n共[%1]条数据导入失败！").arg(m_last.failures.size()));
         // The box gave the focus back to this dialog: the list of failed rows comes to the front again,
         // so that the clerk sees the rows and not only their count.
         if (FrmMessage)

@@ -34,12 +34,12 @@ public:
     QTableView *sheetGrid() const { return m_grid; }
     QProgressBar *progressBar() const { return m_progress; }
 
-    void chooseFile();                    // the button beside the path
+    void chooseFile(); // the button beside the path
     bool openWorkbook(const QString &path);
-    void loadSheet();                     // a change of the sheet list
-    void removeSelectedRows();            // "将选择的数据删除"
-    void applyColumnWidths();             // the two radio buttons
-    bool importRows();                    // "确定(&O)"; false when a check or the question stopped it
+    void loadSheet();          // a change of the sheet list
+    void removeSelectedRows(); // "将选择的数据删除"
+    void applyColumnWidths();  // the two radio buttons
+    bool importRows();         // "确定(&O)"; false when a check or the question stopped it
     const ExcelImport::Result &lastResult() const { return m_last; }
 
     // Opens the import of the master window (customers or products) modally; it needs the right to add.

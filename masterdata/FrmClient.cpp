@@ -2,8 +2,8 @@
 
 #include "masterdata/ExcelImportWindow.h"
 #include "masterdata/MasterRecordStore.h"
-#include "masterdata/QuotationPage.h"
 #include "masterdata/Pickers.h"
+#include "masterdata/QuotationPage.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "shell/BrowseEditController.h"

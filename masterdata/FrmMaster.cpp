@@ -1,28 +1,28 @@
 #include "masterdata/FrmMaster.h"
 
 #include "masterdata/MasterRecordStore.h"
-#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/office/GridExcelExport.h"
-#include "platform/widgets/PendingInput.h"
+#include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
-#include "platform/widgets/ActionTable.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/WidthLimit.h"
-#include "shell/DisplayFormats.h"
 #include "shell/BillNumbering.h"
 #include "shell/BrowseEditController.h"
+#include "shell/DisplayFormats.h"
 #include "shell/ListDataSets.h"
 #include "shell/ListLayoutRun.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
+#include "shell/PickLists.h"
 #include "shell/Pinyin.h"
 #include "shell/Relabel.h"
 #include "shell/RightsCheck.h"
@@ -58,15 +58,15 @@ const QString kSearchHint = QStringLiteral("在此输入查询条件后按F1或�
 TFrmMaster::TFrmMaster(const MasterDescription &description, QWidget *owner, const QString &caption)
     // The grid moves the focus itself and the editors' filter turns Enter into Tab: no Enter handling here.
     : RecordWindow(owner, caption.isEmpty() ? description.caption : caption,
-                   Options{.enterAsTab = false, .sayWhenEmpty = true, .writeExitLine = true}),
-      m_d(description)
+                   Options{.enterAsTab = false, .sayWhenEmpty = true, .writeExitLine = true})
+    , m_d(description)
 {
     setObjectName(m_d.formName);
     setWindowTitle(caption.isEmpty() ? m_d.caption : caption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     m_list = new DataSet(Database::kCon1, this);
     m_list->setObjectName(m_d.table == QLatin1String("Client") ? QStringLiteral("Qry_Client")
-                                                                : QStringLiteral("Qry_Product"));
+                                                               : QStringLiteral("Qry_Product"));
     m_list->setUpdateTable(m_d.table);
     m_list->setKeyFields({QStringLiteral("ID")});
 }
@@ -122,10 +122,10 @@ void TFrmMaster::buildActions(QVBoxLayout *v)
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const ActionTable::Entry defs[] = {
-        {"act_cx", "查询(F1)", "F1"},   {"act_xz", "新增(F2)", "F2"},   {"act_xg", "编辑(F3)", "F3"},
-        {"act_sc", "删除(F4)", "F4"},   {"Act_ok", "存盘(F6)", "F6"},   {"Act_can", "撤销(F7)", "F7"},
-        {"act_dr", "导入(F9)", "F9"},   {"act_dc", "导出(F8)", "F8"},   {"Act_yl", "预览(F10)", "F10"},
-        {"act_dy", "打印(F11)", "F11"}, {"act_sz", "设计(F12)", ""},    {"Act_esc", "返回(Esc)", "Esc"}};
+        {"act_cx", "查询(F1)", "F1"},   {"act_xz", "新增(F2)", "F2"}, {"act_xg", "编辑(F3)", "F3"},
+        {"act_sc", "删除(F4)", "F4"},   {"Act_ok", "存盘(F6)", "F6"}, {"Act_can", "撤销(F7)", "F7"},
+        {"act_dr", "导入(F9)", "F9"},   {"act_dc", "导出(F8)", "F8"}, {"Act_yl", "预览(F10)", "F10"},
+        {"act_dy", "打印(F11)", "F11"}, {"act_sz", "设计(F12)", ""},  {"Act_esc", "返回(Esc)", "Esc"}};
     for (QAction *a : ActionTable::make(this, defs)) {
         m_actions.insert(a->objectName(), a);
         const QString n = a->objectName();
@@ -163,9 +163,12 @@ void TFrmMaster::buildActions(QVBoxLayout *v)
         ScrollHandlerGuard quiet(*m_list); // no reloading per row while the engine walks the list
         ListLayoutRun::run(request);
     };
-    connect(command("Act_yl"), &QAction::triggered, this, [=] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Preview); });
-    connect(command("act_dy"), &QAction::triggered, this, [=] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Print); });
-    connect(command("act_sz"), &QAction::triggered, this, [=] { layoutRun(m_d.rightDesign, ListLayoutRun::Mode::Design); });
+    connect(command("Act_yl"), &QAction::triggered, this,
+            [=] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Preview); });
+    connect(command("act_dy"), &QAction::triggered, this,
+            [=] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Print); });
+    connect(command("act_sz"), &QAction::triggered, this,
+            [=] { layoutRun(m_d.rightDesign, ListLayoutRun::Mode::Design); });
     connect(command("Act_esc"), &QAction::triggered, this, &QWidget::close);
     v->addWidget(bar);
 }
@@ -452,7 +455,8 @@ void TFrmMaster::focusEntry(bool adding)
     if (!adding)
         return;
     if (m_autoCode) {
-        const BillNumbering::Result r = BillNumbering::newBillCode(BillNumbering::kRestartRow, m_d.numberingClass, m_d.table);
+        const BillNumbering::Result r =
+            BillNumbering::newBillCode(BillNumbering::kRestartRow, m_d.numberingClass, m_d.table);
         if (r.ok)
             m_list->setValue(QStringLiteral("code"), r.code);
         else
@@ -502,7 +506,8 @@ bool TFrmMaster::store()
     const bool adding = m_oldCode.isEmpty();
     const QString text = MasterRecordStore::logText(m_d, actionCaption(), code, name);
     const bool saved = MasterRecordStore::save(
-        Database::con1(), m_d, currentValues(), m_oldCode, [this] {
+        Database::con1(), m_d, currentValues(), m_oldCode,
+        [this] {
             if (!m_list->post())
                 throw DataSetError(QStringLiteral("保存被拒绝。"));
         },
@@ -526,8 +531,9 @@ bool TFrmMaster::removeChosen()
 {
     QList<int> rows = m_grid->selectedSourceRows();
     const bool many = rows.size() >= 2;
-    const QString question = many ? QStringLiteral("您确定将所选择的数据删除？注意：与之关联客户报价的记录也会一并删除，删除后不可恢复！")
-                                  : m_d.deleteOneQuestion;
+    const QString question =
+        many ? QStringLiteral("您确定将所选择的数据删除？注意：与之关联客户报价的记录也会一并删除，删除后不可恢复！")
+             : m_d.deleteOneQuestion;
     if (!MessageService::askYesNo(this, question, kSystemInfo)) {
         m_grid->clearSelection();
         return false;
@@ -552,8 +558,9 @@ bool TFrmMaster::removeChosen()
             const QString code = m_list->value(QStringLiteral("code")).toString();
             const QString name = m_list->value(QStringLiteral("name")).toString();
             if (MasterRecordStore::inUse(db, m_d, code, &error)) {
-                MessageService::warning(this, m_d.inUseWord + code + m_d.nameWord + name
-                                                  + QStringLiteral("，已发生业务单据来往，不能被删除！"),
+                MessageService::warning(this,
+                                        m_d.inUseWord + code + m_d.nameWord + name
+                                            + QStringLiteral("，已发生业务单据来往，不能被删除！"),
                                         QStringLiteral("提示"));
                 continue;
             }
@@ -589,12 +596,14 @@ bool TFrmMaster::updateSpell()
 {
     const QString spell = m_d.spellField;
     if (isEditing()) {
-        if (!MessageService::askYesNo(this, QStringLiteral("您确定要更新当前") + m_d.recordWord + QStringLiteral("的助记码吗？")))
+        if (!MessageService::askYesNo(this, QStringLiteral("您确定要更新当前") + m_d.recordWord
+                                                + QStringLiteral("的助记码吗？")))
             return false;
         m_list->setValue(spell, Pinyin::initials(m_list->value(QStringLiteral("name")).toString()));
         return true;
     }
-    if (!MessageService::askYesNo(this, QStringLiteral("您确定要更新所有") + m_d.recordWord + QStringLiteral("的助记码吗？")))
+    if (!MessageService::askYesNo(this,
+                                  QStringLiteral("您确定要更新所有") + m_d.recordWord + QStringLiteral("的助记码吗？")))
         return false;
     if (!RightsCheck::check(Rights::Tree::JCSJ, m_d.rightEdit, true, this))
         return false;

@@ -34,8 +34,8 @@ public:
     bool autoCode() const { return m_autoCode; }
     bool allowEdit() const { return m_allowEdit; }
 
-    void search();       // 查询(F1); 新增(F2) 编辑(F3) 删除(F4) 存盘(F6) 撤销(F7) are the record protocol's
-    void exportList();   // 导出(F8)
+    void search();     // 查询(F1); 新增(F2) 编辑(F3) 删除(F4) 存盘(F6) 撤销(F7) are the record protocol's
+    void exportList(); // 导出(F8)
     // Recomputes the mnemonic: of the current row while editing, of every listed row while browsing.
     bool updateSpell();
 

@@ -1,17 +1,17 @@
 #include "masterdata/FrmOptions.h"
 
-#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
-#include "platform/widgets/ActionTable.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/BrowseEditController.h"
 #include "shell/MainWindow.h"
+#include "shell/PickLists.h"
 #include "shell/RightsCheck.h"
 
 #include <QAction>
@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
-
 
 namespace {
 const QString kSystemInfo = QStringLiteral("系统信息");
@@ -45,11 +44,10 @@ TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption) : RecordW
     v->setContentsMargins(2, 2, 2, 2);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const ActionTable::Entry defs[] = {{"Action1", "新增", "Ctrl+A"}, {"Action2", "编辑", "Ctrl+E"},
-                                       {"Action3", "删除", "Ctrl+D"}, {"Action4", "存盘", "Ctrl+S"},
-                                       {"Action5", "撤销", "Ctrl+Z"}, {"Action6", "刷新", "F5"},
-                                       {"Action7", "查找", "Ctrl+F"}, {"Action8", "过滤", "Ctrl+M"},
-                                       {"Action9", "关闭", "Esc"}};
+    const ActionTable::Entry defs[] = {
+        {"Action1", "新增", "Ctrl+A"}, {"Action2", "编辑", "Ctrl+E"}, {"Action3", "删除", "Ctrl+D"},
+        {"Action4", "存盘", "Ctrl+S"}, {"Action5", "撤销", "Ctrl+Z"}, {"Action6", "刷新", "F5"},
+        {"Action7", "查找", "Ctrl+F"}, {"Action8", "过滤", "Ctrl+M"}, {"Action9", "关闭", "Esc"}};
     for (QAction *a : ActionTable::make(this, defs)) {
         m_actions.insert(a->objectName(), a);
         const QString n = a->objectName();
@@ -64,12 +62,9 @@ TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption) : RecordW
     connect(act("Action4"), &QAction::triggered, this, &TFrmOptions::save);
     connect(act("Action5"), &QAction::triggered, this, &TFrmOptions::cancelEdit);
     connect(act("Action6"), &QAction::triggered, this, &TFrmOptions::refresh);
-    connect(act("Action7"), &QAction::triggered, this, [this] {
-        LocateDialog::run(m_grid, QStringLiteral("A_Name"));
-    });
-    connect(act("Action8"), &QAction::triggered, this, [this] {
-        FilterDialog::run(m_grid, {QStringLiteral("A_Name")});
-    });
+    connect(act("Action7"), &QAction::triggered, this, [this] { LocateDialog::run(m_grid, QStringLiteral("A_Name")); });
+    connect(act("Action8"), &QAction::triggered, this,
+            [this] { FilterDialog::run(m_grid, {QStringLiteral("A_Name")}); });
     connect(act("Action9"), &QAction::triggered, this, &QWidget::close);
     v->addWidget(bar);
 

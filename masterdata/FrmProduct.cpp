@@ -1,17 +1,17 @@
 #include "masterdata/FrmProduct.h"
 
-#include "masterdata/FrmProductType.h"
-#include "shell/FrmShowPicture.h"
 #include "masterdata/ExcelImportWindow.h"
+#include "masterdata/FrmProductType.h"
 #include "masterdata/MasterRecordStore.h"
-#include "platform/widgets/PictureBox.h"
-#include "masterdata/QuotationPage.h"
 #include "masterdata/Pickers.h"
+#include "masterdata/QuotationPage.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PictureBox.h"
 #include "shell/BrowseEditController.h"
+#include "shell/FrmShowPicture.h"
 #include "shell/SettingsService.h"
 
 #include <QBoxLayout>
@@ -73,8 +73,9 @@ void TFrmProduct::choosePicture()
         return;
     const QString path = FileDialogs::instance().getOpenFileName(
         this, QStringLiteral("选择图片"), QString(),
-        QStringLiteral("图片文件(*.gif *.jpg *.jpeg *.bmp *.ico *.png);;GIF Image (*.gif);;JPEG Image File (*.jpg *.jpeg);;"
-                       "Bitmaps (*.bmp);;Icons (*.ico)"));
+        QStringLiteral(
+            "图片文件(*.gif *.jpg *.jpeg *.bmp *.ico *.png);;GIF Image (*.gif);;JPEG Image File (*.jpg *.jpeg);;"
+            "Bitmaps (*.bmp);;Icons (*.ico)"));
     if (path.isEmpty())
         return;
     list()->setValue(QStringLiteral("PicPath"), path);
@@ -101,8 +102,9 @@ void TFrmProduct::extendLower(QVBoxLayout *v)
     hooks.masterCode = [this] { return list()->value(QStringLiteral("code")).toString(); };
     hooks.ownValues = [this] {
         QHash<QString, QVariant> own;
-        const QList<QPair<const char *, const char *>> map = {{"fPCode", "code"}, {"fPName", "name"}, {"fSpec", "spec"},
-                                                              {"fColor", "color"}, {"fType", "parent"}, {"fUnit", "unit"}};
+        const QList<QPair<const char *, const char *>> map = {{"fPCode", "code"},  {"fPName", "name"},
+                                                              {"fSpec", "spec"},   {"fColor", "color"},
+                                                              {"fType", "parent"}, {"fUnit", "unit"}};
         for (const auto &[column, field] : map)
             own.insert(QString::fromLatin1(column), list()->value(QString::fromLatin1(field)));
         return own;

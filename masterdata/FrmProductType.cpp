@@ -5,13 +5,13 @@
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
@@ -63,8 +63,9 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption) :
     connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmProductType::refresh);
     connect(m_bar->command(C::Find), &QAction::triggered, this,
             [this] { LocateDialog::run(m_grid, QStringLiteral("A_Name")); });
-    connect(m_bar->command(C::Filter), &QAction::triggered, this,
-            [this] { FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo")}); });
+    connect(m_bar->command(C::Filter), &QAction::triggered, this, [this] {
+        FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo")});
+    });
     m_bar->follow(m_query, modes());
 
     auto *body = new QHBoxLayout;
@@ -197,8 +198,9 @@ bool TFrmProductTypeBatch::apply()
         return false;
     }
     const bool all = m_all->isChecked();
-    if (!MessageService::askYesNo(this, all ? QStringLiteral("您确定将表格中的所有产品设为“") + category + QStringLiteral("”分类吗？")
-                                            : QStringLiteral("您确定将选中的产品设为“") + category + QStringLiteral("”分类吗？")))
+    if (!MessageService::askYesNo(
+            this, all ? QStringLiteral("您确定将表格中的所有产品设为“") + category + QStringLiteral("”分类吗？")
+                      : QStringLiteral("您确定将选中的产品设为“") + category + QStringLiteral("”分类吗？")))
         return false;
     // A batch change of products is a product edit.
     if (!RightsCheck::check(Rights::Tree::JCSJ, m_products->description().rightEdit, true, this))
@@ -227,9 +229,9 @@ bool TFrmProductTypeBatch::apply()
             list->setValue(QStringLiteral("parent"), category);
             list->post();
         }
-        if (!OperationLog::write(db, LoginContext::instance(), OperationLog::kModify,
-                                 QStringLiteral("批量修改产品类别为“") + category + QStringLiteral("”，%1条").arg(marks.size()),
-                                 &error)
+        if (!OperationLog::write(
+                db, LoginContext::instance(), OperationLog::kModify,
+                QStringLiteral("批量修改产品类别为“") + category + QStringLiteral("”，%1条").arg(marks.size()), &error)
             || !tr.commit())
             throw DataSetError(error.isEmpty() ? tr.errorText() : error);
     } catch (const DataSetError &e) {

@@ -13,8 +13,8 @@ struct MasterDescription
     struct Cascade
     {
         QString table;
-        QString keyColumn;                       // the copy of the code
-        QList<QPair<QString, QString>> columns;  // target column, master field
+        QString keyColumn;                      // the copy of the code
+        QList<QPair<QString, QString>> columns; // target column, master field
     };
     enum class Kind { Text, PickList, Memo, Check, Money };
     struct Field
@@ -24,7 +24,7 @@ struct MasterDescription
         Kind kind = Kind::Text;
         QString pickType; // Options.A_Type for PickList, "tProductType" for the category list
         int maxLength = 50;
-        int page = 0;     // detail page
+        int page = 0; // detail page
     };
     struct Column
     {
@@ -39,24 +39,24 @@ struct MasterDescription
         QString label;
     };
 
-    QString table;           // "Client", "ItemCode"
-    QString formName;        // Config.ini section and objectName
-    QString caption;         // designed caption
-    QString actionName;      // the main window's action (its caption is used in log texts)
-    QString layoutCode;      // list layout
-    QString numberingClass;  // BillInfo.A_ClassName
-    QString codeWord;        // in log texts: " 客户编码："
-    QString nameWord;        // in log texts: " 客户名称："
-    QString inUseWord;       // opens the in-use refusal: "客户编号：", "产品编码："
-    QString codeCaption;     // "客户编号" (messages)
-    QString nameCaption;     // "客户名称"
-    QString recordWord;      // "客户" (messages: "更新所有客户的助记码")
-    QString spellField;      // "spell" / "Spell"
-    QString probeTable;      // in-use probe: a row here with probeColumn = code refuses the delete
+    QString table;          // "Client", "ItemCode"
+    QString formName;       // Config.ini section and objectName
+    QString caption;        // designed caption
+    QString actionName;     // the main window's action (its caption is used in log texts)
+    QString layoutCode;     // list layout
+    QString numberingClass; // BillInfo.A_ClassName
+    QString codeWord;       // in log texts: " 客户编码："
+    QString nameWord;       // in log texts: " 客户名称："
+    QString inUseWord;      // opens the in-use refusal: "客户编号：", "产品编码："
+    QString codeCaption;    // "客户编号" (messages)
+    QString nameCaption;    // "客户名称"
+    QString recordWord;     // "客户" (messages: "更新所有客户的助记码")
+    QString spellField;     // "spell" / "Spell"
+    QString probeTable;     // in-use probe: a row here with probeColumn = code refuses the delete
     QString probeColumn;
     QString quotationColumn; // tQuotation column holding the code: deleted with the row
     QString deleteOneQuestion;
-    int orderRow = 0;        // settings row: quotations latest first
+    int orderRow = 0; // settings row: quotations latest first
     int rightNew = 0, rightEdit = 0, rightDelete = 0, rightPrint = 0, rightDesign = 0;
     QStringList pages;
     QList<SearchBox> searchBoxes;

@@ -52,8 +52,9 @@ bool codeTaken(const QSqlDatabase &db, const MasterDescription &d, const QString
 
 bool inUse(const QSqlDatabase &db, const MasterDescription &d, const QString &code, QString *error)
 {
-    return exists(db, QStringLiteral("Select 1 From ") + d.probeTable + QStringLiteral(" Where ") + d.probeColumn
-                          + QStringLiteral(" = ? Limit 1"),
+    return exists(db,
+                  QStringLiteral("Select 1 From ") + d.probeTable + QStringLiteral(" Where ") + d.probeColumn
+                      + QStringLiteral(" = ? Limit 1"),
                   {code}, error);
 }
 
@@ -83,8 +84,8 @@ QString logText(const MasterDescription &d, const QString &actionCaption, const 
 }
 
 bool save(const QSqlDatabase &db, const MasterDescription &d, const QHash<QString, QString> &values,
-          const QString &oldCode, const std::function<void()> &writeRow, const QString &logAction,
-          const QString &text, QString *error)
+          const QString &oldCode, const std::function<void()> &writeRow, const QString &logAction, const QString &text,
+          QString *error)
 {
     Transaction tr(db);
     if (!tr.isActive()) {

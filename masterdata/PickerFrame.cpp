@@ -13,7 +13,8 @@
 #include <QPushButton>
 
 PickerFrame::PickerFrame(QWidget *owner, const QString &formName, const QString &caption, const QSize &clientSize)
-    : QDialog(owner), m_formName(formName)
+    : QDialog(owner)
+    , m_formName(formName)
 {
     setObjectName(formName);
     setWindowTitle(caption);
@@ -58,10 +59,7 @@ QPushButton *PickerFrame::addButton(QBoxLayout *row, const QString &objectName, 
     return b;
 }
 
-QPushButton *PickerFrame::button(const QString &objectName) const
-{
-    return findChild<QPushButton *>(objectName);
-}
+QPushButton *PickerFrame::button(const QString &objectName) const { return findChild<QPushButton *>(objectName); }
 
 bool PickerFrame::open(const PickerQueries::Statement &s)
 {
@@ -78,8 +76,8 @@ bool PickerFrame::open(const PickerQueries::Statement &s)
 bool PickerFrame::isTicked(int row) const
 {
     const QString f = QStringLiteral("Choice");
-    const QVariant v = row == m_result->currentRow() && m_result->isEditing() ? m_result->value(f)
-                                                                                : m_result->valueAt(row, f);
+    const QVariant v =
+        row == m_result->currentRow() && m_result->isEditing() ? m_result->value(f) : m_result->valueAt(row, f);
     return v.toInt() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 

@@ -1,12 +1,12 @@
 #include "masterdata/Pickers.h"
 
-#include "shell/NotePickTarget.h"
-#include "shell/StatementCustomerTarget.h"
 #include "masterdata/ClientMultiPicker.h"
 #include "masterdata/ClientPicker.h"
 #include "masterdata/ProductPicker.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/NotePickTarget.h"
 #include "shell/SmsNumberTarget.h"
+#include "shell/StatementCustomerTarget.h"
 
 namespace Pickers {
 

@@ -12,9 +12,9 @@ namespace Pickers {
 // batch statements).
 void install();
 
-void pickCustomer(QWidget *owner, NotePickTarget &note);           // 客户检索 for a note header
-void pickProducts(QWidget *owner, NotePickTarget &note);           // 产品检索 for note lines
-void pickQuotationProducts(QWidget *owner, QuotationPickTarget &t); // 产品检索 from the customer window
+void pickCustomer(QWidget *owner, NotePickTarget &note);             // 客户检索 for a note header
+void pickProducts(QWidget *owner, NotePickTarget &note);             // 产品检索 for note lines
+void pickQuotationProducts(QWidget *owner, QuotationPickTarget &t);  // 产品检索 from the customer window
 void pickQuotationCustomers(QWidget *owner, QuotationPickTarget &t); // 客户资料检索 from the products window
 
 } // namespace Pickers

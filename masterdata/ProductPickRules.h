@@ -21,9 +21,10 @@ public:
 
     // At most one of the targets is given: the picker serves the window that opened it.
     ProductPickRules(NotePickTarget *note, QuotationPickTarget *quotation, QWidget *owner)
-        : m_note(note), m_quotation(quotation), m_owner(owner)
-    {
-    }
+        : m_note(note)
+        , m_quotation(quotation)
+        , m_owner(owner)
+    {}
 
     // `ticked`: the row's tick before the gesture (a tick click still sees the old tick).
     Outcome choose(const NotePickTarget::Product &p, bool ticked, Gesture gesture);

@@ -15,8 +15,9 @@
 using Gesture = ProductPickRules::Gesture;
 
 TFrmSelectProduct::TFrmSelectProduct(QWidget *owner, NotePickTarget *note, QuotationPickTarget *quotation)
-    : PickerFrame(owner, QStringLiteral("FrmSelectProduct"), QStringLiteral("产品检索"), QSize(724, 412)),
-      m_note(note), m_rules(note, quotation, this)
+    : PickerFrame(owner, QStringLiteral("FrmSelectProduct"), QStringLiteral("产品检索"), QSize(724, 412))
+    , m_note(note)
+    , m_rules(note, quotation, this)
 {
     auto *v = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral("检索条件"), this);

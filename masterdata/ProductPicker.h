@@ -20,9 +20,9 @@ public:
     QRadioButton *allScope() const { return m_all; }
     QRadioButton *customerScope() const { return m_customer; }
 
-    void search() override;  // "检索(&F)", Enter, a category chosen, a scope clicked
-    void refresh();          // "刷新(&R)": the current statement again
-    void clearConditions();  // "清除(&C)" (no search)
+    void search() override; // "检索(&F)", Enter, a category chosen, a scope clicked
+    void refresh();         // "刷新(&R)": the current statement again
+    void clearConditions(); // "清除(&C)" (no search)
     // "确定(&O)", a double-click or a tick click on the current row.
     void choose(ProductPickRules::Gesture gesture);
 

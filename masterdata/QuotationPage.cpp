@@ -4,13 +4,13 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/DisplayFormats.h"
-#include "shell/CloseQuestion.h"
+#include "platform/widgets/PendingInput.h"
 #include "shell/BrowseEditController.h"
+#include "shell/CloseQuestion.h"
+#include "shell/DisplayFormats.h"
 #include "shell/ListDataSets.h"
 #include "shell/ListLayoutRun.h"
 #include "shell/LoginContext.h"
@@ -31,8 +31,10 @@
 using Mode = BrowseEditController::Mode;
 
 QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
-    : QWidget(parent), m_side(side), m_hooks(hooks),
-      m_key(side == Side::Customer ? QStringLiteral("fCCode") : QStringLiteral("fPCode"))
+    : QWidget(parent)
+    , m_side(side)
+    , m_hooks(hooks)
+    , m_key(side == Side::Customer ? QStringLiteral("fCCode") : QStringLiteral("fPCode"))
 {
     setObjectName(QStringLiteral("TabSheet_Quotation"));
     m_modes = new BrowseEditController(this);
@@ -84,7 +86,7 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
         cols << ro("fPCode", "产品编号", 70) << ro("fPName", "产品名称", 210) << ro("fSpec", "规格", 100)
              << ro("fColor", "颜色", 70) << ro("fUnit", "单位", 35) << ro("fType", "类别", 70);
         terms = {{Term::ProductCode, "fPCode"}, {Term::ProductName, "fPName"}, {Term::Spec, "fSpec"},
-                 {Term::Unit, "fUnit"},        {Term::Colour, "fColor"},       {Term::Price, "fPrice"}};
+                 {Term::Unit, "fUnit"},         {Term::Colour, "fColor"},      {Term::Price, "fPrice"}};
     } else {
         cols << ro("fCCode", "客户编号", 70) << ro("fCName", "客户名称", 310);
         terms = {{Term::CustomerCode, "fCCode"}, {Term::CustomerName, "fCName"}, {Term::Price, "fPrice"}};
@@ -142,8 +144,9 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
 
     connect(m_actions.value("过滤"), &QAction::triggered, this, [this] {
         const QStringList fields = m_side == Side::Customer
-            ? QStringList{"fCName", "fColor", "fPCode", "fPName", "fSpec", "fType", "fUnit", "fCCode", "fMemo", "fQDate"}
-            : QStringList{"fCName", "fCCode", "fMemo", "fQDate"};
+                                       ? QStringList{"fCName", "fColor", "fPCode", "fPName", "fSpec",
+                                                     "fType",  "fUnit",  "fCCode", "fMemo",  "fQDate"}
+                                       : QStringList{"fCName", "fCCode", "fMemo", "fQDate"};
         FilterDialog::run(m_grid, fields);
     });
     connect(m_actions.value("新增"), &QAction::triggered, this, &QuotationPage::addRows);
@@ -153,8 +156,9 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     connect(m_actions.value("保存"), &QAction::triggered, this, &QuotationPage::save);
     connect(m_actions.value("撤销"), &QAction::triggered, this, &QuotationPage::cancelEdit);
     connect(del, &QAction::triggered, this, &QuotationPage::deleteSelected);
-    const std::pair<const char *, ListLayoutRun::Mode> runs[] = {
-        {"预览", ListLayoutRun::Mode::Preview}, {"打印", ListLayoutRun::Mode::Print}, {"设计", ListLayoutRun::Mode::Design}};
+    const std::pair<const char *, ListLayoutRun::Mode> runs[] = {{"预览", ListLayoutRun::Mode::Preview},
+                                                                 {"打印", ListLayoutRun::Mode::Print},
+                                                                 {"设计", ListLayoutRun::Mode::Design}};
     for (const auto &[n, mode] : runs)
         if (QAction *a = m_actions.value(QString::fromUtf8(n)))
             connect(a, &QAction::triggered, this, [this, mode] {
@@ -165,8 +169,11 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
                     MessageService::information(this, QStringLiteral("表记录为空，操作无效！"));
                     return;
                 }
-                ListLayoutRun::run({QStringLiteral("B001"), window()->windowTitle(),
-                                    {{QStringLiteral("制单人"), LoginContext::instance().CurUserName}}, mode, this});
+                ListLayoutRun::run({QStringLiteral("B001"),
+                                    window()->windowTitle(),
+                                    {{QStringLiteral("制单人"), LoginContext::instance().CurUserName}},
+                                    mode,
+                                    this});
             });
     setEditing(false);
 }
@@ -216,7 +223,8 @@ bool QuotationPage::addRows()
     if (!RightsCheck::check(Rights::Tree::JCSJ, right(16, 9), true, this))
         return false;
     if (m_hooks.masterEmpty()) {
-        MessageService::information(this, QStringLiteral("当前没有") + recordWord() + QStringLiteral("记录可报价，操作无效！"));
+        MessageService::information(this, QStringLiteral("当前没有") + recordWord()
+                                              + QStringLiteral("记录可报价，操作无效！"));
         return false;
     }
     try {
@@ -316,10 +324,11 @@ bool QuotationPage::save()
     }
     const QString code = m_hooks.masterCode();
     if (m_added)
-        OperationLog::write(OperationLog::kAdd, QStringLiteral("报价 ") + recordWord() + QStringLiteral("编号：") + code);
+        OperationLog::write(OperationLog::kAdd,
+                            QStringLiteral("报价 ") + recordWord() + QStringLiteral("编号：") + code);
     if (m_deleted > 0)
-        OperationLog::write(OperationLog::kDelete, QStringLiteral("报价 ") + recordWord() + QStringLiteral("编号：") + code
-                                                       + QStringLiteral(" 删除%1条").arg(m_deleted));
+        OperationLog::write(OperationLog::kDelete, QStringLiteral("报价 ") + recordWord() + QStringLiteral("编号：")
+                                                       + code + QStringLiteral(" 删除%1条").arg(m_deleted));
     setEditing(false);
     return true;
 }
@@ -339,7 +348,8 @@ bool QuotationPage::removeAll()
     if (isEditing() || !RightsCheck::check(Rights::Tree::JCSJ, right(18, 11), true, this))
         return false;
     if (m_hooks.masterEmpty()) {
-        MessageService::information(this, QStringLiteral("当前没有") + recordWord() + QStringLiteral("记录，操作无效！"));
+        MessageService::information(this,
+                                    QStringLiteral("当前没有") + recordWord() + QStringLiteral("记录，操作无效！"));
         return false;
     }
     const QString code = m_hooks.masterCode();
@@ -354,7 +364,8 @@ bool QuotationPage::removeAll()
         MessageService::error(this, Database::describeError(q.lastError()));
         return false;
     }
-    OperationLog::write(OperationLog::kDelete, QStringLiteral("全部报价 ") + recordWord() + QStringLiteral("编号：") + code);
+    OperationLog::write(OperationLog::kDelete,
+                        QStringLiteral("全部报价 ") + recordWord() + QStringLiteral("编号：") + code);
     load();
     return true;
 }
@@ -363,5 +374,6 @@ bool QuotationPage::closeQuestion()
 {
     if (!isEditing())
         return true;
-    return CloseQuestion::settle(window(), [this] { return save(); }, [this] { cancelEdit(); });
+    return CloseQuestion::settle(
+        window(), [this] { return save(); }, [this] { cancelEdit(); });
 }

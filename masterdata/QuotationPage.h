@@ -21,8 +21,8 @@ public:
     enum class Side { Customer, Product };
     struct Hooks
     {
-        std::function<bool()> masterEmpty;                 // the master list has no rows
-        std::function<QString()> masterCode;               // code of the current master row
+        std::function<bool()> masterEmpty;                   // the master list has no rows
+        std::function<QString()> masterCode;                 // code of the current master row
         std::function<QHash<QString, QVariant>()> ownValues; // the master row's copies (tQuotation columns)
         // Opens the picker of the other side over `owner`; it adds (and may take back) pending rows.
         std::function<void(QWidget *owner, QuotationPickTarget &target)> pick;
@@ -37,13 +37,13 @@ public:
     bool latestFirst() const { return m_latestFirst; }
     void setLatestFirst(bool on);
 
-    void load();          // 刷新, and after every move in the master list
-    bool addRows();       // 新增
-    bool modify();        // 修改
+    void load();           // 刷新, and after every move in the master list
+    bool addRows();        // 新增
+    bool modify();         // 修改
     bool deleteSelected(); // 删除选中 (pending)
-    bool save();          // 保存
-    void cancelEdit();    // 撤销
-    bool removeAll();     // 删除: every quotation of the master row, at once
+    bool save();           // 保存
+    void cancelEdit();     // 撤销
+    bool removeAll();      // 删除: every quotation of the master row, at once
     // Closing the window: asks about pending rows. False keeps the window open.
     bool closeQuestion();
 

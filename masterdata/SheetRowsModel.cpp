@@ -24,10 +24,7 @@ QStringList SheetRowsModel::record(int row) const
     return row >= 0 && row < recordCount() ? m_cells.row(m_order[size_t(row)]) : QStringList();
 }
 
-int SheetRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : recordCount();
-}
+int SheetRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : recordCount(); }
 
 int SheetRowsModel::columnCount(const QModelIndex &parent) const
 {

@@ -81,8 +81,7 @@ void TFrmAbout::FormCreate()
     m_effect->Paint(m_source, m_target);
     showTarget();
 
-    Label5->setText(QStringLiteral("Vision ") +
-                    VersionMarker::getFileVersion(QCoreApplication::applicationFilePath()));
+    Label5->setText(QStringLiteral("Vision ") + VersionMarker::getFileVersion(QCoreApplication::applicationFilePath()));
 }
 
 void TFrmAbout::showEvent(QShowEvent *event)

@@ -2,9 +2,9 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Maintenance.h"
-#include "platform/widgets/LiveWork.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/os/FileReplace.h"
+#include "platform/widgets/LiveWork.h"
 
 #include "platform/widgets/MessageService.h"
 #include "shell/SettingsRows.h"
@@ -34,8 +34,8 @@ QString joined(const QString &folder, const QString &name)
 
 QString backupFileName(const QString &folder, const QDateTime &when)
 {
-    return joined(folder, QStringLiteral("Sys_") + when.toString(QStringLiteral("yyyyMMddHmmss"))
-                              + QStringLiteral(".dat"));
+    return joined(folder,
+                  QStringLiteral("Sys_") + when.toString(QStringLiteral("yyyyMMddHmmss")) + QStringLiteral(".dat"));
 }
 
 bool isBackupFileName(const QString &fileName)
@@ -55,8 +55,9 @@ bool isBackupFolderFileName(const QString &fileName)
     static const QRegularExpression safety(QStringLiteral("^SalesDB_BeforeRestore_\\d{14}\\.db$"),
                                            QRegularExpression::CaseInsensitiveOption);
     // The copy a database's upgrade keeps (see SchemaUpgrade::snapshotName()).
-    static const QRegularExpression upgrade(QStringLiteral("^(SalesDB|SendDB|Report)_V\\d+_BeforeUpgrade_\\d{14}\\.db$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression upgrade(
+        QStringLiteral("^(SalesDB|SendDB|Report)_V\\d+_BeforeUpgrade_\\d{14}\\.db$"),
+        QRegularExpression::CaseInsensitiveOption);
     return isBackupFileName(fileName) || safety.match(fileName).hasMatch() || upgrade.match(fileName).hasMatch();
 }
 
@@ -161,8 +162,7 @@ Outcome run(const Settings &settings, QWidget *owner, const QSqlDatabase &db, co
     if (out.backupFile.isEmpty()) {
         out.error = error;
         MessageService::instance().show(owner, MessageService::Icon::Error, QStringLiteral("错误"),
-                                        QStringLiteral("备份数据失败，原因：\r") + error,
-                                        MessageService::Buttons::Ok);
+                                        QStringLiteral("备份数据失败，原因：\r") + error, MessageService::Buttons::Ok);
         return out;
     }
     MessageService::instance().show(owner, MessageService::Icon::Information, QStringLiteral("提示"),

@@ -35,8 +35,7 @@ DateKind dateKind(const QString &rule)
 // shapes is accepted, so codes made before the rule was changed keep their numbers.
 bool endsWithDate(const QString &text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("(?<!\\d)(\\d{8}|\\d{4}-\\d{2}-\\d{2}|\\d{4}|\\d{2}-\\d{2})$"));
+    static const QRegularExpression re(QStringLiteral("(?<!\\d)(\\d{8}|\\d{4}-\\d{2}-\\d{2}|\\d{4}|\\d{2}-\\d{2})$"));
     return re.match(text).hasMatch();
 }
 
@@ -75,12 +74,10 @@ bool isPlainIdentifier(const QString &name)
     return re.match(name).hasMatch();
 }
 
-
 // The number at the end of a code as SQLite computes it: the trailing run of digits as an integer.
 // The note table has indexes on exactly this expression (alone, and after the month of making), so the
 // highest numbers are read first.
-const QString kTrailingNumber =
-    QStringLiteral("CAST(substr(Code, length(rtrim(Code, '0123456789')) + 1) AS INTEGER)");
+const QString kTrailingNumber = QStringLiteral("CAST(substr(Code, length(rtrim(Code, '0123456789')) + 1) AS INTEGER)");
 
 // The notes a draw counts: every note, or those made in the day or month the sequence started again.
 struct NoteScope
@@ -111,8 +108,8 @@ NoteScope noteScope(int mode, const QDate &today)
 // The highest number of the notes in scope: codes are walked from the highest trailing number down
 // until one is in the rule's form; codes typed by hand in another form are stepped over. Nothing when
 // no code has the form.
-std::optional<qint64> highestNoteNumber(QSqlQuery &q, const QString &table, const Rule &rule,
-                                        const NoteScope &scope, bool *failed)
+std::optional<qint64> highestNoteNumber(QSqlQuery &q, const QString &table, const Rule &rule, const NoteScope &scope,
+                                        bool *failed)
 {
     constexpr int kBatch = 64;
     for (int offset = 0;; offset += kBatch) {
@@ -146,11 +143,16 @@ QString datePart(const Rule &rule, const QDate &today)
 {
     const QString sep = rule.prefix.trimmed().isEmpty() ? QString() : QStringLiteral("-");
     switch (dateKind(rule.dateRule)) {
-    case DateKind::Ymd: return sep + today.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-');
-    case DateKind::YmdDashed: return sep + today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-');
-    case DateKind::Md: return sep + today.toString(QStringLiteral("MMdd")) + QLatin1Char('-');
-    case DateKind::MdDashed: return sep + today.toString(QStringLiteral("MM-dd")) + QLatin1Char('-');
-    case DateKind::None: break;
+    case DateKind::Ymd:
+        return sep + today.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-');
+    case DateKind::YmdDashed:
+        return sep + today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-');
+    case DateKind::Md:
+        return sep + today.toString(QStringLiteral("MMdd")) + QLatin1Char('-');
+    case DateKind::MdDashed:
+        return sep + today.toString(QStringLiteral("MM-dd")) + QLatin1Char('-');
+    case DateKind::None:
+        break;
     }
     return {};
 }

@@ -30,8 +30,7 @@ QLineEdit *passwordEdit(QWidget *parent, const char *name)
 }
 } // namespace
 
-TFrmChangePWD::TFrmChangePWD(QWidget *owner)
-    : QDialog(owner)
+TFrmChangePWD::TFrmChangePWD(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FrmChangePWD"));
     setWindowTitle(QStringLiteral("密码更改"));

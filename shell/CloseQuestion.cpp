@@ -8,8 +8,7 @@ bool settle(QWidget *owner, const std::function<bool()> &save, const std::functi
 {
     using Answer = MessageService::Answer;
     const Answer a = MessageService::instance().show(owner, MessageService::Icon::Question, QStringLiteral("系统信息"),
-                                                     text,
-                                                     MessageService::Buttons::YesNoCancel);
+                                                     text, MessageService::Buttons::YesNoCancel);
     if (a == Answer::Cancel || (a == Answer::Yes && !save()))
         return false;
     drop();

@@ -38,21 +38,27 @@ struct FieldSetting
 constexpr int kCharPixels = 7;
 
 const FieldSetting kReportFields[] = {
-    {"A_ReportName", "样式名称", 30, true, false, 50}, {"A_Memo", "备注", 20, true, false, 50},
-    {"A_ModifyMaker", "修改人员", 0, false, false, 50}, {"A_ClassName", "功能模块", 0, false, false, 50},
-    {"A_ReportContent", "样式文件", 0, false, false, 0}, {"A_ModifyDate", "修改日期", 0, false, false, 0},
-    {"A_ID", "", 0, false, true, 0},                    {"A_Default", "", 0, false, false, 50},
+    {"A_ReportName", "样式名称", 30, true, false, 50},
+    {"A_Memo", "备注", 20, true, false, 50},
+    {"A_ModifyMaker", "修改人员", 0, false, false, 50},
+    {"A_ClassName", "功能模块", 0, false, false, 50},
+    {"A_ReportContent", "样式文件", 0, false, false, 0},
+    {"A_ModifyDate", "修改日期", 0, false, false, 0},
+    {"A_ID", "", 0, false, true, 0},
+    {"A_Default", "", 0, false, false, 50},
 };
 
 const FieldSetting kReportAllFields[] = {
-    {"A_Code", "样式编号", 0, true, false, 50},        {"A_Name", "样式名称", 0, true, false, 50},
-    {"A_Report", "", 0, false, false, 0},              {"A_ModifyMaker", "最后修改人员", 0, true, false, 50},
-    {"A_ModifyDate", "最后修改日期", 0, true, false, 0}, {"A_Memo", "备注", 0, true, false, 50},
+    {"A_Code", "样式编号", 0, true, false, 50},
+    {"A_Name", "样式名称", 0, true, false, 50},
+    {"A_Report", "", 0, false, false, 0},
+    {"A_ModifyMaker", "最后修改人员", 0, true, false, 50},
+    {"A_ModifyDate", "最后修改日期", 0, true, false, 0},
+    {"A_Memo", "备注", 0, true, false, 50},
     {"A_ID", "", 0, true, true, 0},
 };
 
-template <std::size_t N>
-void applyFieldSettings(DataSet *ds, const FieldSetting (&settings)[N])
+template <std::size_t N> void applyFieldSettings(DataSet *ds, const FieldSetting (&settings)[N])
 {
     for (const FieldSetting &f : settings) {
         DataSetField *field = ds->findField(QString::fromLatin1(f.name));
@@ -74,8 +80,8 @@ namespace SalesDbCheck {
 
 bool isUsable(QSqlDatabase db, QString *error, const QString &shownFile)
 {
-    return Database::checkContents(db, DeliveredSchema::kSalesDBBaseTables, DeliveredSchema::kSalesDBVersion,
-                                   error, shownFile);
+    return Database::checkContents(db, DeliveredSchema::kSalesDBBaseTables, DeliveredSchema::kSalesDBVersion, error,
+                                   shownFile);
 }
 
 bool isUsableFile(const QString &file, QString *error, const QString &shownFile)
@@ -96,8 +102,7 @@ bool bringFileUpToDate(const QString &file, QString *error, const QString &shown
 
 } // namespace SalesDbCheck
 
-TDM1::TDM1(QObject *parent)
-    : QObject(parent)
+TDM1::TDM1(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DM1"));
     g_dm1 = this;
@@ -203,6 +208,5 @@ TDM1::VersionState TDM1::IsLatestVersion(const QString &url, HttpFetcher &http, 
         return VersionState::Failed;
     }
     const QString own = VersionMarker::getFileVersion(AppPaths::programFile(QStringLiteral("Sale")));
-    return UpdateCheck::sameVersion(QString::fromUtf8(r.body), own) ? VersionState::Latest
-                                                                     : VersionState::NewVersion;
+    return UpdateCheck::sameVersion(QString::fromUtf8(r.body), own) ? VersionState::Latest : VersionState::NewVersion;
 }

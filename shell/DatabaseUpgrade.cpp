@@ -35,15 +35,15 @@ Schema schemaOf(Kind kind)
 {
     switch (kind) {
     case Kind::SendDB:
-        return {Database::kSendDbFile, QStringLiteral("senddb"), DeliveredSchema::kSendDBVersion,
+        return {Database::kSendDbFile,          QStringLiteral("senddb"),           DeliveredSchema::kSendDBVersion,
                 DeliveredSchema::kSendDBTables, DeliveredSchema::kSendDBBaseTables, DeliveredSchema::kSendDBColumns};
     case Kind::Report:
-        return {Database::kReportDbFile, QStringLiteral("report"), DeliveredSchema::kReportVersion,
+        return {Database::kReportDbFile,        QStringLiteral("report"),           DeliveredSchema::kReportVersion,
                 DeliveredSchema::kReportTables, DeliveredSchema::kReportBaseTables, DeliveredSchema::kReportColumns};
     case Kind::SalesDB:
         break;
     }
-    return {Database::kSalesDbFile, QStringLiteral("salesdb"), DeliveredSchema::kSalesDBVersion,
+    return {Database::kSalesDbFile,          QStringLiteral("salesdb"),           DeliveredSchema::kSalesDBVersion,
             DeliveredSchema::kSalesDBTables, DeliveredSchema::kSalesDBBaseTables, DeliveredSchema::kSalesDBColumns};
 }
 

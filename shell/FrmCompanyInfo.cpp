@@ -1,21 +1,21 @@
 #include "shell/FrmCompanyInfo.h"
 
-#include "shell/FrmShowPicture.h"
-#include "platform/widgets/PictureBox.h"
 #include "platform/db/Database.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
+#include "platform/widgets/PictureBox.h"
 #include "shell/CloseQuestion.h"
 #include "shell/DataModule.h"
+#include "shell/FrmShowPicture.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/RightsCheck.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFrame>
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -56,10 +56,10 @@ public:
 const QStringList &TFrmCompanyInfo::columns()
 {
     static const QStringList c = {
-        QStringLiteral("CPName"),     QStringLiteral("CPEName"),       QStringLiteral("OTAddr"),
-        QStringLiteral("CPAddr"),     QStringLiteral("CPTel"),         QStringLiteral("Homepage"),
-        QStringLiteral("CPBank"),     QStringLiteral("CPFax"),         QStringLiteral("CPBankAccount"),
-        QStringLiteral("EmailAddr"),  QStringLiteral("CPTaxAccount"),  QStringLiteral("MobilePhone"),
+        QStringLiteral("CPName"),    QStringLiteral("CPEName"),      QStringLiteral("OTAddr"),
+        QStringLiteral("CPAddr"),    QStringLiteral("CPTel"),        QStringLiteral("Homepage"),
+        QStringLiteral("CPBank"),    QStringLiteral("CPFax"),        QStringLiteral("CPBankAccount"),
+        QStringLiteral("EmailAddr"), QStringLiteral("CPTaxAccount"), QStringLiteral("MobilePhone"),
         QStringLiteral("QQNumber")};
     return c;
 }
@@ -69,8 +69,9 @@ TFrmCompanyInfo::TFrmCompanyInfo(QWidget *owner, const QString &actionCaption) :
     setObjectName(QStringLiteral("FrmCompanyInfo"));
     setWindowTitle(QStringLiteral("公司信息设置"));
 
-    const char *labels[] = {"公司全称：", "英 文 名：", "门市地址：", "公司地址：", "电    话：", "主    页：", "开户银行：",
-                            "传    真：", "银行帐号：", "邮    箱：", "税 务 号：", "移动电话：", "Q  Q号码："};
+    const char *labels[] = {"公司全称：", "英 文 名：", "门市地址：", "公司地址：", "电    话：",
+                            "主    页：", "开户银行：", "传    真：", "银行帐号：", "邮    箱：",
+                            "税 务 号：", "移动电话：", "Q  Q号码："};
     const int widths[] = {100, 100, 100, 100, 50, 100, 100, 50, 50, 100, 50, 50, 20};
     auto *grid = new QGridLayout;
     auto *enter = new EnterMovesOn(this);
@@ -154,8 +155,9 @@ bool TFrmCompanyInfo::loadRow()
 {
     QSqlQuery q(Database::con1());
     QString error;
-    if (!Database::execute(q, QStringLiteral("Select ") + columns().join(QStringLiteral(", "))
-                                  + QStringLiteral(", CPLogo From Company Limit 1"),
+    if (!Database::execute(q,
+                           QStringLiteral("Select ") + columns().join(QStringLiteral(", "))
+                               + QStringLiteral(", CPLogo From Company Limit 1"),
                            {}, &error)) {
         MessageService::error(this, error);
         return false;
@@ -214,7 +216,8 @@ void TFrmCompanyInfo::chooseLogo()
 {
     if (!m_editing)
         return;
-    const QString file = FileDialogs::instance().getOpenFileName(this, QStringLiteral("选择图片"), QString(), kJpegFilter);
+    const QString file =
+        FileDialogs::instance().getOpenFileName(this, QStringLiteral("选择图片"), QString(), kJpegFilter);
     if (file.isEmpty())
         return;
     QFile in(file);
@@ -334,7 +337,11 @@ void TFrmCompanyInfo::done(int result)
 {
     if (m_editing && m_modified
         && !CloseQuestion::settle(
-            this, [this] { return saveRow(); }, [this] { loadRow(); setEditing(false); },
+            this, [this] { return saveRow(); },
+            [this] {
+                loadRow();
+                setEditing(false);
+            },
             QStringLiteral("信息已发生变化，是否保存当前修改？")))
         return;
     TSystemDialog::done(result);

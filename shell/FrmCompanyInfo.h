@@ -27,12 +27,12 @@ public:
     bool isEditing() const { return m_editing; }
     bool isModified() const { return m_modified; }
 
-    void startEdit();     // "编辑"
-    bool saveRow();       // "保存"; false when nothing could be written (the window stays in edit mode)
-    void cancelEdit();    // "取消"
-    void chooseLogo();    // "选择图标(&S)"
-    void deleteLogo();    // "删除图标(&D)"
-    void saveLogoAs();    // "图标另存(&O)"
+    void startEdit();  // "编辑"
+    bool saveRow();    // "保存"; false when nothing could be written (the window stays in edit mode)
+    void cancelEdit(); // "取消"
+    void chooseLogo(); // "选择图标(&S)"
+    void deleteLogo(); // "删除图标(&D)"
+    void saveLogoAs(); // "图标另存(&O)"
     void pictureDoubleClicked();
 
     void done(int result) override;
@@ -52,8 +52,8 @@ private:
     QPushButton *m_saveAsButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_chooseButton = nullptr;
-    QByteArray m_logoBytes;   // the bytes of the picture shown (stored logo or chosen file)
-    QString m_chosenFile;     // a picture file chosen in this edit, written on saving
+    QByteArray m_logoBytes; // the bytes of the picture shown (stored logo or chosen file)
+    QString m_chosenFile;   // a picture file chosen in this edit, written on saving
     bool m_editing = false;
     bool m_modified = false;
 };

@@ -1,10 +1,10 @@
 #include "shell/FrmShowPicture.h"
 
-#include "platform/widgets/PictureBox.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PictureBox.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -130,8 +130,9 @@ bool TFrmShowPicture::openViewer()
     }
     if (!Launcher::instance().openFile(path)) {
         copies.discard(path);
-        MessageService::warning(this, QStringLiteral("未找到可以打开图片的查看器程序，无法预览。\n"
-                                                     "请在系统中安装图片查看器后再试。"),
+        MessageService::warning(this,
+                                QStringLiteral("未找到可以打开图片的查看器程序，无法预览。\n"
+                                               "请在系统中安装图片查看器后再试。"),
                                 QStringLiteral("提示"));
         return false;
     }

@@ -3,9 +3,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/AppPaths.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
 #include "shell/ClockSync.h"
 #include "shell/FrmSysInfoGrids.h"
 #include "shell/FrmSysInfoRules.h"
@@ -44,10 +44,10 @@ QLabel *named(QLabel *label, const QString &name)
 // Public time servers offered (the first is the usual choice).
 const QStringList &timeServers()
 {
-    static const QStringList s = {QStringLiteral("time.nist.gov"),      QStringLiteral("time-a-g.nist.gov"),
-                                  QStringLiteral("time-b-g.nist.gov"),  QStringLiteral("time-c-g.nist.gov"),
-                                  QStringLiteral("time-d-g.nist.gov"),  QStringLiteral("time-a-wwv.nist.gov"),
-                                  QStringLiteral("time-b-wwv.nist.gov"), QStringLiteral("time-c-wwv.nist.gov"),
+    static const QStringList s = {QStringLiteral("time.nist.gov"),        QStringLiteral("time-a-g.nist.gov"),
+                                  QStringLiteral("time-b-g.nist.gov"),    QStringLiteral("time-c-g.nist.gov"),
+                                  QStringLiteral("time-d-g.nist.gov"),    QStringLiteral("time-a-wwv.nist.gov"),
+                                  QStringLiteral("time-b-wwv.nist.gov"),  QStringLiteral("time-c-wwv.nist.gov"),
                                   QStringLiteral("utcnist.colorado.edu"), QStringLiteral("utcnist2.colorado.edu")};
     return s;
 }
@@ -149,9 +149,10 @@ QWidget *TFrmSysInfo::buildNumberingTab()
         const char *caption;
         const char *first;
         const char *second;
-    } options[] = {{"顺序号一直递增", "XSD-2014-01-01-001 ~ XSD-2014-01-01-099", "XSD-2014-01-02-099 ~ XSD-2099-01-31-999"},
-                   {"每月重新从1开始递增", "XSD-2014-01-01-001 ~ XSD-2014-01-31-999", "XSD-2014-02-01-001 ~ XSD-2014-02-28-999"},
-                   {"每日重新从1开始递增", "XSD-2014-01-01-001 ~ XSD-2014-01-01-999", "XSD-2014-01-02-001 ~ XSD-2014-01-02-999"}};
+    } options[] = {
+        {"顺序号一直递增", "XSD-2014-01-01-001 ~ XSD-2014-01-01-099", "XSD-2014-01-02-099 ~ XSD-2099-01-31-999"},
+        {"每月重新从1开始递增", "XSD-2014-01-01-001 ~ XSD-2014-01-31-999", "XSD-2014-02-01-001 ~ XSD-2014-02-28-999"},
+        {"每日重新从1开始递增", "XSD-2014-01-01-001 ~ XSD-2014-01-01-999", "XSD-2014-01-02-001 ~ XSD-2014-01-02-999"}};
     auto *group = new QButtonGroup(page);
     for (int i = 0; i < 3; ++i) {
         m_restart[i] = new QRadioButton(QString::fromUtf8(options[i].caption), page);
@@ -167,7 +168,8 @@ QWidget *TFrmSysInfo::buildNumberingTab()
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(row);
     layout->addWidget(m_bills, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Insert 键新增单据类型，Ctrl+Delete 删除；系统内置的单据类型不能删除。"), page));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Insert 键新增单据类型，Ctrl+Delete 删除；系统内置的单据类型不能删除。"), page));
     return page;
 }
 
@@ -201,8 +203,8 @@ QWidget *TFrmSysInfo::buildFirstTab()
     m_folderButton->setObjectName(QStringLiteral("SpeedButton1"));
     m_folderButton->setText(QStringLiteral("..."));
     connect(m_folderButton, &QToolButton::clicked, this, [this] {
-        const QString dir = FileDialogs::instance().getExistingDirectory(this, QStringLiteral("选择数据备份目录"),
-                                                                        m_folder->text());
+        const QString dir =
+            FileDialogs::instance().getExistingDirectory(this, QStringLiteral("选择数据备份目录"), m_folder->text());
         if (!dir.isEmpty())
             m_folder->setText(QDir::toNativeSeparators(dir));
     });
@@ -320,7 +322,7 @@ QWidget *TFrmSysInfo::buildSecondTab()
     {
         int row;
         const char *caption;
-    } switches[] = {{1138, "使用批量回单功能"},     {1139, "使用系统初始化功能"},   {1140, "使用系统日志功能"},
+    } switches[] = {{1138, "使用批量回单功能"},     {1139, "使用系统初始化功能"}, {1140, "使用系统日志功能"},
                     {1141, "使用打印样式设计功能"}, {1142, "使用压缩数据库功能"}, {1143, "使用客户报价模块功能"}};
     int i = 0;
     for (const auto &s : switches) {
@@ -409,7 +411,8 @@ void TFrmSysInfo::bindRows()
     using namespace SettingsRow;
     auto colour = [this](int row, quint32 fallback) {
         TColourBox *box = m_colours.value(row);
-        m_binder.colourValue(row, [box](quint32 v) { box->setValue(v); }, [box] { return box->value(); }, fallback);
+        m_binder.colourValue(
+            row, [box](quint32 v) { box->setValue(v); }, [box] { return box->value(); }, fallback);
     };
     // Rows in the order they are saved; a row that cannot be read shows its delivered value.
     m_binder.radioIndex(kNumberRestart, {m_restart[0], m_restart[1], m_restart[2]}, 2, 1);
@@ -475,8 +478,8 @@ void TFrmSysInfo::updateSample()
     m_sample->setFont(f);
     TColourBox *box = m_colours.value(SettingsRow::kLabelColour);
     QPalette p = m_sample->palette();
-    p.setColor(QPalette::WindowText,
-               SettingsEncoding::colour(SettingsEncoding::colourValueText(box->value())).value_or(palette().windowText().color()));
+    p.setColor(QPalette::WindowText, SettingsEncoding::colour(SettingsEncoding::colourValueText(box->value()))
+                                         .value_or(palette().windowText().color()));
     m_sample->setPalette(p);
 }
 

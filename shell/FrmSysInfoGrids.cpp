@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;     // key of the stored row (0: added in this window)
-constexpr int kClassRole = Qt::UserRole + 2;  // A_ClassName
+constexpr int kIdRole = Qt::UserRole + 1;    // key of the stored row (0: added in this window)
+constexpr int kClassRole = Qt::UserRole + 2; // A_ClassName
 constexpr int kOriginalRole = Qt::UserRole + 3;
 
 const QColor kReadOnlyColour(255, 255, 225); // pale yellow
@@ -234,7 +234,11 @@ bool TBillRulesGrid::save(const QSqlDatabase &db, QString *error) const
         if (id > 0 && now == name->data(kOriginalRole).toStringList())
             continue;
         // Yes/no columns keep the stored convention: -1 for yes.
-        const QVariantList values = {now[Name], now[Prefix], now[Rule], now[Width], now[Sample],
+        const QVariantList values = {now[Name],
+                                     now[Prefix],
+                                     now[Rule],
+                                     now[Width],
+                                     now[Sample],
                                      item(r, AllowEdit)->checkState() == Qt::Checked ? -1 : 0,
                                      item(r, AutoCode)->checkState() == Qt::Checked ? -1 : 0};
         if (id > 0) {
@@ -244,10 +248,11 @@ bool TBillRulesGrid::save(const QSqlDatabase &db, QString *error) const
                                                   "Where A_ID = ?"),
                                    values + QVariantList{id}, error))
                 return false;
-        } else if (!Database::execute(q,
-                                      QStringLiteral("Insert Into BillInfo (A_BillName, A_CodePre, A_CodeRule, A_CodeMax, "
-                                                     "A_CodeSample, A_AllowEdit, A_AutoCode) Values (?, ?, ?, ?, ?, ?, ?)"),
-                                      values, error)) {
+        } else if (!Database::execute(
+                       q,
+                       QStringLiteral("Insert Into BillInfo (A_BillName, A_CodePre, A_CodeRule, A_CodeMax, "
+                                      "A_CodeSample, A_AllowEdit, A_AutoCode) Values (?, ?, ?, ?, ?, ?, ?)"),
+                       values, error)) {
             return false;
         }
     }
@@ -257,7 +262,8 @@ bool TBillRulesGrid::save(const QSqlDatabase &db, QString *error) const
 TSysFieldGrid::TSysFieldGrid(QWidget *parent) : QTableWidget(0, 3, parent)
 {
     setObjectName(QStringLiteral("DBGridEh2"));
-    setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("默认字段内容"), QStringLiteral("自定义字段内容")});
+    setHorizontalHeaderLabels(
+        {QStringLiteral("编号"), QStringLiteral("默认字段内容"), QStringLiteral("自定义字段内容")});
     setColumnWidth(0, 65);
     setColumnWidth(1, 150);
     setColumnWidth(2, 180);
@@ -269,7 +275,8 @@ TSysFieldGrid::TSysFieldGrid(QWidget *parent) : QTableWidget(0, 3, parent)
 bool TSysFieldGrid::load(const QSqlDatabase &db, QString *error)
 {
     QSqlQuery q(db);
-    if (!Database::execute(q, QStringLiteral("Select fID, fCode, fNameA, fNameB From tSysField Order By fCode"), {}, error))
+    if (!Database::execute(q, QStringLiteral("Select fID, fCode, fNameA, fNameB From tSysField Order By fCode"), {},
+                           error))
         return false;
     setRowCount(0);
     const QBrush face = palette().button();

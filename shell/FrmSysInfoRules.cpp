@@ -27,8 +27,7 @@ QStringList widthMasks()
             QStringLiteral("0000001")};
 }
 
-std::optional<QString> numberSample(const QString &prefix, const QString &rule, const QString &mask,
-                                    const QDate &today)
+std::optional<QString> numberSample(const QString &prefix, const QString &rule, const QString &mask, const QDate &today)
 {
     static const char *const formats[] = {"MMdd", "MM-dd", "yyyyMMdd", "yyyy-MM-dd"};
     const int i = int(dateRules().indexOf(rule));
@@ -114,9 +113,9 @@ void applySysFields(TFMain &main, const QStringList &terms)
         Term position;
         const char *action;
         const char *suffix;
-    } captions[] = {{Term::Customer, "Act_Client", "资料"},        {Term::Product, "Act_Product", "资料"},
-                    {Term::Product, "Act_Class", "类别"},          {Term::Delivery, "Act_Sales", "开单"},
-                    {Term::Delivery, "Act_SaleReport", "报表"},    {Term::DeliveryNote, "Act_SalesParam", "参数设置"}};
+    } captions[] = {{Term::Customer, "Act_Client", "资料"},     {Term::Product, "Act_Product", "资料"},
+                    {Term::Product, "Act_Class", "类别"},       {Term::Delivery, "Act_Sales", "开单"},
+                    {Term::Delivery, "Act_SaleReport", "报表"}, {Term::DeliveryNote, "Act_SalesParam", "参数设置"}};
     for (const auto &c : captions) {
         const QString term = main.SysFields().at(int(c.position));
         if (term.isEmpty())

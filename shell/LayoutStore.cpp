@@ -115,11 +115,11 @@ bool LayoutStore::makeDefault(const QString &className, qint64 id, QString *erro
         return false;
     }
     QSqlQuery q(d);
-    if (!Database::execute(q, QStringLiteral("Update ReportInfo Set A_Default = '' Where A_ClassName = ?"),
-                           {className}, error)
-        || !Database::execute(q,
-                              QStringLiteral("Update ReportInfo Set A_Default = '1' Where A_ClassName = ? And A_ID = ?"),
-                              {className, id}, error))
+    if (!Database::execute(q, QStringLiteral("Update ReportInfo Set A_Default = '' Where A_ClassName = ?"), {className},
+                           error)
+        || !Database::execute(
+            q, QStringLiteral("Update ReportInfo Set A_Default = '1' Where A_ClassName = ? And A_ID = ?"),
+            {className, id}, error))
         return false;
     if (!tr.commit()) {
         if (error)

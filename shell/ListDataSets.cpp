@@ -63,10 +63,10 @@ private:
 } // namespace
 
 const Entry kClient{QStringLiteral("FClient.Client"),
-                    list({"ID", "code", "name", "spell", "zones", "City", "Citys", "ctype", "postcode", "address",
-                          "zipcode", "tel", "fax", "contactman", "mobilphone", "ywgd", "simple", "memo", "CarNumber",
-                          "QQNumber", "Email", "Url", "BankName", "BankAccount", "TaxNumber", "Credit", "Flags",
-                          "Choice"})};
+                    list({"ID",         "code",     "name",        "spell",     "zones",     "City",     "Citys",
+                          "ctype",      "postcode", "address",     "zipcode",   "tel",       "fax",      "contactman",
+                          "mobilphone", "ywgd",     "simple",      "memo",      "CarNumber", "QQNumber", "Email",
+                          "Url",        "BankName", "BankAccount", "TaxNumber", "Credit",    "Flags",    "Choice"})};
 const Entry kQuotation{QStringLiteral("FClient.Quotation"),
                        list({"fID", "fCCode", "fCName", "fPCode", "fPName", "fSpec", "fColor", "fUnit", "fType",
                              "fPrice", "fQDate", "fMemo"})};
@@ -77,9 +77,8 @@ const Entry kBaseSMS{QStringLiteral("FrmBaseSMS.BaseSMS"),
                      list({"fID", "fCode", "fName", "fType", "fUserCode", "fUserName", "fDate"})};
 const Entry kSMSLog{QStringLiteral("FrmSMSSendEvent.SMSLog"),
                     list({"fID", "fUserID", "fUser", "fMobNO", "fSTime", "fMSB", "fPCIP", "fPCName"})};
-const Entry kSysLog{QStringLiteral("FrmSysEvent.SysLog"),
-                    list({"A_ID", "A_Code", "A_Name", "A_HostName", "A_HostIP", "A_ActDateTime", "A_Act", "A_ActLog",
-                          "Types"})};
+const Entry kSysLog{QStringLiteral("FrmSysEvent.SysLog"), list({"A_ID", "A_Code", "A_Name", "A_HostName", "A_HostIP",
+                                                                "A_ActDateTime", "A_Act", "A_ActLog", "Types"})};
 
 void registerProvider(const Entry &entry)
 {

@@ -18,17 +18,17 @@ struct Entry
 };
 
 // Customers window: every column of Client.
-extern const Entry kClient;    // "FClient.Client"
+extern const Entry kClient; // "FClient.Client"
 // Customers window, quotation page: every column of tQuotation.
 extern const Entry kQuotation; // "FClient.Quotation"
 // Products window: every column of ItemCode.
-extern const Entry kProduct;   // "FProduct.Product"
+extern const Entry kProduct; // "FProduct.Product"
 // SMS phrase book: every column of tSMSPhrase.
-extern const Entry kBaseSMS;   // "FrmBaseSMS.BaseSMS"
+extern const Entry kBaseSMS; // "FrmBaseSMS.BaseSMS"
 // SMS send log: every column of tSendList (SendDB.db).
-extern const Entry kSMSLog;    // "FrmSMSSendEvent.SMSLog"
+extern const Entry kSMSLog; // "FrmSMSSendEvent.SMSLog"
 // Operation-log viewer: every column of SysLog and the picture number "Types".
-extern const Entry kSysLog;    // "FrmSysEvent.SysLog"
+extern const Entry kSysLog; // "FrmSysEvent.SysLog"
 
 // Registers the entry with the report engine's registry: its fields, and the attached data set as the
 // live source (none while nothing is attached).

@@ -58,14 +58,16 @@ bool LogParam::write(IniFile &ini, const LogParam &param)
     return ok;
 }
 
-LoginCheck::Result LoginCheck::check(const QSqlDatabase &db, const QString &code, const QString &password,
-                                     User *user, QString *error)
+LoginCheck::Result LoginCheck::check(const QSqlDatabase &db, const QString &code, const QString &password, User *user,
+                                     QString *error)
 {
     if (code.isEmpty())
         return Result::EmptyCode;
     QSqlQuery q(db);
-    if (!Database::execute(q, QStringLiteral("Select A_PassWord, A_XTWH, A_JCSJ, A_XSGL, A_State, A_Name, A_Flag "
-                                             "From Employee Where A_Code = ?"), {code}, error))
+    if (!Database::execute(q,
+                           QStringLiteral("Select A_PassWord, A_XTWH, A_JCSJ, A_XSGL, A_State, A_Name, A_Flag "
+                                          "From Employee Where A_Code = ?"),
+                           {code}, error))
         return Result::DatabaseError;
     if (!q.next())
         return Result::NoSuchUser;

@@ -5,16 +5,16 @@
 // company. One instance for the life of the program; other windows read it.
 struct LoginContext
 {
-    QString CurUserCode;     // the user code as typed at login
-    QString CurUserName;     // Employee.A_Name
-    QString CurRightXTWH;    // rights string: system maintenance
-    QString CurRightJCSJ;    // rights string: basic data
-    QString CurRightXSGL;    // rights string: delivery management
+    QString CurUserCode;  // the user code as typed at login
+    QString CurUserName;  // Employee.A_Name
+    QString CurRightXTWH; // rights string: system maintenance
+    QString CurRightJCSJ; // rights string: basic data
+    QString CurRightXSGL; // rights string: delivery management
     bool IsSuperUser = false;
-    QString CurCompanyName;  // Company.CPName, read once at start
-    QString PrintName;       // title of the document being printed, set before printing
+    QString CurCompanyName; // Company.CPName, read once at start
+    QString PrintName;      // title of the document being printed, set before printing
     bool SkipCloseConfirm = true;
-    QString AppParmFile;     // program folder + "AppParm.ini"
+    QString AppParmFile; // program folder + "AppParm.ini"
 
     static LoginContext &instance();
     // Back to the state before any login (tests).

@@ -1,9 +1,9 @@
 #include "shell/MainActions.h"
 
+#include "platform/db/SqlConventions.h"
 #include "shell/LoginContext.h"
 #include "shell/RightsTree.h"
 #include "shell/SettingsRows.h"
-#include "platform/db/SqlConventions.h"
 
 #include <QHash>
 
@@ -12,8 +12,8 @@ namespace MainActions {
 namespace {
 using O = Opening;
 
-ActionInfo act(const char *name, const char *caption, const char *menuText, bool log, bool title,
-               O opening, const char *shortcut = "", int featureRow = 0)
+ActionInfo act(const char *name, const char *caption, const char *menuText, bool log, bool title, O opening,
+               const char *shortcut = "", int featureRow = 0)
 {
     ActionInfo a;
     a.name = QString::fromUtf8(name);
@@ -33,7 +33,8 @@ QList<ActionInfo> buildTable()
     // 系统管理
     t << act("Act_CoInfo", "公司信息", "公司信息(&Z)", true, false, O::Modal)
       << act("Act_SysSet", "系统参数设置", "系统参数设置(&V)", true, false, O::Modal)
-      << act("Act_PrintStyle", "打印样式设计", "打印样式设计(&Q)", true, false, O::Modal, "", SettingsRow::kFeaturePrintStyle)
+      << act("Act_PrintStyle", "打印样式设计", "打印样式设计(&Q)", true, false, O::Modal, "",
+             SettingsRow::kFeaturePrintStyle)
       << act("Act_SysLog", "系统日志查询", "系统日志查询(&P)", true, false, O::Single, "", SettingsRow::kFeatureSysLog)
       << act("Act_ChangePWD", "更改密码", "更改密码(&Y)", false, false, O::Modal)
       << act("Act_User", "用户管理", "用户管理(&X)", true, false, O::Single)
@@ -116,19 +117,29 @@ const ActionInfo *find(const QString &name)
 const QList<MenuInfo> &menus()
 {
     static const QList<MenuInfo> m = {
-        {Menu::System, QStringLiteral("MenuSystem"), QStringLiteral("系统管理(&Z)"),
+        {Menu::System,
+         QStringLiteral("MenuSystem"),
+         QStringLiteral("系统管理(&Z)"),
          {"Act_CoInfo", "Act_SysSet", "Act_PrintStyle", "Act_SysLog", "SepSystem1", "Act_ChangePWD", "Act_User",
           "Act_UserRight", "SepSystem2", "Act_DataBackup", "Act_DataRecovery", "Act_SysInit", "Act_Compression",
           "SepSystem3", "Act_LogOut", "Act_Exit"}},
-        {Menu::BaseData, QStringLiteral("MenuBaseData"), QStringLiteral("基础数据(&Y)"),
+        {Menu::BaseData,
+         QStringLiteral("MenuBaseData"),
+         QStringLiteral("基础数据(&Y)"),
          {"Act_Class", "Act_Product", "Act_Client", "Act_Options", "Act_BaseSMS"}},
-        {Menu::Sales, QStringLiteral("MenuSales"), QStringLiteral("送货管理(&X)"),
+        {Menu::Sales,
+         QStringLiteral("MenuSales"),
+         QStringLiteral("送货管理(&X)"),
          {"Act_Sales", "Act_BatchBack", "Act_SalesParam", "Act_SMSSend", "Act_SMSInfo", "Act_SMSSendQuery"}},
         {Menu::Reports, QStringLiteral("MenuReports"), QStringLiteral("报表中心(&W)"), {"Act_SaleReport"}},
-        {Menu::Tools, QStringLiteral("MenuTools"), QStringLiteral("辅助(&V)"),
+        {Menu::Tools,
+         QStringLiteral("MenuTools"),
+         QStringLiteral("辅助(&V)"),
          {"Action13", "Act_Word", "Act_Excel", "Act_Calc", "Act_Note", "Act_Calendar", "Act_Screencap", "Act_Lock",
           "Act_Mobile", "Act_Show", "Act_ZipCode", "Act_CardNO", "Act_Desktop"}},
-        {Menu::Help, QStringLiteral("MenuHelp"), QStringLiteral("帮助(&U)"),
+        {Menu::Help,
+         QStringLiteral("MenuHelp"),
+         QStringLiteral("帮助(&U)"),
          {"Action16", "Action17", "Action20", "Action19"}},
     };
     return m;
@@ -136,10 +147,10 @@ const QList<MenuInfo> &menus()
 
 const QStringList &toolBar()
 {
-    static const QStringList t = {"Act_CoInfo", "Act_ChangePWD", "Act_User", "ToolButton4", "Act_Product",
-                                  "Act_Client", "ToolButton7", "Act_SMSSend", "Act_Sales", "Act_SaleReport",
-                                  "ToolButton10", "Act_DataBackup", "Act_Compression", "ToolButton13",
-                                  "ToolButton14", "Act_Lock", "Act_LogOut", "ToolButton16", "Act_Exit"};
+    static const QStringList t = {"Act_CoInfo",   "Act_ChangePWD",  "Act_User",        "ToolButton4",  "Act_Product",
+                                  "Act_Client",   "ToolButton7",    "Act_SMSSend",     "Act_Sales",    "Act_SaleReport",
+                                  "ToolButton10", "Act_DataBackup", "Act_Compression", "ToolButton13", "ToolButton14",
+                                  "Act_Lock",     "Act_LogOut",     "ToolButton16",    "Act_Exit"};
     return t;
 }
 
@@ -167,15 +178,33 @@ Hidden hiddenByRights(const LoginContext &ctx)
             out.actions.insert(it.key());
     for (Rights::Group g : Rights::groupsToHide(visibility)) {
         switch (g) {
-        case Rights::Group::SeparatorAfterUserRight: out.groups << QStringLiteral("SepSystem2"); break;
-        case Rights::Group::ToolButton4: out.groups << QStringLiteral("ToolButton4"); break;
-        case Rights::Group::SeparatorAfterCompression: out.groups << QStringLiteral("SepSystem3"); break;
-        case Rights::Group::ToolButton13: out.groups << QStringLiteral("ToolButton13"); break;
-        case Rights::Group::MenuBaseData: out.groups << QStringLiteral("MenuBaseData"); break;
-        case Rights::Group::ToolButton7: out.groups << QStringLiteral("ToolButton7"); break;
-        case Rights::Group::MenuDelivery: out.groups << QStringLiteral("MenuSales"); break;
-        case Rights::Group::ToolButton10: out.groups << QStringLiteral("ToolButton10"); break;
-        case Rights::Group::MenuReports: out.groups << QStringLiteral("MenuReports"); break;
+        case Rights::Group::SeparatorAfterUserRight:
+            out.groups << QStringLiteral("SepSystem2");
+            break;
+        case Rights::Group::ToolButton4:
+            out.groups << QStringLiteral("ToolButton4");
+            break;
+        case Rights::Group::SeparatorAfterCompression:
+            out.groups << QStringLiteral("SepSystem3");
+            break;
+        case Rights::Group::ToolButton13:
+            out.groups << QStringLiteral("ToolButton13");
+            break;
+        case Rights::Group::MenuBaseData:
+            out.groups << QStringLiteral("MenuBaseData");
+            break;
+        case Rights::Group::ToolButton7:
+            out.groups << QStringLiteral("ToolButton7");
+            break;
+        case Rights::Group::MenuDelivery:
+            out.groups << QStringLiteral("MenuSales");
+            break;
+        case Rights::Group::ToolButton10:
+            out.groups << QStringLiteral("ToolButton10");
+            break;
+        case Rights::Group::MenuReports:
+            out.groups << QStringLiteral("MenuReports");
+            break;
         }
     }
     return out;

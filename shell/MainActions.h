@@ -19,14 +19,14 @@ enum class Opening { Modal, Single, Handler };
 
 struct ActionInfo
 {
-    QString name;        // objectName, e.g. "Act_Sales"
-    QString caption;     // the action's caption without accelerator ("送货开单")
-    QString menuText;    // the menu item's text with accelerator ("送货开单(&Z)")
-    QString shortcut;    // portable key text ("Esc", "Ctrl+Alt+Q"), empty for none
-    bool log = false;    // writes "进入" + caption before the window opens
-    bool title = false;  // the window's caption is set to the action's caption
+    QString name;       // objectName, e.g. "Act_Sales"
+    QString caption;    // the action's caption without accelerator ("送货开单")
+    QString menuText;   // the menu item's text with accelerator ("送货开单(&Z)")
+    QString shortcut;   // portable key text ("Esc", "Ctrl+Alt+Q"), empty for none
+    bool log = false;   // writes "进入" + caption before the window opens
+    bool title = false; // the window's caption is set to the action's caption
     Opening opening = Opening::Handler;
-    int featureRow = 0;  // settings row that switches the action on and off for ordinary users, 0 for none
+    int featureRow = 0; // settings row that switches the action on and off for ordinary users, 0 for none
     bool checkable = false;
 };
 
@@ -38,8 +38,8 @@ struct MenuInfo
 {
     Menu id;
     QString objectName;
-    QString title;       // with accelerator
-    QStringList items;   // action names; names beginning with "Sep" are separators
+    QString title;     // with accelerator
+    QStringList items; // action names; names beginning with "Sep" are separators
 };
 const QList<MenuInfo> &menus();
 // The tool bar left to right: action names and separator names ("ToolButton4" ...).

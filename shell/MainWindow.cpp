@@ -16,17 +16,17 @@
 #include "shell/MainActions.h"
 #include "shell/MainWindowShell.h"
 #include "shell/OperationLog.h"
+#include "shell/PrintServices.h"
 #include "shell/RecordToolBar.h"
 #include "shell/ReportDbProvisioning.h"
-#include "shell/PrintServices.h"
 #include "shell/ReportServices.h"
 #include "shell/RightsTree.h"
 #include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -39,10 +39,7 @@ TFMain *g_fmain = nullptr;
 
 } // namespace
 
-TBackgroundPicture::TBackgroundPicture(QWidget *parent)
-    : QWidget(parent)
-{
-}
+TBackgroundPicture::TBackgroundPicture(QWidget *parent) : QWidget(parent) {}
 
 void TBackgroundPicture::setPicture(const QImage &picture)
 {
@@ -77,8 +74,7 @@ void TBackgroundPicture::paintEvent(QPaintEvent *)
     p.drawImage(targetRect(size()), m_picture);
 }
 
-TFMain::TFMain(QWidget *parent)
-    : QMainWindow(parent)
+TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FMain"));
     g_fmain = this;

@@ -56,10 +56,7 @@ QString greeting(int hour, const QString &userName)
     return head + userName + QStringLiteral("！");
 }
 
-QString clockText(const QDateTime &t)
-{
-    return QLocale(QLocale::Chinese, QLocale::China).toString(t, kClockFormat);
-}
+QString clockText(const QDateTime &t) { return QLocale(QLocale::Chinese, QLocale::China).toString(t, kClockFormat); }
 
 namespace {
 // The menu shows the action's caption with its accelerator ("客户资料(&X)") while the action itself keeps

@@ -42,16 +42,16 @@ QString clockText(const QDateTime &t);
 
 struct Parts
 {
-    QMenuBar *menuBar = nullptr;        // ActionMainMenuBar1
-    QToolBar *toolBar = nullptr;        // ToolBar1 (the band CoolBar1 is the tool bar area it sits in)
-    QStatusBar *statusBar = nullptr;    // RzStatusBar1
-    QLabel *glyph = nullptr;            // RzGlyphStatus1: greeting
-    QLabel *clock = nullptr;            // RzClockStatus1
-    QLabel *version = nullptr;          // RzStatusPane2
-    QLabel *capsLock = nullptr;         // RzKeyStatus1
-    QLabel *numLock = nullptr;          // RzKeyStatus2
-    TMarqueeLabel *marquee = nullptr;   // RzMarqueeStatus1
-    QHash<QString, QMenu *> menus;      // by objectName ("MenuBaseData" ...)
+    QMenuBar *menuBar = nullptr;          // ActionMainMenuBar1
+    QToolBar *toolBar = nullptr;          // ToolBar1 (the band CoolBar1 is the tool bar area it sits in)
+    QStatusBar *statusBar = nullptr;      // RzStatusBar1
+    QLabel *glyph = nullptr;              // RzGlyphStatus1: greeting
+    QLabel *clock = nullptr;              // RzClockStatus1
+    QLabel *version = nullptr;            // RzStatusPane2
+    QLabel *capsLock = nullptr;           // RzKeyStatus1
+    QLabel *numLock = nullptr;            // RzKeyStatus2
+    TMarqueeLabel *marquee = nullptr;     // RzMarqueeStatus1
+    QHash<QString, QMenu *> menus;        // by objectName ("MenuBaseData" ...)
     QHash<QString, QAction *> separators; // menu and tool-bar separators by name ("SepSystem2", "ToolButton4" ...)
 };
 

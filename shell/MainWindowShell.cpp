@@ -8,8 +8,8 @@
 #include "platform/os/Launcher.h"
 #include "platform/os/VersionMarker.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/AppTitle.h"
 #include "shell/ActionIcons.h"
+#include "shell/AppTitle.h"
 #include "shell/BackupOnExit.h"
 #include "shell/ClockSync.h"
 #include "shell/DesktopShortcut.h"
@@ -53,12 +53,14 @@ const ToolDefault kToolDefaults[] = {
     {"WordProcessor", {"libreoffice --writer", "lowriter", "abiword", "calligrawords"}},
     {"Spreadsheet", {"libreoffice --calc", "localc", "gnumeric", "calligrasheets"}},
     {"Calculator", {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}},
-    {"TextEditor", {"gedit", "gnome-text-editor", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad",
-                    "leafpad"}},
-    {"DisplaySettings", {"gnome-control-center display", "systemsettings kcm_kscreen", "xfce4-display-settings",
-                         "mate-display-properties", "lxrandr", "arandr"}},
-    {"ScreenCapture", {"gnome-screenshot --area --interactive", "spectacle --region", "xfce4-screenshooter --region",
-                       "mate-screenshot --area", "flameshot gui"}},
+    {"TextEditor",
+     {"gedit", "gnome-text-editor", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad"}},
+    {"DisplaySettings",
+     {"gnome-control-center display", "systemsettings kcm_kscreen", "xfce4-display-settings", "mate-display-properties",
+      "lxrandr", "arandr"}},
+    {"ScreenCapture",
+     {"gnome-screenshot --area --interactive", "spectacle --region", "xfce4-screenshooter --region",
+      "mate-screenshot --area", "flameshot gui"}},
     {"TopUpUrl", {"https://shop.10086.cn/"}},
 };
 
@@ -75,17 +77,18 @@ QString firstInstalled(const QStringList &candidates)
 }
 
 // Actions whose work the main window does itself.
-const char *const kBuiltIn[] = {"Act_Compression", "Act_LogOut", "Act_Exit", "Action13", "Act_Word",
-                                "Act_Excel", "Act_Calc", "Act_Note", "Act_Screencap", "Act_Mobile",
-                                "Act_Show", "Act_Desktop", "Action16", "Action17", "Action19",
-                                "ToolButton14", "ToolButton16"};
+const char *const kBuiltIn[] = {"Act_Compression", "Act_LogOut",  "Act_Exit", "Action13",      "Act_Word",
+                                "Act_Excel",       "Act_Calc",    "Act_Note", "Act_Screencap", "Act_Mobile",
+                                "Act_Show",        "Act_Desktop", "Action16", "Action17",      "Action19",
+                                "ToolButton14",    "ToolButton16"};
 
 QIcon standardIcon(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p); }
 } // namespace
 
 TMainWindowShell::TMainWindowShell(TFMain *main)
-    : QObject(main), m_main(main),
-      m_opener(main, [main](const QString &a, const QString &t) { main->WriteLog(a, t); })
+    : QObject(main)
+    , m_main(main)
+    , m_opener(main, [main](const QString &a, const QString &t) { main->WriteLog(a, t); })
 {
     // Every action of the table runs the handler wired to it, if any.
     for (const MainActions::ActionInfo &info : MainActions::table()) {
@@ -132,9 +135,8 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
             MessageService::information(m_main, QStringLiteral("无法启动程序：") + address);
     };
     wire(QStringLiteral("Act_Mobile"), [openAddress] { openAddress(deskToolCommand(QStringLiteral("TopUpUrl"))); });
-    wire(QStringLiteral("Action19"), [openAddress] {
-        openAddress(QStringLiteral("tencent://message/?uin=") + SupportContact::qq());
-    });
+    wire(QStringLiteral("Action19"),
+         [openAddress] { openAddress(QStringLiteral("tencent://message/?uin=") + SupportContact::qq()); });
     // Without a configured messenger number there is nobody to talk to: the item is left out.
     action(QStringLiteral("Action19"))->setVisible(!SupportContact::qq().isEmpty());
     wire(QStringLiteral("Act_Desktop"), [this] { createDesktopShortcut(); });
@@ -325,9 +327,9 @@ void TMainWindowShell::FormClose()
     m_closing = true;
     m_tray->hide();
     m_trayAnimation->stop();
-    const BackupOnExit::Settings s{m_main->SysParam(SettingsRow::kBackupOnExit),
-                                   m_main->SysParam(SettingsRow::kDeleteOldBackups),
-                                   m_main->SysParam(SettingsRow::kBackupDays), m_main->SysParam(SettingsRow::kBackupFolder)};
+    const BackupOnExit::Settings s{
+        m_main->SysParam(SettingsRow::kBackupOnExit), m_main->SysParam(SettingsRow::kDeleteOldBackups),
+        m_main->SysParam(SettingsRow::kBackupDays), m_main->SysParam(SettingsRow::kBackupFolder)};
     if (!Sql::isFlagOn(s.backupOnExit) && !Sql::isFlagOn(s.deleteOld))
         return;
     BackupOnExit::run(s, m_main, Database::con1(), AppPaths::programDir(), Clock::instance().now());
@@ -400,7 +402,8 @@ void TMainWindowShell::onlineUpgrade()
 {
     if (MessageService::instance().show(
             m_main, Icon::Question, QStringLiteral("注意"),
-            QStringLiteral("为了确保数据安全，系统即将自动退出。\r\n\r\n请确定数据是否保存，继续请点“是”，取消请点“否“"),
+            QStringLiteral(
+                "为了确保数据安全，系统即将自动退出。\r\n\r\n请确定数据是否保存，继续请点“是”，取消请点“否“"),
             Buttons::YesNo)
         != Answer::Yes)
         return;
@@ -411,9 +414,9 @@ void TMainWindowShell::createDesktopShortcut()
 {
     QString error;
     const QString icon = AppPaths::programFile(QStringLiteral("Sale.png"));
-    const QString path = DesktopShortcut::create(kAppTitle, QCoreApplication::applicationFilePath(),
-                                                 AppPaths::programDir(), QFileInfo::exists(icon) ? icon : QString(),
-                                                 &error);
+    const QString path =
+        DesktopShortcut::create(kAppTitle, QCoreApplication::applicationFilePath(), AppPaths::programDir(),
+                                QFileInfo::exists(icon) ? icon : QString(), &error);
     if (path.isEmpty())
         MessageService::error(m_main, QStringLiteral("创建桌面快捷方式失败，原因：\r") + error);
     else

@@ -47,10 +47,10 @@ public:
     void afterLogin();
 
     // Main-window events.
-    bool FormCloseQuery();  // false keeps the window open
-    void FormClose();       // the work done on every allowed close
-    void FormActivate();    // row 1071: the note window once after the login
-    void Timer2Timer();     // the greeting
+    bool FormCloseQuery(); // false keeps the window open
+    void FormClose();      // the work done on every allowed close
+    void FormActivate();   // row 1071: the note window once after the login
+    void Timer2Timer();    // the greeting
     void updateClock();
 
     // Action handlers.

@@ -13,7 +13,7 @@
 class Money
 {
 public:
-    static constexpr qint64 kScale = 10000;          // units per yuan (the four-decimal view of units())
+    static constexpr qint64 kScale = 10000; // units per yuan (the four-decimal view of units())
     static constexpr qint64 kUnitsPerFen = kScale / 100;
     // Largest magnitude accepted from a double: beyond any amount a note can hold.
     static constexpr double kMaxYuan = 900'000'000'000'000.0;
@@ -45,12 +45,25 @@ public:
     constexpr Money operator-() const { return fromExact(-m_value); }
     constexpr Money operator+(Money o) const { return fromExact(m_value + o.m_value); }
     constexpr Money operator-(Money o) const { return fromExact(m_value - o.m_value); }
-    Money &operator+=(Money o) { m_value += o.m_value; return *this; }
-    Money &operator-=(Money o) { m_value -= o.m_value; return *this; }
+    Money &operator+=(Money o)
+    {
+        m_value += o.m_value;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        m_value -= o.m_value;
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
-    static constexpr Money fromExact(RealDecimal::Scaled v) { Money m; m.m_value = v; return m; }
+    static constexpr Money fromExact(RealDecimal::Scaled v)
+    {
+        Money m;
+        m.m_value = v;
+        return m;
+    }
     static constexpr RealDecimal::Scaled unitFactor() { return RealDecimal::pow10(RealDecimal::kDecimals - 4); }
 
     RealDecimal::Scaled m_value = 0; // exact, in 10^-18 yuan

@@ -44,9 +44,12 @@ class ProductCellClicks : public QObject
 {
 public:
     ProductCellClicks(DBGrid *grid, QWidget *owner, NotePickTarget &target, std::function<bool()> enabled)
-        : QObject(grid), m_grid(grid), m_owner(owner), m_target(target), m_enabled(std::move(enabled))
-    {
-    }
+        : QObject(grid)
+        , m_grid(grid)
+        , m_owner(owner)
+        , m_target(target)
+        , m_enabled(std::move(enabled))
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -78,9 +81,11 @@ class CustomerBoxClicks : public QObject
 {
 public:
     CustomerBoxClicks(QWidget *box, QWidget *owner, NotePickTarget &target, std::function<bool()> enabled)
-        : QObject(box), m_owner(owner), m_target(target), m_enabled(std::move(enabled))
-    {
-    }
+        : QObject(box)
+        , m_owner(owner)
+        , m_target(target)
+        , m_enabled(std::move(enabled))
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -40,9 +40,8 @@ TFrmOnlineHelp::TFrmOnlineHelp(QWidget *owner) : QDialog(owner)
     WebBrowser1->setGeometry(8, 8, 705, 240);
     // Links on the page (messenger, mail, web) go to the desktop's applications.
     WebBrowser1->setOpenLinks(false);
-    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [](const QUrl &url) {
-        Launcher::instance().openUrl(url);
-    });
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
+            [](const QUrl &url) { Launcher::instance().openUrl(url); });
 
     Panel1 = new QLabel(QStringLiteral("正在载入在线帮助页面......"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -35,7 +35,7 @@ signals:
 
 private:
     QTextBrowser *WebBrowser1 = nullptr;
-    QLabel *Panel1 = nullptr;       // loading notice over the page
+    QLabel *Panel1 = nullptr;         // loading notice over the page
     QPushButton *RzBitBtn1 = nullptr; // refresh now, and the countdown display
     QLabel *RTFLabel1 = nullptr;
     QTimer *Timer1 = nullptr;

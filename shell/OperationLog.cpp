@@ -41,10 +41,7 @@ std::optional<int> toInt(const QString &text)
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-QString fit(const QString &text)
-{
-    return Sql::truncateToWidth(text, kColumnWidth);
-}
+QString fit(const QString &text) { return Sql::truncateToWidth(text, kColumnWidth); }
 
 bool fail(const QSqlError &e, QString *error)
 {

@@ -46,8 +46,8 @@ void setHostLookup(HostLookup lookup);
 
 struct Limits
 {
-    int maxRows = 100;    // row 1031, 100 when not an integer; 0 or less: no limit
-    int keepDays = 1;     // row 1032, 1 when not an integer; never below 0
+    int maxRows = 100;      // row 1031, 100 when not an integer; 0 or less: no limit
+    int keepDays = 1;       // row 1032, 1 when not an integer; never below 0
     bool keepRecent = true; // row 1033; a text that is not a boolean keeps the recent days
 };
 Limits readLimits(const SettingLookup &lookup);
@@ -70,8 +70,7 @@ QPair<QString, QString> keptRange(const QDate &today, int keepDays);
 // Failures are never swallowed: the result is false and `error` holds a message for the user, in
 // Chinese, with SQLite's own text as its detail line ("操作日志未能写入：...\n详细信息：..."). Nothing is
 // printed or shown here; the caller decides (writeOrReport() shows it).
-bool write(QSqlDatabase db, const LoginContext &ctx, const QString &act, const QString &text,
-           QString *error = nullptr);
+bool write(QSqlDatabase db, const LoginContext &ctx, const QString &act, const QString &text, QString *error = nullptr);
 // The same on con1 for the logged-in user, with the program clock and the installed lookups.
 bool write(const QString &act, const QString &text, QString *error = nullptr);
 // write() on con1, and when it fails the error box (caption "错误") with its message, owned by `owner`.

@@ -7,7 +7,9 @@
 #include <QMenu>
 
 TPeriodButton::TPeriodButton(QDateEdit *from, QDateEdit *to, QWidget *parent)
-    : QToolButton(parent), m_from(from), m_to(to)
+    : QToolButton(parent)
+    , m_from(from)
+    , m_to(to)
 {
     setText(QStringLiteral("时段选择"));
     setPopupMode(QToolButton::InstantPopup);

@@ -9,7 +9,8 @@ namespace PickLists {
 
 const QStringList &editableTypes()
 {
-    static const QStringList types{kUnit, kProvince, kCity, kColour, kSalesman, kCar, kCustomerType, kPayment, kCarrier};
+    static const QStringList types{kUnit, kProvince,     kCity,    kColour, kSalesman,
+                                   kCar,  kCustomerType, kPayment, kCarrier};
     return types;
 }
 

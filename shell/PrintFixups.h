@@ -14,15 +14,15 @@ class ReportEngine;
 namespace PrintFixups {
 
 // The memos that print prices and amounts; cleared when the user asks to print without prices.
-inline const QStringList kPriceMemos{QStringLiteral("Price"),     QStringLiteral("Money"),
-                                     QStringLiteral("SumMoneyN"), QStringLiteral("SumMoneyC"),
+inline const QStringList kPriceMemos{QStringLiteral("Price"),      QStringLiteral("Money"),
+                                     QStringLiteral("SumMoneyN"),  QStringLiteral("SumMoneyC"),
                                      QStringLiteral("SumMoneyN1"), QStringLiteral("SumMoneyC1")};
 
 struct Options
 {
     QString companyName;
-    QString row1026;          // the cached text of settings row 1026
-    bool alignOverlay = true; // the default printing aligns "Overlay" on note layouts only
+    QString row1026;           // the cached text of settings row 1026
+    bool alignOverlay = true;  // the default printing aligns "Overlay" on note layouts only
     bool resetFarLeft = false; // the default printing also moves a "Memo1" left of 500 or more back to 2
     bool hidePrices = false;
     // The caller's own changes to the loaded layout, made before the common ones (blank forms empty the

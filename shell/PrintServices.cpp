@@ -29,10 +29,7 @@ int printerIndex(const QString &row1069, const QString &row1070)
     return (ok ? n : 0) + 2;
 }
 
-QString printLogText(const QString &printName)
-{
-    return printName + QStringLiteral(" 打印成功！");
-}
+QString printLogText(const QString &printName) { return printName + QStringLiteral(" 打印成功！"); }
 
 bool loadLayout(ReportEngine &engine, const StoredLayout &layout, QString *error)
 {
@@ -93,13 +90,18 @@ Outcome PrintDefaultReport(const QString &className, qint64 rowCount, bool print
     QString error;
     const Outcome out = printDefault(*main->RMReport1, LayoutStore(), {className, rowCount, print, owner}, &error);
     switch (out) {
-    case Outcome::NoLayout: MessageService::information(owner, kNoLayoutMessage); break;
-    case Outcome::Empty: MessageService::information(owner, kEmptyMessage); break;
+    case Outcome::NoLayout:
+        MessageService::information(owner, kNoLayoutMessage);
+        break;
+    case Outcome::Empty:
+        MessageService::information(owner, kEmptyMessage);
+        break;
     case Outcome::Failed:
         if (!error.isEmpty())
             MessageService::error(owner, error);
         break;
-    case Outcome::Done: break;
+    case Outcome::Done:
+        break;
     }
     return out;
 }
@@ -108,11 +110,10 @@ int designStoredLayout(QWidget *owner, const LayoutStore &store, const StoredLay
 {
     const QString path = store.path();
     const qint64 id = layout.id;
-    return ReportDesigner::design(owner, layout.content, layout.name,
-                                  [path, id](const QByteArray &bytes, QString *error) {
-                                      return LayoutStore(path).saveContent(
-                                          id, bytes, LoginContext::instance().CurUserName, error);
-                                  });
+    return ReportDesigner::design(
+        owner, layout.content, layout.name, [path, id](const QByteArray &bytes, QString *error) {
+            return LayoutStore(path).saveContent(id, bytes, LoginContext::instance().CurUserName, error);
+        });
 }
 
 void setSmsOffer(SmsOffer offer) { g_smsOffer = std::move(offer); }
@@ -134,7 +135,8 @@ bool inNotePrint() { return g_noteDepth > 0 && g_noteWindow; }
 void install(TFMain &main)
 {
     main.RMReport1->onLoadReportSetting = [](ReportEngine &engine) {
-        const int index = printerIndex(Settings::text(SettingsRow::kFixedPrinter), Settings::text(SettingsRow::kFixedPrinterName));
+        const int index =
+            printerIndex(Settings::text(SettingsRow::kFixedPrinter), Settings::text(SettingsRow::kFixedPrinterName));
         if (index >= 0)
             engine.setPrinterIndex(index);
     };

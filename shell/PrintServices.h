@@ -41,8 +41,8 @@ bool prepareLayout(ReportEngine &engine, const StoredLayout &layout, const Print
 struct DefaultPrint
 {
     QString className;
-    qint64 rowCount = 0;      // rows of the data set to print
-    bool print = true;        // false: preview
+    qint64 rowCount = 0; // rows of the data set to print
+    bool print = true;   // false: preview
     QWidget *owner = nullptr;
 };
 // The default printing: the class's default layout, the fix-ups of the default printing, the print

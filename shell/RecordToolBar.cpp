@@ -15,10 +15,7 @@ RecordToolBar::ImageSource &imageSource()
     return source;
 }
 
-QIcon image(const char *name)
-{
-    return imageSource() ? imageSource()(QString::fromLatin1(name)) : QIcon();
-}
+QIcon image(const char *name) { return imageSource() ? imageSource()(QString::fromLatin1(name)) : QIcon(); }
 } // namespace
 
 void RecordToolBar::setImageSource(ImageSource source) { imageSource() = std::move(source); }
@@ -34,8 +31,7 @@ RecordToolBar::Navigation RecordToolBar::navigation(bool browsing, int rowCount,
     return n;
 }
 
-RecordToolBar::RecordToolBar(QWidget *window)
-    : QToolBar(window)
+RecordToolBar::RecordToolBar(QWidget *window) : QToolBar(window)
 {
     setObjectName(QStringLiteral("ToolBar1"));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -44,7 +40,8 @@ RecordToolBar::RecordToolBar(QWidget *window)
         {"Action4", "存盘", "Ctrl+S"}, {"Action5", "撤销", "Ctrl+Z"}, {"Action6", "刷新", "F5"},
         {"Action7", "查找", "Ctrl+F"}, {"Action8", "过滤", "Ctrl+M"}, {"Action9", "关闭", "Esc"},
     };
-    const char *images[kCommandCount] = {"New", "Edit", "Delete", "Save", "Cancel", "Refresh", "Find", "Filter", "Close"};
+    const char *images[kCommandCount] = {"New",     "Edit", "Delete", "Save", "Cancel",
+                                         "Refresh", "Find", "Filter", "Close"};
     // The actions belong to the window so their keys work wherever the focus is inside it.
     const QList<QAction *> made = ActionTable::make(window, commands, this);
     for (int i = 0; i < kCommandCount; ++i) {
@@ -90,10 +87,18 @@ void RecordToolBar::follow(DataSet *rows, BrowseEditController *modes)
         if (modes->isEditing())
             return;
         switch (move) {
-        case First: rows->first(); break;
-        case Prior: rows->prior(); break;
-        case Next: rows->next(); break;
-        default: rows->last(); break;
+        case First:
+            rows->first();
+            break;
+        case Prior:
+            rows->prior();
+            break;
+        case Next:
+            rows->next();
+            break;
+        default:
+            rows->last();
+            break;
         }
     });
     for (Command c : {New, Edit, Delete, Refresh, Find, Filter})

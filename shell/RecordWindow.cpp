@@ -19,9 +19,11 @@ const QString kSystemInfo = QStringLiteral("系统信息");
 } // namespace
 
 RecordWindow::RecordWindow(QWidget *owner, const QString &exitCaption, Options options)
-    : QDialog(owner), m_exitCaption(exitCaption), m_options(options), m_modes(new BrowseEditController(this))
-{
-}
+    : QDialog(owner)
+    , m_exitCaption(exitCaption)
+    , m_options(options)
+    , m_modes(new BrowseEditController(this))
+{}
 
 RecordWindow::~RecordWindow() = default;
 
@@ -127,12 +129,15 @@ void RecordWindow::reject() { close(); }
 
 void RecordWindow::closeEvent(QCloseEvent *event)
 {
-    if (isEditing() && !CloseQuestion::settle(this, [this] { return save(); }, [this] {
-            if (isEditing()) {
-                m_rows->cancel();
-                setEditing(false);
-            }
-        })) {
+    if (isEditing()
+        && !CloseQuestion::settle(
+            this, [this] { return save(); },
+            [this] {
+                if (isEditing()) {
+                    m_rows->cancel();
+                    setEditing(false);
+                }
+            })) {
         event->ignore();
         return;
     }

@@ -52,14 +52,18 @@ Outcome ensure(QString *error, const QString &pathIn, const QString &resource)
     // Report.db. The layouts are the firm's own: readable by its owner (and the folder's group) only.
     const QByteArray data = source.readAll();
     QString writeError;
-    const FileReplaceResult done = writeFileReplacing(path, [&](const QString &tempName) {
-        QFile out(tempName);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size() || !out.flush()) {
-            writeError = describeFileError(errno, folder);
-            return false;
-        }
-        return true;
-    }, NewFileAccess::Private);
+    const FileReplaceResult done = writeFileReplacing(
+        path,
+        [&](const QString &tempName) {
+            QFile out(tempName);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size()
+                || !out.flush()) {
+                writeError = describeFileError(errno, folder);
+                return false;
+            }
+            return true;
+        },
+        NewFileAccess::Private);
     if (!done)
         return fail(QStringLiteral("写入“%1”失败：").arg(path)
                     + (done.step == FileReplaceResult::Step::Write ? writeError : describeFileError(done, path)));

@@ -15,42 +15,30 @@ struct Entry
 
 // Display order of each tree: the root, then each module followed by its operations.
 const Entry kXtwh[] = {
-    {0, "系统维护"},
-    {1, "公司信息"}, {2, "只读"}, {2, "编辑"},
-    {1, "系统参数设置"}, {2, "执行"},
-    {1, "打印样式设计"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"},
-    {1, "系统日志查询"}, {2, "只读"}, {2, "删除"}, {2, "打印"},
-    {1, "更改密码"}, {2, "执行"},
-    {1, "用户管理"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"},
-    {1, "用户权限"}, {2, "执行"},
-    {1, "数据备份"}, {2, "执行"},
-    {1, "数据恢复"}, {2, "执行"},
-    {1, "系统初始化"}, {2, "执行"},
+    {0, "系统维护"},       {1, "公司信息"}, {2, "只读"},     {2, "编辑"},     {1, "系统参数设置"}, {2, "执行"},
+    {1, "打印样式设计"},   {2, "只读"},     {2, "新增"},     {2, "编辑"},     {2, "删除"},         {1, "系统日志查询"},
+    {2, "只读"},           {2, "删除"},     {2, "打印"},     {1, "更改密码"}, {2, "执行"},         {1, "用户管理"},
+    {2, "只读"},           {2, "新增"},     {2, "编辑"},     {2, "删除"},     {1, "用户权限"},     {2, "执行"},
+    {1, "数据备份"},       {2, "执行"},     {1, "数据恢复"}, {2, "执行"},     {1, "系统初始化"},   {2, "执行"},
     {1, "压缩整理数据库"}, {2, "执行"},
 };
 
 const Entry kJcsj[] = {
-    {0, "基础资料"},
-    {1, "产品类别"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"},
-    {1, "产品资料"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "设计"},
-    {1, "客户资料"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "设计"},
-    {1, "其他资料"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"},
-    {1, "短信常用短语"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "设计"},
+    {0, "基础资料"}, {1, "产品类别"}, {2, "只读"}, {2, "新增"}, {2, "编辑"},         {2, "删除"}, {1, "产品资料"},
+    {2, "只读"},     {2, "新增"},     {2, "编辑"}, {2, "删除"}, {2, "打印"},         {2, "设计"}, {1, "客户资料"},
+    {2, "只读"},     {2, "新增"},     {2, "编辑"}, {2, "删除"}, {2, "打印"},         {2, "设计"}, {1, "其他资料"},
+    {2, "只读"},     {2, "新增"},     {2, "编辑"}, {2, "删除"}, {1, "短信常用短语"}, {2, "只读"}, {2, "新增"},
+    {2, "编辑"},     {2, "删除"},     {2, "打印"}, {2, "设计"},
 };
 
 const Entry kXsgl[] = {
-    {0, "送货管理"},
-    {1, "送货开单"}, {2, "只读"}, {2, "新增"}, {2, "编辑"}, {2, "删除"}, {2, "打印"}, {2, "签回"},
-    {2, "收款"}, {2, "作废"}, {2, "批处理"},
-    {1, "送货单参数设置"}, {2, "执行"},
-    {1, "短信发送"}, {2, "执行"},
-    {1, "短信功能设置"}, {2, "执行"},
-    {1, "短信发送查询"}, {2, "只读"}, {2, "删除"}, {2, "打印"}, {2, "设计"},
-    {1, "送货报表统计"}, {2, "执行"},
+    {0, "送货管理"}, {1, "送货开单"}, {2, "只读"}, {2, "新增"},         {2, "编辑"},         {2, "删除"},
+    {2, "打印"},     {2, "签回"},     {2, "收款"}, {2, "作废"},         {2, "批处理"},       {1, "送货单参数设置"},
+    {2, "执行"},     {1, "短信发送"}, {2, "执行"}, {1, "短信功能设置"}, {2, "执行"},         {1, "短信发送查询"},
+    {2, "只读"},     {2, "删除"},     {2, "打印"}, {2, "设计"},         {1, "送货报表统计"}, {2, "执行"},
 };
 
-template <size_t N>
-QList<Node> build(const Entry (&entries)[N])
+template <size_t N> QList<Node> build(const Entry (&entries)[N])
 {
     QList<Node> out;
     int lastAtLevel[3] = {0, 0, 0};
@@ -71,9 +59,12 @@ const QList<Node> &nodes(Tree tree)
     static const QList<Node> jcsj = build(kJcsj);
     static const QList<Node> xsgl = build(kXsgl);
     switch (tree) {
-    case Tree::XTWH: return xtwh;
-    case Tree::JCSJ: return jcsj;
-    case Tree::XSGL: break;
+    case Tree::XTWH:
+        return xtwh;
+    case Tree::JCSJ:
+        return jcsj;
+    case Tree::XSGL:
+        break;
     }
     return xsgl;
 }
@@ -83,9 +74,12 @@ int nodeCount(Tree tree) { return int(nodes(tree).size()); }
 QString columnName(Tree tree)
 {
     switch (tree) {
-    case Tree::XTWH: return QStringLiteral("A_XTWH");
-    case Tree::JCSJ: return QStringLiteral("A_JCSJ");
-    case Tree::XSGL: break;
+    case Tree::XTWH:
+        return QStringLiteral("A_XTWH");
+    case Tree::JCSJ:
+        return QStringLiteral("A_JCSJ");
+    case Tree::XSGL:
+        break;
     }
     return QStringLiteral("A_XSGL");
 }
@@ -93,9 +87,12 @@ QString columnName(Tree tree)
 QString rightsOf(const LoginContext &ctx, Tree tree)
 {
     switch (tree) {
-    case Tree::XTWH: return ctx.CurRightXTWH;
-    case Tree::JCSJ: return ctx.CurRightJCSJ;
-    case Tree::XSGL: break;
+    case Tree::XTWH:
+        return ctx.CurRightXTWH;
+    case Tree::JCSJ:
+        return ctx.CurRightJCSJ;
+    case Tree::XSGL:
+        break;
     }
     return ctx.CurRightXSGL;
 }

@@ -18,17 +18,37 @@ enum class Tree { XTWH, JCSJ, XSGL };
 namespace XTWH {
 enum : int {
     Root = 1,
-    CoInfo = 2, CoInfoRead, CoInfoEdit,
-    SysSet = 5, SysSetRun,
-    PrintStyle = 7, PrintStyleRead, PrintStyleNew, PrintStyleEdit, PrintStyleDelete,
-    SysLog = 12, SysLogRead, SysLogDelete, SysLogPrint,
-    ChangePwd = 16, ChangePwdRun,
-    User = 18, UserRead, UserNew, UserEdit, UserDelete,
-    UserRight = 23, UserRightRun,
-    Backup = 25, BackupRun,
-    Recovery = 27, RecoveryRun,
-    SysInit = 29, SysInitRun,
-    Compression = 31, CompressionRun,
+    CoInfo = 2,
+    CoInfoRead,
+    CoInfoEdit,
+    SysSet = 5,
+    SysSetRun,
+    PrintStyle = 7,
+    PrintStyleRead,
+    PrintStyleNew,
+    PrintStyleEdit,
+    PrintStyleDelete,
+    SysLog = 12,
+    SysLogRead,
+    SysLogDelete,
+    SysLogPrint,
+    ChangePwd = 16,
+    ChangePwdRun,
+    User = 18,
+    UserRead,
+    UserNew,
+    UserEdit,
+    UserDelete,
+    UserRight = 23,
+    UserRightRun,
+    Backup = 25,
+    BackupRun,
+    Recovery = 27,
+    RecoveryRun,
+    SysInit = 29,
+    SysInitRun,
+    Compression = 31,
+    CompressionRun,
     Count = 32
 };
 }
@@ -37,11 +57,37 @@ enum : int {
 namespace JCSJ {
 enum : int {
     Root = 1,
-    Class = 2, ClassRead, ClassNew, ClassEdit, ClassDelete,
-    Product = 7, ProductRead, ProductNew, ProductEdit, ProductDelete, ProductPrint, ProductDesign,
-    Client = 14, ClientRead, ClientNew, ClientEdit, ClientDelete, ClientPrint, ClientDesign,
-    Options = 21, OptionsRead, OptionsNew, OptionsEdit, OptionsDelete,
-    BaseSMS = 26, BaseSMSRead, BaseSMSNew, BaseSMSEdit, BaseSMSDelete, BaseSMSPrint, BaseSMSDesign,
+    Class = 2,
+    ClassRead,
+    ClassNew,
+    ClassEdit,
+    ClassDelete,
+    Product = 7,
+    ProductRead,
+    ProductNew,
+    ProductEdit,
+    ProductDelete,
+    ProductPrint,
+    ProductDesign,
+    Client = 14,
+    ClientRead,
+    ClientNew,
+    ClientEdit,
+    ClientDelete,
+    ClientPrint,
+    ClientDesign,
+    Options = 21,
+    OptionsRead,
+    OptionsNew,
+    OptionsEdit,
+    OptionsDelete,
+    BaseSMS = 26,
+    BaseSMSRead,
+    BaseSMSNew,
+    BaseSMSEdit,
+    BaseSMSDelete,
+    BaseSMSPrint,
+    BaseSMSDesign,
     Count = 32
 };
 }
@@ -50,22 +96,38 @@ enum : int {
 namespace XSGL {
 enum : int {
     Root = 1,
-    Sales = 2, SalesRead, SalesNew, SalesEdit, SalesDelete, SalesPrint, SalesSignBack, SalesPayment,
-    SalesVoid, SalesBatch,
-    SalesParam = 12, SalesParamRun,
-    SMSSend = 14, SMSSendRun,
-    SMSInfo = 16, SMSInfoRun,
-    SMSSendQuery = 18, SMSSendQueryRead, SMSSendQueryDelete, SMSSendQueryPrint, SMSSendQueryDesign,
-    SaleReport = 23, SaleReportRun,
+    Sales = 2,
+    SalesRead,
+    SalesNew,
+    SalesEdit,
+    SalesDelete,
+    SalesPrint,
+    SalesSignBack,
+    SalesPayment,
+    SalesVoid,
+    SalesBatch,
+    SalesParam = 12,
+    SalesParamRun,
+    SMSSend = 14,
+    SMSSendRun,
+    SMSInfo = 16,
+    SMSInfoRun,
+    SMSSendQuery = 18,
+    SMSSendQueryRead,
+    SMSSendQueryDelete,
+    SMSSendQueryPrint,
+    SMSSendQueryDesign,
+    SaleReport = 23,
+    SaleReportRun,
     Count = 24
 };
 }
 
 struct Node
 {
-    int pos;     // 1-based position in the rights string
-    int level;   // 0 root, 1 module, 2 operation
-    int parent;  // position of the parent node, 0 for the root
+    int pos;    // 1-based position in the rights string
+    int level;  // 0 root, 1 module, 2 operation
+    int parent; // position of the parent node, 0 for the root
     QString name;
 };
 
@@ -104,15 +166,15 @@ QHash<QString, bool> actionVisibility(const LoginContext &ctx);
 // Menu-bar and tool-bar groups that are hidden once all of their actions are hidden, in the order the
 // main window tidies them.
 enum class Group {
-    SeparatorAfterUserRight,   // menu "系统管理(&Z)", after "用户授权(&W)"
+    SeparatorAfterUserRight, // menu "系统管理(&Z)", after "用户授权(&W)"
     ToolButton4,
     SeparatorAfterCompression, // menu "系统管理(&Z)", after "压缩整理数据库(&T)"
     ToolButton13,
-    MenuBaseData,              // "基础数据(&Y)"
+    MenuBaseData, // "基础数据(&Y)"
     ToolButton7,
-    MenuDelivery,              // "送货管理(&X)"
+    MenuDelivery, // "送货管理(&X)"
     ToolButton10,
-    MenuReports,               // "报表中心(&W)"
+    MenuReports, // "报表中心(&W)"
 };
 struct GroupRule
 {

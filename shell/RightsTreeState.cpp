@@ -4,10 +4,7 @@ namespace {
 const QString kRead = QStringLiteral("只读");
 }
 
-RightsTreeState::RightsTreeState(Rights::Tree tree)
-    : m_tree(tree), m_states(Rights::nodeCount(tree), Qt::Unchecked)
-{
-}
+RightsTreeState::RightsTreeState(Rights::Tree tree) : m_tree(tree), m_states(Rights::nodeCount(tree), Qt::Unchecked) {}
 
 Qt::CheckState RightsTreeState::state(int pos) const
 {
@@ -109,10 +106,7 @@ bool RightsTreeState::setChecked(int pos, bool checked)
     return true;
 }
 
-bool RightsTreeState::click(int pos)
-{
-    return setChecked(pos, state(pos) != Qt::Checked);
-}
+bool RightsTreeState::click(int pos) { return setChecked(pos, state(pos) != Qt::Checked); }
 
 void RightsTreeState::setAll(bool checked)
 {

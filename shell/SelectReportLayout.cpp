@@ -33,11 +33,16 @@ ReportEngine *noteEngine()
 
 TFrmSelectReport::TFrmSelectReport(QWidget *owner, const QString &className, bool print, qint64 rowCount,
                                    const LayoutStore &store)
-    : QDialog(owner), m_class(className), m_print(print), m_rowCount(rowCount), m_store(store)
+    : QDialog(owner)
+    , m_class(className)
+    , m_print(print)
+    , m_rowCount(rowCount)
+    , m_store(store)
 {
     setObjectName(QStringLiteral("FrmSelectReport"));
     setWindowTitle(QStringLiteral("格式选择"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     auto *top = new QWidget(this);
     top->setStyleSheet(QStringLiteral("background: white;"));
     auto *topLayout = new QVBoxLayout(top);
@@ -96,7 +101,8 @@ void TFrmSelectReport::reload(qint64 selectId)
     }
     if (!m_layouts.isEmpty())
         selectRow(selectId || std::any_of(m_layouts.begin(), m_layouts.end(), [](auto &l) { return l.isDefault(); })
-                      ? select : 0);
+                      ? select
+                      : 0);
 }
 
 int TFrmSelectReport::currentIndex() const
@@ -163,10 +169,14 @@ void TFrmSelectReport::done(int result)
 QString TFrmSelectReport::functionCaption(DevFunction f)
 {
     switch (f) {
-    case DevFunction::Design: return QStringLiteral("设计");
-    case DevFunction::Import: return QStringLiteral("导入");
-    case DevFunction::Replace: return QStringLiteral("替换");
-    case DevFunction::Delete: return QStringLiteral("删除");
+    case DevFunction::Design:
+        return QStringLiteral("设计");
+    case DevFunction::Import:
+        return QStringLiteral("导入");
+    case DevFunction::Replace:
+        return QStringLiteral("替换");
+    case DevFunction::Delete:
+        return QStringLiteral("删除");
     }
     return {};
 }
@@ -228,7 +238,8 @@ bool TFrmSelectReport::runFunction(DevFunction f, const QString &fileIn)
         QByteArray bytes;
         ReportLayout check;
         if (!ReportLayoutIO::readFile(file, &bytes, &check, &error)) {
-            MessageService::error(this, QStringLiteral("打印样式") + word + QStringLiteral("失败！\n") + error, QStringLiteral("提示"));
+            MessageService::error(this, QStringLiteral("打印样式") + word + QStringLiteral("失败！\n") + error,
+                                  QStringLiteral("提示"));
             return false;
         }
         const QString name = QFileInfo(file).completeBaseName();
@@ -242,7 +253,8 @@ bool TFrmSelectReport::runFunction(DevFunction f, const QString &fileIn)
             ok = m_store.replace(select, m_class, name, bytes, user, &error);
         }
         if (!ok) {
-            MessageService::error(this, QStringLiteral("打印样式") + word + QStringLiteral("失败！\n") + error, QStringLiteral("提示"));
+            MessageService::error(this, QStringLiteral("打印样式") + word + QStringLiteral("失败！\n") + error,
+                                  QStringLiteral("提示"));
             return false;
         }
         reload(select);
@@ -313,7 +325,8 @@ void open(const QString &className, bool print, qint64 rowCount, QWidget *owner)
         return;
     }
     TFrmSelectReport w(owner, className, print, rowCount, store);
-    const QString term = className == LayoutStore::kClassNote ? Settings::term(Settings::Term::DeliveryNote) : QString();
+    const QString term =
+        className == LayoutStore::kClassNote ? Settings::term(Settings::Term::DeliveryNote) : QString();
     w.Label1->setText(className == LayoutStore::kClassNote ? (term.isEmpty() ? QStringLiteral("送货单") : term)
                                                            : QStringLiteral("对账单"));
     w.CheckBox1->setChecked(Settings::flag(SettingsRow::kHidePrices));

@@ -63,4 +63,4 @@ namespace SelectReportLayout {
 // The main window's service: the chooser on the class's layouts, shown modally. Nothing when Report.db
 // is missing (the user is told there is no layout).
 void open(const QString &className, bool print, qint64 rowCount, QWidget *owner);
-}
+} // namespace SelectReportLayout

@@ -12,13 +12,21 @@
 
 void SettingsBinder::text(int row, QLineEdit *edit, const QString &fallback)
 {
-    add({row, fallback, [edit](const QString &t) { edit->setText(t); return true; },
+    add({row, fallback,
+         [edit](const QString &t) {
+             edit->setText(t);
+             return true;
+         },
          [edit] { return edit->text(); }});
 }
 
 void SettingsBinder::text(int row, QPlainTextEdit *memo, const QString &fallback)
 {
-    add({row, fallback, [memo](const QString &t) { memo->setPlainText(t); return true; },
+    add({row, fallback,
+         [memo](const QString &t) {
+             memo->setPlainText(t);
+             return true;
+         },
          [memo] { return memo->toPlainText(); }});
 }
 
@@ -54,7 +62,10 @@ void SettingsBinder::boolText(int row, QAbstractButton *on, QAbstractButton *off
 void SettingsBinder::flag(int row, QAbstractButton *box, bool fallback)
 {
     add({row, SettingsEncoding::flagText(fallback),
-         [box](const QString &t) { box->setChecked(SettingsEncoding::isFlagOn(t)); return true; },
+         [box](const QString &t) {
+             box->setChecked(SettingsEncoding::isFlagOn(t));
+             return true;
+         },
          [box] { return SettingsEncoding::flagText(box->isChecked()); }});
 }
 
@@ -72,7 +83,11 @@ void SettingsBinder::flag(int row, QAbstractButton *on, QAbstractButton *off, bo
 
 void SettingsBinder::text(int row, QComboBox *combo, const QString &fallback)
 {
-    add({row, fallback, [combo](const QString &t) { combo->setEditText(t); return true; },
+    add({row, fallback,
+         [combo](const QString &t) {
+             combo->setEditText(t);
+             return true;
+         },
          [combo] { return combo->currentText(); }});
 }
 

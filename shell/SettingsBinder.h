@@ -31,9 +31,9 @@ public:
     struct Binding
     {
         int row = 0;
-        QString fallback;                              // text applied when the row is missing or unreadable
-        std::function<bool(const QString &)> show;     // false: the text cannot be read
-        std::function<QString()> text;                 // the control's state as the row's text
+        QString fallback;                          // text applied when the row is missing or unreadable
+        std::function<bool(const QString &)> show; // false: the text cannot be read
+        std::function<QString()> text;             // the control's state as the row's text
     };
 
     void add(Binding binding) { m_bindings.append(std::move(binding)); }
@@ -63,7 +63,11 @@ public:
 
     // The rows whose new texts go into the settings cache after saving (default: every cached row the
     // binder writes). Rows the cache takes only at the next login are left out this way.
-    void refreshOnly(const QList<int> &rows) { m_refresh = rows; m_refreshSet = true; }
+    void refreshOnly(const QList<int> &rows)
+    {
+        m_refresh = rows;
+        m_refreshSet = true;
+    }
 
     const QList<Binding> &bindings() const { return m_bindings; }
     QList<int> rows() const;

@@ -23,10 +23,7 @@ bool switchedOff(int row) { return text(row) == QLatin1String("N"); }
 
 int number(int row, int fallback) { return SettingsEncoding::toInt(text(row), fallback); }
 
-bool smsWanted(SmsMoment moment)
-{
-    return text(SettingsRow::kSmsMode) == QString::number(int(moment));
-}
+bool smsWanted(SmsMoment moment) { return text(SettingsRow::kSmsMode) == QString::number(int(moment)); }
 
 QString term(Term term) { return termAt(int(term)); }
 

@@ -37,43 +37,43 @@ bool smsWanted(SmsMoment moment);
 // Positions of the firm's terms (tSysField in fCode order, position 1 first): each names the built-in word
 // the firm may replace.
 enum class Term : int {
-    Delivery = 1,      // 送货
-    DeliveryNote,      // 送货单
-    Customer,          // 客户
-    CustomerCode,      // 客户编号
-    CustomerName,      // 客户名称
-    CustomerAddress,   // 客户地址
-    CarNumber,         // 送货车号
-    DeliveryDate,      // 送货日期
-    ContractNo,        // 合同号码
-    Salesman,          // 业务员
-    Product,           // 产品
-    ProductCode,       // 产品编号
-    ProductName,       // 产品名称
-    Spec,              // 规格
-    Unit,              // 单位
-    Quantity,          // 数量
-    Price,             // 单价
-    Amount,            // 金额
-    LineRemark,        // 明细备注
-    MadeBy,            // 制单人
-    PrintedBy,         // 打印人员
-    PrintDate,         // 打印日期
-    Remark,            // 备注
-    OrderNo,           // 订单编号
-    Colour,            // 颜色
-    Payment,           // 付款方式
-    Discount,          // 折扣
-    Custom1,           // 自定义字段一 ... 五
+    Delivery = 1,    // 送货
+    DeliveryNote,    // 送货单
+    Customer,        // 客户
+    CustomerCode,    // 客户编号
+    CustomerName,    // 客户名称
+    CustomerAddress, // 客户地址
+    CarNumber,       // 送货车号
+    DeliveryDate,    // 送货日期
+    ContractNo,      // 合同号码
+    Salesman,        // 业务员
+    Product,         // 产品
+    ProductCode,     // 产品编号
+    ProductName,     // 产品名称
+    Spec,            // 规格
+    Unit,            // 单位
+    Quantity,        // 数量
+    Price,           // 单价
+    Amount,          // 金额
+    LineRemark,      // 明细备注
+    MadeBy,          // 制单人
+    PrintedBy,       // 打印人员
+    PrintDate,       // 打印日期
+    Remark,          // 备注
+    OrderNo,         // 订单编号
+    Colour,          // 颜色
+    Payment,         // 付款方式
+    Discount,        // 折扣
+    Custom1,         // 自定义字段一 ... 五
     Custom2,
     Custom3,
     Custom4,
     Custom5,
-    CostPrice,         // 成本价
-    Cost,              // 成本额
-    Profit,            // 毛利润
-    Carrier,           // 托运公司
-    ProductCategory,   // 产品类别
+    CostPrice,       // 成本价
+    Cost,            // 成本额
+    Profit,          // 毛利润
+    Carrier,         // 托运公司
+    ProductCategory, // 产品类别
 };
 
 // The firm's word for `term`; empty means: keep the built-in word. Read from the main window's list of

@@ -27,19 +27,15 @@ void registerWindows(TFMain &main)
         w->setOpener(&main.shell()->opener());
         return w;
     });
-    main.registerWindow(QStringLiteral("Act_UserRight"), [captionOf](QWidget *owner) {
-        return new TFrmUserRight(owner, captionOf("Act_UserRight"));
-    });
-    main.registerWindow(QStringLiteral("Act_CoInfo"), [captionOf](QWidget *owner) {
-        return new TFrmCompanyInfo(owner, captionOf("Act_CoInfo"));
-    });
-    main.registerWindow(QStringLiteral("Act_SysSet"), [captionOf](QWidget *owner) {
-        return new TFrmSysInfo(owner, captionOf("Act_SysSet"));
-    });
+    main.registerWindow(QStringLiteral("Act_UserRight"),
+                        [captionOf](QWidget *owner) { return new TFrmUserRight(owner, captionOf("Act_UserRight")); });
+    main.registerWindow(QStringLiteral("Act_CoInfo"),
+                        [captionOf](QWidget *owner) { return new TFrmCompanyInfo(owner, captionOf("Act_CoInfo")); });
+    main.registerWindow(QStringLiteral("Act_SysSet"),
+                        [captionOf](QWidget *owner) { return new TFrmSysInfo(owner, captionOf("Act_SysSet")); });
     main.registerWindow(QStringLiteral("Act_ChangePWD"), [](QWidget *owner) { return new TFrmChangePWD(owner); });
-    main.shell()->registerHandler(QStringLiteral("Act_Lock"), [&main] {
-        TFrmSysLock::lockScreen(&main, main.Image1, main.shell()->tray());
-    });
+    main.shell()->registerHandler(QStringLiteral("Act_Lock"),
+                                  [&main] { TFrmSysLock::lockScreen(&main, main.Image1, main.shell()->tray()); });
 }
 
 } // namespace Shell

@@ -30,8 +30,7 @@ StartupSequence::StartupSequence(ReachabilityProbe &probe, HttpFetcher &http)
     : m_probe(probe)
     , m_http(http)
     , m_pause(&StartupSequence::pauseUntilNextTick)
-{
-}
+{}
 
 StartupSequence::~StartupSequence() = default;
 
@@ -112,8 +111,7 @@ bool StartupSequence::checkForUpdate()
         return false;
 
     // Any failure of the request counts as "no newer version": the start goes on.
-    if (TDM1::instance()->IsLatestVersion(UpdateCheck::versionFileUrl(base), m_http) !=
-        TDM1::VersionState::NewVersion)
+    if (TDM1::instance()->IsLatestVersion(UpdateCheck::versionFileUrl(base), m_http) != TDM1::VersionState::NewVersion)
         return false;
     if (!MessageService::askYesNo(nullptr, QStringLiteral("发现新版本，是否立即更新？")))
         return false;

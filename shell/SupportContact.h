@@ -3,8 +3,9 @@
 
 // The firm's support contact as this installation knows it: AppParm.ini, section [Support], keys Email,
 // QQ, Tel (the telephone for the SMS account), SmsBalanceQQ and SmsAccountQQ (the messenger numbers the SMS
-// replies name for a low balance and for account or password trouble). Nothing is delivered: a contact that is not configured is left out wherever it would show
-// (status-bar marquee, help page, messenger action), never replaced by a placeholder.
+// replies name for a low balance and for account or password trouble). Nothing is delivered: a contact that is not
+// configured is left out wherever it would show (status-bar marquee, help page, messenger action), never replaced by a
+// placeholder.
 namespace SupportContact {
 
 inline const QString kSection = QStringLiteral("Support");

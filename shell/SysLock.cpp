@@ -21,10 +21,10 @@ QPointer<TFrmSysLock> g_current;
 }
 
 TFrmSysLock::TFrmSysLock(QWidget *mainWindow, QWidget *background, QSystemTrayIcon *tray)
-    : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
-      m_mainWindow(mainWindow),
-      m_background(background),
-      m_tray(tray)
+    : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_mainWindow(mainWindow)
+    , m_background(background)
+    , m_tray(tray)
 {
     setObjectName(QStringLiteral("FrmSysLock"));
     setWindowTitle(QStringLiteral("系统锁屏"));
@@ -87,8 +87,8 @@ TFrmSysLock *TFrmSysLock::current() { return g_current.data(); }
 bool TFrmSysLock::unlock()
 {
     QString error;
-    switch (UserPassword::verify(Database::con1(), LoginContext::instance().CurUserCode, m_password->text(),
-                                 nullptr, &error)) {
+    switch (UserPassword::verify(Database::con1(), LoginContext::instance().CurUserCode, m_password->text(), nullptr,
+                                 &error)) {
     case UserPassword::Check::Failed:
         MessageService::error(this, error);
         return false;

@@ -3,7 +3,8 @@
 #include "shell/OperationLog.h"
 
 TSystemDialog::TSystemDialog(QWidget *owner, const QString &actionCaption)
-    : QDialog(owner), m_actionCaption(actionCaption)
+    : QDialog(owner)
+    , m_actionCaption(actionCaption)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);

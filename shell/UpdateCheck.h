@@ -13,7 +13,7 @@ namespace UpdateCheck {
 // Settings rows the check reads.
 constexpr int kRowEnabled = SettingsRow::kUpdateCheck; // "Y": check at start
 constexpr int kRowServer = SettingsRow::kUpdateServer; // server address; blank: the maker's server
-constexpr int kRowPort = SettingsRow::kUpdatePort; // port; blank: 280
+constexpr int kRowPort = SettingsRow::kUpdatePort;     // port; blank: 280
 
 // The maker's update server, used when row 1146 is blank. No public server exists for this build, so the
 // default names a host that never resolves: the check then fails quietly instead of reaching a stranger.

@@ -6,13 +6,13 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
@@ -51,7 +51,8 @@ void setTextColour(QWidget *w, const QColor &c)
 } // namespace
 
 TFrmUser::TFrmUser(QWidget *owner, const QString &actionCaption)
-    : QWidget(owner, Qt::Window), m_actionCaption(actionCaption)
+    : QWidget(owner, Qt::Window)
+    , m_actionCaption(actionCaption)
 {
     setObjectName(QStringLiteral("FrmUser"));
     setWindowTitle(kWindowCaption);
@@ -188,15 +189,9 @@ UserRules::Actor TFrmUser::actor() const
     return Actor{ctx.CurUserCode, ctx.IsSuperUser};
 }
 
-int TFrmUser::rowCount() const
-{
-    return m_qry->isActive() ? m_qry->recordCount() : 0;
-}
+int TFrmUser::rowCount() const { return m_qry->isActive() ? m_qry->recordCount() : 0; }
 
-int TFrmUser::currentIndex() const
-{
-    return m_qry->isActive() ? m_qry->currentRow() : -1;
-}
+int TFrmUser::currentIndex() const { return m_qry->isActive() ? m_qry->currentRow() : -1; }
 
 TFrmUser::Record TFrmUser::recordAt(int row) const
 {
@@ -204,8 +199,13 @@ TFrmUser::Record TFrmUser::recordAt(int row) const
         return {};
     auto text = [&](const char *field) { return m_qry->valueAt(row, QString::fromLatin1(field)).toString(); };
     auto yes = [&](const char *field) { return DataSetField::toBool(m_qry->valueAt(row, QString::fromLatin1(field))); };
-    return Record{m_qry->valueAt(row, QStringLiteral("A_ID")).toLongLong(), text("A_Code"), text("A_Name"),
-                  text("A_Memo"), yes("A_State"), yes("A_Flag"), yes("A_Lock")};
+    return Record{m_qry->valueAt(row, QStringLiteral("A_ID")).toLongLong(),
+                  text("A_Code"),
+                  text("A_Name"),
+                  text("A_Memo"),
+                  yes("A_State"),
+                  yes("A_Flag"),
+                  yes("A_Lock")};
 }
 
 TFrmUser::Record TFrmUser::current() const
@@ -278,7 +278,7 @@ void TFrmUser::showRecord()
 void TFrmUser::applyState()
 {
     const ControlState s = controlState(m_mode, currentRow(), actor());
-    const bool flags[] = {s.actNew, s.actEdit, s.actDelete, s.actSave, s.actCancel,
+    const bool flags[] = {s.actNew,     s.actEdit, s.actDelete, s.actSave, s.actCancel,
                           s.actRefresh, s.actFind, s.actFilter, true};
     for (int i = 0; i < RecordToolBar::kCommandCount; ++i)
         m_bar->command(RecordToolBar::Command(i))->setEnabled(flags[i]);
@@ -293,8 +293,7 @@ void TFrmUser::applyState()
     const QColor colour = s.editColours ? QColor(Qt::black) : kBrowseText;
     for (QWidget *w : std::initializer_list<QWidget *>{m_code, m_name, m_password, m_memo})
         setTextColour(w, colour);
-    m_password->setPlaceholderText(m_mode == Mode::Edit && s.password ? QStringLiteral("不修改密码请留空")
-                                                                      : QString());
+    m_password->setPlaceholderText(m_mode == Mode::Edit && s.password ? QStringLiteral("不修改密码请留空") : QString());
     m_bar->setNavigation(m_mode == Mode::Browse, rowCount(), currentIndex());
 }
 
@@ -339,8 +338,8 @@ bool TFrmUser::addNew()
 
 bool TFrmUser::editCurrent()
 {
-    if (m_mode != Mode::Browse
-        || !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::UserEdit, true, this) || currentIndex() < 0)
+    if (m_mode != Mode::Browse || !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::UserEdit, true, this)
+        || currentIndex() < 0)
         return false;
     m_grid->clearSelection();
     m_editing = current();
@@ -496,8 +495,8 @@ bool TFrmUser::removeRows(const QList<int> &rows)
 
 bool TFrmUser::deleteRows()
 {
-    if (m_mode != Mode::Browse
-        || !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::UserDelete, true, this) || currentIndex() < 0)
+    if (m_mode != Mode::Browse || !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::UserDelete, true, this)
+        || currentIndex() < 0)
         return false;
     const Record cur = current();
     if (cur.locked) {
@@ -531,10 +530,18 @@ void TFrmUser::moveTo(int how)
     if (m_mode != Mode::Browse || rowCount() == 0)
         return;
     switch (how) {
-    case 0: m_qry->first(); break;
-    case 1: m_qry->prior(); break;
-    case 2: m_qry->next(); break;
-    default: m_qry->last(); break;
+    case 0:
+        m_qry->first();
+        break;
+    case 1:
+        m_qry->prior();
+        break;
+    case 2:
+        m_qry->next();
+        break;
+    default:
+        m_qry->last();
+        break;
     }
 }
 

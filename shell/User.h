@@ -90,10 +90,10 @@ private:
     WindowOpener *m_opener = nullptr;
     QPointer<TFrmUserRight> m_rights;
     UserRules::Mode m_mode = UserRules::Mode::Browse;
-    Record m_editing;        // the row being edited, as it was stored
-    QString m_acceptedCode;  // the code as last accepted by the code check
+    Record m_editing;       // the row being edited, as it was stored
+    QString m_acceptedCode; // the code as last accepted by the code check
     bool m_checkingCode = false;
-    bool m_placed = false;   // centred on the owner at the first show
+    bool m_placed = false; // centred on the owner at the first show
 
     DataSet *m_qry = nullptr;
     DataSetModel *m_model = nullptr;

@@ -6,8 +6,8 @@
 #include "platform/db/Database.h"
 #include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/OperationLog.h"
 #include "shell/RecordToolBar.h"
 #include "shell/UserRules.h"
@@ -34,7 +34,8 @@ const Rights::Tree kTrees[3] = {Rights::Tree::XTWH, Rights::Tree::JCSJ, Rights::
 } // namespace
 
 TFrmUserRight::TFrmUserRight(QWidget *owner, const QString &actionCaption)
-    : QWidget(owner, Qt::Window), m_actionCaption(actionCaption)
+    : QWidget(owner, Qt::Window)
+    , m_actionCaption(actionCaption)
 {
     setObjectName(QStringLiteral("FrmUserRight"));
     setWindowTitle(kCaption);
@@ -68,8 +69,8 @@ void TFrmUserRight::buildUi()
     connect(m_actRefresh, &QAction::triggered, this, &TFrmUserRight::reloadUsers);
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
     bar->addSeparator();
-    const ActionTable::Entry moves[] = {{"First", "首条", "F1"}, {"Prior", "上条", "F2"}, {"Next", "下条", "F3"},
-                                        {"Last", "末条", "F4"}};
+    const ActionTable::Entry moves[] = {
+        {"First", "首条", "F1"}, {"Prior", "上条", "F2"}, {"Next", "下条", "F3"}, {"Last", "末条", "F4"}};
     const QList<QAction *> moveActions = ActionTable::make(this, moves, bar);
     for (int i = 0; i < 4; ++i) {
         m_nav[i] = moveActions.at(i);
@@ -312,10 +313,18 @@ void TFrmUserRight::moveUser(int how)
     if (m_modified || !m_qryUsers->isActive() || m_qryUsers->isEmpty())
         return;
     switch (how) {
-    case 0: m_qryUsers->first(); break;
-    case 1: m_qryUsers->prior(); break;
-    case 2: m_qryUsers->next(); break;
-    default: m_qryUsers->last(); break;
+    case 0:
+        m_qryUsers->first();
+        break;
+    case 1:
+        m_qryUsers->prior();
+        break;
+    case 2:
+        m_qryUsers->next();
+        break;
+    default:
+        m_qryUsers->last();
+        break;
     }
 }
 
@@ -378,8 +387,7 @@ bool TFrmUserRight::eventFilter(QObject *watched, QEvent *event)
         if (users || modules) {
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
                 if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-                    MessageService::information(this, users ? kSaveBeforeUser : kSaveBeforeModule,
-                                                UserRules::kCaption);
+                    MessageService::information(this, users ? kSaveBeforeUser : kSaveBeforeModule, UserRules::kCaption);
                 return true;
             }
             if (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel)
@@ -392,9 +400,9 @@ bool TFrmUserRight::eventFilter(QObject *watched, QEvent *event)
 void TFrmUserRight::closeEvent(QCloseEvent *event)
 {
     if (m_modified) {
-        const auto answer = MessageService::instance().show(this, MessageService::Icon::Question, UserRules::kCaption,
-                                                            UserRules::kAskSaveOnClose,
-                                                            MessageService::Buttons::YesNoCancel);
+        const auto answer =
+            MessageService::instance().show(this, MessageService::Icon::Question, UserRules::kCaption,
+                                            UserRules::kAskSaveOnClose, MessageService::Buttons::YesNoCancel);
         // With no user listed there is nothing to store: "Yes" closes like "No" instead of keeping the
         // window open for good.
         if (answer == MessageService::Answer::Cancel

@@ -22,7 +22,8 @@ inline const QString kAdminNoDelete = QStringLiteral("系统管理员用户，�
 inline const QString kAdminNoDisable = QStringLiteral("系统管理员用户，不能将该用户停用！");
 inline const QString kAdminNoUnflag = QStringLiteral("系统管理员用户，不能取消超级用户权限！");
 inline const QString kAdminNoRights = QStringLiteral("系统管理员用户，无须分配权限！");
-inline const QString kSuperNoRights = QStringLiteral("该用户分配了“超级用户”属性，\r\n\r\n请取消“超级用户”属性后，再进行操作！");
+inline const QString kSuperNoRights =
+    QStringLiteral("该用户分配了“超级用户”属性，\r\n\r\n请取消“超级用户”属性后，再进行操作！");
 inline const QString kAskSaveOnClose = QStringLiteral("是否保存当前修改？");
 // Deleting the row one is logged in with would leave the session without a user: the screen lock
 // and the password change could never find it again.
@@ -43,7 +44,7 @@ enum class Mode { Browse, Edit, Insert };
 // The user at the keyboard.
 struct Actor
 {
-    QString code;       // login context's user code
+    QString code; // login context's user code
     bool superUser = false;
 };
 
@@ -51,8 +52,8 @@ struct Actor
 struct Row
 {
     qint64 id = 0;
-    QString code;       // as stored (before any edit)
-    bool locked = false; // A_Lock: the built-in administrator
+    QString code;           // as stored (before any edit)
+    bool locked = false;    // A_Lock: the built-in administrator
     bool superUser = false; // A_Flag as stored
 };
 
@@ -82,7 +83,6 @@ struct ControlState
 };
 // For the insert mode `row` is ignored: a new row is neither protected nor a super user yet.
 ControlState controlState(Mode mode, const Row &row, const Actor &actor);
-
 
 // Checks before saving, in this order: code, name, password (blank after trimming is empty). An
 // existing row keeps its stored password when the edit box is left empty; a password of blanks is

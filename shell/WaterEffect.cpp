@@ -4,10 +4,8 @@
 
 #include <algorithm>
 
-TWaterEffect::TWaterEffect()
-    : m_random([](int n) { return n > 0 ? int(QRandomGenerator::global()->bounded(n)) : 0; })
-{
-}
+TWaterEffect::TWaterEffect() : m_random([](int n) { return n > 0 ? int(QRandomGenerator::global()->bounded(n)) : 0; })
+{}
 
 void TWaterEffect::Resize(int width, int height)
 {

@@ -156,7 +156,8 @@ bool TFrmSMSSend::eventFilter(QObject *watched, QEvent *event)
         const QString t = key->text();
         const bool printable = !t.isEmpty() && t.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier);
         const QChar c = t.isEmpty() ? QChar() : t.at(0);
-        const bool allowed = t.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(','));
+        const bool allowed =
+            t.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(','));
         if (printable && !allowed)
             return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)
@@ -167,8 +168,8 @@ bool TFrmSMSSend::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmSMSSend::updateCounters()
 {
-    m_charCount->setText(SmsText::counterText(
-        SmsText::charCount(m_text->toPlainText(), m_signature->text(), m_autoSign->isChecked())));
+    m_charCount->setText(
+        SmsText::counterText(SmsText::charCount(m_text->toPlainText(), m_signature->text(), m_autoSign->isChecked())));
     m_numberCount->setText(QStringLiteral("有效号码数：%1").arg(SmsText::validNumberCount(m_numbers->toPlainText())));
 }
 

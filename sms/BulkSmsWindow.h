@@ -23,10 +23,10 @@ public:
 
     void addNumbers(const QStringList &numbers) override;
 
-    void send();             // "发送(&O)"
-    void importCustomers();  // "导入客户"
-    void importPhrase();     // "导入"
-    void saveAsPhrase();     // "保存模板"
+    void send();            // "发送(&O)"
+    void importCustomers(); // "导入客户"
+    void importPhrase();    // "导入"
+    void saveAsPhrase();    // "保存模板"
     void updateCounters();
 
     void done(int result) override;

@@ -30,7 +30,10 @@ enum Right { Add = 28, Edit = 29, Delete = 30, Print = 31, Design = 32 };
 
 bool allowed(int pos, QWidget *owner) { return RightsCheck::check(Rights::Tree::JCSJ, pos, true, owner); }
 
-QString bookCaption() { return SmsCommon::actionCaption(QStringLiteral("Act_BaseSMS"), QStringLiteral("短信常用短语")); }
+QString bookCaption()
+{
+    return SmsCommon::actionCaption(QStringLiteral("Act_BaseSMS"), QStringLiteral("短信常用短语"));
+}
 } // namespace
 
 TFrmBaseSMS *TFrmBaseSMS::current() { return g_current; }
@@ -47,24 +50,27 @@ TFrmBaseSMS::TFrmBaseSMS(QWidget *owner) : QDialog(owner)
     bar->setObjectName(QStringLiteral("AdvToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    m_actions = SmsCommon::addToolActions(this, bar, {
-        {"Act_Add", "新增", QKeySequence(QStringLiteral("Ctrl+A")), [this] { addPhrase(); }},
-        {"Act_Edit", "编辑", QKeySequence(QStringLiteral("Ctrl+E")), [this] { editPhrase(); }},
-        {"Act_Delete", "删除", QKeySequence(QStringLiteral("Ctrl+D")), [this] { deletePhrases(); }},
-        {"Act_Refresh", "刷新", QKeySequence(Qt::Key_F5), [this] { m_browser->reload(); }},
-        {"Act_Filter", "过滤", QKeySequence(QStringLiteral("Ctrl+M")),
-         [this] { FilterDialog::run(m_browser->grid(), {QStringLiteral("fName"), QStringLiteral("fUserName")}); }},
-        // Export has no key of its own: Ctrl+M belongs to the filter.
-        {"Act_Export", "导出", QKeySequence(),
-         [this] { ExportGridToExcel(m_browser->grid(), windowTitle(), windowTitle()); }},
-        {"Act_Print", "打印", QKeySequence(Qt::Key_F11),
-         [this] { runLayout(Print, ListLayoutRun::Mode::Print); }},
-        {"Act_Preview", "预览", QKeySequence(Qt::Key_F10),
-         [this] { runLayout(Print, ListLayoutRun::Mode::Preview); }},
-        {"Act_Design", "设计", QKeySequence(Qt::Key_F12),
-         [this] { runLayout(Design, ListLayoutRun::Mode::Design); }},
-        {"Act_Close", "关闭", QKeySequence(Qt::Key_Escape), [this] { close(); }},
-    });
+    m_actions = SmsCommon::addToolActions(
+        this, bar,
+        {
+            {"Act_Add", "新增", QKeySequence(QStringLiteral("Ctrl+A")), [this] { addPhrase(); }},
+            {"Act_Edit", "编辑", QKeySequence(QStringLiteral("Ctrl+E")), [this] { editPhrase(); }},
+            {"Act_Delete", "删除", QKeySequence(QStringLiteral("Ctrl+D")), [this] { deletePhrases(); }},
+            {"Act_Refresh", "刷新", QKeySequence(Qt::Key_F5), [this] { m_browser->reload(); }},
+            {"Act_Filter", "过滤", QKeySequence(QStringLiteral("Ctrl+M")),
+             [this] {
+                 FilterDialog::run(m_browser->grid(), {QStringLiteral("fName"), QStringLiteral("fUserName")});
+             }},
+            // Export has no key of its own: Ctrl+M belongs to the filter.
+            {"Act_Export", "导出", QKeySequence(),
+             [this] { ExportGridToExcel(m_browser->grid(), windowTitle(), windowTitle()); }},
+            {"Act_Print", "打印", QKeySequence(Qt::Key_F11), [this] { runLayout(Print, ListLayoutRun::Mode::Print); }},
+            {"Act_Preview", "预览", QKeySequence(Qt::Key_F10),
+             [this] { runLayout(Print, ListLayoutRun::Mode::Preview); }},
+            {"Act_Design", "设计", QKeySequence(Qt::Key_F12),
+             [this] { runLayout(Design, ListLayoutRun::Mode::Design); }},
+            {"Act_Close", "关闭", QKeySequence(Qt::Key_Escape), [this] { close(); }},
+        });
     bar->addSeparator();
     m_browser->searchEdit()->setMaximumWidth(200);
     bar->addWidget(m_browser->searchEdit());
@@ -74,9 +80,8 @@ TFrmBaseSMS::TFrmBaseSMS(QWidget *owner) : QDialog(owner)
     QTreeWidget *tree = m_browser->tree();
     // Only a type node's label can be edited, and only by a double-click or F2.
     tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        m_editedType = item->text(0);
-    });
+    connect(tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { m_editedType = item->text(0); });
     connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
             m_editedType = item->text(0);

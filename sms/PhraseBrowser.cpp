@@ -4,8 +4,8 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "sms/PhraseStore.h"
 
 #include <QHBoxLayout>
@@ -42,8 +42,7 @@ PhraseBrowser::PhraseBrowser(QWidget *parent) : QWidget(parent)
     m_grid->setAlternatingRowColors(true);
     DBGridColumn phrase = DBGridColumn::make(QStringLiteral("fName"), QStringLiteral("短信内容"), 542);
     phrase.maxDisplayBytes = 500; // a long phrase would make every row of the grid tall and slow
-    m_grid->setColumns({phrase,
-                        DBGridColumn::make(QStringLiteral("fUserName"), QStringLiteral("创建者"), 70, false),
+    m_grid->setColumns({phrase, DBGridColumn::make(QStringLiteral("fUserName"), QStringLiteral("创建者"), 70, false),
                         DBGridColumn::make(QStringLiteral("fDate"), QStringLiteral("创建日期"), 100, false),
                         DBGridColumn::make(QStringLiteral("fType"), QStringLiteral("类型"), 70, false)});
 

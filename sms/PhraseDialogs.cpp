@@ -19,9 +19,9 @@ namespace {
 constexpr int kTypeWidth = 50;
 }
 
-TFrmBaseSMSAdd::TFrmBaseSMSAdd(qint64 id, const QString &type, const QString &text, bool withSaveAndNew,
-                               QWidget *owner)
-    : QDialog(owner), m_id(id)
+TFrmBaseSMSAdd::TFrmBaseSMSAdd(qint64 id, const QString &type, const QString &text, bool withSaveAndNew, QWidget *owner)
+    : QDialog(owner)
+    , m_id(id)
 {
     setObjectName(QStringLiteral("FrmBaseSMSAdd"));
     setWindowTitle(QStringLiteral("短信模板添加"));

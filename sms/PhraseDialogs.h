@@ -12,8 +12,7 @@ class TFrmBaseSMSAdd : public QDialog
     Q_OBJECT
 public:
     // `id` -1 adds a phrase; otherwise edits that phrase. `withSaveAndNew` shows "保存并新增(&S)".
-    TFrmBaseSMSAdd(qint64 id, const QString &type, const QString &text, bool withSaveAndNew,
-                   QWidget *owner = nullptr);
+    TFrmBaseSMSAdd(qint64 id, const QString &type, const QString &text, bool withSaveAndNew, QWidget *owner = nullptr);
 
     // Checks and writes; true when written. "保存(&O)" then closes; "保存并新增(&S)" starts a new phrase of
     // the same type.

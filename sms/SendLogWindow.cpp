@@ -4,11 +4,11 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/office/GridExcelExport.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/ListDataSets.h"
 #include "shell/ListLayoutRun.h"
 #include "shell/OperationLog.h"
@@ -57,10 +57,8 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
     DBGridColumn message = DBGridColumn::make(QStringLiteral("fMSB"), QStringLiteral("短信内容"), 302);
     message.maxDisplayBytes = 5000;
     m_grid->setColumns({DBGridColumn::make(QStringLiteral("fUserID"), QStringLiteral("编号"), 80),
-                        DBGridColumn::make(QStringLiteral("fUser"), QStringLiteral("操作员"), 100),
-                        numbers,
-                        DBGridColumn::make(QStringLiteral("fSTime"), QStringLiteral("发送时间"), 150),
-                        message,
+                        DBGridColumn::make(QStringLiteral("fUser"), QStringLiteral("操作员"), 100), numbers,
+                        DBGridColumn::make(QStringLiteral("fSTime"), QStringLiteral("发送时间"), 150), message,
                         DBGridColumn::make(QStringLiteral("fPCIP"), QStringLiteral("IP地址"), 100, false),
                         DBGridColumn::make(QStringLiteral("fPCName"), QStringLiteral("电脑名称"), 100, false)});
     ListDataSets::attach(ListDataSets::kSMSLog, m_log, m_grid);
@@ -80,31 +78,33 @@ TFrmSMSSendEvent::TFrmSMSSendEvent(QWidget *owner) : QDialog(owner)
         }
         ListLayoutRun::run({QStringLiteral("E001"), windowTitle(), {}, mode, this});
     };
-    m_actions = SmsCommon::addToolActions(this, bar, {
-        {"Act_Clear", "清除", QKeySequence(), [this] { clearLog(); }, nullptr},
-        {"Act_Export", "导出", QKeySequence(QStringLiteral("Ctrl+S")),
-         [this] { ExportGridToExcel(m_grid, QStringLiteral("短信发送记录"), windowTitle()); }, nullptr},
-        {"Act_Refresh", "刷新", QKeySequence(Qt::Key_F5), [this] { reload(); }, nullptr},
-        {"Act_Filter", "过滤", QKeySequence(QStringLiteral("Ctrl+M")),
-         [this] {
-             FilterDialog::run(m_grid, {QStringLiteral("fMobNO"), QStringLiteral("fMSB"), QStringLiteral("fSTime"),
-                                        QStringLiteral("fUser"), QStringLiteral("fUserID")});
-         },
-         nullptr},
-        {"Act_Close", "关闭", QKeySequence(Qt::Key_Escape), [this] { close(); }, nullptr},
-        {"Act_Find", "查找", QKeySequence(QStringLiteral("Ctrl+F")),
-         [this] { LocateDialog::run(m_grid, QStringLiteral("fUser")); }, nullptr},
-        {"Act_First", "首条", QKeySequence(Qt::Key_F1), [this] { m_log->first(); }, "快捷键(F1)"},
-        {"Act_Prior", "上条", QKeySequence(Qt::Key_F2), [this] { m_log->prior(); }, "快捷键(F2)"},
-        {"Act_Next", "下条", QKeySequence(Qt::Key_F3), [this] { m_log->next(); }, "快捷键(F3)"},
-        {"Act_Last", "末条", QKeySequence(Qt::Key_F4), [this] { m_log->last(); }, "快捷键(F4)"},
-        {"Act_Preview", "预览", QKeySequence(QStringLiteral("Ctrl+F2")),
-         [runLayout] { runLayout(ListLayoutRun::Mode::Preview); }, nullptr},
-        {"Act_Print", "打印", QKeySequence(QStringLiteral("Ctrl+P")),
-         [runLayout] { runLayout(ListLayoutRun::Mode::Print); }, nullptr},
-        {"Act_Design", "设计", QKeySequence(Qt::Key_F12),
-         [runLayout] { runLayout(ListLayoutRun::Mode::Design); }, nullptr},
-    });
+    m_actions = SmsCommon::addToolActions(
+        this, bar,
+        {
+            {"Act_Clear", "清除", QKeySequence(), [this] { clearLog(); }, nullptr},
+            {"Act_Export", "导出", QKeySequence(QStringLiteral("Ctrl+S")),
+             [this] { ExportGridToExcel(m_grid, QStringLiteral("短信发送记录"), windowTitle()); }, nullptr},
+            {"Act_Refresh", "刷新", QKeySequence(Qt::Key_F5), [this] { reload(); }, nullptr},
+            {"Act_Filter", "过滤", QKeySequence(QStringLiteral("Ctrl+M")),
+             [this] {
+                 FilterDialog::run(m_grid, {QStringLiteral("fMobNO"), QStringLiteral("fMSB"), QStringLiteral("fSTime"),
+                                            QStringLiteral("fUser"), QStringLiteral("fUserID")});
+             },
+             nullptr},
+            {"Act_Close", "关闭", QKeySequence(Qt::Key_Escape), [this] { close(); }, nullptr},
+            {"Act_Find", "查找", QKeySequence(QStringLiteral("Ctrl+F")),
+             [this] { LocateDialog::run(m_grid, QStringLiteral("fUser")); }, nullptr},
+            {"Act_First", "首条", QKeySequence(Qt::Key_F1), [this] { m_log->first(); }, "快捷键(F1)"},
+            {"Act_Prior", "上条", QKeySequence(Qt::Key_F2), [this] { m_log->prior(); }, "快捷键(F2)"},
+            {"Act_Next", "下条", QKeySequence(Qt::Key_F3), [this] { m_log->next(); }, "快捷键(F3)"},
+            {"Act_Last", "末条", QKeySequence(Qt::Key_F4), [this] { m_log->last(); }, "快捷键(F4)"},
+            {"Act_Preview", "预览", QKeySequence(QStringLiteral("Ctrl+F2")),
+             [runLayout] { runLayout(ListLayoutRun::Mode::Preview); }, nullptr},
+            {"Act_Print", "打印", QKeySequence(QStringLiteral("Ctrl+P")),
+             [runLayout] { runLayout(ListLayoutRun::Mode::Print); }, nullptr},
+            {"Act_Design", "设计", QKeySequence(Qt::Key_F12), [runLayout] { runLayout(ListLayoutRun::Mode::Design); },
+             nullptr},
+        });
 
     // Context menu: refresh, order, properties.
     auto *order = new QActionGroup(this);
@@ -171,8 +171,8 @@ void TFrmSMSSendEvent::reload()
     m_grid->clearRowFilter();
     try {
         m_log->setConnection(SmsSendLog::database());
-        m_log->open(QStringLiteral("Select * From tSendList Order By fID") +
-                    (m_newestFirst ? QStringLiteral(" Desc") : QString()));
+        m_log->open(QStringLiteral("Select * From tSendList Order By fID")
+                    + (m_newestFirst ? QStringLiteral(" Desc") : QString()));
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }
@@ -252,8 +252,14 @@ TFrmSMSProperty::TFrmSMSProperty(DataSet *log, QWidget *owner) : QDialog(owner),
     QPushButton *prior = tool("btnPrior", "▲", "上一条(F2)");
     QPushButton *next = tool("btnNext", "▼", "下一条(F3)");
     connect(copy, &QPushButton::clicked, this, &TFrmSMSProperty::copyToClipboard);
-    connect(prior, &QPushButton::clicked, this, [this] { m_log->prior(); showRow(); });
-    connect(next, &QPushButton::clicked, this, [this] { m_log->next(); showRow(); });
+    connect(prior, &QPushButton::clicked, this, [this] {
+        m_log->prior();
+        showRow();
+    });
+    connect(next, &QPushButton::clicked, this, [this] {
+        m_log->next();
+        showRow();
+    });
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -273,7 +279,9 @@ TFrmSMSProperty::TFrmSMSProperty(DataSet *log, QWidget *owner) : QDialog(owner),
 void TFrmSMSProperty::showRow()
 {
     const bool has = m_log->isActive() && !m_log->isEmpty();
-    auto text = [this, has](const char *f) { return has ? m_log->value(QString::fromLatin1(f)).toString() : QString(); };
+    auto text = [this, has](const char *f) {
+        return has ? m_log->value(QString::fromLatin1(f)).toString() : QString();
+    };
     m_date->setText(text("fSTime"));
     m_userCode->setText(text("fUserID"));
     m_userName->setText(text("fUser"));
@@ -288,9 +296,8 @@ QString TFrmSMSProperty::copyText() const
     const QString nl = QStringLiteral("\r\n");
     return QStringLiteral("    日期:\t") + m_date->text() + nl + QStringLiteral("用户编号:\t") + m_userCode->text() + nl
            + QStringLiteral("用户名称:\t") + m_userName->text() + nl + QStringLiteral("计 算 机:\t")
-           + m_computer->text() + nl + QStringLiteral("  IP地址:\t") + m_ip->text() + nl
-           + QStringLiteral("  日志ID:\t") + m_id->text() + nl + QStringLiteral("    描述:") + nl
-           + m_text->toPlainText() + nl;
+           + m_computer->text() + nl + QStringLiteral("  IP地址:\t") + m_ip->text() + nl + QStringLiteral("  日志ID:\t")
+           + m_id->text() + nl + QStringLiteral("    描述:") + nl + m_text->toPlainText() + nl;
 }
 
 void TFrmSMSProperty::copyToClipboard()

@@ -27,8 +27,8 @@ TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), 
     m_receiver->setText(values.receiver);
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("TabSet1"));
-    for (const QString &t : {QStringLiteral("模板一"), QStringLiteral("模板二"), QStringLiteral("模板三"),
-                             QStringLiteral("模板四")})
+    for (const QString &t :
+         {QStringLiteral("模板一"), QStringLiteral("模板二"), QStringLiteral("模板三"), QStringLiteral("模板四")})
         m_tabs->addTab(t);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Memo1"));

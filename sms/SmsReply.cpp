@@ -29,13 +29,19 @@ Send readSendReply(const QString &reply)
     if (!code)
         return Send::NetworkFailure;
     switch (*code) {
-    case 0: return Send::Sent;
-    case -1: return Send::NoBalance;
+    case 0:
+        return Send::Sent;
+    case -1:
+        return Send::NoBalance;
     case -2:
-    case -3: return Send::BadAccount;
-    case -9: return Send::Maintenance;
-    case -12: return Send::UnknownError;
-    default: return Send::NetworkFailure;
+    case -3:
+        return Send::BadAccount;
+    case -9:
+        return Send::Maintenance;
+    case -12:
+        return Send::UnknownError;
+    default:
+        return Send::NetworkFailure;
     }
 }
 
@@ -68,7 +74,8 @@ void reportSendFailure(QWidget *owner, Send result)
     case Send::Sent:
         return;
     case Send::NoBalance:
-        MessageService::error(owner, kNoBalanceMessage + contactLine(SupportContact::smsBalanceQq()), QStringLiteral("系统信息"));
+        MessageService::error(owner, kNoBalanceMessage + contactLine(SupportContact::smsBalanceQq()),
+                              QStringLiteral("系统信息"));
         return;
     case Send::BadAccount:
         reportBadAccount(owner);

@@ -25,8 +25,7 @@ std::optional<double> readBalance(const QString &reply);
 
 inline const QString kSentMessage = QStringLiteral("短信发送成功！");
 inline const QString kNetworkMessage = QStringLiteral("可能由于网络原因，未能获取返回值。请重新再试一次！");
-inline const QString kBadAccountMessage =
-    QStringLiteral("您的短信账号或密码错误，请联系翎澈工作人员开户或充值！");
+inline const QString kBadAccountMessage = QStringLiteral("您的短信账号或密码错误，请联系翎澈工作人员开户或充值！");
 inline const QString kNoBalanceMessage = QStringLiteral("账户余额不足，请联系翎澈工作人员！");
 inline const QString kPasswordChangedMessage = QStringLiteral("密码修改成功，请重新设定账号密码！");
 

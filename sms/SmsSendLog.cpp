@@ -7,7 +7,6 @@
 #include "shell/DatabaseUpgrade.h"
 #include "shell/LoginContext.h"
 
-
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -24,8 +23,7 @@ QSqlDatabase database(QString *error)
     // A file that is not the delivered send log (empty, damaged, of a newer version) is refused, so no
     // window reads or writes a table that is not there; an older one is brought up to date first.
     if (!Database::open(kConnection, AppPaths::programFile(Database::kSendDbFile), &why)
-        || !DatabaseUpgrade::prepare(QSqlDatabase::database(kConnection, false), DatabaseUpgrade::Kind::SendDB,
-                                     &why)) {
+        || !DatabaseUpgrade::prepare(QSqlDatabase::database(kConnection, false), DatabaseUpgrade::Kind::SendDB, &why)) {
         Database::close(kConnection);
         if (error)
             *error = why;

@@ -13,9 +13,9 @@ namespace SmsSender {
 struct Outcome
 {
     SmsReply::Send result = SmsReply::Send::NetworkFailure;
-    QString reply;      // the gateway's answer as it came
-    bool logged = false; // the log row was written (only tried when sent)
-    QString logError;   // why it was not
+    QString reply;        // the gateway's answer as it came
+    bool logged = false;  // the log row was written (only tried when sent)
+    QString logError;     // why it was not
     QString gatewayError; // NoGateway: what is missing, in the users' words
     bool sent() const { return result == SmsReply::Send::Sent; }
 };

@@ -2,8 +2,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/smsgateway/SmsGateway.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PendingInput.h"
 #include "shell/MainWindow.h"
 #include "shell/Money.h"
 #include "shell/MoneyWords.h"

@@ -24,8 +24,8 @@ public:
     // Rows and their fallbacks, as the window binds them.
     const SettingsBinder &binder() const { return m_binder; }
 
-    void save();          // "确定(&O)"
-    void queryBalance();  // "查询余额(&Q)"
+    void save();           // "确定(&O)"
+    void queryBalance();   // "查询余额(&Q)"
     void changePassword(); // "修改密码(&S)"
     void defaultContent(); // "默认内容"
     // Inserts "[" + variable + "]" at the caret of the template shown.

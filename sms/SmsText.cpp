@@ -9,10 +9,7 @@ int charCount(const QString &text, const QString &signature, bool signatureOn)
 
 int partCount(int chars) { return chars <= 0 ? 0 : (chars + kPartLength - 1) / kPartLength; }
 
-QString counterText(int chars)
-{
-    return QStringLiteral("当前字符数：%1 条数：%2").arg(chars).arg(partCount(chars));
-}
+QString counterText(int chars) { return QStringLiteral("当前字符数：%1 条数：%2").arg(chars).arg(partCount(chars)); }
 
 QStringList splitCommaText(const QString &text)
 {

@@ -83,7 +83,7 @@ TFrmBackupData::TFrmBackupData(QWidget *owner, const QString &actionCaption)
 void TFrmBackupData::SpeedButton1Click()
 {
     const QString start = DataMaintenance::backupFolder(AppPaths::programDir()) + QLatin1Char('/')
-                        + QFileInfo(QDir::fromNativeSeparators(LabeledEdit1->text())).fileName();
+                          + QFileInfo(QDir::fromNativeSeparators(LabeledEdit1->text())).fileName();
     const QString chosen = FileDialogs::instance().getSaveFileName(this, QStringLiteral("备份数据"), start, kFilter);
     if (!chosen.isEmpty())
         LabeledEdit1->setText(QDir::toNativeSeparators(chosen));
@@ -104,7 +104,8 @@ void TFrmBackupData::RzBitBtn2Click()
     if (ok)
         MessageService::information(this, QStringLiteral("数据库备份成功！"));
     else
-        MessageService::error(this, QStringLiteral("数据库备份失败！") + (error.isEmpty() ? QString() : QStringLiteral("\r原因：") + error));
+        MessageService::error(this, QStringLiteral("数据库备份失败！")
+                                        + (error.isEmpty() ? QString() : QStringLiteral("\r原因：") + error));
     accept();
 }
 

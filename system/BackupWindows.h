@@ -12,14 +12,14 @@ class TBackupRestoreForm : public TSystemDialog
 {
     Q_OBJECT
 protected:
-    TBackupRestoreForm(QWidget *owner, const QString &actionCaption, const QString &caption,
-                       const QString &explanation, const QString &fieldLabel);
+    TBackupRestoreForm(QWidget *owner, const QString &actionCaption, const QString &caption, const QString &explanation,
+                       const QString &fieldLabel);
 
-    QLabel *Label1 = nullptr;           // explanation
-    QLineEdit *LabeledEdit1 = nullptr;  // path
+    QLabel *Label1 = nullptr;          // explanation
+    QLineEdit *LabeledEdit1 = nullptr; // path
     QToolButton *SpeedButton1 = nullptr;
-    QPushButton *RzBitBtn2 = nullptr;   // "确定(&O)"
-    QPushButton *RzBitBtn1 = nullptr;   // "退出(&X)"
+    QPushButton *RzBitBtn2 = nullptr; // "确定(&O)"
+    QPushButton *RzBitBtn1 = nullptr; // "退出(&X)"
 };
 
 // "数据备份": a consistent snapshot of SalesDB to a file of the user's choice, by default in the program's

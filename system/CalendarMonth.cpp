@@ -8,10 +8,7 @@
 
 namespace CalendarMonth {
 
-QColor fromBgr(quint32 bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QColor fromBgr(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 View build(const QDate &date, const Colors &colors)
 {
@@ -94,7 +91,7 @@ QDate stepMonth(const QDate &current, int position)
 QString chosenDateText(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 农历") + DateCn::LunarMonthName(date)
-         + DateCn::LunarDayName(date);
+           + DateCn::LunarDayName(date);
 }
 
 QString yearNameText(const QDate &date)
@@ -126,8 +123,7 @@ void alphaBlend(QImage &back, const QImage &picture, int alphaBlend)
     }
 }
 
-void fillGradient(QImage &image, const QRect &rect, int bands, int direction, const QColor &start,
-                  const QColor &end)
+void fillGradient(QImage &image, const QRect &rect, int bands, int direction, const QColor &start, const QColor &end)
 {
     if (bands <= 0 || rect.isEmpty())
         return;
@@ -154,8 +150,8 @@ QRect fitPictureRect(const QSize &picture, const QRect &box, bool center)
     const QSize s = picture.scaled(box.size(), Qt::KeepAspectRatio);
     if (!center)
         return QRect(box.topLeft(), s);
-    return QRect(box.left() + (box.width() - s.width()) / 2, box.top() + (box.height() - s.height()) / 2,
-                 s.width(), s.height());
+    return QRect(box.left() + (box.width() - s.width()) / 2, box.top() + (box.height() - s.height()) / 2, s.width(),
+                 s.height());
 }
 
 } // namespace CalendarMonth

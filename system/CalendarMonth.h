@@ -21,11 +21,11 @@ inline constexpr int kCells = 42;
 
 struct Colors
 {
-    QColor date = fromBgr(0x4F4F4F);       // ColorDate: day numbers Monday to Friday
-    QColor cnDate = fromBgr(0x008000);     // ColorCnDate: lunar day names
-    QColor holiday = fromBgr(0x0080FF);    // ColorHoliday: Gregorian festivals
+    QColor date = fromBgr(0x4F4F4F);        // ColorDate: day numbers Monday to Friday
+    QColor cnDate = fromBgr(0x008000);      // ColorCnDate: lunar day names
+    QColor holiday = fromBgr(0x0080FF);     // ColorHoliday: Gregorian festivals
     QColor lunarHolDay = fromBgr(0xFF5353); // ColorLunarHolDay: solar terms
-    QColor cnHolDay = fromBgr(0x0080FF);   // ColorCnHolDay: lunar festivals
+    QColor cnHolDay = fromBgr(0x0080FF);    // ColorCnHolDay: lunar festivals
 };
 
 struct Cell
@@ -36,18 +36,18 @@ struct Cell
     QString dayText;
     QString lunarMonth;
     QString lunarDay;
-    QString lower;       // the line under the day number
+    QString lower; // the line under the day number
     QColor dayColor;
     QColor lowerColor;
 };
 
 struct View
 {
-    QDate date;                        // the chosen day
-    std::array<Cell, kCells> cells{};  // cell i + 1 of the grid is cells[i]
-    QList<int> weeks;                  // ISO week numbers, one per row from the first row down
-    int chosenCell = 0;                // 1-based
-    QString constellation;             // western sign of the chosen day
+    QDate date;                       // the chosen day
+    std::array<Cell, kCells> cells{}; // cell i + 1 of the grid is cells[i]
+    QList<int> weeks;                 // ISO week numbers, one per row from the first row down
+    int chosenCell = 0;               // 1-based
+    QString constellation;            // western sign of the chosen day
 };
 
 View build(const QDate &date, const Colors &colors = Colors());
@@ -77,8 +77,7 @@ QString yearNameText(const QDate &date);
 void alphaBlend(QImage &back, const QImage &picture, int alphaBlend);
 // Fills `rect` of `image` with `bands` bands from `start` to `end`; direction 0 top to bottom, 1 left to
 // right.
-void fillGradient(QImage &image, const QRect &rect, int bands, int direction, const QColor &start,
-                  const QColor &end);
+void fillGradient(QImage &image, const QRect &rect, int bands, int direction, const QColor &start, const QColor &end);
 // The rectangle a picture of `picture` size takes in `box` when scaled to fit keeping its proportions.
 QRect fitPictureRect(const QSize &picture, const QRect &box, bool center);
 

@@ -2,12 +2,12 @@
 
 #include "system/LunarCalendar.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QLabel>
 
 using CalendarMonth::fromBgr;
 
@@ -77,8 +77,8 @@ TChnCalendar::TChnCalendar(QWidget *parent) : QWidget(parent)
                               makeFont("宋体", 9), Qt::black, true);
     QFont link = makeFont("宋体", 9);
     link.setUnderline(true);
-    LabelToday = makeLabel(this, QStringLiteral("LabelToday"), QStringLiteral("今天"), QPoint(272, 18), link,
-                           Qt::blue, true);
+    LabelToday =
+        makeLabel(this, QStringLiteral("LabelToday"), QStringLiteral("今天"), QPoint(272, 18), link, Qt::blue, true);
     LabelSelected = makeLabel(this, QStringLiteral("LabelSelected"), QString(), QPoint(20, 236), makeFont("宋体", 9),
                               fromBgr(0x808080), false);
     LabelConstellation = makeLabel(this, QStringLiteral("LabelConstellation"), QString(), QPoint(200, 236),
@@ -278,10 +278,7 @@ void TChnCalendar::setAlphaBlend(int value)
     setBackGround(m_picture);
 }
 
-void TChnCalendar::TodayClick()
-{
-    setDateTime(QDateTime::currentDateTime());
-}
+void TChnCalendar::TodayClick() { setDateTime(QDateTime::currentDateTime()); }
 
 void TChnCalendar::MonthUpDownClick(int position)
 {
@@ -441,7 +438,8 @@ void TCalendarGrid::drawCell(QPainter &p, int row, int column)
         }
         cp.setPen(color);
         const QRect tr = r.adjusted(0, 0, -2, 0);
-        cp.drawText(tr, Qt::AlignCenter | Qt::TextSingleLine, cp.fontMetrics().elidedText(text, Qt::ElideRight, tr.width()));
+        cp.drawText(tr, Qt::AlignCenter | Qt::TextSingleLine,
+                    cp.fontMetrics().elidedText(text, Qt::ElideRight, tr.width()));
         cp.setPen(colors.titleWeekLine);
         cp.drawLine(r.left(), r.bottom() - 4, r.right(), r.bottom() - 4);
         if (column == 0 && m_cal->m_showWeekNum && m_cal->m_showWeekNumLine)

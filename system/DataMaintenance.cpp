@@ -23,10 +23,7 @@ namespace DataMaintenance {
 
 namespace {
 
-QString withSlash(const QString &dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
+QString withSlash(const QString &dir) { return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'); }
 
 bool sameFolder(const QString &a, const QString &b)
 {
@@ -95,10 +92,7 @@ bool copyDurably(const QString &from, const QString &to, QString *error)
 
 } // namespace
 
-QString backupFolder(const QString &programDir)
-{
-    return withSlash(programDir) + BackupOnExit::kDefaultFolderName;
-}
+QString backupFolder(const QString &programDir) { return withSlash(programDir) + BackupOnExit::kDefaultFolderName; }
 
 QString suggestedBackupFile(const QString &programDir, const QDateTime &now)
 {
@@ -153,29 +147,32 @@ FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString 
     // Opened as the program opens its database: a journal beside the file is rolled back first.
     FileCheck result = FileCheck::NotDatabase;
     QString why;
-    Database::checkFileWith(file, [&](QSqlDatabase db, QString *message) {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
-            result = FileCheck::Damaged;
-            *message = Database::describeError(q.lastError());
-            return false;
-        }
-        QStringList problems;
-        while (q.next())
-            problems << q.value(0).toString();
-        if (problems != QStringList{QStringLiteral("ok")}) {
-            result = FileCheck::Damaged;
-            *message = QStringLiteral("详细信息：") + problems.mid(0, 3).join(QLatin1Char('\n'));
-            return false;
-        }
-        // The rule the program starts by: what passes here, the next start accepts.
-        if (!SalesDbCheck::isUsable(db, message, shownFile.isEmpty() ? file : shownFile)) {
-            result = FileCheck::Foreign;
-            return false;
-        }
-        result = FileCheck::Ok;
-        return true;
-    }, &why);
+    Database::checkFileWith(
+        file,
+        [&](QSqlDatabase db, QString *message) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+                result = FileCheck::Damaged;
+                *message = Database::describeError(q.lastError());
+                return false;
+            }
+            QStringList problems;
+            while (q.next())
+                problems << q.value(0).toString();
+            if (problems != QStringList{QStringLiteral("ok")}) {
+                result = FileCheck::Damaged;
+                *message = QStringLiteral("详细信息：") + problems.mid(0, 3).join(QLatin1Char('\n'));
+                return false;
+            }
+            // The rule the program starts by: what passes here, the next start accepts.
+            if (!SalesDbCheck::isUsable(db, message, shownFile.isEmpty() ? file : shownFile)) {
+                result = FileCheck::Foreign;
+                return false;
+            }
+            result = FileCheck::Ok;
+            return true;
+        },
+        &why);
     set(result == FileCheck::Ok ? QString() : why);
     return result;
 }
@@ -190,7 +187,8 @@ QString checkMessage(FileCheck check, const QString &detail)
     case FileCheck::NotDatabase:
         return QStringLiteral("所选文件不是数据库文件，请选择正确的备份文件！");
     case FileCheck::Damaged:
-        return QStringLiteral("所选备份文件已损坏，不能用于恢复！") + (detail.isEmpty() ? QString() : QLatin1Char('\r') + detail);
+        return QStringLiteral("所选备份文件已损坏，不能用于恢复！")
+               + (detail.isEmpty() ? QString() : QLatin1Char('\r') + detail);
     case FileCheck::CopiedInUse:
         return QStringLiteral("所选备份文件是在数据库使用中复制的（旁边有未完成的日志文件），复制的内容不完整，"
                               "不能用于恢复！请用本系统的“数据备份”制作备份。")
@@ -222,53 +220,56 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
     bool closed = false;
     QString why;
     QString stagedJournal;
-    const FileReplaceResult replaced = writeFileReplacing(dbFile, [&](const QString &staged) {
-        if (!copyDurably(backupFile, staged, &why))
-            return false;
-        if (hadJournal) {
-            stagedJournal = staged + QStringLiteral("-journal");
-            if (!copyDurably(backupJournal, stagedJournal, &why))
+    const FileReplaceResult replaced = writeFileReplacing(
+        dbFile,
+        [&](const QString &staged) {
+            if (!copyDurably(backupFile, staged, &why))
                 return false;
-        }
-        step(RestoreStep::Staged);
-        QString detail;
-        FileCheck check = checkDatabaseFile(staged, &detail, backupFile);
-        if (check == FileCheck::Damaged && hadJournal)
-            check = FileCheck::CopiedInUse;
-        if (check != FileCheck::Ok) {
-            why = checkMessage(check, detail);
-            return false;
-        }
-        // A backup of an older version is installed as this program works with it.
-        if (!SalesDbCheck::bringFileUpToDate(staged, &detail, backupFile)) {
-            why = checkMessage(FileCheck::Foreign, detail);
-            return false;
-        }
-        step(RestoreStep::Verified);
-        // The database as it is now, kept where the user finds backups.
-        const QString folder = backupFolder(programDir);
-        if (!BackupOnExit::makeOwnFolder(programDir, &why))
-            return false;
-        const QString safety = folder + QStringLiteral("/SalesDB_BeforeRestore_")
-                             + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db");
-        QString snapError;
-        if (!Database::snapshot(Database::con1(), safety, &snapError)) {
-            why = QStringLiteral("无法保存当前数据的安全副本：") + snapError;
-            return false;
-        }
-        r.safetyCopy = safety;
-        step(RestoreStep::SafetyCopied);
-        Database::closeAll();
-        closed = true;
-        // A journal left by a writer elsewhere belongs to the current file: replacing the file under it
-        // would corrupt the restored data.
-        if (QFileInfo::exists(dbFile + QStringLiteral("-journal"))) {
-            why = QStringLiteral("数据库正在被其他电脑使用，请关闭其他电脑上的程序后再恢复。");
-            return false;
-        }
-        step(RestoreStep::Closed);
-        return true;
-    }, NewFileAccess::Private);
+            if (hadJournal) {
+                stagedJournal = staged + QStringLiteral("-journal");
+                if (!copyDurably(backupJournal, stagedJournal, &why))
+                    return false;
+            }
+            step(RestoreStep::Staged);
+            QString detail;
+            FileCheck check = checkDatabaseFile(staged, &detail, backupFile);
+            if (check == FileCheck::Damaged && hadJournal)
+                check = FileCheck::CopiedInUse;
+            if (check != FileCheck::Ok) {
+                why = checkMessage(check, detail);
+                return false;
+            }
+            // A backup of an older version is installed as this program works with it.
+            if (!SalesDbCheck::bringFileUpToDate(staged, &detail, backupFile)) {
+                why = checkMessage(FileCheck::Foreign, detail);
+                return false;
+            }
+            step(RestoreStep::Verified);
+            // The database as it is now, kept where the user finds backups.
+            const QString folder = backupFolder(programDir);
+            if (!BackupOnExit::makeOwnFolder(programDir, &why))
+                return false;
+            const QString safety = folder + QStringLiteral("/SalesDB_BeforeRestore_")
+                                   + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db");
+            QString snapError;
+            if (!Database::snapshot(Database::con1(), safety, &snapError)) {
+                why = QStringLiteral("无法保存当前数据的安全副本：") + snapError;
+                return false;
+            }
+            r.safetyCopy = safety;
+            step(RestoreStep::SafetyCopied);
+            Database::closeAll();
+            closed = true;
+            // A journal left by a writer elsewhere belongs to the current file: replacing the file under it
+            // would corrupt the restored data.
+            if (QFileInfo::exists(dbFile + QStringLiteral("-journal"))) {
+                why = QStringLiteral("数据库正在被其他电脑使用，请关闭其他电脑上的程序后再恢复。");
+                return false;
+            }
+            step(RestoreStep::Closed);
+            return true;
+        },
+        NewFileAccess::Private);
     // Rolled back and deleted by the check; whatever is left of it belongs to no file any more.
     if (!stagedJournal.isEmpty())
         QFile::remove(stagedJournal);

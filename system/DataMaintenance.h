@@ -41,9 +41,9 @@ struct RestoreResult
 // Restores `backupFile` over the program's SalesDB: the file is copied beside the database (with the
 // journal of an unfinished write when one lies beside it, so that it is rolled back) and checked there
 // (so what is checked is what gets installed) and brought up to date when it is of an older version (a
-// snapshot of it goes to the backup folder first); stale copies of killed restores are removed first; the current database is kept as a safety snapshot
-// in the backup folder, every connection is closed, the checked copy replaces the database in one step
-// (an interrupted restore leaves the old or the new file whole, never a mix) and con1 is reopened.
+// snapshot of it goes to the backup folder first); stale copies of killed restores are removed first; the current
+// database is kept as a safety snapshot in the backup folder, every connection is closed, the checked copy replaces the
+// database in one step (an interrupted restore leaves the old or the new file whole, never a mix) and con1 is reopened.
 RestoreResult restore(const QString &backupFile, const QString &programDir, const QDateTime &now,
                       const std::function<void(RestoreStep)> &observer = {});
 
@@ -57,7 +57,6 @@ struct Statement
 };
 QList<Statement> initialisationStatements(InitChoice choice, const QDate &from, const QDate &to);
 // Runs the choice's statements in one transaction: all of them or, on an error, none.
-bool initialise(const QSqlDatabase &db, InitChoice choice, const QDate &from, const QDate &to,
-                QString *error);
+bool initialise(const QSqlDatabase &db, InitChoice choice, const QDate &from, const QDate &to, QString *error);
 
 } // namespace DataMaintenance

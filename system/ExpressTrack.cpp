@@ -108,12 +108,6 @@ int TFrmExpressTrack::showForNote(QWidget *owner, const Note &note)
     return MessageService::modal(&w);
 }
 
-void TFrmExpressTrack::RzToolButton9Click()
-{
-    WebBrowser1->reload();
-}
+void TFrmExpressTrack::RzToolButton9Click() { WebBrowser1->reload(); }
 
-void TFrmExpressTrack::SpeedButton1Click()
-{
-    QApplication::clipboard()->setText(Edit1->text());
-}
+void TFrmExpressTrack::SpeedButton1Click() { QApplication::clipboard()->setText(Edit1->text()); }

@@ -22,8 +22,9 @@ Reading read(const QString &text)
         r.problem = Problem::Length;
         return r;
     }
-    const bool digitsOk = longForm ? allDigits(s.left(17)) && (s.at(17).isDigit() || s.at(17).toUpper() == QLatin1Char('X'))
-                                   : allDigits(s);
+    const bool digitsOk = longForm
+                              ? allDigits(s.left(17)) && (s.at(17).isDigit() || s.at(17).toUpper() == QLatin1Char('X'))
+                              : allDigits(s);
     if (!digitsOk) {
         r.problem = Problem::NotDigits;
         return r;
@@ -72,9 +73,9 @@ QString message(Problem problem)
 QString resultText(const Reading &r, const QString &region)
 {
     return QStringLiteral("身份证号：") + r.number + QLatin1Char('\n') + QStringLiteral("原户籍地：") + region
-         + QLatin1Char('\n') + QStringLiteral("出生年月：") + r.year + QStringLiteral("年") + r.month
-         + QStringLiteral("月") + r.day + QStringLiteral("日") + QLatin1Char('\n')
-         + (r.male ? QStringLiteral("性    别：男") : QStringLiteral("性    别：女"));
+           + QLatin1Char('\n') + QStringLiteral("出生年月：") + r.year + QStringLiteral("年") + r.month
+           + QStringLiteral("月") + r.day + QStringLiteral("日") + QLatin1Char('\n')
+           + (r.male ? QStringLiteral("性    别：男") : QStringLiteral("性    别：女"));
 }
 
 } // namespace IdNumber

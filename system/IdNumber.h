@@ -12,8 +12,8 @@ enum class Problem { None, Length, NotDigits, Month, Day };
 struct Reading
 {
     Problem problem = Problem::None;
-    QString number;      // trimmed
-    int regionCode = 0;  // the first six digits
+    QString number;     // trimmed
+    int regionCode = 0; // the first six digits
     QString year, month, day;
     bool male = false;
 };

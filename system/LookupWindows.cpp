@@ -4,8 +4,8 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "system/CalendarMonth.h"
 #include "system/IdNumber.h"
 
@@ -145,10 +145,7 @@ void TFrmPostCodeQuery::Edit1Change(const QString &text)
     filterOn(text, {QStringLiteral("Province"), QStringLiteral("County")});
 }
 
-void TFrmPostCodeQuery::Edit2Change(const QString &text)
-{
-    filterOn(text, {QStringLiteral("PostCode")});
-}
+void TFrmPostCodeQuery::Edit2Change(const QString &text) { filterOn(text, {QStringLiteral("PostCode")}); }
 
 // Rows whose `fields` contain the text typed; an empty text shows the whole list again.
 void TFrmPostCodeQuery::filterOn(const QString &text, const QStringList &fields)

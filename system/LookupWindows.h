@@ -36,8 +36,8 @@ private:
     QLineEdit *Edit1 = nullptr;           // region
     QLineEdit *Edit2 = nullptr;           // post code
     DBGrid *DBGridEh1 = nullptr;
-    QPushButton *RzBitBtn2 = nullptr;     // "刷新"
-    QPushButton *RzBitBtn1 = nullptr;     // "返回"
+    QPushButton *RzBitBtn2 = nullptr; // "刷新"
+    QPushButton *RzBitBtn1 = nullptr; // "返回"
 
     void filterOn(const QString &text, const QStringList &fields);
 

@@ -45,15 +45,9 @@ const QStringList &stemNames()
     return n;
 }
 
-bool inRange(int year)
-{
-    return year >= LunarTables::kFirstYear && year <= LunarTables::kLastYear;
-}
+bool inRange(int year) { return year >= LunarTables::kFirstYear && year <= LunarTables::kLastYear; }
 
-int floorMod(int a, int m)
-{
-    return ((a % m) + m) % m;
-}
+int floorMod(int a, int m) { return ((a % m) + m) % m; }
 
 // The year the lunar year's names are counted from: the Gregorian year, or the one before while the
 // lunar year has not turned yet (January to March in the eleventh or twelfth lunar month).
@@ -70,20 +64,11 @@ int lunarNameYear(const QDate &date)
 
 } // namespace
 
-QString monthName(int month)
-{
-    return month >= 1 && month <= 12 ? monthNames().at(month - 1) : QString();
-}
+QString monthName(int month) { return month >= 1 && month <= 12 ? monthNames().at(month - 1) : QString(); }
 
-QString dayName(int day)
-{
-    return day >= 1 && day <= 30 ? dayNames().at(day - 1) : QString();
-}
+QString dayName(int day) { return day >= 1 && day <= 30 ? dayNames().at(day - 1) : QString(); }
 
-QString termName(int index)
-{
-    return index >= 1 && index <= 24 ? termNames().at(index - 1) : QString();
-}
+QString termName(int index) { return index >= 1 && index <= 24 ? termNames().at(index - 1) : QString(); }
 
 int LunarDateCode(const QDate &date)
 {
@@ -139,10 +124,7 @@ QString LunarMonthName(const QDate &date)
     return QString();
 }
 
-QString LunarDayName(const QDate &date)
-{
-    return dayName(std::abs(LunarDateCode(date)) % 100);
-}
+QString LunarDayName(const QDate &date) { return dayName(std::abs(LunarDateCode(date)) % 100); }
 
 QString LunarFestival(const QDate &date)
 {
@@ -237,20 +219,11 @@ int SolarTermIndex(int year, int month, int day)
     return day <= 15 ? 2 * (month - 1) + 1 : 2 * month;
 }
 
-QString SolarTermName(const QDate &date)
-{
-    return termName(SolarTermIndex(date.year(), date.month(), date.day()));
-}
+QString SolarTermName(const QDate &date) { return termName(SolarTermIndex(date.year(), date.month(), date.day())); }
 
-QString AnimalYearName(const QDate &date)
-{
-    return animalNames().at(floorMod(lunarNameYear(date) - 1972, 12));
-}
+QString AnimalYearName(const QDate &date) { return animalNames().at(floorMod(lunarNameYear(date) - 1972, 12)); }
 
-QString HeavenlyStemName(const QDate &date)
-{
-    return stemNames().at(floorMod(lunarNameYear(date) - 1974, 10));
-}
+QString HeavenlyStemName(const QDate &date) { return stemNames().at(floorMod(lunarNameYear(date) - 1974, 10)); }
 
 QString ConstellationNameOfDay(int day, const QDate &date)
 {
@@ -272,14 +245,8 @@ QString ConstellationNameOfDay(int day, const QDate &date)
     return QString::fromUtf8(day < l.day ? l.before : l.after);
 }
 
-QString ConstellationName(const QDate &date)
-{
-    return ConstellationNameOfDay(date.day(), date);
-}
+QString ConstellationName(const QDate &date) { return ConstellationNameOfDay(date.day(), date); }
 
-int MonthDays(const QDate &date)
-{
-    return date.daysInMonth();
-}
+int MonthDays(const QDate &date) { return date.daysInMonth(); }
 
 } // namespace DateCn

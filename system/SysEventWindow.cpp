@@ -6,11 +6,11 @@
 #include "platform/db/Database.h"
 #include "platform/office/GridExcelExport.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/ListDataSets.h"
 #include "shell/OperationLog.h"
 #include "shell/RightsCheck.h"
@@ -53,15 +53,24 @@ public:
     {
         QStyle *s = QApplication::style();
         switch (imageIndex) {
-        case 40: return s->standardIcon(QStyle::SP_ArrowRight);
-        case 41: return s->standardIcon(QStyle::SP_ArrowLeft);
-        case 44: return s->standardIcon(QStyle::SP_TrashIcon);
-        case 9: return s->standardIcon(QStyle::SP_FileDialogDetailedView);
-        case 8: return s->standardIcon(QStyle::SP_DialogSaveButton);
-        case 7: return s->standardIcon(QStyle::SP_DialogOpenButton);
-        case 42: return s->standardIcon(QStyle::SP_DialogApplyButton);
-        case 43: return s->standardIcon(QStyle::SP_DialogCancelButton);
-        default: return s->standardIcon(QStyle::SP_FileIcon);
+        case 40:
+            return s->standardIcon(QStyle::SP_ArrowRight);
+        case 41:
+            return s->standardIcon(QStyle::SP_ArrowLeft);
+        case 44:
+            return s->standardIcon(QStyle::SP_TrashIcon);
+        case 9:
+            return s->standardIcon(QStyle::SP_FileDialogDetailedView);
+        case 8:
+            return s->standardIcon(QStyle::SP_DialogSaveButton);
+        case 7:
+            return s->standardIcon(QStyle::SP_DialogOpenButton);
+        case 42:
+            return s->standardIcon(QStyle::SP_DialogApplyButton);
+        case 43:
+            return s->standardIcon(QStyle::SP_DialogCancelButton);
+        default:
+            return s->standardIcon(QStyle::SP_FileIcon);
         }
     }
 };
@@ -69,7 +78,8 @@ public:
 } // namespace
 
 TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
-    : QWidget(owner), m_actionCaption(actionCaption)
+    : QWidget(owner)
+    , m_actionCaption(actionCaption)
 {
     setObjectName(QStringLiteral("FrmSysEvent"));
     setWindowTitle(kCaption);
@@ -103,7 +113,8 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
     }
     bar->addSeparator();
     QAction *exportAct = add("Action4", "导出", QKeySequence(QStringLiteral("Ctrl+S")), QStyle::SP_DialogSaveButton);
-    QAction *preview = add("Action2", "预览", QKeySequence(QStringLiteral("Ctrl+F2")), QStyle::SP_FileDialogContentsView);
+    QAction *preview =
+        add("Action2", "预览", QKeySequence(QStringLiteral("Ctrl+F2")), QStyle::SP_FileDialogContentsView);
     QAction *print = add("Action5", "打印", QKeySequence(QStringLiteral("Ctrl+P")), QStyle::SP_FileDialogDetailedView);
     QAction *design = add("Action3", "设计", QKeySequence(Qt::Key_F12), QStyle::SP_FileDialogInfoView);
     bar->addSeparator();
@@ -189,10 +200,7 @@ TFrmSysEvent::~TFrmSysEvent()
         FrmSysEvent = nullptr;
 }
 
-bool TFrmSysEvent::newestFirst() const
-{
-    return N5->isChecked();
-}
+bool TFrmSysEvent::newestFirst() const { return N5->isChecked(); }
 
 void TFrmSysEvent::setNewestFirst(bool on)
 {
@@ -266,22 +274,15 @@ void TFrmSysEvent::Action3Execute()
     runLayout(ListLayoutRun::Mode::Design);
 }
 
-void TFrmSysEvent::Action4Execute()
-{
-    ExportGridToExcel(DBGridEh1, kCaption, windowTitle(), true, true);
-}
+void TFrmSysEvent::Action4Execute() { ExportGridToExcel(DBGridEh1, kCaption, windowTitle(), true, true); }
 
-void TFrmSysEvent::find()
-{
-    LocateDialog::run(DBGridEh1, QStringLiteral("A_Name"));
-}
+void TFrmSysEvent::find() { LocateDialog::run(DBGridEh1, QStringLiteral("A_Name")); }
 
 void TFrmSysEvent::filter()
 {
-    FilterDialog::run(DBGridEh1,
-                      {QStringLiteral("A_Act"), QStringLiteral("A_ActDateTime"), QStringLiteral("A_ActLog"),
-                       QStringLiteral("A_Code"), QStringLiteral("A_HostIP"), QStringLiteral("A_HostName"),
-                       QStringLiteral("A_ID"), QStringLiteral("A_Name")});
+    FilterDialog::run(DBGridEh1, {QStringLiteral("A_Act"), QStringLiteral("A_ActDateTime"), QStringLiteral("A_ActLog"),
+                                  QStringLiteral("A_Code"), QStringLiteral("A_HostIP"), QStringLiteral("A_HostName"),
+                                  QStringLiteral("A_ID"), QStringLiteral("A_Name")});
     updateNavigation();
 }
 
@@ -297,10 +298,18 @@ bool TFrmSysEvent::moveTo(int how)
             at = i;
     int target = at;
     switch (how) {
-    case 0: target = 0; break;
-    case 1: target = std::max(0, at - 1); break;
-    case 2: target = at < 0 ? 0 : std::min(shown - 1, at + 1); break;
-    default: target = shown - 1; break;
+    case 0:
+        target = 0;
+        break;
+    case 1:
+        target = std::max(0, at - 1);
+        break;
+    case 2:
+        target = at < 0 ? 0 : std::min(shown - 1, at + 1);
+        break;
+    default:
+        target = shown - 1;
+        break;
     }
     if (target == at)
         return false;

@@ -30,16 +30,16 @@ public:
     // The entry of the current row as the grid shows it.
     SysLogRules::Entry currentEntry() const;
 
-    void Action1Execute(); // "清除"
-    void Action2Execute(); // "预览"
-    void Action3Execute(); // "设计"
-    void Action4Execute(); // "导出"
-    void Action5Execute(); // "打印"
-    void Action6Execute(); // "刷新"
-    void find();           // "查找"
-    void filter();         // "过滤"
+    void Action1Execute();        // "清除"
+    void Action2Execute();        // "预览"
+    void Action3Execute();        // "设计"
+    void Action4Execute();        // "导出"
+    void Action5Execute();        // "打印"
+    void Action6Execute();        // "刷新"
+    void find();                  // "查找"
+    void filter();                // "过滤"
     void setNewestFirst(bool on); // "后进先出" / "先进先出"
-    void showProperties(); // "属性"
+    void showProperties();        // "属性"
     // 0 first, 1 prior, 2 next, 3 last, over the rows the grid shows.
     bool moveTo(int how);
 

@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TFrmSysinitialize::TFrmSysinitialize(QWidget *owner, const QString &actionCaption)
-    : TSystemDialog(owner, actionCaption)
+TFrmSysinitialize::TFrmSysinitialize(QWidget *owner, const QString &actionCaption) : TSystemDialog(owner, actionCaption)
 {
     setObjectName(QStringLiteral("FrmSysinitialize"));
     setWindowTitle(kCaption);
@@ -74,8 +73,8 @@ void TFrmSysinitialize::RzBitBtn1Click()
         return;
     using DataMaintenance::InitChoice;
     const InitChoice choice = RadioButton1->isChecked()   ? InitChoice::Notes
-                            : RadioButton2->isChecked() ? InitChoice::Everything
-                                                        : InitChoice::NotesInRange;
+                              : RadioButton2->isChecked() ? InitChoice::Everything
+                                                          : InitChoice::NotesInRange;
     QString error;
     bool ok = false;
     {

@@ -6,10 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-DownloadFile::DownloadFile(const QString &programDir)
-    : m_dir(programDir)
-{
-}
+DownloadFile::DownloadFile(const QString &programDir) : m_dir(programDir) {}
 
 DownloadFile::~DownloadFile()
 {

@@ -22,7 +22,9 @@ namespace ProgramCheck {
 std::optional<ElfKind> elfKind(const QByteArray &head)
 {
     // Identification (16 bytes), then the type and machine as two-byte values in the file's byte order.
-    if (head.size() < 20 || !head.startsWith("\x7f" "ELF"))
+    if (head.size() < 20
+        || !head.startsWith("\x7f"
+                            "ELF"))
         return std::nullopt;
     ElfKind k;
     k.fileClass = quint8(head.at(4));

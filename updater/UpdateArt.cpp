@@ -1,10 +1,10 @@
 #include "updater/UpdateArt.h"
 
 #include <QFont>
-#include <functional>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
 
 namespace {
 const QColor kTeal(0, 128, 128);

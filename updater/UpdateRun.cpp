@@ -40,10 +40,7 @@ const QString kStartFailed = QStringLiteral("启动主程序失败，请手动�
 // The download is read in pieces of this size, so a fast server never piles up memory.
 constexpr qint64 kChunk = 64 * 1024;
 
-int httpStatus(QNetworkReply *reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+int httpStatus(QNetworkReply *reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
 QString replyReason(QNetworkReply *reply)
 {

@@ -43,8 +43,7 @@ class UpdateRun : public QObject
 public:
     // The icons of the step list, by their index in its image list.
     enum class Icon { Done = 0, Busy = 1, Failed = 2 };
-    enum class Outcome
-    {
+    enum class Outcome {
         Running,
         NoInternet,       // neither probe site answered
         ServerFailed,     // version, size or checksum file could not be fetched (or was too long or too slow)
@@ -155,7 +154,7 @@ private:
     bool m_downloading = false;
     bool m_held = false;
     bool m_lengthAccepted = false;
-    qint64 m_transferLength = -1; // the size the download's own reply announced
+    qint64 m_transferLength = -1;  // the size the download's own reply announced
     qint64 m_receivedAtPeriod = 0; // bytes received when the current rate period began
     bool m_downloadEnded = false;  // the transfer is over, its result waits in the members below
     bool m_transferOk = false;

@@ -28,14 +28,9 @@ UpdateSettings settingsFromProgramFolder()
 }
 } // namespace
 
-TFrmUpdate::TFrmUpdate(QWidget *parent)
-    : TFrmUpdate(settingsFromProgramFolder(), parent)
-{
-}
+TFrmUpdate::TFrmUpdate(QWidget *parent) : TFrmUpdate(settingsFromProgramFolder(), parent) {}
 
-TFrmUpdate::TFrmUpdate(UpdateSettings settings, QWidget *parent)
-    : QDialog(parent)
-    , m_settings(std::move(settings))
+TFrmUpdate::TFrmUpdate(UpdateSettings settings, QWidget *parent) : QDialog(parent), m_settings(std::move(settings))
 {
     build();
 }
@@ -47,8 +42,8 @@ void TFrmUpdate::build()
     setObjectName(QStringLiteral("FrmUpdate"));
     setWindowTitle(QStringLiteral("翎澈送货单系统在线升级"));
     // A single border with the system menu only: no resizing, no minimise or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(442, 234);
 

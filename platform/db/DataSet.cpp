@@ -1,7 +1,7 @@
 #include "platform/db/DataSet.h"
 
-#include "platform/db/Database.h"
 #include "platform/db/DataSetWriter.h"
+#include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 
 #include <QLocale>
@@ -18,15 +18,9 @@ const QString DataSet::kConflictMessage = QStringLiteral("记录已被其他用�
 
 // --- DataSetRow ----------------------------------------------------------------------------------
 
-QVariant DataSetRow::value(int field) const
-{
-    return m_ds->rowValue(static_cast<const DataSet::Row *>(m_row), field);
-}
+QVariant DataSetRow::value(int field) const { return m_ds->rowValue(static_cast<const DataSet::Row *>(m_row), field); }
 
-QVariant DataSetRow::value(const QString &field) const
-{
-    return value(m_ds->fieldByName(field)->index());
-}
+QVariant DataSetRow::value(const QString &field) const { return value(m_ds->fieldByName(field)->index()); }
 
 // --- construction and statement --------------------------------------------------------------------
 
@@ -35,9 +29,10 @@ DataSet::DataSet(QObject *parent) : QObject(parent) {}
 DataSet::DataSet(const QSqlDatabase &db, QObject *parent) : QObject(parent), m_db(db) {}
 
 DataSet::DataSet(const QString &connectionName, QObject *parent)
-    : QObject(parent), m_db(QSqlDatabase::database(connectionName, false)), m_connectionName(connectionName)
-{
-}
+    : QObject(parent)
+    , m_db(QSqlDatabase::database(connectionName, false))
+    , m_connectionName(connectionName)
+{}
 
 DataSet::~DataSet() = default;
 
@@ -161,7 +156,7 @@ void DataSet::open()
 }
 
 QSqlQuery DataSet::runSelect(const QString &sql, const QVariantList &positional,
-                            const QList<QPair<QString, QVariant>> &named)
+                             const QList<QPair<QString, QVariant>> &named)
 {
     if (!m_connectionName.isEmpty() && !m_db.isOpen())
         m_db = QSqlDatabase::database(m_connectionName, true); // a closed connection opens again
@@ -892,10 +887,7 @@ std::function<void(const QString &)> &errorReporter()
 }
 } // namespace
 
-void DataSet::setErrorReporter(std::function<void(const QString &)> reporter)
-{
-    errorReporter() = std::move(reporter);
-}
+void DataSet::setErrorReporter(std::function<void(const QString &)> reporter) { errorReporter() = std::move(reporter); }
 
 void DataSet::reportError(const QString &message)
 {

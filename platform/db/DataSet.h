@@ -19,10 +19,7 @@ class QSqlQuery;
 class DataSetError : public std::runtime_error
 {
 public:
-    explicit DataSetError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    explicit DataSetError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 
 private:
@@ -228,7 +225,7 @@ public:
     bool edit();   // false when empty; a no-op while already editing
     bool insert(); // false when the before-insert handler refused or the pending edit could not be posted
     bool append();
-    bool post();   // false when refused by the before-post handler; throws on write errors
+    bool post(); // false when refused by the before-post handler; throws on write errors
     void cancel();
     bool remove(); // the current row (cancels an insert in progress); false when before-delete refused
     // Posts a pending edit (true when the data set is in browse state afterwards).
@@ -257,10 +254,18 @@ public:
     void attachFieldHandler(const QString &field);
     bool isFieldHandlerAttached(const QString &field) const;
     void detachBeforePost() { ++m_beforePost.detached; }
-    void attachBeforePost() { if (m_beforePost.detached > 0) --m_beforePost.detached; }
+    void attachBeforePost()
+    {
+        if (m_beforePost.detached > 0)
+            --m_beforePost.detached;
+    }
     bool isBeforePostAttached() const { return m_beforePost.detached == 0; }
     void detachAfterScroll() { ++m_afterScroll.detached; }
-    void attachAfterScroll() { if (m_afterScroll.detached > 0) --m_afterScroll.detached; }
+    void attachAfterScroll()
+    {
+        if (m_afterScroll.detached > 0)
+            --m_afterScroll.detached;
+    }
     bool isAfterScrollAttached() const { return m_afterScroll.detached == 0; }
 
     // --- controls ---------------------------------------------------------------------------------

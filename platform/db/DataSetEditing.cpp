@@ -1,7 +1,7 @@
 #include "platform/db/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/db/DataSetPrivate.h"
 #include "platform/db/DataSetWriter.h"
+#include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 
 #include <QSqlError>
@@ -273,10 +273,17 @@ bool DataSet::applyUpdates()
     std::vector<Row *> deletes, updates, inserts;
     for (const auto &r : m_rows) {
         switch (r->status) {
-        case Row::Deleted: deletes.push_back(r.get()); break;
-        case Row::Modified: updates.push_back(r.get()); break;
-        case Row::Inserted: inserts.push_back(r.get()); break;
-        default: break;
+        case Row::Deleted:
+            deletes.push_back(r.get());
+            break;
+        case Row::Modified:
+            updates.push_back(r.get());
+            break;
+        case Row::Inserted:
+            inserts.push_back(r.get());
+            break;
+        default:
+            break;
         }
     }
     if (deletes.empty() && updates.empty() && inserts.empty())
@@ -323,20 +330,20 @@ void DataSet::cancelUpdates()
     cancel();
     const Bookmark b = bookmark();
     {
-    ResetScope reset(this);
-    std::vector<std::unique_ptr<Row>> kept;
-    kept.reserve(m_rows.size());
-    for (auto &r : m_rows) {
-        if (r->status == Row::Inserted)
-            continue;
-        if (!r->original.isEmpty()) // edited, or edited and then deleted
-            r->values = r->original;
-        r->original.clear();
-        r->status = Row::Unchanged;
-        kept.push_back(std::move(r));
-    }
-    m_rows.swap(kept);
-    rebuildView();
+        ResetScope reset(this);
+        std::vector<std::unique_ptr<Row>> kept;
+        kept.reserve(m_rows.size());
+        for (auto &r : m_rows) {
+            if (r->status == Row::Inserted)
+                continue;
+            if (!r->original.isEmpty()) // edited, or edited and then deleted
+                r->values = r->original;
+            r->original.clear();
+            r->status = Row::Unchanged;
+            kept.push_back(std::move(r));
+        }
+        m_rows.swap(kept);
+        rebuildView();
     }
     const int pos = rowOfBookmark(b);
     m_cur = pos >= 0 ? pos : (m_view.empty() ? -1 : 0);
@@ -347,4 +354,3 @@ void DataSet::cancelUpdates()
 }
 
 // --- handlers and controls ----------------------------------------------------------------------------------
-

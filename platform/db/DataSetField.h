@@ -77,9 +77,13 @@ public:
 private:
     friend class DataSet;
     DataSetField(DataSet *ds, int index, QString name, Kind kind, QMetaType type, QString table)
-        : m_ds(ds), m_index(index), m_name(std::move(name)), m_kind(kind), m_type(type), m_table(std::move(table))
-    {
-    }
+        : m_ds(ds)
+        , m_index(index)
+        , m_name(std::move(name))
+        , m_kind(kind)
+        , m_type(type)
+        , m_table(std::move(table))
+    {}
 
     DataSet *m_ds;
     int m_index;

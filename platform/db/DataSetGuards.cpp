@@ -1,7 +1,9 @@
 #include "platform/db/DataSetGuards.h"
 
 FieldHandlerGuard::FieldHandlerGuard(DataSet &ds, const QStringList &fields, BeforePost beforePost)
-    : m_ds(ds), m_fields(fields), m_beforePost(beforePost == DetachBeforePost)
+    : m_ds(ds)
+    , m_fields(fields)
+    , m_beforePost(beforePost == DetachBeforePost)
 {
     for (const QString &f : m_fields)
         m_ds.detachFieldHandler(f);
@@ -18,7 +20,9 @@ FieldHandlerGuard::~FieldHandlerGuard()
 }
 
 ScrollHandlerGuard::ScrollHandlerGuard(DataSet &ds, Exit exit)
-    : m_ds(ds), m_exit(exit), m_exceptions(std::uncaught_exceptions())
+    : m_ds(ds)
+    , m_exit(exit)
+    , m_exceptions(std::uncaught_exceptions())
 {
     m_ds.detachAfterScroll();
 }

@@ -38,9 +38,8 @@ private:
     bool m_active;
 };
 
-#define EMIT_CONTROLS(sig)          \
-    do {                            \
-        if (m_controlsDisabled == 0) \
-            emit sig;               \
+#define EMIT_CONTROLS(sig)                                                                                             \
+    do {                                                                                                               \
+        if (m_controlsDisabled == 0)                                                                                   \
+            emit sig;                                                                                                  \
     } while (0)
-

@@ -43,8 +43,8 @@ void addMatch(QStringList &where, QVariantList &binds, const QString &column, co
 
 // The WHERE clause that finds the row read as `original`: its key, or - without a key - one row holding
 // all its original values.
-QString rowMatch(const DataSetWriteTarget &t, const QVariantList &original, QVariantList &binds,
-                 QStringList extra = {}, const QVariantList &extraBinds = {})
+QString rowMatch(const DataSetWriteTarget &t, const QVariantList &original, QVariantList &binds, QStringList extra = {},
+                 const QVariantList &extraBinds = {})
 {
     if (!t.keyFields.isEmpty()) {
         QStringList where;
@@ -98,8 +98,8 @@ QList<QPair<int, QVariant>> DataSetWriter::readRow(const QSqlDatabase &db, const
     QVariantList binds;
     const QString where = rowMatch(t, original, binds);
     QList<int> order;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                            .arg(returningList(t, t.fields, order), t.qualifiedTable(), where);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(returningList(t, t.fields, order), t.qualifiedTable(), where);
     QSqlQuery q = prepared(db, sql);
     for (const QVariant &b : std::as_const(binds))
         q.addBindValue(b);
@@ -145,9 +145,10 @@ DataSetWriteTarget DataSetWriter::resolve(const QSqlDatabase &db, const QString 
     }
 
     QSqlQuery info(db);
-    const QString pragma = t.schema.isEmpty()
-        ? QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(t.table))
-        : QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(t.schema), quoteIdentifier(t.table));
+    const QString pragma =
+        t.schema.isEmpty()
+            ? QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(t.table))
+            : QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(t.schema), quoteIdentifier(t.table));
     if (!info.exec(pragma))
         fail(info, pragma);
     QHash<QString, QString> columns; // lower -> as declared
@@ -234,10 +235,11 @@ QList<QPair<int, QVariant>> DataSetWriter::insertRow(const QSqlDatabase &db, con
     }
     QList<int> order;
     const QString ret = returningList(t, t.fields, order);
-    const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(t.qualifiedTable(), ret)
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-              .arg(t.qualifiedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), ret);
+    const QString sql =
+        cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(t.qualifiedTable(), ret)
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                  .arg(t.qualifiedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), ret);
     QSqlQuery q = prepared(db, sql);
     for (const QVariant &b : binds)
         q.addBindValue(b);

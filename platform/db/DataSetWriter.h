@@ -11,13 +11,13 @@
 // them identify a row (the primary key, a selected rowid, or - without either - all original values).
 struct DataSetWriteTarget
 {
-    QString schema;        // "" = main
-    QString table;         // name in the database
-    QList<int> fields;     // data-field indices that are columns of the table
-    QStringList columns;   // the column name of each of them
-    QList<int> keyFields;  // data-field indices identifying the row (empty: match on all columns)
+    QString schema;       // "" = main
+    QString table;        // name in the database
+    QList<int> fields;    // data-field indices that are columns of the table
+    QStringList columns;  // the column name of each of them
+    QList<int> keyFields; // data-field indices identifying the row (empty: match on all columns)
     QStringList keyColumns;
-    int rowidField = -1;   // a selected rowid column, refreshed after inserts
+    int rowidField = -1; // a selected rowid column, refreshed after inserts
 
     QString qualifiedTable() const;
     bool isValid() const { return !table.isEmpty(); }

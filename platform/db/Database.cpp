@@ -3,15 +3,15 @@
 #include "platform/os/AppPaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSet>
 #include <QHash>
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <QSqlDriver>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
@@ -200,10 +200,10 @@ bool open(const QString &connectionName, const QString &file, QString *error)
 bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion, QString *error,
                    const QString &shownFile)
 {
-    const QString file = QDir::toNativeSeparators(
-        !shownFile.isEmpty()                    ? shownFile
-        : !lastFile(db.connectionName()).isEmpty() ? lastFile(db.connectionName())
-                                                   : db.databaseName());
+    const QString file =
+        QDir::toNativeSeparators(!shownFile.isEmpty()                       ? shownFile
+                                 : !lastFile(db.connectionName()).isEmpty() ? lastFile(db.connectionName())
+                                                                            : db.databaseName());
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
         setError(error, describeError(q.lastError()));
@@ -211,10 +211,11 @@ bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion,
     }
     const int version = q.value(0).toInt();
     if (version > knownVersion) {
-        setError(error, QStringLiteral("数据库文件“%1”的版本（%2）比本程序能使用的版本（%3）新，请使用新版本的程序打开。")
-                            .arg(file)
-                            .arg(version)
-                            .arg(knownVersion));
+        setError(error,
+                 QStringLiteral("数据库文件“%1”的版本（%2）比本程序能使用的版本（%3）新，请使用新版本的程序打开。")
+                     .arg(file)
+                     .arg(version)
+                     .arg(knownVersion));
         return false;
     }
     QSet<QString> present;
@@ -232,7 +233,8 @@ bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion,
     if (missing.isEmpty())
         return true;
     if (present.isEmpty()) {
-        setError(error, QStringLiteral("数据库文件“%1”中没有任何数据表，不是本系统的数据库，请从备份中恢复。").arg(file));
+        setError(error,
+                 QStringLiteral("数据库文件“%1”中没有任何数据表，不是本系统的数据库，请从备份中恢复。").arg(file));
         return false;
     }
     setError(error, QStringLiteral("数据库文件“%1”不是本系统的数据库，或已损坏：缺少数据表 %2。")
@@ -373,10 +375,7 @@ QString describeError(const QString &driverText)
 
 QString reportDbPath() { return AppPaths::systemFile(kReportDbFile); }
 
-bool isReportDbAttached(QSqlDatabase db)
-{
-    return db.isOpen() && !attachedReportFile(db).isEmpty();
-}
+bool isReportDbAttached(QSqlDatabase db) { return db.isOpen() && !attachedReportFile(db).isEmpty(); }
 
 bool attachReportDb(QSqlDatabase db, QString *error)
 {

@@ -2,8 +2,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVariantList>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 // Named SQLite connections of the program:
@@ -36,7 +36,7 @@ bool checkContents(QSqlDatabase db, const QStringList &tables, int knownVersion,
 // (read-write, never creating it; a hot journal beside the file is rolled back by the first read), and
 // closed again. False with `error` when the file cannot be opened or `check` says no.
 bool checkFileWith(const QString &file, const std::function<bool(QSqlDatabase, QString *)> &check,
-               QString *error = nullptr);
+                   QString *error = nullptr);
 // Opens con1/con2 on their files in AppPaths::programDir().
 bool openCon1(QString *error = nullptr);
 bool openCon2(QString *error = nullptr);

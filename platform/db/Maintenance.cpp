@@ -3,9 +3,9 @@
 #include "platform/db/Database.h"
 #include "platform/os/FileReplace.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QFileInfo>
 #include <QUuid>
 
 #include <cerrno>
@@ -47,23 +47,27 @@ bool snapshot(const QSqlDatabase &db, const QString &target, QString *error)
     if (!db.isValid() || !db.isOpen())
         return fail(error, QStringLiteral("数据库未连接"));
     QString sqlError;
-    const FileReplaceResult result = writeFileReplacing(target, [&](const QString &tempName) {
-        QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-            sqlError = describeError(q.lastError());
-            return false;
-        }
-        q.addBindValue(tempName);
-        if (!q.exec()) {
-            // A full disk is the folder's fault, not the database's: say which folder.
-            if ((q.lastError().nativeErrorCode().toInt() & 0xFF) == SQLITE_FULL)
-                sqlError = describeFileError(ENOSPC, QFileInfo(target).absolutePath(), q.lastError().databaseText());
-            else
+    const FileReplaceResult result = writeFileReplacing(
+        target,
+        [&](const QString &tempName) {
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
                 sqlError = describeError(q.lastError());
-            return false;
-        }
-        return true;
-    }, NewFileAccess::Private); // a copy of the whole database holds every secret it holds
+                return false;
+            }
+            q.addBindValue(tempName);
+            if (!q.exec()) {
+                // A full disk is the folder's fault, not the database's: say which folder.
+                if ((q.lastError().nativeErrorCode().toInt() & 0xFF) == SQLITE_FULL)
+                    sqlError =
+                        describeFileError(ENOSPC, QFileInfo(target).absolutePath(), q.lastError().databaseText());
+                else
+                    sqlError = describeError(q.lastError());
+                return false;
+            }
+            return true;
+        },
+        NewFileAccess::Private); // a copy of the whole database holds every secret it holds
     if (result)
         return true;
     if (result.step == FileReplaceResult::Step::Write)

@@ -9,7 +9,7 @@
 // only once, where it is shown.
 namespace RealDecimal {
 
-using Scaled = __int128;                 // count of 10^-kDecimals
+using Scaled = __int128; // count of 10^-kDecimals
 inline constexpr int kDecimals = 18;
 // Magnitudes from here on are not read (far beyond any amount, and the scaled count must not overflow).
 inline constexpr double kLimit = 1e19;

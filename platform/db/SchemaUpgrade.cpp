@@ -145,24 +145,22 @@ Result run(QSqlDatabase db, const Plan &plan, const QString &snapshotFolder, con
         return r;
     }
 
-    const QString head = QStringLiteral("数据库文件“%1”从第%2版升级到第%3版失败")
-                             .arg(file)
-                             .arg(r.fromVersion)
-                             .arg(plan.version);
+    const QString head =
+        QStringLiteral("数据库文件“%1”从第%2版升级到第%3版失败").arg(file).arg(r.fromVersion).arg(plan.version);
     // The copy is taken before the transaction (SQLite writes it outside of one); a clerk who finds the
     // upgraded file wrong has the file as it was beside the other backups.
     if (snapshotFolder.isEmpty()) {
         r.error = head + QStringLiteral("：没有保存升级前副本的备份文件夹，文件未作任何改动。");
         return r;
     }
-    const QString snapshot = QDir(snapshotFolder)
-                                 .filePath(snapshotName(plan.fileName.isEmpty() ? file : plan.fileName,
-                                                        r.fromVersion, now));
+    const QString snapshot =
+        QDir(snapshotFolder).filePath(snapshotName(plan.fileName.isEmpty() ? file : plan.fileName, r.fromVersion, now));
     QString why;
     if (!Database::snapshot(db, snapshot, &why)) {
-        r.error = head + QStringLiteral("：无法保存升级前的副本“%1”，文件未作任何改动。\n")
-                             .arg(QDir::toNativeSeparators(snapshot))
-                  + why;
+        r.error =
+            head
+            + QStringLiteral("：无法保存升级前的副本“%1”，文件未作任何改动。\n").arg(QDir::toNativeSeparators(snapshot))
+            + why;
         return r;
     }
 

@@ -57,9 +57,9 @@ struct Result
 QString snapshotName(const QString &fileName, int fromVersion, const QDateTime &now);
 
 // Upgrades the open database `db` by `plan`, with its snapshot written into `snapshotFolder` (which must
-// exist; without one a file that needs upgrading fails untouched). `shownFile` is the name the messages give (default: the file the connection was opened on).
-// A file without a version (0) counts as version 1: files made before the version was written.
-// Must not be called inside a transaction.
+// exist; without one a file that needs upgrading fails untouched). `shownFile` is the name the messages give (default:
+// the file the connection was opened on). A file without a version (0) counts as version 1: files made before the
+// version was written. Must not be called inside a transaction.
 Result run(QSqlDatabase db, const Plan &plan, const QString &snapshotFolder, const QDateTime &now,
            const QString &shownFile = QString());
 

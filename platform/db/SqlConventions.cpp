@@ -5,15 +5,12 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
-#include <functional>
 #include <QStringEncoder>
+#include <functional>
 
 namespace Sql {
 
-QString dateTimeText(const QDateTime &t)
-{
-    return t.isValid() ? t.toString(kDateTimeFormat) : QString();
-}
+QString dateTimeText(const QDateTime &t) { return t.isValid() ? t.toString(kDateTimeFormat) : QString(); }
 
 QString dateText(const QDate &d)
 {

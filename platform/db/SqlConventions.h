@@ -21,10 +21,10 @@ inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // --- date-times -------------------------------------------------------------------------------
-QString dateTimeText(const QDateTime &t);      // empty for an invalid value
-QString dateText(const QDate &d);              // "yyyy-MM-dd 00:00:00"; empty for an invalid date
-QString nowText();                             // Clock::instance().now()
-QString todayText();                           // Clock::instance().today() at midnight
+QString dateTimeText(const QDateTime &t); // empty for an invalid value
+QString dateText(const QDate &d);         // "yyyy-MM-dd 00:00:00"; empty for an invalid date
+QString nowText();                        // Clock::instance().now()
+QString todayText();                      // Clock::instance().today() at midnight
 // Reads a stored date-time: "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd" (midnight), also
 // with a "T" between date and time, with milliseconds, or ISO 8601 with a zone. Invalid QDateTime for
 // anything else, the empty text included.

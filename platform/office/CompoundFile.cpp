@@ -105,8 +105,8 @@ public:
             if (type != 2)
                 continue;
             const int nameBytes = qBound(0, int(u16(e, 64)) - 2, 62);
-            const QString entryName = QString::fromUtf16(reinterpret_cast<const char16_t *>(e.constData()),
-                                                          nameBytes / 2);
+            const QString entryName =
+                QString::fromUtf16(reinterpret_cast<const char16_t *>(e.constData()), nameBytes / 2);
             if (entryName.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
             if (size > quint64(m_b.size()))

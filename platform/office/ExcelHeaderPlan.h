@@ -27,7 +27,7 @@ struct ExcelHeaderCell
 
 struct ExcelHeaderPlan
 {
-    int headerRows = 1;          // rows taken by the column titles
+    int headerRows = 1;           // rows taken by the column titles
     QList<ExcelHeaderCell> cells; // in column order, group captions before the cells under them
 
     int firstDataRow() const { return 1 + headerRows; }

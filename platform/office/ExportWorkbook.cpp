@@ -15,15 +15,9 @@ namespace {
 constexpr int kMaxCellText = 32767; // longest text a cell holds
 constexpr int kMaxRows = 1048576;
 
-QByteArray cellText(const QString &s)
-{
-    return (s.size() > kMaxCellText ? s.left(kMaxCellText) : s).toUtf8();
-}
+QByteArray cellText(const QString &s) { return (s.size() > kMaxCellText ? s.left(kMaxCellText) : s).toUtf8(); }
 
-QString lxwMessage(lxw_error e)
-{
-    return QString::fromUtf8(lxw_strerror(e));
-}
+QString lxwMessage(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
 
 // Writes the workbook; the caller has chosen the (temporary) file name.
 bool writeXlsx(const QString &file, const ExportSheet &sheet, QString *error)
@@ -159,9 +153,8 @@ QString excelSheetName(const QString &title)
 
 bool writeExportWorkbook(const QString &path, const ExportSheet &sheet, QString *error)
 {
-    const FileReplaceResult done = writeFileReplacing(path, [&](const QString &tempName) {
-        return writeXlsx(tempName, sheet, error);
-    });
+    const FileReplaceResult done =
+        writeFileReplacing(path, [&](const QString &tempName) { return writeXlsx(tempName, sheet, error); });
     if (error && done.step == FileReplaceResult::Step::Create)
         *error = QStringLiteral("无法在目标文件夹中写入文件：%1").arg(done.detail);
     else if (error && done.step == FileReplaceResult::Step::Replace)

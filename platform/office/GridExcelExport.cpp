@@ -86,8 +86,8 @@ std::optional<std::pair<double, QString>> shownNumber(const QString &shown)
     const QString whole = m.captured(4);
     const QString decimals = m.captured(5);
     bool ok = false;
-    double value = (QString(whole).remove(QLatin1Char(',')) + QLatin1Char('.') + decimals + QLatin1Char('0'))
-                       .toDouble(&ok);
+    double value =
+        (QString(whole).remove(QLatin1Char(',')) + QLatin1Char('.') + decimals + QLatin1Char('0')).toDouble(&ok);
     if (!ok)
         return std::nullopt;
     QString format = whole.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
@@ -119,15 +119,9 @@ ExportCell footerCell(const DBGrid &grid, int footerRow, int pos)
 }
 
 // A yes/no cell as the grid shows it: a tick, or nothing (the tick printed notes use too).
-ExportCell tickCell(bool ticked)
-{
-    return ticked ? ExportCell::textCell(QStringLiteral("√")) : ExportCell{};
-}
+ExportCell tickCell(bool ticked) { return ticked ? ExportCell::textCell(QStringLiteral("√")) : ExportCell{}; }
 
-QWidget *ownerOf(DBGrid *grid)
-{
-    return grid ? grid->window() : nullptr;
-}
+QWidget *ownerOf(DBGrid *grid) { return grid ? grid->window() : nullptr; }
 } // namespace
 
 QString suggestedExportFileName(const QString &title, const QDateTime &now)
@@ -279,9 +273,9 @@ bool DBGridToExcel::exportToExcel()
         return false;
     }
     if (showOpenExcel && !Launcher::instance().openFile(path))
-        MessageService::warning(owner, QStringLiteral("数据已导出到文件（") + path
-                                           + QStringLiteral("），但系统中没有可以打开它的程序。"),
-                                QStringLiteral("注意"));
+        MessageService::warning(
+            owner, QStringLiteral("数据已导出到文件（") + path + QStringLiteral("），但系统中没有可以打开它的程序。"),
+            QStringLiteral("注意"));
     return true;
 }
 

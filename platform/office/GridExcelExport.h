@@ -15,8 +15,8 @@ class DBGridToExcel
 {
 public:
     DBGrid *grid = nullptr;
-    QString titleName;        // title row, sheet name, and stem of the suggested file name
-    bool showProgress = true; // a small progress window while the rows are written
+    QString titleName;         // title row, sheet name, and stem of the suggested file name
+    bool showProgress = true;  // a small progress window while the rows are written
     bool showOpenExcel = true; // open the saved workbook afterwards
 
     // True only when the workbook was written; false when the grid has no data, the user cancelled or

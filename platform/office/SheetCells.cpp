@@ -23,10 +23,7 @@ QStringView SheetCells::view(quint32 text) const
     return text <= shared ? m_shared->at(text - 1) : m_own.at(text - shared);
 }
 
-quint32 SheetCells::addText(QStringView text)
-{
-    return (m_shared ? m_shared->size() : 0) + m_own.add(text);
-}
+quint32 SheetCells::addText(QStringView text) { return (m_shared ? m_shared->size() : 0) + m_own.add(text); }
 
 bool SheetCells::addUtf8Text(QByteArrayView utf8, quint32 *text)
 {
@@ -153,8 +150,8 @@ const SheetCells::Cell *SheetCells::find(int row, int column) const
     // A full row holds its cell at its column's place.
     if (quint32(column) < r.count && first[column].column == quint32(column))
         return first + column;
-    const Cell *at = std::lower_bound(first, last, quint32(column),
-                                      [](const Cell &c, quint32 col) { return c.column < col; });
+    const Cell *at =
+        std::lower_bound(first, last, quint32(column), [](const Cell &c, quint32 col) { return c.column < col; });
     return at != last && at->column == quint32(column) ? at : nullptr;
 }
 

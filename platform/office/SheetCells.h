@@ -81,6 +81,6 @@ private:
     int m_firstRow = 0;
     int m_firstColumn = 0;
     int m_width = 0;
-    bool m_fullRows = true; // readSheet's lists are as wide as the range
+    bool m_fullRows = true;                // readSheet's lists are as wide as the range
     QHash<quint64, quint32> m_corrections; // (row << 32 | column) -> text
 };

@@ -58,8 +58,7 @@ std::unique_ptr<WorkbookReader> XlsReader::open(const QString &path, QString *er
         return nullptr;
     }
     unsigned int info = 0;
-    if (freexl_get_info(reader->m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
-        && info == FREEXL_BIFF_OBFUSCATED) {
+    if (freexl_get_info(reader->m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
         if (error)
             *error = QStringLiteral("Excel文件“%1”有密码保护，无法读取！").arg(path);
         return nullptr;

@@ -323,7 +323,8 @@ bool XlsxReader::loadWorkbook(QString *error)
     }
     const QString dir = partDir(workbookPart);
     QByteArray relsXml;
-    readPart(dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels"), &relsXml, &refused);
+    readPart(dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels"), &relsXml,
+             &refused);
     if (!refused.isEmpty())
         return refuse();
     const auto rels = parseRels(relsXml, dir);
@@ -432,7 +433,8 @@ bool XlsxReader::isDateFormat(int id, const QString &code)
     QString c = code.section(QLatin1Char(';'), 0, 0);
     static const QRegularExpression kQuoted(QStringLiteral("\"[^\"]*\"|\\\\.|_.|\\*."));
     c.remove(kQuoted);
-    static const QRegularExpression kElapsed(QStringLiteral("\\[(h+|m+|s+)\\]"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kElapsed(QStringLiteral("\\[(h+|m+|s+)\\]"),
+                                             QRegularExpression::CaseInsensitiveOption);
     if (kElapsed.match(c).hasMatch())
         return true;
     static const QRegularExpression kTags(QStringLiteral("\\[[^\\]]*\\]"));
@@ -568,7 +570,8 @@ bool XlsxReader::readCells(int index, SheetCells *cells, QString *error)
             const QString attr = QString::fromUtf8(x.attribute("r"));
             bool ok = false;
             const qlonglong n = attr.toLongLong(&ok);
-            const bool digits = !attr.isEmpty() && std::all_of(attr.begin(), attr.end(), [](QChar ch) { return ch.isDigit(); });
+            const bool digits =
+                !attr.isEmpty() && std::all_of(attr.begin(), attr.end(), [](QChar ch) { return ch.isDigit(); });
             if ((ok && n > WorkbookReaders::kMaxRows) || (!ok && digits))
                 return fail(outOfRangeText(sheet, attr));
             row = ok && n > 0 ? int(n - 1) : row + 1;

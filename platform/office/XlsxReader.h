@@ -53,6 +53,6 @@ private:
     std::shared_ptr<StringPool> m_sharedStrings;
     QSet<int> m_dateStyles; // indexes of cell formats that show dates
     bool m_date1904 = false;
-    QByteArray m_value; // the cell being read, reused from cell to cell
+    QByteArray m_value;                      // the cell being read, reused from cell to cell
     quint32 m_trueText = 0, m_falseText = 0; // TRUE and FALSE in the sheet being read, once each
 };

@@ -53,10 +53,7 @@ private:
     };
     QByteArrayView view(Span s) const { return QByteArrayView(m_buffer.constData() + s.at, s.size); }
     // Makes `count` bytes from the read position available; false when the data ends first.
-    bool ensure(qsizetype count)
-    {
-        return m_end - m_pos >= count || fill(count);
-    }
+    bool ensure(qsizetype count) { return m_end - m_pos >= count || fill(count); }
     bool fill(qsizetype count);
     void convertEncoding();
     // Offset from the read position of the first `needle` at or after `from`, -1 when the data ends first.
@@ -83,7 +80,7 @@ private:
     QByteArray m_decoded;
     std::vector<Attribute> m_attributes;
     QByteArray m_attributeText;
-    bool m_pendingEnd = false; // an empty element's end comes next
+    bool m_pendingEnd = false;         // an empty element's end comes next
     std::string m_open;                // names of the open elements, end to end
     std::vector<qsizetype> m_openSize; // their lengths
     bool m_rootSeen = false;

@@ -84,7 +84,9 @@ QString describeFileError(const FileReplaceResult &result, const QString &path)
 QFile::Permissions privateFilePermissions(const QString &folder)
 {
     QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &st) == 0
         && ((st.st_mode & S_IWGRP) || (st.st_mode & S_ISGID)))
         perms |= QFile::ReadGroup | QFile::WriteGroup;
@@ -130,8 +132,7 @@ FileReplaceResult writeFileReplacing(const QString &path, const std::function<bo
 
 QString workingCopyTarget(const QString &fileName)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}(\\.[^./-]+)?(-journal)?$"));
+    static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}(\\.[^./-]+)?(-journal)?$"));
     const QRegularExpressionMatch m = re.match(fileName);
     if (!m.hasMatch())
         return QString();
@@ -162,8 +163,7 @@ QStringList removeStaleWorkingCopies(const QString &folder, const std::function<
             continue;
         const QString path = fi.absoluteFilePath();
         const Liveness state = removeIfAbandoned(path);
-        if (state == Liveness::Abandoned
-            || (state == Liveness::Unknown && idle >= idleSeconds && QFile::remove(path)))
+        if (state == Liveness::Abandoned || (state == Liveness::Unknown && idle >= idleSeconds && QFile::remove(path)))
             removed << fi.fileName();
     }
     // A journal belongs to the working copy it is named after; without that copy it is of no use.

@@ -112,8 +112,7 @@ bool splitKeyLine(const QString &line, QString *key, QString *value)
         return false;
     if (value) {
         QString v = t.mid(eq + 1).trimmed();
-        if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
-            && v.back() == v.front())
+        if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
             v = v.mid(1, v.size() - 2);
         *value = v;
     }
@@ -171,8 +170,8 @@ QString encodeValue(QString v)
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const bool blanksAtEnds = !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
-    const bool looksQuoted = v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
-                             && v.back() == v.front();
+    const bool looksQuoted =
+        v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front();
     if (blanksAtEnds || looksQuoted)
         return QLatin1Char('"') + v + QLatin1Char('"');
     return v;
@@ -307,8 +306,8 @@ bool IniFile::writeValues(const QString &section, const QList<QPair<QString, QSt
     return write(section, values, removeKeys, false);
 }
 
-bool IniFile::write(const QString &section, const QList<QPair<QString, QString>> &values,
-                    const QStringList &removeKeys, bool ownerOnly)
+bool IniFile::write(const QString &section, const QList<QPair<QString, QString>> &values, const QStringList &removeKeys,
+                    bool ownerOnly)
 {
     const QString s = section.trimmed();
     if (!validSection(s))
@@ -335,10 +334,7 @@ bool IniFile::writeBool(const QString &section, const QString &key, bool value)
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::sectionExists(const QString &section) const
-{
-    return findSection(load(m_path), section.trimmed()) >= 0;
-}
+bool IniFile::sectionExists(const QString &section) const { return findSection(load(m_path), section.trimmed()) >= 0; }
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {

@@ -47,8 +47,7 @@ bool RecordingLauncher::openUrl(const QUrl &url)
 
 bool RecordingLauncher::openFile(const QString &path) { return record({Kind::File, path, {}, {}}); }
 
-bool RecordingLauncher::startDetached(const QString &program, const QStringList &arguments,
-                                      const QString &workingDir)
+bool RecordingLauncher::startDetached(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
     return record({Kind::Program, program, arguments, workingDir});
 }

@@ -33,10 +33,7 @@ QDateTime TimeClient::decode(quint32 secondsSince1900)
     return epoch1900().addSecs(secs);
 }
 
-quint32 TimeClient::encode(const QDateTime &utc)
-{
-    return quint32(epoch1900().secsTo(utc) % kEra);
-}
+quint32 TimeClient::encode(const QDateTime &utc) { return quint32(epoch1900().secsTo(utc) % kEra); }
 
 QDate TimeClient::buildDate()
 {

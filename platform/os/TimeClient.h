@@ -22,9 +22,9 @@ public:
     struct Result
     {
         bool ok = false;
-        QDateTime time;   // UTC, valid when ok
-        quint32 raw = 0;  // the counter as received
-        QString error;    // why it failed, when !ok
+        QDateTime time;  // UTC, valid when ok
+        quint32 raw = 0; // the counter as received
+        QString error;   // why it failed, when !ok
     };
 
     explicit TimeClient(QObject *parent = nullptr);

@@ -6,11 +6,11 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QImage>
-#include <QLabel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -155,13 +155,15 @@ void PageSettingsDialog::setBackground(const QByteArray &bytes)
     QImage img;
     if (!bytes.isEmpty())
         img.loadFromData(bytes);
-    m_backgroundLabel->setText(img.isNull() ? QStringLiteral("无") : QStringLiteral("%1×%2").arg(img.width()).arg(img.height()));
+    m_backgroundLabel->setText(img.isNull() ? QStringLiteral("无")
+                                            : QStringLiteral("%1×%2").arg(img.width()).arg(img.height()));
 }
 
 void PageSettingsDialog::chooseBackground()
 {
     const QString path = FileDialogs::instance().getOpenFileName(
-        this, QStringLiteral("载入背景图片"), QString(), QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"));
+        this, QStringLiteral("载入背景图片"), QString(),
+        QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"));
     if (path.isEmpty())
         return;
     QFile f(path);
@@ -220,10 +222,10 @@ bool PageSettingsDialog::store(ReportPage &page) const
     page.printOffsetTop = m_offsetTop->value();
     if (m_scope == Scope::OnePage)
         page.setBackground(m_background);
-    return before.name != page.name || before.paper.name != page.paper.name ||
-           before.paper.widthMm != page.paper.widthMm || before.paper.heightMm != page.paper.heightMm ||
-           before.landscape != page.landscape || before.marginLeft != page.marginLeft ||
-           before.marginTop != page.marginTop || before.marginRight != page.marginRight ||
-           before.marginBottom != page.marginBottom || before.printOffsetLeft != page.printOffsetLeft ||
-           before.printOffsetTop != page.printOffsetTop || before.backgroundData() != page.backgroundData();
+    return before.name != page.name || before.paper.name != page.paper.name
+           || before.paper.widthMm != page.paper.widthMm || before.paper.heightMm != page.paper.heightMm
+           || before.landscape != page.landscape || before.marginLeft != page.marginLeft
+           || before.marginTop != page.marginTop || before.marginRight != page.marginRight
+           || before.marginBottom != page.marginBottom || before.printOffsetLeft != page.printOffsetLeft
+           || before.printOffsetTop != page.printOffsetTop || before.backgroundData() != page.backgroundData();
 }

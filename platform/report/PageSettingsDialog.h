@@ -11,8 +11,8 @@ class QRadioButton;
 
 // Paper (a standard size or a custom one in mm, for pre-printed forms and continuous paper), orientation,
 // margins, the printer's offset and the page's name; in the designer also the page's background picture
-// (sbOffsetLeft, sbOffsetTop, btnLoadBackground, btnClearBackground). The designer sets up one page at a time; the preview sets the paper of every
-// page at once, so there the name is neither shown nor stored.
+// (sbOffsetLeft, sbOffsetTop, btnLoadBackground, btnClearBackground). The designer sets up one page at a time; the
+// preview sets the paper of every page at once, so there the name is neither shown nor stored.
 class PageSettingsDialog : public QDialog
 {
     Q_OBJECT

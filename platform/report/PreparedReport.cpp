@@ -21,21 +21,23 @@ QDataStream &operator>>(QDataStream &s, ReportFont &f)
 void write(QDataStream &s, const ReportPrimitive &p)
 {
     s << p.objectName << qint32(p.data.index());
-    std::visit([&](const auto &d) {
-        using T = std::decay_t<decltype(d)>;
-        if constexpr (std::is_same_v<T, PrimText>)
-            s << d.rect << d.text << d.font << qint32(d.hAlign) << qint32(d.vAlign) << d.wordWrap << d.rotation;
-        else if constexpr (std::is_same_v<T, PrimLine>)
-            s << d.from << d.to << d.width << d.color << qint32(d.style);
-        else if constexpr (std::is_same_v<T, PrimRect>)
-            s << d.rect << d.fill << qint32(d.sides) << d.width << d.color << qint32(d.style);
-        else if constexpr (std::is_same_v<T, PrimImage>)
-            s << d.rect << d.image << d.keepAspect;
-        else if constexpr (std::is_same_v<T, PrimBarcode>)
-            s << d.rect << qint32(d.symbology) << d.data << d.showText << d.font;
-        else if constexpr (std::is_same_v<T, PrimPolygon>)
-            s << d.points << d.fill << d.color << d.width;
-    }, p.data);
+    std::visit(
+        [&](const auto &d) {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, PrimText>)
+                s << d.rect << d.text << d.font << qint32(d.hAlign) << qint32(d.vAlign) << d.wordWrap << d.rotation;
+            else if constexpr (std::is_same_v<T, PrimLine>)
+                s << d.from << d.to << d.width << d.color << qint32(d.style);
+            else if constexpr (std::is_same_v<T, PrimRect>)
+                s << d.rect << d.fill << qint32(d.sides) << d.width << d.color << qint32(d.style);
+            else if constexpr (std::is_same_v<T, PrimImage>)
+                s << d.rect << d.image << d.keepAspect;
+            else if constexpr (std::is_same_v<T, PrimBarcode>)
+                s << d.rect << qint32(d.symbology) << d.data << d.showText << d.font;
+            else if constexpr (std::is_same_v<T, PrimPolygon>)
+                s << d.points << d.fill << d.color << d.width;
+        },
+        p.data);
 }
 
 bool read(QDataStream &s, ReportPrimitive &p, qint32 version)
@@ -43,15 +45,52 @@ bool read(QDataStream &s, ReportPrimitive &p, qint32 version)
     qint32 kind = -1, a = 0, b = 0;
     s >> p.objectName >> kind;
     switch (kind) {
-    case 0: { PrimText d; s >> d.rect >> d.text >> d.font >> a >> b >> d.wordWrap;
-              if (version >= 2) s >> d.rotation;
-              d.hAlign = ReportHAlign(qBound(0, a, 3)); d.vAlign = ReportVAlign(qBound(0, b, 2)); p.data = d; break; }
-    case 1: { PrimLine d; s >> d.from >> d.to >> d.width >> d.color >> a; d.style = Qt::PenStyle(qBound(0, a, 5)); p.data = d; break; }
-    case 2: { PrimRect d; s >> d.rect >> d.fill >> a >> d.width >> d.color >> b; d.sides = a; d.style = Qt::PenStyle(qBound(0, b, 5)); p.data = d; break; }
-    case 3: { PrimImage d; s >> d.rect >> d.image >> d.keepAspect; p.data = d; break; }
-    case 4: { PrimBarcode d; s >> d.rect >> a >> d.data >> d.showText >> d.font; d.symbology = a == 1 ? BarcodeType::Code39 : BarcodeType::Code128; p.data = d; break; }
-    case 5: { PrimPolygon d; s >> d.points >> d.fill >> d.color >> d.width; p.data = d; break; }
-    default: return false;
+    case 0: {
+        PrimText d;
+        s >> d.rect >> d.text >> d.font >> a >> b >> d.wordWrap;
+        if (version >= 2)
+            s >> d.rotation;
+        d.hAlign = ReportHAlign(qBound(0, a, 3));
+        d.vAlign = ReportVAlign(qBound(0, b, 2));
+        p.data = d;
+        break;
+    }
+    case 1: {
+        PrimLine d;
+        s >> d.from >> d.to >> d.width >> d.color >> a;
+        d.style = Qt::PenStyle(qBound(0, a, 5));
+        p.data = d;
+        break;
+    }
+    case 2: {
+        PrimRect d;
+        s >> d.rect >> d.fill >> a >> d.width >> d.color >> b;
+        d.sides = a;
+        d.style = Qt::PenStyle(qBound(0, b, 5));
+        p.data = d;
+        break;
+    }
+    case 3: {
+        PrimImage d;
+        s >> d.rect >> d.image >> d.keepAspect;
+        p.data = d;
+        break;
+    }
+    case 4: {
+        PrimBarcode d;
+        s >> d.rect >> a >> d.data >> d.showText >> d.font;
+        d.symbology = a == 1 ? BarcodeType::Code39 : BarcodeType::Code128;
+        p.data = d;
+        break;
+    }
+    case 5: {
+        PrimPolygon d;
+        s >> d.points >> d.fill >> d.color >> d.width;
+        p.data = d;
+        break;
+    }
+    default:
+        return false;
     }
     return s.status() == QDataStream::Ok;
 }
@@ -128,9 +167,11 @@ bool PreparedReport::load(const QByteArray &bytes, PreparedReport *out, QString 
         for (quint32 k = 0; ok && k < n; ++k) {
             ReportPrimitive prim;
             ok = read(s, prim, version);
-            if (ok) p.items.push_back(std::move(prim));
+            if (ok)
+                p.items.push_back(std::move(prim));
         }
-        if (ok) r.pages.push_back(std::move(p));
+        if (ok)
+            r.pages.push_back(std::move(p));
     }
     if (!ok) {
         err = QStringLiteral("报表文件已损坏，无法打开。");
@@ -144,7 +185,8 @@ bool PreparedReport::saveFile(const QString &path, QString *error) const
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(save()) < 0 || !f.commit()) {
-        if (error) *error = QStringLiteral("无法保存文件“%1”：%2").arg(path, f.errorString());
+        if (error)
+            *error = QStringLiteral("无法保存文件“%1”：%2").arg(path, f.errorString());
         return false;
     }
     return true;
@@ -154,7 +196,8 @@ bool PreparedReport::loadFile(const QString &path, PreparedReport *out, QString 
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("无法打开文件“%1”：%2").arg(path, f.errorString());
+        if (error)
+            *error = QStringLiteral("无法打开文件“%1”：%2").arg(path, f.errorString());
         return false;
     }
     return load(f.readAll(), out, error);

@@ -45,7 +45,7 @@ struct PrimLine
 struct PrimRect
 {
     QRectF rect;
-    QColor fill;         // invalid: none
+    QColor fill; // invalid: none
     int sides = 0;
     double width = 0.26; // mm
     QColor color = Qt::black;

@@ -18,9 +18,12 @@ constexpr int kMaxSide = 20000; // a damaged file never asks for more than a scr
 QString zoomText(const Zoom &zoom)
 {
     switch (zoom.mode) {
-    case Zoom::Mode::PageWidth: return QStringLiteral("PageWidth");
-    case Zoom::Mode::WholePage: return QStringLiteral("WholePage");
-    case Zoom::Mode::Factor: break;
+    case Zoom::Mode::PageWidth:
+        return QStringLiteral("PageWidth");
+    case Zoom::Mode::WholePage:
+        return QStringLiteral("WholePage");
+    case Zoom::Mode::Factor:
+        break;
     }
     return QString::number(qRound(zoom.factor * 100));
 }

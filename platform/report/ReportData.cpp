@@ -42,14 +42,12 @@ void ReportDataRegistry::registerProvider(const QString &key, SourceFn source, Q
     m_entries[key.toLower()] = Entry{key, std::move(source), std::move(fields)};
 }
 
-void ReportDataRegistry::unregister(const QString &key)
-{
-    m_entries.erase(key.toLower());
-}
+void ReportDataRegistry::unregister(const QString &key) { m_entries.erase(key.toLower()); }
 
 ReportDataRegistry::ScopedSource::ScopedSource(ReportDataRegistry &registry, const QString &key,
                                                std::shared_ptr<ReportRowSource> source)
-    : m_registry(registry), m_key(key)
+    : m_registry(registry)
+    , m_key(key)
 {
     auto it = registry.m_entries.find(key.toLower());
     if (it != registry.m_entries.end()) {

@@ -28,7 +28,11 @@ class ReportMemoryRows : public ReportRowSource
 public:
     ReportMemoryRows() = default;
     explicit ReportMemoryRows(QStringList fields) : m_fields(std::move(fields)) {}
-    void setFields(const QStringList &fields) { m_fields = fields; m_index.clear(); }
+    void setFields(const QStringList &fields)
+    {
+        m_fields = fields;
+        m_index.clear();
+    }
     void addRow(const QVariantList &values) { m_rows.push_back(values); }
     void clearRows() { m_rows.clear(); }
     void setCurrentRow(int row) { m_current = row; }
@@ -110,7 +114,11 @@ public:
     bool contains(const QString &name) const { return m_values.contains(name); }
     void remove(const QString &name);
     QStringList names() const { return m_order; } // set or declared, in the order first met
-    void clear() { m_values.clear(); m_order.clear(); }
+    void clear()
+    {
+        m_values.clear();
+        m_order.clear();
+    }
 
 private:
     QHash<QString, QVariant> m_values;

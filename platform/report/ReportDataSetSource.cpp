@@ -23,7 +23,8 @@ void ReportDataSetSource::registerDataSet(ReportDataRegistry &registry, const QS
 {
     QPointer<DataSet> guard(dataSet);
     registry.registerProvider(
-        key, [guard]() -> std::shared_ptr<ReportRowSource> {
+        key,
+        [guard]() -> std::shared_ptr<ReportRowSource> {
             if (!guard)
                 return nullptr;
             return std::make_shared<ReportDataSetSource>(guard.data());

@@ -1,14 +1,16 @@
 #include "platform/report/ReportEngine.h"
+#include "platform/os/Clock.h"
 #include "platform/report/ReportLayoutCheck.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/ReportPreparer.h"
 #include "platform/report/ReportPreviewWindow.h"
 #include "platform/report/ReportTemplate.h"
-#include "platform/os/Clock.h"
 #include "platform/widgets/MessageService.h"
 
 ReportEngine::ReportEngine(QObject *parent)
-    : QObject(parent), m_registry(&ReportDataRegistry::global()), m_printer(std::make_unique<QtPrinterBackend>())
+    : QObject(parent)
+    , m_registry(&ReportDataRegistry::global())
+    , m_printer(std::make_unique<QtPrinterBackend>())
 {
     m_layout.addPage();
 }
@@ -104,20 +106,28 @@ bool ReportEngine::setGeometry(const QString &name, const QRectF &g)
 bool ReportEngine::setFontSize(const QString &name, double size)
 {
     return withObject(name, [&](ReportObject &o) {
-        if (auto *m = dynamic_cast<MemoObject *>(&o)) m->font.pointSize = size;
-        else if (auto *b = dynamic_cast<BarcodeObject *>(&o)) b->font.pointSize = size;
-        else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o)) c->font.pointSize = size;
-        else if (auto *c = dynamic_cast<ChartObject *>(&o)) c->font.pointSize = size;
+        if (auto *m = dynamic_cast<MemoObject *>(&o))
+            m->font.pointSize = size;
+        else if (auto *b = dynamic_cast<BarcodeObject *>(&o))
+            b->font.pointSize = size;
+        else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o))
+            c->font.pointSize = size;
+        else if (auto *c = dynamic_cast<ChartObject *>(&o))
+            c->font.pointSize = size;
     });
 }
 
 bool ReportEngine::setFontColor(const QString &name, const QColor &color)
 {
     return withObject(name, [&](ReportObject &o) {
-        if (auto *m = dynamic_cast<MemoObject *>(&o)) m->font.color = color;
-        else if (auto *b = dynamic_cast<BarcodeObject *>(&o)) b->font.color = color;
-        else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o)) c->font.color = color;
-        else if (auto *c = dynamic_cast<ChartObject *>(&o)) c->font.color = color;
+        if (auto *m = dynamic_cast<MemoObject *>(&o))
+            m->font.color = color;
+        else if (auto *b = dynamic_cast<BarcodeObject *>(&o))
+            b->font.color = color;
+        else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o))
+            c->font.color = color;
+        else if (auto *c = dynamic_cast<ChartObject *>(&o))
+            c->font.color = color;
     });
 }
 
@@ -161,9 +171,12 @@ bool ReportEngine::unbindField(const QString &name)
 {
     return withObject(name, [&](ReportObject &o) {
         o.dataField.clear();
-        if (auto *b = dynamic_cast<BarcodeObject *>(&o)) dropFieldExpression(b->expression, false);
-        else if (auto *c = dynamic_cast<CheckBoxObject *>(&o)) dropFieldExpression(c->expression, true);
-        else if (auto *m = dynamic_cast<MoneyBoxObject *>(&o)) dropFieldExpression(m->expression, true);
+        if (auto *b = dynamic_cast<BarcodeObject *>(&o))
+            dropFieldExpression(b->expression, false);
+        else if (auto *c = dynamic_cast<CheckBoxObject *>(&o))
+            dropFieldExpression(c->expression, true);
+        else if (auto *m = dynamic_cast<MoneyBoxObject *>(&o))
+            dropFieldExpression(m->expression, true);
     });
 }
 
@@ -268,7 +281,4 @@ bool ReportEngine::showPreview(QWidget *parent, bool modal, QString *error)
     return true;
 }
 
-ReportPreviewWindow *ReportEngine::createPreview(QWidget *parent)
-{
-    return new ReportPreviewWindow(*this, parent);
-}
+ReportPreviewWindow *ReportEngine::createPreview(QWidget *parent) { return new ReportPreviewWindow(*this, parent); }

@@ -47,7 +47,10 @@ public:
     // ---- program hooks on named objects (false when the layout has no such object) -----------------
     // Each change drops the prepared report, so the next print or preview prepares again.
     ReportObject *findObject(const QString &name) const { return m_layout.findObject(name); }
-    ReportObject *findObject(const QString &pageName, const QString &name) const { return m_layout.findObject(pageName, name); }
+    ReportObject *findObject(const QString &pageName, const QString &name) const
+    {
+        return m_layout.findObject(pageName, name);
+    }
     MemoObject *findMemo(const QString &name) const { return m_layout.find<MemoObject>(name); }
     // Puts `text` into the memo as it stands, in place of its expression.
     bool setMemoText(const QString &name, const QString &text);
@@ -63,7 +66,10 @@ public:
 
     // ---- data ---------------------------------------------------------------------------------------
     ReportDataRegistry &dataRegistry() const { return *m_registry; }
-    void setDataRegistry(ReportDataRegistry *registry) { m_registry = registry ? registry : &ReportDataRegistry::global(); }
+    void setDataRegistry(ReportDataRegistry *registry)
+    {
+        m_registry = registry ? registry : &ReportDataRegistry::global();
+    }
     static ReportVariables &variables() { return ReportVariables::global(); }
     static ReportFunctions &functions() { return ReportFunctions::global(); }
 

@@ -21,7 +21,10 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-QString writeFailed(const QString &path) { return QStringLiteral("无法写入文件“%1”，请检查文件是否被占用或目录是否可写。").arg(QDir::toNativeSeparators(path)); }
+QString writeFailed(const QString &path)
+{
+    return QStringLiteral("无法写入文件“%1”，请检查文件是否被占用或目录是否可写。").arg(QDir::toNativeSeparators(path));
+}
 
 QString htmlEscape(const QString &s)
 {
@@ -213,7 +216,8 @@ bool toHtml(const PreparedReport &report, const QString &path, QString *error, Q
     auto link = [&](int page, const QString &text, bool enabled) {
         if (!enabled)
             return QStringLiteral("<span>%1</span>").arg(text);
-        return QStringLiteral("<a href=\"%1\">%2</a>").arg(QFileInfo(pageFileName(path, page, n)).fileName().toHtmlEscaped(), text);
+        return QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(QFileInfo(pageFileName(path, page, n)).fileName().toHtmlEscaped(), text);
     };
     for (int i = 0; i < n; ++i) {
         const PreparedPage &p = report.pages[size_t(i)];
@@ -228,10 +232,11 @@ bool toHtml(const PreparedReport &report, const QString &path, QString *error, Q
             return false;
         }
         QString html;
-        html += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
-                               "<style>body{margin:8px;background:#ddd}.nav{margin:4px 0}.nav a,.nav span{margin-right:12px}"
-                               ".page{position:relative;background:#fff no-repeat;background-size:100% 100%}"
-                               ".t{position:absolute;overflow:hidden;line-height:1.2}</style></head><body>\n")
+        html += QStringLiteral(
+                    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+                    "<style>body{margin:8px;background:#ddd}.nav{margin:4px 0}.nav a,.nav span{margin-right:12px}"
+                    ".page{position:relative;background:#fff no-repeat;background-size:100% 100%}"
+                    ".t{position:absolute;overflow:hidden;line-height:1.2}</style></head><body>\n")
                     .arg(htmlEscape(report.name.isEmpty() ? QStringLiteral("报表") : report.name));
         html += QStringLiteral("<div class=\"nav\">") + link(0, QStringLiteral("第一页"), i > 0)
                 + link(i + 1, QStringLiteral("下一页"), i + 1 < n) + link(i - 1, QStringLiteral("上一页"), i > 0)
@@ -243,20 +248,22 @@ bool toHtml(const PreparedReport &report, const QString &path, QString *error, Q
             const PrimText *t = item.text();
             if (!t)
                 continue;
-            const char *align = t->hAlign == ReportHAlign::Right ? "right"
-                              : t->hAlign == ReportHAlign::Center ? "center"
-                              : t->hAlign == ReportHAlign::Justify ? "justify;text-align-last:justify" : "left";
-            html += QStringLiteral("<div class=\"t\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;"
-                                   "font-family:'%5';font-size:%6pt;color:%7;text-align:%8;%9%10%11\">%12</div>\n")
-                        .arg(num(t->rect.left() + 0.4), num(t->rect.top()), num(qMax(0.0, t->rect.width() - 0.8)),
-                             num(t->rect.height()), t->font.family.toHtmlEscaped(), num(t->font.pointSize),
-                             t->font.color.name(), QLatin1String(align),
-                             (t->wordWrap ? QString() : QStringLiteral("white-space:nowrap;"))
-                                 + (t->rotation == 0 ? QString()
-                                                     : QStringLiteral("transform:rotate(%1deg);").arg(num(-t->rotation))),
-                             t->font.bold ? QStringLiteral("font-weight:bold;") : QString(),
-                             t->font.italic ? QStringLiteral("font-style:italic;") : QString())
-                        .arg(htmlEscape(t->text));
+            const char *align = t->hAlign == ReportHAlign::Right     ? "right"
+                                : t->hAlign == ReportHAlign::Center  ? "center"
+                                : t->hAlign == ReportHAlign::Justify ? "justify;text-align-last:justify"
+                                                                     : "left";
+            html +=
+                QStringLiteral("<div class=\"t\" style=\"left:%1mm;top:%2mm;width:%3mm;height:%4mm;"
+                               "font-family:'%5';font-size:%6pt;color:%7;text-align:%8;%9%10%11\">%12</div>\n")
+                    .arg(num(t->rect.left() + 0.4), num(t->rect.top()), num(qMax(0.0, t->rect.width() - 0.8)),
+                         num(t->rect.height()), t->font.family.toHtmlEscaped(), num(t->font.pointSize),
+                         t->font.color.name(), QLatin1String(align),
+                         (t->wordWrap ? QString() : QStringLiteral("white-space:nowrap;"))
+                             + (t->rotation == 0 ? QString()
+                                                 : QStringLiteral("transform:rotate(%1deg);").arg(num(-t->rotation))),
+                         t->font.bold ? QStringLiteral("font-weight:bold;") : QString(),
+                         t->font.italic ? QStringLiteral("font-style:italic;") : QString())
+                    .arg(htmlEscape(t->text));
         }
         html += QStringLiteral("</div>\n</body></html>\n");
         QSaveFile f(file);

@@ -45,7 +45,8 @@ bool toCsv(const PreparedReport &report, const QString &path, QChar separator = 
 bool toXlsx(const PreparedReport &report, const QString &path, QString *error = nullptr);
 // One HTML file per page (page n of a longer report: <name>_<n>.html) with a JPEG picture of the lines,
 // frames and pictures, the texts over it, and the links "第一页", "下一页", "上一页", "最后一页".
-bool toHtml(const PreparedReport &report, const QString &path, QString *error = nullptr, QStringList *written = nullptr);
+bool toHtml(const PreparedReport &report, const QString &path, QString *error = nullptr,
+            QStringList *written = nullptr);
 
 // A printed text that is a number in the workbook: "1,234.50" is 1234.5 shown as "#,##0.00", "￥12.00"
 // keeps its sign, "5%" is 0.05 as "0%". False for text, codes with leading zeros ("007") and digits
@@ -64,8 +65,8 @@ struct TableCell
 };
 struct PageTable
 {
-    QList<double> columnLefts;           // mm
-    QList<double> rowTops;               // mm
+    QList<double> columnLefts; // mm
+    QList<double> rowTops;     // mm
     QList<QList<TableCell>> rows;
 };
 PageTable tableOf(const PreparedPage &page);

@@ -78,22 +78,47 @@ public:
         }
         ++m_i;
         switch (c.unicode()) {
-        case '(': t.type = Token::LParen; t.close = u')'; return t;
-        case '[': t.type = Token::LParen; t.close = u']'; return t;
-        case ')': case ']': t.type = Token::RParen; t.text = c; return t;
-        case ',': t.type = Token::Comma; return t;
-        case '.': t.type = Token::Dot; return t;
-        case '+': case '-': case '*': case '/': case '=':
-            t.type = Token::Op; t.text = c; return t;
+        case '(':
+            t.type = Token::LParen;
+            t.close = u')';
+            return t;
+        case '[':
+            t.type = Token::LParen;
+            t.close = u']';
+            return t;
+        case ')':
+        case ']':
+            t.type = Token::RParen;
+            t.text = c;
+            return t;
+        case ',':
+            t.type = Token::Comma;
+            return t;
+        case '.':
+            t.type = Token::Dot;
+            return t;
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '=':
+            t.type = Token::Op;
+            t.text = c;
+            return t;
         case '<':
             t.type = Token::Op;
-            if (m_i < m_s.size() && (m_s[m_i] == u'>' || m_s[m_i] == u'=')) { t.text = QString(c) + m_s[m_i++]; }
-            else t.text = c;
+            if (m_i < m_s.size() && (m_s[m_i] == u'>' || m_s[m_i] == u'=')) {
+                t.text = QString(c) + m_s[m_i++];
+            } else
+                t.text = c;
             return t;
         case '>':
             t.type = Token::Op;
-            if (m_i < m_s.size() && m_s[m_i] == u'=') { t.text = QStringLiteral(">="); ++m_i; }
-            else t.text = c;
+            if (m_i < m_s.size() && m_s[m_i] == u'=') {
+                t.text = QStringLiteral(">=");
+                ++m_i;
+            } else
+                t.text = c;
             return t;
         default:
             t.type = Token::Error;
@@ -131,9 +156,21 @@ public:
     }
 
 private:
-    void advance() { m_tok = m_lex.next(); if (m_tok.type == Token::Error) fail(m_tok.text.isEmpty() ? QStringLiteral("语法错误") : m_tok.text); }
-    void fail(const QString &e) { if (m_error.isEmpty()) m_error = e; }
-    bool isKeyword(const char *kw) const { return m_tok.type == Token::Ident && m_tok.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0; }
+    void advance()
+    {
+        m_tok = m_lex.next();
+        if (m_tok.type == Token::Error)
+            fail(m_tok.text.isEmpty() ? QStringLiteral("语法错误") : m_tok.text);
+    }
+    void fail(const QString &e)
+    {
+        if (m_error.isEmpty())
+            m_error = e;
+    }
+    bool isKeyword(const char *kw) const
+    {
+        return m_tok.type == Token::Ident && m_tok.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
+    }
 
     static NodePtr make(ReportExprNode::Kind k, const QString &name = {})
     {
@@ -187,13 +224,19 @@ private:
     NodePtr parseOr()
     {
         NodePtr l = parseAnd();
-        while (l && isKeyword("OR")) { advance(); l = binary(QStringLiteral("OR"), std::move(l), parseAnd()); }
+        while (l && isKeyword("OR")) {
+            advance();
+            l = binary(QStringLiteral("OR"), std::move(l), parseAnd());
+        }
         return l;
     }
     NodePtr parseAnd()
     {
         NodePtr l = parseCompare();
-        while (l && isKeyword("AND")) { advance(); l = binary(QStringLiteral("AND"), std::move(l), parseCompare()); }
+        while (l && isKeyword("AND")) {
+            advance();
+            l = binary(QStringLiteral("AND"), std::move(l), parseCompare());
+        }
         return l;
     }
     NodePtr parseCompare()
@@ -220,7 +263,9 @@ private:
     NodePtr parseMul()
     {
         NodePtr l = parseUnary();
-        while (l && ((m_tok.type == Token::Op && (m_tok.text == u"*" || m_tok.text == u"/")) || isKeyword("DIV") || isKeyword("MOD"))) {
+        while (l
+               && ((m_tok.type == Token::Op && (m_tok.text == u"*" || m_tok.text == u"/")) || isKeyword("DIV")
+                   || isKeyword("MOD"))) {
             QString op = m_tok.text.toUpper();
             advance();
             l = binary(op, std::move(l), parseUnary());
@@ -237,7 +282,8 @@ private:
             advance();
             auto n = make(ReportExprNode::Kind::Unary, minus ? QStringLiteral("-") : QStringLiteral("NOT"));
             NodePtr c = parseUnary();
-            if (!c) return nullptr;
+            if (!c)
+                return nullptr;
             std::vector<NodePtr> children;
             children.push_back(std::move(c));
             return withChildren(std::move(n), std::move(children));
@@ -274,14 +320,23 @@ private:
             QChar close = m_tok.close;
             advance();
             NodePtr inner = parseOr();
-            if (!inner) return nullptr;
-            if (m_tok.type != Token::RParen || m_tok.text != QString(close)) { fail(QStringLiteral("缺少“%1”").arg(close)); return nullptr; }
+            if (!inner)
+                return nullptr;
+            if (m_tok.type != Token::RParen || m_tok.text != QString(close)) {
+                fail(QStringLiteral("缺少“%1”").arg(close));
+                return nullptr;
+            }
             advance();
             return inner;
         }
-        case Token::Ident: return parseIdentifier();
-        case Token::End: fail(QStringLiteral("表达式不完整")); return nullptr;
-        default: fail(QStringLiteral("语法错误“%1”").arg(m_tok.text)); return nullptr;
+        case Token::Ident:
+            return parseIdentifier();
+        case Token::End:
+            fail(QStringLiteral("表达式不完整"));
+            return nullptr;
+        default:
+            fail(QStringLiteral("语法错误“%1”").arg(m_tok.text));
+            return nullptr;
         }
     }
 
@@ -298,7 +353,10 @@ private:
         QStringList parts{first};
         while (m_tok.type == Token::Dot) {
             advance();
-            if (m_tok.type != Token::Ident && m_tok.type != Token::Quoted) { fail(QStringLiteral("字段名不完整")); return nullptr; }
+            if (m_tok.type != Token::Ident && m_tok.type != Token::Quoted) {
+                fail(QStringLiteral("字段名不完整"));
+                return nullptr;
+            }
             parts << m_tok.text;
             advance();
         }
@@ -317,24 +375,35 @@ private:
         if (!(m_tok.type == Token::RParen && m_tok.text == u")")) {
             while (true) {
                 NodePtr a = parseOr();
-                if (!a) return nullptr;
+                if (!a)
+                    return nullptr;
                 args.push_back(std::move(a));
-                if (m_tok.type == Token::Comma) { advance(); continue; }
+                if (m_tok.type == Token::Comma) {
+                    advance();
+                    continue;
+                }
                 break;
             }
         }
-        if (!(m_tok.type == Token::RParen && m_tok.text == u")")) { fail(QStringLiteral("函数 %1 缺少“)”").arg(name)); return nullptr; }
+        if (!(m_tok.type == Token::RParen && m_tok.text == u")")) {
+            fail(QStringLiteral("函数 %1 缺少“)”").arg(name));
+            return nullptr;
+        }
         advance();
         if (kAggregates.contains(name)) {
             auto n = make(ReportExprNode::Kind::Aggregate, name);
             size_t next = 0;
             // COUNT(Band) takes the band only; the others take the value first.
             if (name != u"COUNT" || (args.size() >= 2)) {
-                if (args.empty()) { fail(QStringLiteral("函数 %1 缺少参数").arg(name)); return nullptr; }
+                if (args.empty()) {
+                    fail(QStringLiteral("函数 %1 缺少参数").arg(name));
+                    return nullptr;
+                }
                 std::vector<NodePtr> value;
                 value.push_back(std::move(args[0]));
                 n = withChildren(std::move(n), std::move(value));
-                if (!n) return nullptr;
+                if (!n)
+                    return nullptr;
                 next = 1;
             }
             if (next < args.size()) {
@@ -368,12 +437,18 @@ QVariant arith(const QString &op, const QVariant &a, const QVariant &b)
     if (op == u"-" && a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
         return double(b.toDate().daysTo(a.toDate()));
     const double x = toNumber(a), y = toNumber(b);
-    if (op == u"+") return x + y;
-    if (op == u"-") return x - y;
-    if (op == u"*") return x * y;
-    if (op == u"/") return y == 0 ? QVariant(0.0) : QVariant(x / y);
-    if (op == u"DIV") return y == 0 ? QVariant(0.0) : QVariant(std::trunc(x / y));
-    if (op == u"MOD") return y == 0 ? QVariant(0.0) : QVariant(std::fmod(x, y));
+    if (op == u"+")
+        return x + y;
+    if (op == u"-")
+        return x - y;
+    if (op == u"*")
+        return x * y;
+    if (op == u"/")
+        return y == 0 ? QVariant(0.0) : QVariant(x / y);
+    if (op == u"DIV")
+        return y == 0 ? QVariant(0.0) : QVariant(std::trunc(x / y));
+    if (op == u"MOD")
+        return y == 0 ? QVariant(0.0) : QVariant(std::fmod(x, y));
     return {};
 }
 
@@ -457,7 +532,8 @@ QVariant evaluate(const ReportExprNode &n, ReportEvalContext &ctx)
 {
     using K = ReportExprNode::Kind;
     switch (n.kind) {
-    case K::Constant: return n.value;
+    case K::Constant:
+        return n.value;
     case K::Field: {
         bool ok = false;
         QVariant v = ctx.field(n.dataSet, n.name, &ok);
@@ -475,29 +551,41 @@ QVariant evaluate(const ReportExprNode &n, ReportEvalContext &ctx)
     case K::Identifier: {
         bool found = false;
         QVariant v = ctx.special(n.name.toUpper(), &found);
-        if (found) return v;
+        if (found)
+            return v;
         v = ctx.variable(n.name, &found);
-        if (found) return v;
+        if (found)
+            return v;
         v = ctx.field(QString(), n.name, &found);
-        if (found) return v;
+        if (found)
+            return v;
         ctx.warn(QStringLiteral("未知的名称 %1").arg(n.name));
         return {};
     }
     case K::Unary: {
         QVariant v = evaluate(*n.children[0], ctx);
-        if (n.name == u"NOT") return !toBool(v);
+        if (n.name == u"NOT")
+            return !toBool(v);
         return -toNumber(v);
     }
     case K::Binary: {
-        if (n.name == u"AND") return toBool(evaluate(*n.children[0], ctx)) && toBool(evaluate(*n.children[1], ctx));
-        if (n.name == u"OR") return toBool(evaluate(*n.children[0], ctx)) || toBool(evaluate(*n.children[1], ctx));
+        if (n.name == u"AND")
+            return toBool(evaluate(*n.children[0], ctx)) && toBool(evaluate(*n.children[1], ctx));
+        if (n.name == u"OR")
+            return toBool(evaluate(*n.children[0], ctx)) || toBool(evaluate(*n.children[1], ctx));
         QVariant a = evaluate(*n.children[0], ctx), b = evaluate(*n.children[1], ctx);
-        if (n.name == u"=") return compare(a, b) == 0;
-        if (n.name == u"<>") return compare(a, b) != 0;
-        if (n.name == u"<") return compare(a, b) < 0;
-        if (n.name == u">") return compare(a, b) > 0;
-        if (n.name == u"<=") return compare(a, b) <= 0;
-        if (n.name == u">=") return compare(a, b) >= 0;
+        if (n.name == u"=")
+            return compare(a, b) == 0;
+        if (n.name == u"<>")
+            return compare(a, b) != 0;
+        if (n.name == u"<")
+            return compare(a, b) < 0;
+        if (n.name == u">")
+            return compare(a, b) > 0;
+        if (n.name == u"<=")
+            return compare(a, b) <= 0;
+        if (n.name == u">=")
+            return compare(a, b) >= 0;
         return arith(n.name, a, b);
     }
     case K::Call: {
@@ -509,13 +597,16 @@ QVariant evaluate(const ReportExprNode &n, ReportEvalContext &ctx)
             args << evaluate(*c, ctx);
         bool found = false;
         QVariant v = ctx.callFunction(n.name, args, &found);
-        if (found) return v;
+        if (found)
+            return v;
         v = builtin(n.name, args, &found);
-        if (found) return v;
+        if (found)
+            return v;
         ctx.warn(QStringLiteral("未知的函数 %1").arg(n.name));
         return {};
     }
-    case K::Aggregate: return ctx.aggregate(&n);
+    case K::Aggregate:
+        return ctx.aggregate(&n);
     }
     return {};
 }
@@ -530,8 +621,14 @@ QVariant evaluateAggregateArgument(const ReportExprNode &n, ReportEvalContext &c
 bool isNumeric(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::Short:
     case QMetaType::Bool:
         return true;
     default:
@@ -541,7 +638,8 @@ bool isNumeric(const QVariant &v)
 
 double toNumber(const QVariant &v, bool *ok)
 {
-    if (ok) *ok = true;
+    if (ok)
+        *ok = true;
     if (isNumeric(v))
         return v.toDouble();
     if (!v.isValid() || v.isNull()) {
@@ -553,7 +651,8 @@ double toNumber(const QVariant &v, bool *ok)
     s.remove(u'￥');
     double d = s.toDouble(&good);
     if (!good) {
-        if (ok) *ok = s.isEmpty();
+        if (ok)
+            *ok = s.isEmpty();
         return 0;
     }
     return d;
@@ -577,7 +676,8 @@ QString toText(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return ReportFormatter::plainNumber(v.toDouble());
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));

@@ -22,12 +22,13 @@ class ReportExprNode
 public:
     enum class Kind { Constant, Field, Variable, Identifier, Unary, Binary, Call, Aggregate };
     Kind kind = Kind::Constant;
-    QVariant value;              // Constant
-    QString dataSet;             // Field: "Form.DataSet" (or a shorter suffix of it)
-    QString name;                // Field: field; Variable/Identifier: name; Call/Aggregate: upper-case function; Unary/Binary: operator
-    QString bandName;            // Aggregate: the band whose rows are summed (empty: default)
-    bool running = false;        // Aggregate: never reset
-    int depth = 1;               // levels of the tree below and including this node
+    QVariant value;  // Constant
+    QString dataSet; // Field: "Form.DataSet" (or a shorter suffix of it)
+    QString
+        name; // Field: field; Variable/Identifier: name; Call/Aggregate: upper-case function; Unary/Binary: operator
+    QString bandName;     // Aggregate: the band whose rows are summed (empty: default)
+    bool running = false; // Aggregate: never reset
+    int depth = 1;        // levels of the tree below and including this node
     std::vector<std::unique_ptr<ReportExprNode>> children;
 
     bool usesTotalPages() const;

@@ -15,11 +15,20 @@ QStringList splitSections(const QString &pattern)
     for (QChar c : pattern) {
         if (!quote.isNull()) {
             cur += c;
-            if (c == quote) quote = QChar();
+            if (c == quote)
+                quote = QChar();
             continue;
         }
-        if (c == u'"' || c == u'\'') { quote = c; cur += c; continue; }
-        if (c == u';') { out << cur; cur.clear(); continue; }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            cur += c;
+            continue;
+        }
+        if (c == u';') {
+            out << cur;
+            cur.clear();
+            continue;
+        }
         cur += c;
     }
     out << cur;
@@ -36,25 +45,48 @@ QString formatSection(double absValue, const QString &section)
     QString pendingLiteral;
     for (QChar c : section) {
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            else pendingLiteral += c;
+            if (c == quote)
+                quote = QChar();
+            else
+                pendingLiteral += c;
             continue;
         }
-        if (c == u'"' || c == u'\'') { quote = c; continue; }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            continue;
+        }
         if (c == u'0' || c == u'#') {
-            if (!seenDigit) prefix = pendingLiteral;
+            if (!seenDigit)
+                prefix = pendingLiteral;
             pendingLiteral.clear();
             seenDigit = true;
-            if (inDecimals) { if (c == u'0') ++decZeros; else ++decHashes; }
-            else if (c == u'0') ++intZeros;
+            if (inDecimals) {
+                if (c == u'0')
+                    ++decZeros;
+                else
+                    ++decHashes;
+            } else if (c == u'0')
+                ++intZeros;
             continue;
         }
         if (c == u'.' && !inDecimals) {
-            if (!seenDigit) { prefix = pendingLiteral; pendingLiteral.clear(); seenDigit = true; }
+            if (!seenDigit) {
+                prefix = pendingLiteral;
+                pendingLiteral.clear();
+                seenDigit = true;
+            }
             inDecimals = true;
             continue;
         }
-        if (c == u',' && !inDecimals) { thousands = true; if (!seenDigit) { prefix = pendingLiteral; pendingLiteral.clear(); seenDigit = true; } continue; }
+        if (c == u',' && !inDecimals) {
+            thousands = true;
+            if (!seenDigit) {
+                prefix = pendingLiteral;
+                pendingLiteral.clear();
+                seenDigit = true;
+            }
+            continue;
+        }
         pendingLiteral += c;
     }
     if (!seenDigit)
@@ -125,8 +157,10 @@ QString plainNumber(double value)
         return QString();
     QString s = QString::number(roundHalfAway(value, 10), 'f', 10);
     if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
-        if (s.endsWith(u'.')) s.chop(1);
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
     }
     if (s == u"-0")
         s = QStringLiteral("0");
@@ -142,7 +176,9 @@ QString formatNumber(double value, const QString &pattern)
     if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty()) {
         QString probe = formatSection(-value, sections[0]);
         bool zeroAfterRounding = true;
-        for (QChar c : probe) if (c.isDigit() && c != u'0') zeroAfterRounding = false;
+        for (QChar c : probe)
+            if (c.isDigit() && c != u'0')
+                zeroAfterRounding = false;
         if (!zeroAfterRounding)
             return formatSection(-value, sections[1]);
         value = 0;
@@ -152,7 +188,9 @@ QString formatNumber(double value, const QString &pattern)
     QString out = formatSection(std::fabs(value), sections[0]);
     if (value < 0) {
         bool nonZero = false;
-        for (QChar c : out) if (c.isDigit() && c != u'0') nonZero = true;
+        for (QChar c : out)
+            if (c.isDigit() && c != u'0')
+                nonZero = true;
         if (nonZero)
             out.prepend(u'-');
     }
@@ -167,18 +205,27 @@ QString qtDatePattern(const QString &pattern)
     bool afterHour = false;
     for (int i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
-        if (c == u'h' || c == u'H') { afterHour = true; out += u'H'; continue; }
-        if (c == u'n') { out += u'm'; continue; }
+        if (c == u'h' || c == u'H') {
+            afterHour = true;
+            out += u'H';
+            continue;
+        }
+        if (c == u'n') {
+            out += u'm';
+            continue;
+        }
         if (c == u'm') {
             int j = i;
-            while (j < pattern.size() && pattern[j] == u'm') ++j;
+            while (j < pattern.size() && pattern[j] == u'm')
+                ++j;
             const int len = j - i;
             out += afterHour ? QString(len, u'm') : QString(len, u'M');
             afterHour = false;
             i = j - 1;
             continue;
         }
-        if (c.isLetter()) afterHour = false;
+        if (c.isLetter())
+            afterHour = false;
         out += c;
     }
     return out;

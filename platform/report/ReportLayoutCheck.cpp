@@ -16,10 +16,14 @@ namespace ReportLayoutCheck {
 QString objectExpressionText(const ReportObject &o)
 {
     switch (o.type()) {
-    case ReportObjectType::Barcode: return static_cast<const BarcodeObject &>(o).expression.trimmed();
-    case ReportObjectType::CheckBox: return bracketed(static_cast<const CheckBoxObject &>(o).expression);
-    case ReportObjectType::MoneyBox: return bracketed(static_cast<const MoneyBoxObject &>(o).expression);
-    default: return QString();
+    case ReportObjectType::Barcode:
+        return static_cast<const BarcodeObject &>(o).expression.trimmed();
+    case ReportObjectType::CheckBox:
+        return bracketed(static_cast<const CheckBoxObject &>(o).expression);
+    case ReportObjectType::MoneyBox:
+        return bracketed(static_cast<const MoneyBoxObject &>(o).expression);
+    default:
+        return QString();
     }
 }
 

@@ -21,19 +21,26 @@ QString colorText(const QColor &c) { return c.isValid() ? c.name(QColor::HexArgb
 const char *hAlignName(ReportHAlign a)
 {
     switch (a) {
-    case ReportHAlign::Left: return "left";
-    case ReportHAlign::Right: return "right";
-    case ReportHAlign::Center: return "center";
-    case ReportHAlign::Justify: return "justify";
+    case ReportHAlign::Left:
+        return "left";
+    case ReportHAlign::Right:
+        return "right";
+    case ReportHAlign::Center:
+        return "center";
+    case ReportHAlign::Justify:
+        return "justify";
     }
     return "left";
 }
 const char *vAlignName(ReportVAlign a)
 {
     switch (a) {
-    case ReportVAlign::Top: return "top";
-    case ReportVAlign::Center: return "center";
-    case ReportVAlign::Bottom: return "bottom";
+    case ReportVAlign::Top:
+        return "top";
+    case ReportVAlign::Center:
+        return "center";
+    case ReportVAlign::Bottom:
+        return "bottom";
     }
     return "top";
 }
@@ -88,7 +95,8 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
     }
     case ReportObjectType::Barcode: {
         const auto &b = static_cast<const BarcodeObject &>(o);
-        w.writeAttribute(QStringLiteral("symbology"), b.symbology == BarcodeType::Code39 ? QStringLiteral("Code39") : QStringLiteral("Code128"));
+        w.writeAttribute(QStringLiteral("symbology"),
+                         b.symbology == BarcodeType::Code39 ? QStringLiteral("Code39") : QStringLiteral("Code128"));
         w.writeAttribute(QStringLiteral("showText"), flag(b.showText));
         break;
     }
@@ -262,15 +270,23 @@ public:
     }
 
 private:
-    void fail(const QString &e) { if (m_error.isEmpty()) m_error = e; }
+    void fail(const QString &e)
+    {
+        if (m_error.isEmpty())
+            m_error = e;
+    }
     QString attr(const QString &n) const { return r.attributes().value(n).toString(); }
     bool has(const QString &n) const { return r.attributes().hasAttribute(n); }
     double dbl(const QString &n, double def)
     {
-        if (!has(n)) return def;
+        if (!has(n))
+            return def;
         bool ok = false;
         double v = attr(n).toDouble(&ok);
-        if (!ok) { fail(QStringLiteral("属性 %1 不是数字").arg(n)); return def; }
+        if (!ok) {
+            fail(QStringLiteral("属性 %1 不是数字").arg(n));
+            return def;
+        }
         return v;
     }
     // A whole number attribute; a value that is not a finite number in int's range is a fault, never
@@ -287,7 +303,8 @@ private:
     bool flg(const QString &n, bool def) const { return has(n) ? attr(n) == u"1" : def; }
     QColor col(const QString &n, const QColor &def) const
     {
-        if (!has(n)) return def;
+        if (!has(n))
+            return def;
         const QString s = attr(n);
         return s.isEmpty() ? QColor() : QColor::fromString(s);
     }
@@ -305,7 +322,8 @@ private:
         p->marginBottom = dbl(QStringLiteral("marginBottom"), 10);
         p->printOffsetLeft = dbl(QStringLiteral("printOffsetLeft"), 0);
         p->printOffsetTop = dbl(QStringLiteral("printOffsetTop"), 0);
-        if (!(p->paper.widthMm >= 1 && p->paper.widthMm <= 10000 && p->paper.heightMm >= 1 && p->paper.heightMm <= 10000))
+        if (!(p->paper.widthMm >= 1 && p->paper.widthMm <= 10000 && p->paper.heightMm >= 1
+              && p->paper.heightMm <= 10000))
             fail(QStringLiteral("纸张尺寸无效"));
         checkPage(*p);
         while (m_error.isEmpty() && r.readNextStartElement()) {
@@ -313,8 +331,10 @@ private:
                 readBand(*p);
             else if (r.name() == u"background") {
                 auto res = QByteArray::fromBase64Encoding(r.readElementText().toLatin1());
-                if (!res) fail(QStringLiteral("背景图片数据已损坏"));
-                else p->setBackground(*res);
+                if (!res)
+                    fail(QStringLiteral("背景图片数据已损坏"));
+                else
+                    p->setBackground(*res);
             } else
                 r.skipCurrentElement();
         }
@@ -338,7 +358,8 @@ private:
             fail(QStringLiteral("页面 %1 的页边距超出纸张").arg(p.name));
             return;
         }
-        if (!finite(p.printOffsetLeft) || !finite(p.printOffsetTop) || std::fabs(p.printOffsetLeft) > ReportPage::kMaxPrintOffsetMm
+        if (!finite(p.printOffsetLeft) || !finite(p.printOffsetTop)
+            || std::fabs(p.printOffsetLeft) > ReportPage::kMaxPrintOffsetMm
             || std::fabs(p.printOffsetTop) > ReportPage::kMaxPrintOffsetMm)
             fail(QStringLiteral("页面 %1 的打印偏移无效").arg(p.name));
         // Positions are judged against the larger side of the paper: the preview may turn the paper later.
@@ -363,8 +384,8 @@ private:
         const bool bounded = std::fabs(g.width()) <= 2 * m_pageWidthPx && std::fabs(g.height()) <= 2 * m_pageHeightPx;
         // Wholly off the paper it can never print; slightly outside (a negative top the program moves back
         // onto the page) is kept.
-        const bool onPaper = g.x() > -m_pageWidthPx && g.x() < m_pageWidthPx && g.y() > -m_pageHeightPx
-                             && g.y() < m_pageHeightPx;
+        const bool onPaper =
+            g.x() > -m_pageWidthPx && g.x() < m_pageWidthPx && g.y() > -m_pageHeightPx && g.y() < m_pageHeightPx;
         if (!(numbers && sizes && bounded && onPaper)) {
             fail(QStringLiteral("对象 %1 的位置或尺寸无法打印").arg(o.name));
             return;
@@ -382,10 +403,17 @@ private:
                 fail(QStringLiteral("对象 %1 的行距无效").arg(o.name));
             break;
         }
-        case ReportObjectType::Barcode: font = &static_cast<const BarcodeObject &>(o).font; break;
-        case ReportObjectType::MoneyBox: font = &static_cast<const MoneyBoxObject &>(o).font; break;
-        case ReportObjectType::Chart: font = &static_cast<const ChartObject &>(o).font; break;
-        default: break;
+        case ReportObjectType::Barcode:
+            font = &static_cast<const BarcodeObject &>(o).font;
+            break;
+        case ReportObjectType::MoneyBox:
+            font = &static_cast<const MoneyBoxObject &>(o).font;
+            break;
+        case ReportObjectType::Chart:
+            font = &static_cast<const ChartObject &>(o).font;
+            break;
+        default:
+            break;
         }
         if (font && (!finite(font->pointSize) || font->pointSize < 1 || font->pointSize > 300))
             fail(QStringLiteral("对象 %1 的字号无效").arg(o.name));
@@ -454,9 +482,13 @@ private:
         bool literal = false;
         if (auto *m = dynamic_cast<MemoObject *>(&o)) {
             const QString h = attr(QStringLiteral("hAlign")), v = attr(QStringLiteral("vAlign"));
-            m->hAlign = h == u"right" ? ReportHAlign::Right : h == u"center" ? ReportHAlign::Center
-                      : h == u"justify" ? ReportHAlign::Justify : ReportHAlign::Left;
-            m->vAlign = v == u"center" ? ReportVAlign::Center : v == u"bottom" ? ReportVAlign::Bottom : ReportVAlign::Top;
+            m->hAlign = h == u"right"     ? ReportHAlign::Right
+                        : h == u"center"  ? ReportHAlign::Center
+                        : h == u"justify" ? ReportHAlign::Justify
+                                          : ReportHAlign::Left;
+            m->vAlign = v == u"center"   ? ReportVAlign::Center
+                        : v == u"bottom" ? ReportVAlign::Bottom
+                                         : ReportVAlign::Top;
             m->wordWrap = flg(QStringLiteral("wordWrap"), true);
             m->stretch = flg(QStringLiteral("stretch"), false);
             literal = flg(QStringLiteral("literal"), false);
@@ -467,9 +499,12 @@ private:
             p->stretch = flg(QStringLiteral("stretch"), true);
         } else if (auto *b = dynamic_cast<BarcodeObject *>(&o)) {
             const QString s = attr(QStringLiteral("symbology"));
-            if (s == u"Code39") b->symbology = BarcodeType::Code39;
-            else if (s.isEmpty() || s == u"Code128") b->symbology = BarcodeType::Code128;
-            else fail(QStringLiteral("未知的条码类型“%1”").arg(s));
+            if (s == u"Code39")
+                b->symbology = BarcodeType::Code39;
+            else if (s.isEmpty() || s == u"Code128")
+                b->symbology = BarcodeType::Code128;
+            else
+                fail(QStringLiteral("未知的条码类型“%1”").arg(s));
             b->showText = flg(QStringLiteral("showText"), true);
         } else if (auto *c = dynamic_cast<CheckBoxObject *>(&o)) {
             c->checked = flg(QStringLiteral("checked"), false);
@@ -495,11 +530,16 @@ private:
                 o.frame.style = Qt::PenStyle(qBound(0, whole(QStringLiteral("style"), 1), 5));
                 r.skipCurrentElement();
             } else if (n == u"font") {
-                if (auto *m = dynamic_cast<MemoObject *>(&o)) readFont(m->font);
-                else if (auto *b = dynamic_cast<BarcodeObject *>(&o)) readFont(b->font);
-                else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o)) readFont(c->font);
-                else if (auto *c = dynamic_cast<ChartObject *>(&o)) readFont(c->font);
-                else r.skipCurrentElement();
+                if (auto *m = dynamic_cast<MemoObject *>(&o))
+                    readFont(m->font);
+                else if (auto *b = dynamic_cast<BarcodeObject *>(&o))
+                    readFont(b->font);
+                else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o))
+                    readFont(c->font);
+                else if (auto *c = dynamic_cast<ChartObject *>(&o))
+                    readFont(c->font);
+                else
+                    r.skipCurrentElement();
             } else if (n == u"text") {
                 memoText = r.readElementText();
             } else if (n == u"expression") {
@@ -507,17 +547,24 @@ private:
             } else if (n == u"image") {
                 if (auto *p = dynamic_cast<PictureObject *>(&o)) {
                     auto res = QByteArray::fromBase64Encoding(r.readElementText().toLatin1());
-                    if (!res) fail(QStringLiteral("图片数据已损坏"));
-                    else p->setImageData(*res);
-                } else r.skipCurrentElement();
+                    if (!res)
+                        fail(QStringLiteral("图片数据已损坏"));
+                    else
+                        p->setImageData(*res);
+                } else
+                    r.skipCurrentElement();
             } else {
                 r.skipCurrentElement();
             }
         }
-        if (auto *m = dynamic_cast<MemoObject *>(&o)) m->setText(memoText, literal);
-        else if (auto *b = dynamic_cast<BarcodeObject *>(&o)) b->expression = expression;
-        else if (auto *c = dynamic_cast<CheckBoxObject *>(&o)) c->expression = expression;
-        else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o)) c->expression = expression;
+        if (auto *m = dynamic_cast<MemoObject *>(&o))
+            m->setText(memoText, literal);
+        else if (auto *b = dynamic_cast<BarcodeObject *>(&o))
+            b->expression = expression;
+        else if (auto *c = dynamic_cast<CheckBoxObject *>(&o))
+            c->expression = expression;
+        else if (auto *c = dynamic_cast<MoneyBoxObject *>(&o))
+            c->expression = expression;
         checkObject(o);
         band.addObject(std::move(obj));
     }

@@ -11,11 +11,17 @@ MemoObject::MemoObject() : ReportObject(ReportObjectType::Memo) {}
 MemoObject::~MemoObject() = default;
 
 MemoObject::MemoObject(const MemoObject &other)
-    : ReportObject(other), font(other.font), hAlign(other.hAlign), vAlign(other.vAlign), wordWrap(other.wordWrap),
-      stretch(other.stretch), displayFormat(other.displayFormat), lineSpacing(other.lineSpacing),
-      m_text(other.m_text), m_literal(other.m_literal)
-{
-}
+    : ReportObject(other)
+    , font(other.font)
+    , hAlign(other.hAlign)
+    , vAlign(other.vAlign)
+    , wordWrap(other.wordWrap)
+    , stretch(other.stretch)
+    , displayFormat(other.displayFormat)
+    , lineSpacing(other.lineSpacing)
+    , m_text(other.m_text)
+    , m_literal(other.m_literal)
+{}
 
 void MemoObject::setText(const QString &text, bool literal)
 {
@@ -43,11 +49,22 @@ void PictureObject::setImageData(const QByteArray &bytes)
 // ---- band ---------------------------------------------------------------------------------------------
 
 ReportBand::ReportBand(const ReportBand &o)
-    : type(o.type), name(o.name), height(o.height), dataSet(o.dataSet), groupCondition(o.groupCondition),
-      linkFields(o.linkFields), startNewPage(o.startNewPage), newPageAfter(o.newPageAfter), visible(o.visible),
-      printOnFirstPage(o.printOnFirstPage), printOnLastPage(o.printOnLastPage), resetPageNumbers(o.resetPageNumbers),
-      resetLineNumbers(o.resetLineNumbers), repeatOnEveryPage(o.repeatOnEveryPage), printAtBottom(o.printAtBottom),
-      fillEmptyRows(o.fillEmptyRows)
+    : type(o.type)
+    , name(o.name)
+    , height(o.height)
+    , dataSet(o.dataSet)
+    , groupCondition(o.groupCondition)
+    , linkFields(o.linkFields)
+    , startNewPage(o.startNewPage)
+    , newPageAfter(o.newPageAfter)
+    , visible(o.visible)
+    , printOnFirstPage(o.printOnFirstPage)
+    , printOnLastPage(o.printOnLastPage)
+    , resetPageNumbers(o.resetPageNumbers)
+    , resetLineNumbers(o.resetLineNumbers)
+    , repeatOnEveryPage(o.repeatOnEveryPage)
+    , printAtBottom(o.printAtBottom)
+    , fillEmptyRows(o.fillEmptyRows)
 {
     for (const auto &obj : o.m_objects)
         addObject(obj->clone());
@@ -82,9 +99,17 @@ ReportObject *ReportBand::object(const QString &name) const
 // ---- page ---------------------------------------------------------------------------------------------
 
 ReportPage::ReportPage(const ReportPage &o)
-    : name(o.name), paper(o.paper), landscape(o.landscape), marginLeft(o.marginLeft), marginTop(o.marginTop),
-      marginRight(o.marginRight), marginBottom(o.marginBottom), printOffsetLeft(o.printOffsetLeft),
-      printOffsetTop(o.printOffsetTop), m_backgroundBytes(o.m_backgroundBytes), m_background(o.m_background)
+    : name(o.name)
+    , paper(o.paper)
+    , landscape(o.landscape)
+    , marginLeft(o.marginLeft)
+    , marginTop(o.marginTop)
+    , marginRight(o.marginRight)
+    , marginBottom(o.marginBottom)
+    , printOffsetLeft(o.printOffsetLeft)
+    , printOffsetTop(o.printOffsetTop)
+    , m_backgroundBytes(o.m_backgroundBytes)
+    , m_background(o.m_background)
 {
     for (const auto &b : o.m_bands)
         addBand(std::make_unique<ReportBand>(*b));
@@ -138,10 +163,18 @@ struct StdPaper
     double w, h;
 };
 static const StdPaper kPapers[] = {
-    {"A3", 297, 420}, {"A4", 210, 297}, {"A5", 148, 210}, {"A6", 105, 148}, {"B4", 250, 353},
-    {"B5", 176, 250}, {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6},
+    {"A3", 297, 420},
+    {"A4", 210, 297},
+    {"A5", 148, 210},
+    {"A6", 105, 148},
+    {"B4", 250, 353},
+    {"B5", 176, 250},
+    {"Letter", 215.9, 279.4},
+    {"Legal", 215.9, 355.6},
     // Continuous stationery commonly used for delivery notes (241 mm wide, full and split heights).
-    {"241x280", 241, 280}, {"241x140", 241, 140}, {"241x93", 241, 93},
+    {"241x280", 241, 280},
+    {"241x140", 241, 140},
+    {"241x93", 241, 93},
 };
 
 bool PaperSize::standard(const QString &name, PaperSize *out)
@@ -319,10 +352,10 @@ bool bandTypeFromName(const QString &name, BandType *out)
 }
 
 static const std::pair<ReportObjectType, const char *> kObjectNames[] = {
-    {ReportObjectType::Memo, "Memo"},         {ReportObjectType::Line, "Line"},
+    {ReportObjectType::Memo, "Memo"},           {ReportObjectType::Line, "Line"},
     {ReportObjectType::Rectangle, "Rectangle"}, {ReportObjectType::Picture, "Picture"},
-    {ReportObjectType::Barcode, "Barcode"},   {ReportObjectType::CheckBox, "CheckBox"},
-    {ReportObjectType::MoneyBox, "MoneyBox"}, {ReportObjectType::Chart, "Chart"},
+    {ReportObjectType::Barcode, "Barcode"},     {ReportObjectType::CheckBox, "CheckBox"},
+    {ReportObjectType::MoneyBox, "MoneyBox"},   {ReportObjectType::Chart, "Chart"},
 };
 
 QString objectTypeName(ReportObjectType t)
@@ -346,14 +379,22 @@ bool objectTypeFromName(const QString &name, ReportObjectType *out)
 std::unique_ptr<ReportObject> createReportObject(ReportObjectType t)
 {
     switch (t) {
-    case ReportObjectType::Memo: return std::make_unique<MemoObject>();
-    case ReportObjectType::Line: return std::make_unique<LineObject>();
-    case ReportObjectType::Rectangle: return std::make_unique<RectangleObject>();
-    case ReportObjectType::Picture: return std::make_unique<PictureObject>();
-    case ReportObjectType::Barcode: return std::make_unique<BarcodeObject>();
-    case ReportObjectType::CheckBox: return std::make_unique<CheckBoxObject>();
-    case ReportObjectType::MoneyBox: return std::make_unique<MoneyBoxObject>();
-    case ReportObjectType::Chart: return std::make_unique<ChartObject>();
+    case ReportObjectType::Memo:
+        return std::make_unique<MemoObject>();
+    case ReportObjectType::Line:
+        return std::make_unique<LineObject>();
+    case ReportObjectType::Rectangle:
+        return std::make_unique<RectangleObject>();
+    case ReportObjectType::Picture:
+        return std::make_unique<PictureObject>();
+    case ReportObjectType::Barcode:
+        return std::make_unique<BarcodeObject>();
+    case ReportObjectType::CheckBox:
+        return std::make_unique<CheckBoxObject>();
+    case ReportObjectType::MoneyBox:
+        return std::make_unique<MoneyBoxObject>();
+    case ReportObjectType::Chart:
+        return std::make_unique<ChartObject>();
     }
     return nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <QByteArray>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -60,11 +60,11 @@ public:
 
     ReportObjectType type() const { return m_type; }
     QString name;
-    QRectF geometry;    // layout pixels, relative to the band's top-left corner
+    QRectF geometry; // layout pixels, relative to the band's top-left corner
     bool visible = true;
     ReportFrame frame;
-    QColor fillColor;   // invalid: transparent
-    QString dataField;  // "Form.DataSet.Field" or "Form.DataSet.\"Field\"" binding; empty: none
+    QColor fillColor;  // invalid: transparent
+    QString dataField; // "Form.DataSet.Field" or "Form.DataSet.\"Field\"" binding; empty: none
 
     ReportBand *band() const { return m_band; }
 
@@ -94,9 +94,9 @@ public:
     ReportHAlign hAlign = ReportHAlign::Left;
     ReportVAlign vAlign = ReportVAlign::Top;
     bool wordWrap = true;
-    bool stretch = false;       // grow the band when the text needs more height
-    QString displayFormat;      // "#,##0.00", "yyyy-MM-dd"...; applied to each expression's value
-    double lineSpacing = 0;     // extra layout pixels between lines (reserved for the designer)
+    bool stretch = false;   // grow the band when the text needs more height
+    QString displayFormat;  // "#,##0.00", "yyyy-MM-dd"...; applied to each expression's value
+    double lineSpacing = 0; // extra layout pixels between lines (reserved for the designer)
 
 private:
     QString m_text;
@@ -144,7 +144,7 @@ public:
     BarcodeObject() : ReportObject(ReportObjectType::Barcode) {}
     std::unique_ptr<ReportObject> clone() const override { return std::make_unique<BarcodeObject>(*this); }
     BarcodeType symbology = BarcodeType::Code128;
-    QString expression;     // used when no data field is bound; may hold [..] expressions
+    QString expression; // used when no data field is bound; may hold [..] expressions
     bool showText = true;
     ReportFont font;
 };
@@ -154,8 +154,8 @@ class CheckBoxObject : public ReportObject
 public:
     CheckBoxObject() : ReportObject(ReportObjectType::CheckBox) { frame.sides = ReportFrame::All; }
     std::unique_ptr<ReportObject> clone() const override { return std::make_unique<CheckBoxObject>(*this); }
-    QString expression;     // true, a non-zero number, "Y", "1", "√", "是" or "-1" ticks it
-    bool checked = false;   // used when neither expression nor data field is given
+    QString expression;   // true, a non-zero number, "Y", "1", "√", "是" or "-1" ticks it
+    bool checked = false; // used when neither expression nor data field is given
 };
 
 // The amount written into digit cells under the captions 亿 仟 佰 拾 万 仟 佰 拾 元 角 分.
@@ -179,9 +179,9 @@ public:
     ChartObject() : ReportObject(ReportObjectType::Chart) { frame.sides = ReportFrame::All; }
     std::unique_ptr<ReportObject> clone() const override { return std::make_unique<ChartObject>(*this); }
     ChartKind kind = ChartKind::Bar;
-    QString dataSet;        // "Form.DataSet"
-    QString categoryField;  // labels
-    QString valueField;     // numbers
+    QString dataSet;       // "Form.DataSet"
+    QString categoryField; // labels
+    QString valueField;    // numbers
     QString title;
     ReportFont font;
 };
@@ -210,12 +210,12 @@ public:
 
     BandType type;
     QString name;
-    double height = 24;          // layout pixels
-    QString dataSet;             // data bands: "Form.DataSet"; empty master band prints once
-    QString groupCondition;      // group header: expression whose change starts a new group
-    QString linkFields;          // detail band: "detailField=masterField" filters its rows per master row
-    bool startNewPage = false;   // group header: new page before each group but the first
-    bool newPageAfter = false;   // any band: new page after it (not after the very last one)
+    double height = 24;        // layout pixels
+    QString dataSet;           // data bands: "Form.DataSet"; empty master band prints once
+    QString groupCondition;    // group header: expression whose change starts a new group
+    QString linkFields;        // detail band: "detailField=masterField" filters its rows per master row
+    bool startNewPage = false; // group header: new page before each group but the first
+    bool newPageAfter = false; // any band: new page after it (not after the very last one)
     bool visible = true;
     bool printOnFirstPage = true; // page header and page footer
     bool printOnLastPage = true;
@@ -302,7 +302,11 @@ public:
     ReportPage *addPage(const QString &name = QString());
     std::unique_ptr<ReportPage> takePage(ReportPage *page);
     ReportPage *page(const QString &name) const;
-    void clear() { m_pages.clear(); title.clear(); }
+    void clear()
+    {
+        m_pages.clear();
+        title.clear();
+    }
 
     ReportObject *findObject(const QString &name) const;
     ReportObject *findObject(const QString &pageName, const QString &name) const;

@@ -102,7 +102,8 @@ PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, 
     return t;
 }
 
-void renderCheckBox(const CheckBoxObject &c, const QRectF &r, ReportRenderContext &ctx, std::vector<ReportPrimitive> &out)
+void renderCheckBox(const CheckBoxObject &c, const QRectF &r, ReportRenderContext &ctx,
+                    std::vector<ReportPrimitive> &out)
 {
     bool checked = c.checked;
     if (!c.dataField.isEmpty() || !c.expression.trimmed().isEmpty())
@@ -120,13 +121,16 @@ void renderCheckBox(const CheckBoxObject &c, const QRectF &r, ReportRenderContex
     }
 }
 
-void renderMoneyBox(const MoneyBoxObject &m, const QRectF &r, ReportRenderContext &ctx, std::vector<ReportPrimitive> &out)
+void renderMoneyBox(const MoneyBoxObject &m, const QRectF &r, ReportRenderContext &ctx,
+                    std::vector<ReportPrimitive> &out)
 {
-    static const QStringList kUnits = {"分", "角", "元", "拾", "佰", "仟", "万", "拾", "佰", "仟", "亿", "拾", "佰", "仟", "万"};
+    static const QStringList kUnits = {"分", "角", "元", "拾", "佰", "仟", "万", "拾",
+                                       "佰", "仟", "亿", "拾", "佰", "仟", "万"};
     const int n = qBound(3, m.digits, 15);
     const QVariant v = objectValue(m, ctx);
     const bool empty = !v.isValid() || ReportExpression::toText(v).trimmed().isEmpty();
-    QStringList cells = empty ? QStringList() : ReportObjectRenderer::moneyCells(ReportExpression::toNumber(v), n, m.showCurrency);
+    QStringList cells =
+        empty ? QStringList() : ReportObjectRenderer::moneyCells(ReportExpression::toNumber(v), n, m.showCurrency);
     if (!empty && cells.isEmpty())
         cells = QStringList(n, QStringLiteral("#")); // does not fit: print visibly wrong, never a cut amount
     frameAndFill(m, r, out);
@@ -135,14 +139,16 @@ void renderMoneyBox(const MoneyBoxObject &m, const QRectF &r, ReportRenderContex
     const double lw = pxToMm(qMax(0.5, m.frame.width));
     for (int i = 1; i < n; ++i) {
         const double x = r.left() + i * cw;
-        out.push_back({m.name, PrimLine{QPointF(x, r.top()), QPointF(x, r.bottom()), lw, m.frame.color, Qt::SolidLine}});
+        out.push_back(
+            {m.name, PrimLine{QPointF(x, r.top()), QPointF(x, r.bottom()), lw, m.frame.color, Qt::SolidLine}});
     }
     if (m.showCaptions) {
         out.push_back({m.name, PrimLine{QPointF(r.left(), r.top() + capH), QPointF(r.right(), r.top() + capH), lw,
                                         m.frame.color, Qt::SolidLine}});
         for (int i = 0; i < n; ++i) {
             const QRectF cell(r.left() + i * cw, r.top(), cw, capH);
-            out.push_back({m.name, makeText(cell, kUnits[n - 1 - i], m.font, ReportHAlign::Center, ReportVAlign::Center, false)});
+            out.push_back(
+                {m.name, makeText(cell, kUnits[n - 1 - i], m.font, ReportHAlign::Center, ReportVAlign::Center, false)});
         }
     }
     for (int i = 0; i < cells.size() && i < n; ++i) {
@@ -178,8 +184,8 @@ struct AxisLabels
 
 int cutCount(const AxisLabels &l, const QStringList &labels)
 {
-    return int(std::count_if(l.labels.begin(), l.labels.end(),
-                             [&](const AxisLabel &a) { return a.text != labels[a.index]; }));
+    return int(
+        std::count_if(l.labels.begin(), l.labels.end(), [&](const AxisLabel &a) { return a.text != labels[a.index]; }));
 }
 
 constexpr double kLabelInsetMm = 0.4; // the painter insets texts by this on both sides
@@ -188,8 +194,8 @@ constexpr double kLabelGapMm = 0.6;   // clear space between two labels
 
 std::optional<AxisLabels> tryAxisLabels(const QStringList &labels, const std::vector<double> &widths,
                                         const QFontMetricsF &fm, double angle, int step, double minKeepMm,
-                                        double plotLeft, double slot, double areaLeft, double areaRight,
-                                        double lineH, double maxBandMm)
+                                        double plotLeft, double slot, double areaLeft, double areaRight, double lineH,
+                                        double maxBandMm)
 {
     const int n = int(labels.size());
     const double th = pxToMm(fm.height());
@@ -331,8 +337,10 @@ void renderChart(const ChartObject &c, const QRectF &r, ReportRenderContext &ctx
         return;
     if (c.kind == ChartKind::Pie) {
         double total = 0;
-        for (double v : values) total += qMax(0.0, v);
-        if (total <= 0) return;
+        for (double v : values)
+            total += qMax(0.0, v);
+        if (total <= 0)
+            return;
         const double legendW = area.width() * 0.35;
         const double d = qMin(area.width() - legendW, area.height());
         const QPointF centre(area.left() + d / 2, area.top() + area.height() / 2);
@@ -356,23 +364,29 @@ void renderChart(const ChartObject &c, const QRectF &r, ReportRenderContext &ctx
                 sw.rect = QRectF(legend.left(), legend.top() + lineH * 0.2, lineH * 0.6, lineH * 0.6);
                 sw.fill = kPalette[i % 8];
                 out.push_back({c.name, sw});
-                out.push_back({c.name, makeText(legend.adjusted(lineH, 0, 0, 0),
-                                                labels[int(i)] + QStringLiteral(" ") + ReportFormatter::plainNumber(values[i]),
-                                                small, ReportHAlign::Left, ReportVAlign::Center, false)});
+                out.push_back(
+                    {c.name, makeText(legend.adjusted(lineH, 0, 0, 0),
+                                      labels[int(i)] + QStringLiteral(" ") + ReportFormatter::plainNumber(values[i]),
+                                      small, ReportHAlign::Left, ReportVAlign::Center, false)});
             }
         }
         return;
     }
     double maxV = 0, minV = 0;
-    for (double v : values) { maxV = qMax(maxV, v); minV = qMin(minV, v); }
-    if (maxV == minV) maxV = minV + 1;
+    for (double v : values) {
+        maxV = qMax(maxV, v);
+        minV = qMin(minV, v);
+    }
+    if (maxV == minV)
+        maxV = minV + 1;
     const double plotLeft = area.left() + 2, plotWidth = area.width() - 4;
     // The labels' band may take up to a third of the chart, never less than the one line it always had.
     const AxisLabels axis = layoutAxisLabels(labels, small, plotLeft, plotWidth / values.size(), area.left(),
                                              area.right(), lineH, qMax(lineH, area.height() / 3));
     const QRectF plot(plotLeft, area.top() + lineH, plotWidth, area.height() - lineH - axis.bandMm);
     auto yOf = [&](double v) { return plot.bottom() - (v - minV) / (maxV - minV) * plot.height(); };
-    out.push_back({c.name, PrimLine{QPointF(plot.left(), yOf(0)), QPointF(plot.right(), yOf(0)), 0.2, Qt::black, Qt::SolidLine}});
+    out.push_back(
+        {c.name, PrimLine{QPointF(plot.left(), yOf(0)), QPointF(plot.right(), yOf(0)), 0.2, Qt::black, Qt::SolidLine}});
     out.push_back({c.name, PrimLine{plot.topLeft(), plot.bottomLeft(), 0.2, Qt::black, Qt::SolidLine}});
     const double slot = plot.width() / values.size();
     QPointF prev;
@@ -498,7 +512,8 @@ void renderBlank(const ReportObject &o, QPointF originMm, double heightPx, std::
     px.setHeight(heightPx);
     const QRectF r = toMm(px, originMm);
     if (o.type() == ReportObjectType::Line) {
-        out.push_back({o.name, PrimLine{r.topLeft(), r.bottomRight(), pxToMm(o.frame.width), o.frame.color, o.frame.style}});
+        out.push_back(
+            {o.name, PrimLine{r.topLeft(), r.bottomRight(), pxToMm(o.frame.width), o.frame.color, o.frame.style}});
         return;
     }
     frameAndFill(o, r, out);
@@ -541,7 +556,8 @@ void render(const ReportObject &o, QPointF originMm, double heightPx, ReportRend
             PrimImage img;
             img.image = p.image();
             img.keepAspect = p.keepAspect;
-            img.rect = p.stretch ? r : QRectF(r.topLeft(), QSizeF(pxToMm(p.image().width()), pxToMm(p.image().height())));
+            img.rect =
+                p.stretch ? r : QRectF(r.topLeft(), QSizeF(pxToMm(p.image().width()), pxToMm(p.image().height())));
             out.push_back({o.name, img});
         }
         break;

@@ -63,7 +63,11 @@ public:
         m_font = &f;
     }
     // After a change made around this state (a turned text's save/restore, a bar code).
-    void forget() { m_font = nullptr; m_penKnown = false; }
+    void forget()
+    {
+        m_font = nullptr;
+        m_penKnown = false;
+    }
     // `join`: runs of frame lines meet mitred, so their corners come out as separate square-capped lines did.
     void pen(const QColor &c, double widthMm, Qt::PenStyle style, double s, Qt::PenJoinStyle join = Qt::BevelJoin);
     // Text is filled with the pen's colour alone (its width, caps and joins draw lines only), so a solid
@@ -154,15 +158,29 @@ Qt::Alignment align(ReportHAlign h, ReportVAlign v)
 {
     Qt::Alignment a;
     switch (h) {
-    case ReportHAlign::Left: a = Qt::AlignLeft; break;
-    case ReportHAlign::Right: a = Qt::AlignRight; break;
-    case ReportHAlign::Center: a = Qt::AlignHCenter; break;
-    case ReportHAlign::Justify: a = Qt::AlignJustify; break;
+    case ReportHAlign::Left:
+        a = Qt::AlignLeft;
+        break;
+    case ReportHAlign::Right:
+        a = Qt::AlignRight;
+        break;
+    case ReportHAlign::Center:
+        a = Qt::AlignHCenter;
+        break;
+    case ReportHAlign::Justify:
+        a = Qt::AlignJustify;
+        break;
     }
     switch (v) {
-    case ReportVAlign::Top: a |= Qt::AlignTop; break;
-    case ReportVAlign::Center: a |= Qt::AlignVCenter; break;
-    case ReportVAlign::Bottom: a |= Qt::AlignBottom; break;
+    case ReportVAlign::Top:
+        a |= Qt::AlignTop;
+        break;
+    case ReportVAlign::Center:
+        a |= Qt::AlignVCenter;
+        break;
+    case ReportVAlign::Bottom:
+        a |= Qt::AlignBottom;
+        break;
     }
     return a;
 }
@@ -178,12 +196,14 @@ void paintBarcode(QPainter &p, const PrimBarcode &b, double s, FontCache &fonts)
         return;
     }
     int modules = 0;
-    for (int w : widths) modules += w;
+    for (int w : widths)
+        modules += w;
     double textH = 0;
     if (b.showText) {
         const QFont &f = fonts.get(b.font);
         textH = QFontMetricsF(f, p.device()).height();
-        if (textH > r.height() / 2) textH = r.height() / 2;
+        if (textH > r.height() / 2)
+            textH = r.height() / 2;
     }
     const double unit = r.width() / modules;
     const double barH = r.height() - textH;
@@ -329,7 +349,8 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             state.forget();
         } else if (const auto *pg = std::get_if<PrimPolygon>(&item.data)) {
             QPolygonF poly;
-            for (const QPointF &pt : pg->points) poly << pt * s;
+            for (const QPointF &pt : pg->points)
+                poly << pt * s;
             p.setBrush(pg->fill.isValid() ? QBrush(pg->fill) : QBrush(Qt::NoBrush));
             p.setPen(pg->color.isValid() ? pen(pg->color, pg->width, Qt::SolidLine, s) : QPen(Qt::NoPen));
             p.drawPolygon(poly);

@@ -27,7 +27,11 @@ struct Agg
     const ReportBand *target = nullptr;
     double sum = 0, min = 0, max = 0;
     int count = 0;
-    void reset() { sum = min = max = 0; count = 0; }
+    void reset()
+    {
+        sum = min = max = 0;
+        count = 0;
+    }
 };
 
 // One master band with what belongs to it.
@@ -44,9 +48,13 @@ class Run : public ReportRenderContext
 public:
     Run(const ReportLayout &layout, const ReportDataRegistry &data, const ReportVariables &vars,
         const ReportFunctions &fns, const QDateTime &now, const std::vector<int> &pageTotals)
-        : m_layout(layout), m_data(data), m_vars(vars), m_fns(fns), m_now(now), m_pageTotals(pageTotals)
-    {
-    }
+        : m_layout(layout)
+        , m_data(data)
+        , m_vars(vars)
+        , m_fns(fns)
+        , m_now(now)
+        , m_pageTotals(pageTotals)
+    {}
 
     QSet<QString> warnings;
     std::vector<PreparedPage> pages;
@@ -122,17 +130,23 @@ public:
     QVariant special(const QString &n, bool *found) override
     {
         *found = true;
-        if (n == u"PAGE#" || n == u"PAGE") return m_pageNo;
+        if (n == u"PAGE#" || n == u"PAGE")
+            return m_pageNo;
         if (n == u"TOTALPAGES") {
             const size_t page = size_t(sentPages) + pages.size();
-            if (page <= m_pageTotals.size()) return m_pageTotals[page - 1];
+            if (page <= m_pageTotals.size())
+                return m_pageTotals[page - 1];
             usedToken = true;
             return kTotalPagesToken;
         }
-        if (n == u"LINE#" || n == u"LINE") return m_lineNo;
-        if (n == u"DATE") return m_now.date();
-        if (n == u"TIME") return m_now.time();
-        if (n == u"NOW") return m_now;
+        if (n == u"LINE#" || n == u"LINE")
+            return m_lineNo;
+        if (n == u"DATE")
+            return m_now.date();
+        if (n == u"TIME")
+            return m_now.time();
+        if (n == u"NOW")
+            return m_now;
         *found = false;
         return {};
     }
@@ -142,11 +156,16 @@ public:
         if (it == m_aggIndex.end())
             return 0.0;
         const Agg &a = m_aggs[it->second];
-        if (node->name == u"SUM") return a.sum;
-        if (node->name == u"COUNT") return double(a.count);
-        if (node->name == u"AVG") return a.count ? a.sum / a.count : 0.0;
-        if (node->name == u"MIN") return a.count ? a.min : 0.0;
-        if (node->name == u"MAX") return a.count ? a.max : 0.0;
+        if (node->name == u"SUM")
+            return a.sum;
+        if (node->name == u"COUNT")
+            return double(a.count);
+        if (node->name == u"AVG")
+            return a.count ? a.sum / a.count : 0.0;
+        if (node->name == u"MIN")
+            return a.count ? a.min : 0.0;
+        if (node->name == u"MAX")
+            return a.count ? a.max : 0.0;
         return 0.0;
     }
     QVariant callFunction(const QString &name, const QVariantList &args, bool *found) override
@@ -268,8 +287,9 @@ private:
         }
         for (Agg &a : m_aggs) {
             const BandType t = a.host->type;
-            if (!a.node->running && (t == BandType::PageFooter || t == BandType::PageHeader
-                                     || t == BandType::ColumnFooter || t == BandType::ColumnHeader))
+            if (!a.node->running
+                && (t == BandType::PageFooter || t == BandType::PageHeader || t == BandType::ColumnFooter
+                    || t == BandType::ColumnHeader))
                 a.reset();
         }
     }
@@ -404,7 +424,8 @@ private:
                     h = qMin(h, qMax(roomPx, 0.0)); // a piece that goes on fills its page, never the footer
                 MemoObject shown(*p.memo);
                 shown.geometry.moveTop(yPx);
-                ReportObjectRenderer::render(shown, QPointF(m_page->marginLeft, top), h, *this, pages.back().items, &part);
+                ReportObjectRenderer::render(shown, QPointF(m_page->marginLeft, top), h, *this, pages.back().items,
+                                             &part);
                 bottomPx = qMax(bottomPx, yPx + h);
                 p.rest = rest;
                 more = more || !rest.isEmpty();
@@ -479,7 +500,8 @@ private:
         auto &items = pages.back().items;
         for (const auto &o : b->objects()) {
             double h = o->geometry.height();
-            if (stretch && o->type() == ReportObjectType::Memo && static_cast<const MemoObject &>(*o).stretch && o->visible) {
+            if (stretch && o->type() == ReportObjectType::Memo && static_cast<const MemoObject &>(*o).stretch
+                && o->visible) {
                 const auto &m = static_cast<const MemoObject &>(*o);
                 const QString text = ReportObjectRenderer::memoText(m, *this);
                 h = qMax(h, ReportObjectRenderer::textHeightPx(m, text));
@@ -568,7 +590,8 @@ private:
     {
         auto it = m_groupTemplates.find(header);
         if (it == m_groupTemplates.end()) {
-            it = m_groupTemplates.emplace(header, ReportTemplate::parse(ReportLayoutCheck::groupConditionText(*header))).first;
+            it = m_groupTemplates.emplace(header, ReportTemplate::parse(ReportLayoutCheck::groupConditionText(*header)))
+                     .first;
             for (const QString &e : it->second.errors())
                 warn(QStringLiteral("%1：%2").arg(header->name, e));
         }
@@ -602,7 +625,8 @@ private:
         if (e)
             m_walked.push_back(e);
         for (int r = 0; r < rows; ++r) {
-            if (e) e->row = r;
+            if (e)
+                e->row = r;
             m_lineNo = r - lineBase + 1;
             std::vector<QString> vals(k);
             for (size_t j = 0; j < k; ++j)
@@ -612,17 +636,22 @@ private:
                 changed = 0;
             else
                 for (size_t j = 0; j < k; ++j)
-                    if (vals[j] != prev[j]) { changed = j; break; }
+                    if (vals[j] != prev[j]) {
+                        changed = j;
+                        break;
+                    }
             if (changed < k) {
                 if (r > 0) {
-                    if (e) e->row = r - 1;
+                    if (e)
+                        e->row = r - 1;
                     m_lineNo = r - lineBase;
                     std::vector<const ReportBand *> closing;
                     for (size_t j = k; j-- > changed;)
                         if (const ReportBand *f = footerFor(j))
                             closing.push_back(f);
                     printFooters(closing, g.master);
-                    if (e) e->row = r;
+                    if (e)
+                        e->row = r;
                 }
                 while (!m_repeating.empty() && m_repeating.back().first >= changed)
                     m_repeating.pop_back();
@@ -647,7 +676,8 @@ private:
                 runDetail(d, e);
             prev = std::move(vals);
         }
-        if (e) e->row = rows - 1;
+        if (e)
+            e->row = rows - 1;
         m_lineNo = rows - lineBase;
         std::vector<const ReportBand *> closing;
         for (size_t j = k; j-- > 0;)
@@ -675,7 +705,8 @@ private:
         if (!d->linkFields.trimmed().isEmpty() && master) {
             for (const QString &pair : d->linkFields.split(u';', Qt::SkipEmptyParts)) {
                 const QStringList lr = pair.split(u'=');
-                if (lr.size() != 2) continue;
+                if (lr.size() != 2)
+                    continue;
                 links.emplace_back(e->src->fieldIndex(lr[0].trimmed()), master->src->fieldIndex(lr[1].trimmed()));
             }
         }
@@ -688,11 +719,13 @@ private:
             bool match = true;
             for (const auto &[df, mf] : links)
                 if (df < 0 || mf < 0
-                    || ReportExpression::toText(e->src->value(r, df)) != ReportExpression::toText(master->src->value(master->row, mf))) {
+                    || ReportExpression::toText(e->src->value(r, df))
+                           != ReportExpression::toText(master->src->value(master->row, mf))) {
                     match = false;
                     break;
                 }
-            if (!match) continue;
+            if (!match)
+                continue;
             e->row = r;
             m_lineNo = ++line;
             printBand(d, true);
@@ -712,13 +745,33 @@ private:
         for (const auto &bp : page.bands()) {
             const ReportBand *b = bp.get();
             switch (b->type) {
-            case BandType::ReportTitle: if (!m_title) m_title = b; break;
-            case BandType::PageHeader: if (!m_pageHeader) m_pageHeader = b; break;
-            case BandType::PageFooter: if (!m_pageFooter) m_pageFooter = b; break;
-            case BandType::ColumnHeader: if (!m_columnHeader) m_columnHeader = b; break;
-            case BandType::ColumnFooter: if (!m_columnFooter) m_columnFooter = b; break;
-            case BandType::ReportSummary: if (!m_summary) m_summary = b; break;
-            case BandType::GroupHeader: pendingHeaders.push_back(b); break;
+            case BandType::ReportTitle:
+                if (!m_title)
+                    m_title = b;
+                break;
+            case BandType::PageHeader:
+                if (!m_pageHeader)
+                    m_pageHeader = b;
+                break;
+            case BandType::PageFooter:
+                if (!m_pageFooter)
+                    m_pageFooter = b;
+                break;
+            case BandType::ColumnHeader:
+                if (!m_columnHeader)
+                    m_columnHeader = b;
+                break;
+            case BandType::ColumnFooter:
+                if (!m_columnFooter)
+                    m_columnFooter = b;
+                break;
+            case BandType::ReportSummary:
+                if (!m_summary)
+                    m_summary = b;
+                break;
+            case BandType::GroupHeader:
+                pendingHeaders.push_back(b);
+                break;
             case BandType::MasterData:
                 groups.push_back(DataGroup{b, std::move(pendingHeaders), {}, {}});
                 pendingHeaders.clear();
@@ -730,7 +783,8 @@ private:
                     groups.back().details.push_back(b);
                 break;
             case BandType::GroupFooter:
-                if (!groups.empty()) groups.back().footers.push_back(b);
+                if (!groups.empty())
+                    groups.back().footers.push_back(b);
                 break;
             }
         }
@@ -776,8 +830,8 @@ private:
     int m_pageGroup = -1;
     size_t m_lastPageItems = 0;
     bool m_pendingReset = false;
-    std::vector<SourceEntry *> m_walked;  // data sets whose rows the bands are walking now, outer first
-    std::vector<RowMark> m_pageMarks;     // their rows at the last band printed on this page
+    std::vector<SourceEntry *> m_walked; // data sets whose rows the bands are walking now, outer first
+    std::vector<RowMark> m_pageMarks;    // their rows at the last band printed on this page
     int m_pageMarkLine = 0;
     std::vector<std::pair<size_t, const ReportBand *>> m_repeating; // group headers repeated per page, by level
     int m_lineNo = 0;
@@ -822,9 +876,12 @@ std::vector<int> pageTotals(const std::vector<int> &groups)
 
 ReportPreparer::ReportPreparer(const ReportLayout &layout, const ReportDataRegistry &data,
                                const ReportVariables &variables, const ReportFunctions &functions)
-    : m_layout(layout), m_data(data), m_vars(variables), m_fns(functions), m_now(QDateTime::currentDateTime())
-{
-}
+    : m_layout(layout)
+    , m_data(data)
+    , m_vars(variables)
+    , m_fns(functions)
+    , m_now(QDateTime::currentDateTime())
+{}
 
 bool ReportPreparer::prepare(PreparedReport *out, QString *error)
 {

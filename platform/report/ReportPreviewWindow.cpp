@@ -1,16 +1,14 @@
 #include "platform/report/ReportPreviewWindow.h"
+#include "platform/os/Launcher.h"
+#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
-#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/ReportPainter.h"
-#include "platform/os/Launcher.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QScreen>
-#include <QStyle>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +16,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,7 +41,11 @@ public:
             return QSize(200, 200);
         return QSize(qRound(page->widthMm * pxPerMm()) + 2 * kDesk, qRound(page->heightMm * pxPerMm()) + 2 * kDesk);
     }
-    void updateSize() { resize(sizeHint()); update(); }
+    void updateSize()
+    {
+        resize(sizeHint());
+        update();
+    }
     static constexpr int kDesk = 12;
 
 protected:
@@ -273,8 +277,9 @@ void ReportPreviewWindow::fitZoom()
     const PreparedPage &p = r.pages[size_t(m_page)];
     const double mm = logicalDpiX() / 25.4;
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize room = m_scroll->size() - QSize(2 * m_scroll->frameWidth() + bar + 2 * ReportPageView::kDesk + 4,
-                                                2 * m_scroll->frameWidth() + 2 * ReportPageView::kDesk + 4);
+    const QSize room = m_scroll->size()
+                       - QSize(2 * m_scroll->frameWidth() + bar + 2 * ReportPageView::kDesk + 4,
+                               2 * m_scroll->frameWidth() + 2 * ReportPageView::kDesk + 4);
     const double byWidth = room.width() / (p.widthMm * mm);
     const double byHeight = room.height() / (p.heightMm * mm);
     m_zoom = qBound(0.1, m_zoomMode.mode == Mode::PageWidth ? byWidth : qMin(byWidth, byHeight), 8.0);
@@ -283,7 +288,8 @@ void ReportPreviewWindow::fitZoom()
 
 bool ReportPreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scroll && event->type() == QEvent::Resize && m_zoomMode.mode != PreviewPlacement::Zoom::Mode::Factor)
+    if (watched == m_scroll && event->type() == QEvent::Resize
+        && m_zoomMode.mode != PreviewPlacement::Zoom::Mode::Factor)
         fitZoom();
     return QDialog::eventFilter(watched, event);
 }
@@ -333,10 +339,7 @@ void ReportPreviewWindow::setCurrentPage(int page)
 
 void ReportPreviewWindow::lastPage() { setCurrentPage(m_engine.prepared().pageCount() - 1); }
 
-void ReportPreviewWindow::setZoom(double factor)
-{
-    applyZoom({PreviewPlacement::Zoom::Mode::Factor, factor});
-}
+void ReportPreviewWindow::setZoom(double factor) { applyZoom({PreviewPlacement::Zoom::Mode::Factor, factor}); }
 
 void ReportPreviewWindow::onZoomChosen(int index)
 {
@@ -423,14 +426,30 @@ bool ReportPreviewWindow::exportTo(Format format, const QString &path)
     QString error;
     bool ok = false;
     switch (format) {
-    case Format::Pdf: ok = ReportExport::toPdf(r, path, &error); break;
-    case Format::Xlsx: ok = ReportExport::toXlsx(r, path, &error); break;
-    case Format::Csv: ok = ReportExport::toCsv(r, path, u';', &error); break;
-    case Format::Png: ok = ReportExport::toImages(r, path, "PNG", 150, &error); break;
-    case Format::Jpeg: ok = ReportExport::toImages(r, path, "JPG", 150, &error); break;
-    case Format::Bmp: ok = ReportExport::toImages(r, path, "BMP", 150, &error); break;
-    case Format::Tiff: ok = ReportExport::toImages(r, path, "TIFF", 150, &error); break;
-    case Format::Html: ok = ReportExport::toHtml(r, path, &error); break;
+    case Format::Pdf:
+        ok = ReportExport::toPdf(r, path, &error);
+        break;
+    case Format::Xlsx:
+        ok = ReportExport::toXlsx(r, path, &error);
+        break;
+    case Format::Csv:
+        ok = ReportExport::toCsv(r, path, u';', &error);
+        break;
+    case Format::Png:
+        ok = ReportExport::toImages(r, path, "PNG", 150, &error);
+        break;
+    case Format::Jpeg:
+        ok = ReportExport::toImages(r, path, "JPG", 150, &error);
+        break;
+    case Format::Bmp:
+        ok = ReportExport::toImages(r, path, "BMP", 150, &error);
+        break;
+    case Format::Tiff:
+        ok = ReportExport::toImages(r, path, "TIFF", 150, &error);
+        break;
+    case Format::Html:
+        ok = ReportExport::toHtml(r, path, &error);
+        break;
     }
     if (!ok)
         fail(error);
@@ -462,7 +481,4 @@ bool ReportPreviewWindow::loadPrepared(const QString &path)
     return true;
 }
 
-void ReportPreviewWindow::fail(const QString &text)
-{
-    MessageService::warning(this, text, QStringLiteral("提示"));
-}
+void ReportPreviewWindow::fail(const QString &text) { MessageService::warning(this, text, QStringLiteral("提示")); }

@@ -28,8 +28,8 @@ QPageLayout pageLayout(const PreparedPage &p)
         if (id != QPageSize::Custom)
             return QPageLayout(QPageSize(id), QPageLayout::Portrait, none);
     }
-    return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                       QPageLayout::Portrait, none);
+    return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       none);
 }
 
 void keepHeapForJobs()
@@ -69,9 +69,10 @@ void setError(QString *error, const QString &text)
 } // namespace
 
 ReportPrintStream::ReportPrintStream(std::unique_ptr<ReportPrintJob> job, const ReportPrintOptions &options)
-    : m_job(std::move(job)), m_from(qMax(1, options.fromPage)), m_to(options.toPage > 0 ? options.toPage : INT_MAX)
-{
-}
+    : m_job(std::move(job))
+    , m_from(qMax(1, options.fromPage))
+    , m_to(options.toPage > 0 ? options.toPage : INT_MAX)
+{}
 
 ReportPrintStream::~ReportPrintStream()
 {
@@ -132,7 +133,9 @@ class QtPrintJob : public ReportPrintJob
 public:
     QtPrintJob(std::unique_ptr<QPrinter> printer, const QString &shownName,
                const std::function<void(const QPrinter &, int)> &beforePage)
-        : m_printer(std::move(printer)), m_name(shownName), m_beforePage(beforePage)
+        : m_printer(std::move(printer))
+        , m_name(shownName)
+        , m_beforePage(beforePage)
     {
         ReportPrinting::keepHeapForJobs();
     }
@@ -209,7 +212,8 @@ class RecordingJob : public ReportPrintJob
 {
 public:
     RecordingJob(RecordingPrinterBackend &backend, const ReportPrintOptions &options)
-        : m_backend(backend), m_index(int(backend.jobs.size()))
+        : m_backend(backend)
+        , m_index(int(backend.jobs.size()))
     {
         backend.jobs.append(RecordingPrinterBackend::Job{options, 0, {}, {}, false});
     }
@@ -259,7 +263,6 @@ std::unique_ptr<ReportPrintJob> RecordingPrinterBackend::open(const ReportPrintO
     return std::make_unique<RecordingJob>(*this, options);
 }
 
-
 QStringList QtPrinterBackend::installedPrinters() const { return QPrinterInfo::availablePrinterNames(); }
 
 QString QtPrinterBackend::defaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
@@ -300,7 +303,8 @@ std::unique_ptr<ReportPrintJob> QtPrinterBackend::open(const ReportPrintOptions 
         printer->setPrinterName(options.printerName);
     }
     const QString shownName = printer->printerName().isEmpty() ? options.printerName : printer->printerName();
-    if (!printer->isValid() || (printer->outputFormat() == QPrinter::NativeFormat && printer->printerName().isEmpty())) {
+    if (!printer->isValid()
+        || (printer->outputFormat() == QPrinter::NativeFormat && printer->printerName().isEmpty())) {
         setError(error, ReportPrinting::cannotStartMessage(shownName));
         return nullptr;
     }

@@ -15,7 +15,7 @@ struct ReportPrintOptions
     QString printerName; // empty: the system's default printer
     QString jobName;
     int copies = 1;
-    int fromPage = 0;    // 1-based; 0: all pages
+    int fromPage = 0; // 1-based; 0: all pages
     int toPage = 0;
 };
 

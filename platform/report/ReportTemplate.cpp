@@ -28,13 +28,22 @@ ReportTemplate ReportTemplate::parse(const QString &text)
         for (; j < n; ++j) {
             const QChar d = text[j];
             if (!quote.isNull()) {
-                if (d == quote) quote = QChar();
+                if (d == quote)
+                    quote = QChar();
                 continue;
             }
-            if (d == u'\'' || d == u'"') { quote = d; continue; }
-            if (d == u'“') { quote = QChar(u'”'); continue; }
-            if (d == u'[') ++depth;
-            else if (d == u']' && --depth == 0) break;
+            if (d == u'\'' || d == u'"') {
+                quote = d;
+                continue;
+            }
+            if (d == u'“') {
+                quote = QChar(u'”');
+                continue;
+            }
+            if (d == u'[')
+                ++depth;
+            else if (d == u']' && --depth == 0)
+                break;
         }
         if (j >= n) { // no closing bracket: the rest is text
             lit += text.mid(i);
@@ -46,7 +55,8 @@ ReportTemplate ReportTemplate::parse(const QString &text)
         if (!node) {
             // Listed for the designer and the preview; the broken expression prints nothing rather than
             // its own source text on a customer's note.
-            t.m_errors << QStringLiteral("[%1]: %2").arg(inner.size() > 60 ? inner.left(60) + QStringLiteral("…") : inner, err);
+            t.m_errors << QStringLiteral("[%1]: %2")
+                              .arg(inner.size() > 60 ? inner.left(60) + QStringLiteral("…") : inner, err);
         } else {
             if (!lit.isEmpty()) {
                 t.m_segments.push_back({lit, nullptr});

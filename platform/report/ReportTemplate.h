@@ -13,8 +13,8 @@ class ReportTemplate
 public:
     struct Segment
     {
-        QString text;                          // literal text, or the raw expression
-        std::shared_ptr<ReportExprNode> expr;  // null for literal text
+        QString text;                         // literal text, or the raw expression
+        std::shared_ptr<ReportExprNode> expr; // null for literal text
     };
 
     static ReportTemplate parse(const QString &text);

@@ -1,6 +1,6 @@
+#include "platform/os/FileReplace.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
-#include "platform/os/FileReplace.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,15 +18,20 @@ constexpr double kMmPerChar = 1.9; // Excel column width unit at the default fon
 QByteArray picturePng(const ReportPrimitive &item, QRectF *rect)
 {
     QRectF r;
-    if (auto *im = std::get_if<PrimImage>(&item.data)) r = im->rect;
-    else if (auto *b = std::get_if<PrimBarcode>(&item.data)) r = b->rect;
-    else return {};
+    if (auto *im = std::get_if<PrimImage>(&item.data))
+        r = im->rect;
+    else if (auto *b = std::get_if<PrimBarcode>(&item.data))
+        r = b->rect;
+    else
+        return {};
     PreparedPage one;
     one.widthMm = r.width();
     one.heightMm = r.height();
     ReportPrimitive moved = item;
-    if (auto *im = std::get_if<PrimImage>(&moved.data)) im->rect.moveTo(0, 0);
-    if (auto *b = std::get_if<PrimBarcode>(&moved.data)) b->rect.moveTo(0, 0);
+    if (auto *im = std::get_if<PrimImage>(&moved.data))
+        im->rect.moveTo(0, 0);
+    if (auto *b = std::get_if<PrimBarcode>(&moved.data))
+        b->rect.moveTo(0, 0);
     one.items.push_back(moved);
     const QImage img = ReportPainter::renderPage(one, 200);
     QByteArray png;
@@ -46,8 +51,8 @@ bool numberCell(const QString &text, double *value, QString *format)
     // An amount as the report printed it: sign, currency sign, thousands separators, decimals, percent.
     // Digits with a leading zero ("007", "0012") are codes and stay text, as do numbers longer than a
     // spreadsheet keeps exactly.
-    static const QRegularExpression re(QStringLiteral(
-        "^(-)?([￥¥])?(-)?(0|[1-9]\\d{0,2}(?:,\\d{3})+|[1-9]\\d*)(?:\\.(\\d+))?(%)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(-)?([￥¥])?(-)?(0|[1-9]\\d{0,2}(?:,\\d{3})+|[1-9]\\d*)(?:\\.(\\d+))?(%)?$"));
     const QRegularExpressionMatch m = re.match(text.trimmed());
     if (!m.hasMatch() || (m.capturedLength(1) && m.capturedLength(3)))
         return false;
@@ -66,7 +71,8 @@ bool numberCell(const QString &text, double *value, QString *format)
         v /= 100;
     if (m.capturedLength(1) || m.capturedLength(3))
         v = -v;
-    QString f = (m.capturedLength(2) ? m.captured(2) : QString()) + (grouped ? QStringLiteral("#,##0") : QStringLiteral("0"));
+    QString f =
+        (m.capturedLength(2) ? m.captured(2) : QString()) + (grouped ? QStringLiteral("#,##0") : QStringLiteral("0"));
     if (!decimals.isEmpty())
         f += u'.' + QString(decimals.size(), u'0');
     if (percent)
@@ -75,7 +81,6 @@ bool numberCell(const QString &text, double *value, QString *format)
     *format = f == u"0" ? QString() : f;
     return true;
 }
-
 
 namespace {
 
@@ -88,16 +93,20 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
 {
     lxw_workbook *wb = workbook_new(QFile::encodeName(file).constData());
     if (!wb) {
-        if (error) *error = writeFailed(path);
+        if (error)
+            *error = writeFailed(path);
         return false;
     }
     // bit 0 border, bit 1 bold, bit 2 right, bit 3 centre, bit 4 wrap; with the number format
     std::map<std::pair<int, QString>, lxw_format *> formats;
     auto formatFor = [&](const PrimText *t, bool border, const QString &numberFormat) {
         int key = (border ? 1 : 0) | (t && t->font.bold ? 2 : 0);
-        if (t && t->hAlign == ReportHAlign::Right) key |= 4;
-        if (t && t->hAlign == ReportHAlign::Center) key |= 8;
-        if (t && t->wordWrap) key |= 16;
+        if (t && t->hAlign == ReportHAlign::Right)
+            key |= 4;
+        if (t && t->hAlign == ReportHAlign::Center)
+            key |= 8;
+        if (t && t->wordWrap)
+            key |= 16;
         auto it = formats.find({key, numberFormat});
         if (it != formats.end())
             return it->second;
@@ -107,11 +116,16 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
         format_set_font_name(f, "WenQuanYi Micro Hei");
         format_set_font_size(f, 10);
         format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-        if (key & 1) format_set_border(f, LXW_BORDER_THIN);
-        if (key & 2) format_set_bold(f);
-        if (key & 4) format_set_align(f, LXW_ALIGN_RIGHT);
-        if (key & 8) format_set_align(f, LXW_ALIGN_CENTER);
-        if (key & 16) format_set_text_wrap(f);
+        if (key & 1)
+            format_set_border(f, LXW_BORDER_THIN);
+        if (key & 2)
+            format_set_bold(f);
+        if (key & 4)
+            format_set_align(f, LXW_ALIGN_RIGHT);
+        if (key & 8)
+            format_set_align(f, LXW_ALIGN_CENTER);
+        if (key & 16)
+            format_set_text_wrap(f);
         formats[{key, numberFormat}] = f;
         return f;
     };
@@ -131,7 +145,8 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
         };
         for (int c = 0; c < t.columnLefts.size(); ++c) {
             const double right = c + 1 < t.columnLefts.size() ? t.columnLefts[c + 1] : page.widthMm;
-            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(2.0, (right - t.columnLefts[c]) / kMmPerChar), nullptr);
+            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(2.0, (right - t.columnLefts[c]) / kMmPerChar),
+                                 nullptr);
         }
         for (int r = 0; r < t.rows.size(); ++r) {
             const double bottom = r + 1 < t.rowTops.size() ? t.rowTops[r + 1] : t.rowTops[r] + 6;
@@ -141,7 +156,8 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
                 double d = 0;
                 QString numberFormat;
                 if (numberCell(cell.text, &d, &numberFormat))
-                    worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(cell.column), d, formatFor(cell.source, border, numberFormat));
+                    worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(cell.column), d,
+                                           formatFor(cell.source, border, numberFormat));
                 else
                     worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column), cell.text.toUtf8().constData(),
                                            formatFor(cell.source, border, QString()));
@@ -154,8 +170,12 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
             if (png.isEmpty())
                 continue;
             int row = 0, col = 0;
-            for (int r = 0; r < t.rowTops.size(); ++r) if (t.rowTops[r] <= rect.top() + 0.5) row = r;
-            for (int c = 0; c < t.columnLefts.size(); ++c) if (t.columnLefts[c] <= rect.left() + 0.5) col = c;
+            for (int r = 0; r < t.rowTops.size(); ++r)
+                if (t.rowTops[r] <= rect.top() + 0.5)
+                    row = r;
+            for (int c = 0; c < t.columnLefts.size(); ++c)
+                if (t.columnLefts[c] <= rect.left() + 0.5)
+                    col = c;
             keepAlive.push_back(png);
             lxw_image_options opt{};
             const double rowTop = t.rowTops.isEmpty() ? 0 : t.rowTops[row];
@@ -172,7 +192,8 @@ bool writeXlsx(const PreparedReport &report, const QString &file, const QString 
     }
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
-        if (error) *error = QStringLiteral("导出Excel文件失败：%1").arg(QString::fromUtf8(lxw_strerror(rc)));
+        if (error)
+            *error = QStringLiteral("导出Excel文件失败：%1").arg(QString::fromUtf8(lxw_strerror(rc)));
         return false;
     }
     return true;
@@ -184,9 +205,8 @@ bool toXlsx(const PreparedReport &report, const QString &path, QString *error)
 {
     // The workbook library writes the file itself: it writes a temporary file that replaces `path` only
     // once complete, so a failure never leaves half a workbook under the chosen name.
-    const FileReplaceResult done = writeFileReplacing(path, [&](const QString &tempName) {
-        return writeXlsx(report, tempName, path, error);
-    });
+    const FileReplaceResult done =
+        writeFileReplacing(path, [&](const QString &tempName) { return writeXlsx(report, tempName, path, error); });
     if (error && (done.step == FileReplaceResult::Step::Create || done.step == FileReplaceResult::Step::Replace))
         *error = writeFailed(path);
     return bool(done);

@@ -91,8 +91,8 @@ bool LibrarySmsGateway::ensureLoaded()
     if (isPath(m_library)) {
         candidates << m_library;
     } else {
-        candidates << AppPaths::programFile(QStringLiteral("lib") + m_library)
-                   << AppPaths::programFile(m_library) << m_library;
+        candidates << AppPaths::programFile(QStringLiteral("lib") + m_library) << AppPaths::programFile(m_library)
+                   << m_library;
     }
     for (const QString &name : candidates) {
         fn->lib.setFileName(name);
@@ -110,8 +110,8 @@ bool LibrarySmsGateway::ensureLoaded()
             m_loadError = QStringLiteral("短信网关库 %1 无法加载，短信功能暂不能使用。\n详细信息：%2")
                               .arg(QDir::toNativeSeparators(local), fn->lib.errorString());
         } else if (isPath(m_library)) {
-            m_loadError = QStringLiteral("未找到短信网关库 %1，短信功能暂不能使用。")
-                              .arg(QDir::toNativeSeparators(file));
+            m_loadError =
+                QStringLiteral("未找到短信网关库 %1，短信功能暂不能使用。").arg(QDir::toNativeSeparators(file));
         } else {
             m_loadError = QStringLiteral("未找到短信网关库 %1，短信功能暂不能使用。\n"
                                          "已查找的位置：程序目录 %2 和系统的库路径。\n"

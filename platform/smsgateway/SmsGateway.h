@@ -18,8 +18,7 @@ public:
     // The account's balance in yuan as decimal text, or "-02" / "-03".
     virtual QString remainingMoney(const QString &account, const QString &password) = 0;
     // "000" when the password was changed, or "-02" / "-03".
-    virtual QString changePassword(const QString &account, const QString &oldPassword,
-                                   const QString &newPassword) = 0;
+    virtual QString changePassword(const QString &account, const QString &oldPassword, const QString &newPassword) = 0;
 
     // Whether the gateway can be called at all. When it cannot (its library is not installed, for
     // instance), false, and `why` says what is missing and where it was looked for, in the users' words.
@@ -51,8 +50,7 @@ public:
     QString sendSms(const QString &account, const QString &password, const QString &receivers,
                     const QString &text) override;
     QString remainingMoney(const QString &account, const QString &password) override;
-    QString changePassword(const QString &account, const QString &oldPassword,
-                           const QString &newPassword) override;
+    QString changePassword(const QString &account, const QString &oldPassword, const QString &newPassword) override;
     bool ready(QString *why) override;
 
     // Whether the library has been loaded, and why the last attempt could not load it.
@@ -83,8 +81,7 @@ public:
     QString sendSms(const QString &account, const QString &password, const QString &receivers,
                     const QString &text) override;
     QString remainingMoney(const QString &account, const QString &password) override;
-    QString changePassword(const QString &account, const QString &oldPassword,
-                           const QString &newPassword) override;
+    QString changePassword(const QString &account, const QString &oldPassword, const QString &newPassword) override;
 
     bool ready(QString *why) override;
 

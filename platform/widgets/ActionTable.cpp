@@ -6,8 +6,7 @@
 
 namespace ActionTable {
 
-QList<QAction *> make(QWidget *window, const Entry *begin, const Entry *end, QWidget *host,
-                      Qt::ShortcutContext context)
+QList<QAction *> make(QWidget *window, const Entry *begin, const Entry *end, QWidget *host, Qt::ShortcutContext context)
 {
     if (!host)
         host = window;

@@ -49,8 +49,7 @@ protected:
                 Qt::Alignment align = c.alignment;
                 if (r < c.footers.size() && c.footers.at(r).kind == DBGridFooter::Kind::Sum)
                     align = Qt::AlignRight | Qt::AlignVCenter;
-                p.drawText(cell.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter),
-                           m_grid->footerText(r, pos));
+                p.drawText(cell.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter), m_grid->footerText(r, pos));
             }
         }
     }
@@ -181,10 +180,7 @@ void DBGrid::setSourceModel(QAbstractItemModel *model)
     modelStructureChanged();
 }
 
-QAbstractItemModel *DBGrid::sourceModel() const
-{
-    return m_model->sourceModel();
-}
+QAbstractItemModel *DBGrid::sourceModel() const { return m_model->sourceModel(); }
 
 void DBGrid::setColumns(const QList<DBGridColumn> &columns)
 {
@@ -194,10 +190,7 @@ void DBGrid::setColumns(const QList<DBGridColumn> &columns)
     modelStructureChanged();
 }
 
-int DBGrid::findColumn(const QString &field) const
-{
-    return columnIndexOfField(field);
-}
+int DBGrid::findColumn(const QString &field) const { return columnIndexOfField(field); }
 
 int DBGrid::columnIndexOfField(const QString &field) const
 {
@@ -462,15 +455,9 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
 
 // --- rows and selection -------------------------------------------------------------------------------------
 
-int DBGrid::rowCountShown() const
-{
-    return m_model->rowCount();
-}
+int DBGrid::rowCountShown() const { return m_model->rowCount(); }
 
-int DBGrid::sourceRowAt(int shownRow) const
-{
-    return m_model->mapToSource(m_model->index(shownRow, 0)).row();
-}
+int DBGrid::sourceRowAt(int shownRow) const { return m_model->mapToSource(m_model->index(shownRow, 0)).row(); }
 
 int DBGrid::currentSourceRow() const
 {
@@ -526,10 +513,7 @@ void DBGrid::setMultiSelect(bool on)
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
-bool DBGrid::multiSelect() const
-{
-    return selectionMode() == QAbstractItemView::ExtendedSelection;
-}
+bool DBGrid::multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
 
 void DBGrid::setRowFilter(std::function<bool(int)> filter)
 {
@@ -537,10 +521,7 @@ void DBGrid::setRowFilter(std::function<bool(int)> filter)
     updateFooter();
 }
 
-bool DBGrid::hasRowFilter() const
-{
-    return m_model->hasRowFilter();
-}
+bool DBGrid::hasRowFilter() const { return m_model->hasRowFilter(); }
 
 // --- looks ----------------------------------------------------------------------------------------------------
 

@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/widgets/DBGridColumn.h"
 
+#include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QMenu>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -93,7 +93,7 @@ public:
     int frozenColumnCount() const { return m_frozenCount; }
     void setDefaultRowHeight(int pixels); // 0: fitted to the font
     int defaultRowHeight() const { return m_rowHeight; }
-    void setRowLines(int lines);   // lines of text a row shows
+    void setRowLines(int lines); // lines of text a row shows
     int rowLines() const { return m_rowLines; }
     void setShowRowNumbers(bool on);
     bool showRowNumbers() const { return m_showRowNumbers; }

@@ -14,32 +14,35 @@ struct DBGridFooter
 {
     enum class Kind { None, Text, Sum, Count, Custom };
     Kind kind = Kind::None;
-    QString text;                             // Text: shown as it is
-    std::function<QString(double)> format;    // Sum: how the sum is shown (default: general, 15 digits)
+    QString text;                                   // Text: shown as it is
+    std::function<QString(double)> format;          // Sum: how the sum is shown (default: general, 15 digits)
     std::function<QString(const DBGrid &)> compute; // Custom: the text, asked each time the footer is drawn
 
     static DBGridFooter fixedText(const QString &t) { return {Kind::Text, t, {}, {}}; }
     static DBGridFooter sum(std::function<QString(double)> f = {}) { return {Kind::Sum, {}, std::move(f), {}}; }
     static DBGridFooter count() { return {Kind::Count, {}, {}, {}}; }
-    static DBGridFooter custom(std::function<QString(const DBGrid &)> c) { return {Kind::Custom, {}, {}, std::move(c)}; }
+    static DBGridFooter custom(std::function<QString(const DBGrid &)> c)
+    {
+        return {Kind::Custom, {}, {}, std::move(c)};
+    }
 };
 
 // A column of a grid, bound to a field (a column of the model, found by its header text).
 struct DBGridColumn
 {
     QString fieldName;
-    QString title;          // "A|B" puts the column under the group caption "A" shared with its neighbours
+    QString title; // "A|B" puts the column under the group caption "A" shared with its neighbours
     int width = 64;
     bool visible = true;
     bool readOnly = false;
-    bool checkBox = false;  // shown as a check box: non-zero numbers, true, "Y", "1" are ticked
-    bool ellipsis = false;  // the editor carries a "..." button (DBGrid::ellipsisClicked)
-    QStringList pickList;   // the editor is a drop-down of these values (still editable)
-    int dropDownRows = 7;   // rows the drop-down shows at once
-    LookupList lookup;      // the editor is a drop-down of these records in several columns (still editable)
-    QString hint;           // tool tip of the column's editor
+    bool checkBox = false; // shown as a check box: non-zero numbers, true, "Y", "1" are ticked
+    bool ellipsis = false; // the editor carries a "..." button (DBGrid::ellipsisClicked)
+    QStringList pickList;  // the editor is a drop-down of these values (still editable)
+    int dropDownRows = 7;  // rows the drop-down shows at once
+    LookupList lookup;     // the editor is a drop-down of these records in several columns (still editable)
+    QString hint;          // tool tip of the column's editor
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    int maxDisplayBytes = 0; // shows only that many leading GBK bytes of long texts (0: all); the value stays whole
+    int maxDisplayBytes = 0;     // shows only that many leading GBK bytes of long texts (0: all); the value stays whole
     QList<DBGridFooter> footers; // one per footer row
 
     static DBGridColumn make(const QString &field, const QString &title, int width = 64, bool visible = true)

@@ -107,6 +107,6 @@ void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logica
     painter->setClipRect(rect);
     style()->drawControl(QStyle::CE_Header, &groupOpt, painter, this);
     painter->restore();
-    drawCell(QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half),
-             t.section(QLatin1Char('|'), 1), true);
+    drawCell(QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half), t.section(QLatin1Char('|'), 1),
+             true);
 }

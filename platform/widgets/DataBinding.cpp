@@ -1,6 +1,6 @@
 #include "platform/widgets/DataBinding.h"
-#include "platform/widgets/WidthLimit.h"
 #include "platform/db/DataSet.h"
+#include "platform/widgets/WidthLimit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,7 +15,10 @@ const char *kBindingProperty = "_dataBinding";
 }
 
 DataBinding::DataBinding(QWidget *editor, DataSet *ds, const QString &field)
-    : QObject(editor), m_ds(ds), m_field(field), m_editor(editor)
+    : QObject(editor)
+    , m_ds(ds)
+    , m_field(field)
+    , m_editor(editor)
 {
     editor->setProperty(kBindingProperty, QVariant::fromValue<QObject *>(this));
     connect(ds, &DataSet::currentRowChanged, this, [this] { refresh(); });
@@ -115,7 +118,8 @@ bool DataBinding::commit()
 // --- line edit -----------------------------------------------------------------------------------------
 
 LineEditBinding::LineEditBinding(QLineEdit *edit, DataSet *ds, const QString &field)
-    : DataBinding(edit, ds, field), m_edit(edit)
+    : DataBinding(edit, ds, field)
+    , m_edit(edit)
 {
     connect(edit, &QLineEdit::textEdited, this, [this] { userEdited(); });
     connect(edit, &QLineEdit::editingFinished, this, [this] { commit(); });
@@ -157,7 +161,9 @@ void LineEditBinding::applyFieldProperties(const DataSetField *f)
 // --- combo box -----------------------------------------------------------------------------------------
 
 ComboBoxBinding::ComboBoxBinding(QComboBox *combo, DataSet *ds, const QString &field, Mode mode)
-    : DataBinding(combo, ds, field), m_combo(combo), m_mode(mode)
+    : DataBinding(combo, ds, field)
+    , m_combo(combo)
+    , m_mode(mode)
 {
     connect(combo, &QComboBox::activated, this, [this] {
         if (userEdited())
@@ -208,7 +214,8 @@ void ComboBoxBinding::applyFieldProperties(const DataSetField *f)
 // --- date edit -----------------------------------------------------------------------------------------
 
 DateEditBinding::DateEditBinding(QDateTimeEdit *edit, DataSet *ds, const QString &field)
-    : DataBinding(edit, ds, field), m_edit(edit)
+    : DataBinding(edit, ds, field)
+    , m_edit(edit)
 {
     connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (!updating() && userEdited())
@@ -236,7 +243,10 @@ void DateEditBinding::showValue(const QVariant &v)
 
 CheckBoxBinding::CheckBoxBinding(QAbstractButton *box, DataSet *ds, const QString &field, QVariant checked,
                                  QVariant unchecked)
-    : DataBinding(box, ds, field), m_box(box), m_checked(std::move(checked)), m_unchecked(std::move(unchecked))
+    : DataBinding(box, ds, field)
+    , m_box(box)
+    , m_checked(std::move(checked))
+    , m_unchecked(std::move(unchecked))
 {
     box->setCheckable(true);
     connect(box, &QAbstractButton::clicked, this, [this] {
@@ -257,7 +267,8 @@ void CheckBoxBinding::showValue(const QVariant &v)
 // --- memo ----------------------------------------------------------------------------------------------
 
 MemoBinding::MemoBinding(QPlainTextEdit *memo, DataSet *ds, const QString &field)
-    : DataBinding(memo, ds, field), m_plain(memo)
+    : DataBinding(memo, ds, field)
+    , m_plain(memo)
 {
     connect(memo, &QPlainTextEdit::textChanged, this, [this] { userEdited(); });
     memo->installEventFilter(this);
@@ -265,7 +276,8 @@ MemoBinding::MemoBinding(QPlainTextEdit *memo, DataSet *ds, const QString &field
 }
 
 MemoBinding::MemoBinding(QTextEdit *memo, DataSet *ds, const QString &field)
-    : DataBinding(memo, ds, field), m_rich(memo)
+    : DataBinding(memo, ds, field)
+    , m_rich(memo)
 {
     memo->setAcceptRichText(false);
     connect(memo, &QTextEdit::textChanged, this, [this] { userEdited(); });

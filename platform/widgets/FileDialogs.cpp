@@ -51,9 +51,8 @@ public:
     }
 };
 
-QString run(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
-            QString *selectedFilter, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
-            QFileDialog::Options options = {})
+QString run(QWidget *owner, const QString &caption, const QString &dir, const QString &filter, QString *selectedFilter,
+            QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, QFileDialog::Options options = {})
 {
     QFileDialog dialog(owner, caption, dir, filter);
     dialog.setOptions(options);
@@ -96,9 +95,8 @@ QString InteractiveFileDialogs::getSaveFileName(QWidget *owner, const QString &c
     return run(owner, caption, dir, filter, selectedFilter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
-QString InteractiveFileDialogs::getSaveFileNameUnconfirmed(QWidget *owner, const QString &caption,
-                                                           const QString &dir, const QString &filter,
-                                                           QString *selectedFilter)
+QString InteractiveFileDialogs::getSaveFileNameUnconfirmed(QWidget *owner, const QString &caption, const QString &dir,
+                                                           const QString &filter, QString *selectedFilter)
 {
     return run(owner, caption, dir, filter, selectedFilter, QFileDialog::AcceptSave, QFileDialog::AnyFile,
                QFileDialog::DontConfirmOverwrite);

@@ -15,10 +15,10 @@ public:
 
     // `filter` in Qt's form, filters separated by ";;" ("Excel文件 (*.xls *.xlsx);;所有文件 (*.*)").
     // `selectedFilter`, when given, receives the filter the user picked.
-    virtual QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir,
-                                    const QString &filter, QString *selectedFilter = nullptr) = 0;
-    virtual QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir,
-                                    const QString &filter, QString *selectedFilter = nullptr) = 0;
+    virtual QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                                    QString *selectedFilter = nullptr) = 0;
+    virtual QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                                    QString *selectedFilter = nullptr) = 0;
     virtual QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) = 0;
     // A save dialog that does not ask about replacing an existing file, for callers that ask their own
     // question (so the user is not asked twice). Doubles record it as an ordinary save request.

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 FilterDialog::FilterDialog(DBGrid *grid, const QStringList &fields, QWidget *parent)
-    : QDialog(parent ? parent : grid), m_grid(grid), m_fields(fields)
+    : QDialog(parent ? parent : grid)
+    , m_grid(grid)
+    , m_fields(fields)
 {
     setObjectName(QStringLiteral("FilterDialog"));
     setWindowTitle(QStringLiteral("查询"));
@@ -67,10 +69,7 @@ void FilterDialog::setValue(const QString &field, const QString &text)
         m_table->item(i, 1)->setText(text);
 }
 
-void FilterDialog::setMatch(TextMatch match)
-{
-    m_match->setMatch(match);
-}
+void FilterDialog::setMatch(TextMatch match) { m_match->setMatch(match); }
 
 FilterCriteria FilterDialog::criteria() const
 {

@@ -32,12 +32,9 @@ QList<QPair<QString, QString>> capture(const DBGrid *grid)
     keys.append({p + QStringLiteral("ColumnCount"), QString::number(grid->columnCount())});
     for (int pos = 0; pos < grid->columnCount(); ++pos) {
         const DBGridColumn &c = grid->columnAt(pos);
-        keys.append({p + QStringLiteral("Column%1").arg(pos),
-                     QStringLiteral("%1,%2,%3,%4")
-                         .arg(c.width)
-                         .arg(c.visible ? 1 : 0)
-                         .arg(c.dropDownRows)
-                         .arg(c.fieldName)});
+        keys.append(
+            {p + QStringLiteral("Column%1").arg(pos),
+             QStringLiteral("%1,%2,%3,%4").arg(c.width).arg(c.visible ? 1 : 0).arg(c.dropDownRows).arg(c.fieldName)});
     }
     keys.append({p + QStringLiteral("RowHeight"), QString::number(grid->defaultRowHeight())});
     keys.append({p + QStringLiteral("RowLines"), QString::number(grid->rowLines())});

@@ -12,9 +12,9 @@ bool textMatches(const QString &value, const QString &pattern, TextMatch match, 
         for (const QString &piece : pattern.split(QLatin1Char('%')))
             re += QRegularExpression::escape(piece) + QStringLiteral(".*");
         re.chop(2);
-        QRegularExpression rx(QRegularExpression::anchoredPattern(re),
-                              cs == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                                        : QRegularExpression::NoPatternOption);
+        QRegularExpression rx(QRegularExpression::anchoredPattern(re), cs == Qt::CaseInsensitive
+                                                                           ? QRegularExpression::CaseInsensitiveOption
+                                                                           : QRegularExpression::NoPatternOption);
         return rx.match(value).hasMatch();
     }
     switch (match) {
@@ -28,8 +28,8 @@ bool textMatches(const QString &value, const QString &pattern, TextMatch match, 
     return false;
 }
 
-int locateRow(const QAbstractItemModel *model, int column, const QString &text, TextMatch match,
-              Qt::CaseSensitivity cs, int fromRow, bool forward)
+int locateRow(const QAbstractItemModel *model, int column, const QString &text, TextMatch match, Qt::CaseSensitivity cs,
+              int fromRow, bool forward)
 {
     if (!model || column < 0 || column >= model->columnCount())
         return -1;
@@ -51,8 +51,9 @@ bool FilterCriteria::matches(const std::function<QString(const QString &)> &valu
         const QString value = valueOf(c.field);
         const auto meets = [&](const QString &term) {
             const QString t = term.trimmed();
-            return t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? value.isEmpty()
-                                                                               : textMatches(value, t, match, caseSensitivity);
+            return t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0
+                       ? value.isEmpty()
+                       : textMatches(value, t, match, caseSensitivity);
         };
         // "and" binds closer than "or": "a and b or c" is (a and b) or c.
         bool any = false;

@@ -14,8 +14,8 @@ bool textMatches(const QString &value, const QString &pattern, TextMatch match, 
 
 // The first row at or after `fromRow` (or at or before it, backwards) whose value in `column` meets
 // `text`; -1 when none does.
-int locateRow(const QAbstractItemModel *model, int column, const QString &text, TextMatch match,
-              Qt::CaseSensitivity cs, int fromRow = 0, bool forward = true);
+int locateRow(const QAbstractItemModel *model, int column, const QString &text, TextMatch match, Qt::CaseSensitivity cs,
+              int fromRow = 0, bool forward = true);
 
 // A filter over the rows: one condition per field; a row passes when it meets every condition. Within a
 // condition, " or " separates alternatives, " and " joins terms that must all hold (binding closer than

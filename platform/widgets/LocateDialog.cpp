@@ -65,30 +65,15 @@ void LocateDialog::setField(const QString &field)
         m_field->setCurrentIndex(i);
 }
 
-QString LocateDialog::field() const
-{
-    return m_field->currentData().toString();
-}
+QString LocateDialog::field() const { return m_field->currentData().toString(); }
 
-void LocateDialog::setText(const QString &text)
-{
-    m_text->setText(text);
-}
+void LocateDialog::setText(const QString &text) { m_text->setText(text); }
 
-void LocateDialog::setMatch(TextMatch match)
-{
-    m_match->setMatch(match);
-}
+void LocateDialog::setMatch(TextMatch match) { m_match->setMatch(match); }
 
-TextMatch LocateDialog::match() const
-{
-    return m_match->match();
-}
+TextMatch LocateDialog::match() const { return m_match->match(); }
 
-void LocateDialog::setCaseSensitive(bool on)
-{
-    m_caseSensitive->setChecked(on);
-}
+void LocateDialog::setCaseSensitive(bool on) { m_caseSensitive->setChecked(on); }
 
 void LocateDialog::setFindNextDefault(bool on)
 {
@@ -96,10 +81,7 @@ void LocateDialog::setFindNextDefault(bool on)
     m_first->setDefault(!on);
 }
 
-bool LocateDialog::findFirst()
-{
-    return find(0, QStringLiteral("找不到符合查找条件的记录！"));
-}
+bool LocateDialog::findFirst() { return find(0, QStringLiteral("找不到符合查找条件的记录！")); }
 
 bool LocateDialog::findNext()
 {

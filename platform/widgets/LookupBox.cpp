@@ -3,8 +3,8 @@
 #include "platform/widgets/FirstTextIndex.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QCompleter>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -114,11 +114,10 @@ void fill(QStandardItemModel *model, const QList<QStringList> &rows)
 }
 
 // Runs `change` on the model of a box made by apply(); the text the box shows stays as it is.
-template<typename Change>
-void changeRows(QComboBox *box, Change change)
+template <typename Change> void changeRows(QComboBox *box, Change change)
 {
-    auto *model = box && box->property(kWidthsProperty).isValid() ? qobject_cast<QStandardItemModel *>(box->model())
-                                                                    : nullptr;
+    auto *model =
+        box && box->property(kWidthsProperty).isValid() ? qobject_cast<QStandardItemModel *>(box->model()) : nullptr;
     if (!model)
         return;
     const QString text = box->currentText();

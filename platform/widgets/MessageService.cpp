@@ -15,11 +15,16 @@ std::unique_ptr<MessageService> &slot()
 QMessageBox::Icon boxIcon(MessageService::Icon icon)
 {
     switch (icon) {
-    case MessageService::Icon::Information: return QMessageBox::Information;
-    case MessageService::Icon::Warning: return QMessageBox::Warning;
-    case MessageService::Icon::Error: return QMessageBox::Critical;
-    case MessageService::Icon::Question: return QMessageBox::Question;
-    case MessageService::Icon::None: break;
+    case MessageService::Icon::Information:
+        return QMessageBox::Information;
+    case MessageService::Icon::Warning:
+        return QMessageBox::Warning;
+    case MessageService::Icon::Error:
+        return QMessageBox::Critical;
+    case MessageService::Icon::Question:
+        return QMessageBox::Question;
+    case MessageService::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -28,10 +33,14 @@ QList<MessageService::Answer> answersOf(MessageService::Buttons buttons)
 {
     using A = MessageService::Answer;
     switch (buttons) {
-    case MessageService::Buttons::Ok: return {A::Ok};
-    case MessageService::Buttons::OkCancel: return {A::Ok, A::Cancel};
-    case MessageService::Buttons::YesNo: return {A::Yes, A::No};
-    case MessageService::Buttons::YesNoCancel: return {A::Yes, A::No, A::Cancel};
+    case MessageService::Buttons::Ok:
+        return {A::Ok};
+    case MessageService::Buttons::OkCancel:
+        return {A::Ok, A::Cancel};
+    case MessageService::Buttons::YesNo:
+        return {A::Yes, A::No};
+    case MessageService::Buttons::YesNoCancel:
+        return {A::Yes, A::No, A::Cancel};
     }
     return {A::Ok};
 }
@@ -166,8 +175,8 @@ MessageService::Answer ScriptedMessageService::showWithDefault(QWidget *owner, I
     if (buttons != Buttons::Ok && !m_answers.isEmpty())
         a = fitAnswer(m_answers.takeFirst(), buttons);
     const QList<Answer> offered = answersOf(buttons);
-    m_boxes.append({icon, caption, text, buttons, owner, a,
-                    offered.contains(defaultButton) ? defaultButton : offered.first()});
+    m_boxes.append(
+        {icon, caption, text, buttons, owner, a, offered.contains(defaultButton) ? defaultButton : offered.first()});
     if (m_boxHandler)
         m_boxHandler(m_boxes.last());
     return a;

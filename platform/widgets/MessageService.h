@@ -1,10 +1,10 @@
 #pragma once
-#include <QString>
 #include <QList>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
-#include <QStringList>
 
 class QWidget;
 class QDialog;
@@ -21,8 +21,7 @@ public:
     virtual ~MessageService() = default;
 
     // Shows a box owned by `owner` (nullptr: no owner) and returns the button pressed.
-    virtual Answer show(QWidget *owner, Icon icon, const QString &caption, const QString &text,
-                        Buttons buttons) = 0;
+    virtual Answer show(QWidget *owner, Icon icon, const QString &caption, const QString &text, Buttons buttons) = 0;
     // As show(), with `defaultButton` as the box's default button (the one Enter presses) when it is one
     // of the box's buttons; show() makes the first button the default.
     virtual Answer showWithDefault(QWidget *owner, Icon icon, const QString &caption, const QString &text,
@@ -71,7 +70,7 @@ public:
         QString text;
         Buttons buttons;
         QWidget *owner;
-        Answer answer = Answer::Ok; // what the box returned
+        Answer answer = Answer::Ok;        // what the box returned
         Answer defaultButton = Answer::Ok; // the button Enter would press (the first one unless asked)
     };
     struct Modal
@@ -101,7 +100,12 @@ public:
     qsizetype pendingAnswers() const { return m_answers.size(); }
     // Every dialog run modally, in order, with the result it gave.
     const QList<Modal> &modals() const { return m_modals; }
-    void clear() { m_boxes.clear(); m_answers.clear(); m_modals.clear(); }
+    void clear()
+    {
+        m_boxes.clear();
+        m_answers.clear();
+        m_modals.clear();
+    }
 
     // Installs a fresh double as the global service and returns it (owned by the global slot).
     static ScriptedMessageService &installNew();

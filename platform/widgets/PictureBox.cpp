@@ -4,10 +4,7 @@
 #include <QImageReader>
 #include <QPainter>
 
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
-{
-    setMinimumSize(80, 80);
-}
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent) { setMinimumSize(80, 80); }
 
 bool PictureBox::loadFile(const QString &path)
 {

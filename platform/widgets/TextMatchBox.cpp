@@ -20,7 +20,9 @@ TextMatchBox::TextMatchBox(QWidget *parent) : QGroupBox(QStringLiteral("匹配�
 
 TextMatch TextMatchBox::match() const
 {
-    return m_whole->isChecked() ? TextMatch::Whole : m_fromStart->isChecked() ? TextMatch::FromStart : TextMatch::AnyPart;
+    return m_whole->isChecked()       ? TextMatch::Whole
+           : m_fromStart->isChecked() ? TextMatch::FromStart
+                                      : TextMatch::AnyPart;
 }
 
 void TextMatchBox::setMatch(TextMatch match)

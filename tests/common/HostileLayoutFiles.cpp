@@ -1,7 +1,7 @@
 #include "tests/common/HostileLayoutFiles.h"
 
-#include "tests/common/ListLayoutRows.h"
 #include "platform/report/ReportLayoutIO.h"
+#include "tests/common/ListLayoutRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +19,16 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // A layout of ours with one memo whose attributes are `memoAttrs`, on a page with `pageAttrs` (its size).
 QByteArray layoutWith(const QByteArray &pageAttrs, const QByteArray &memoAttrs)
 {
-    return ReportLayoutIO::signature() + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report version=\"2\">"
-           "<page name=\"Page1\" " + pageAttrs + ">"
-           "<band type=\"MasterData\" name=\"MasterData1\" height=\"24\">"
-           "<object type=\"Memo\" name=\"Memo1\" " + memoAttrs + "><text>[Price]</text></object>"
-           "</band></page></report>";
+    return ReportLayoutIO::signature()
+           + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report version=\"2\">"
+             "<page name=\"Page1\" "
+           + pageAttrs
+           + ">"
+             "<band type=\"MasterData\" name=\"MasterData1\" height=\"24\">"
+             "<object type=\"Memo\" name=\"Memo1\" "
+           + memoAttrs
+           + "><text>[Price]</text></object>"
+             "</band></page></report>";
 }
 } // namespace
 
@@ -34,7 +39,8 @@ QList<File> write(const QString &dirPath)
 
     const QByteArray good = ListLayoutRows::layout(QStringLiteral("截断的样式"), QStringLiteral("DM1.Rmd_CpInfo"),
                                                    {QStringLiteral("code"), QStringLiteral("name")});
-    out.append({QStringLiteral("truncated"), dir.filePath(QStringLiteral("truncated.rmf")), QStringLiteral("文件不完整")});
+    out.append(
+        {QStringLiteral("truncated"), dir.filePath(QStringLiteral("truncated.rmf")), QStringLiteral("文件不完整")});
     if (!writeFile(out.last().path, good.left(good.size() * 2 / 3)))
         return {};
 
@@ -66,14 +72,18 @@ QList<File> write(const QString &dirPath)
         QByteArray page, memo;
         const char *reason;
     } geometry[] = {
-        {"huge size", "huge-size.rmf", "width=\"210\" height=\"297\"", "x=\"0\" y=\"0\" width=\"1e300\" height=\"1e300\"", "无法打印"},
-        {"negative size", "negative-size.rmf", "width=\"210\" height=\"297\"", "x=\"0\" y=\"0\" width=\"-500\" height=\"-20\"", "无法打印"},
-        {"NaN position", "nan.rmf", "width=\"210\" height=\"297\"", "x=\"NaN\" y=\"0\" width=\"100\" height=\"20\"", "无法打印"},
-        {"paper of a light year", "paper.rmf", "width=\"9.46e18\" height=\"297\"", "x=\"0\" y=\"0\" width=\"100\" height=\"20\"",
-         "纸张尺寸"},
+        {"huge size", "huge-size.rmf", "width=\"210\" height=\"297\"",
+         "x=\"0\" y=\"0\" width=\"1e300\" height=\"1e300\"", "无法打印"},
+        {"negative size", "negative-size.rmf", "width=\"210\" height=\"297\"",
+         "x=\"0\" y=\"0\" width=\"-500\" height=\"-20\"", "无法打印"},
+        {"NaN position", "nan.rmf", "width=\"210\" height=\"297\"", "x=\"NaN\" y=\"0\" width=\"100\" height=\"20\"",
+         "无法打印"},
+        {"paper of a light year", "paper.rmf", "width=\"9.46e18\" height=\"297\"",
+         "x=\"0\" y=\"0\" width=\"100\" height=\"20\"", "纸张尺寸"},
     };
     for (const auto &g : geometry) {
-        out.append({QString::fromLatin1(g.name), dir.filePath(QString::fromLatin1(g.file)), QString::fromUtf8(g.reason)});
+        out.append(
+            {QString::fromLatin1(g.name), dir.filePath(QString::fromLatin1(g.file)), QString::fromUtf8(g.reason)});
         if (!writeFile(out.last().path, layoutWith(g.page, g.memo)))
             return {};
     }

@@ -15,10 +15,7 @@
 
 PlatformFixture::PlatformFixture() : PlatformFixture(Options()) {}
 
-PlatformFixture::PlatformFixture(const Options &options)
-{
-    setUp(options);
-}
+PlatformFixture::PlatformFixture(const Options &options) { setUp(options); }
 
 void PlatformFixture::setUp(const Options &options)
 {

@@ -23,8 +23,8 @@ class PlatformFixture
 public:
     struct Options
     {
-        bool withReportDb = true;   // copy Report.db into the system folder
-        bool openCon1 = true;       // open con1 on the copied SalesDB.db
+        bool withReportDb = true; // copy Report.db into the system folder
+        bool openCon1 = true;     // open con1 on the copied SalesDB.db
         QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0));
     };
 
@@ -38,7 +38,7 @@ public:
     bool isValid() const { return m_error.isEmpty(); }
     QString errorString() const { return m_error; }
 
-    QString programDir() const;   // with a trailing '/'
+    QString programDir() const; // with a trailing '/'
     QString systemDir() const;
     QString tempDir() const;
     QString programFile(const QString &name) const { return programDir() + name; }
@@ -67,6 +67,6 @@ private:
 
     QTemporaryDir m_root;
     QString m_error;
-    FixedClock *m_clock = nullptr;                   // owned by Clock
-    ScriptedMessageService *m_messages = nullptr;    // owned by MessageService
+    FixedClock *m_clock = nullptr;                // owned by Clock
+    ScriptedMessageService *m_messages = nullptr; // owned by MessageService
 };

@@ -3,8 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-ScratchDatabase::ScratchDatabase(const QString &connectionName, const QString &file)
-    : m_name(connectionName)
+ScratchDatabase::ScratchDatabase(const QString &connectionName, const QString &file) : m_name(connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(file);

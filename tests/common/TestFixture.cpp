@@ -9,8 +9,7 @@
 
 TestFixture::TestFixture() : TestFixture(Options()) {}
 
-TestFixture::TestFixture(const Options &options)
-    : PlatformFixture(options)
+TestFixture::TestFixture(const Options &options) : PlatformFixture(options)
 {
     LoginContext::reset();
     LoginContext &ctx = LoginContext::instance();
@@ -23,8 +22,7 @@ TestFixture::~TestFixture() { LoginContext::reset(); }
 
 bool TestFixture::loginAdmin()
 {
-    const QVariant code =
-        scalar(QStringLiteral("SELECT A_Code FROM Employee WHERE A_Lock <> 0 ORDER BY A_ID LIMIT 1"));
+    const QVariant code = scalar(QStringLiteral("SELECT A_Code FROM Employee WHERE A_Lock <> 0 ORDER BY A_ID LIMIT 1"));
     return code.isValid() && loginAs(code.toString());
 }
 

@@ -52,7 +52,8 @@ class LookWhileHeld
 {
 public:
     LookWhileHeld(std::function<bool()> look, std::function<void()> release)
-        : m_look(std::move(look)), m_release(std::move(release))
+        : m_look(std::move(look))
+        , m_release(std::move(release))
     {
         m_since.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] {

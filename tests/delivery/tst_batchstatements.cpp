@@ -46,19 +46,19 @@ namespace {
 bool addNotes(TestFixture &f)
 {
     return f.exec("Insert Into Client (code, name) Values ('C1', '甲商店'), ('C2', '乙公司'), ('C3', '丙厂')")
-        && f.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, dy, sh, sk, zf) Values "
-                  "('N1', 'C2', '乙公司', '2026-03-01 00:00:00', 0, 0, 0, 0),"
-                  "('N2', 'C1', '甲商店', '2026-03-02 00:00:00', 0, 0, 0, 0),"
-                  "('N3', 'C2', '乙公司', '2026-03-03 10:30:00', 0, 0, 0, 0),"
-                  "('N4', 'C1', '甲商店', '2026-03-31 18:00:00', -1, 0, 0, 0),"
-                  "('N5', 'C3', '丙厂', '2026-03-10 00:00:00', 0, -1, 0, -1),"
-                  "('N6', 'C1', '甲商店', '2026-04-01 00:00:00', 0, 0, 0, 0),"
-                  "('N7', 'C1', '甲商店', '2026-03-15 00:00:00', 0, 0, -1, 0)")
-        && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money) Values "
-                  "('N1', 'P1', '螺丝', 2, 12.5, 100, 25), ('N1', 'P2', '螺母', 1, 3, 100, 3),"
-                  "('N2', 'P1', '螺丝', 4, 12.5, 100, 50), ('N3', 'P3', '垫片', 10, 0.5, 100, 5),"
-                  "('N4', 'P2', '螺母', 2, 3, 100, 6), ('N5', 'P1', '螺丝', 1, 12.5, 100, 12.5),"
-                  "('N6', 'P1', '螺丝', 1, 12.5, 100, 12.5), ('N7', 'P3', '垫片', 20, 0.5, 100, 10)");
+           && f.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, dy, sh, sk, zf) Values "
+                     "('N1', 'C2', '乙公司', '2026-03-01 00:00:00', 0, 0, 0, 0),"
+                     "('N2', 'C1', '甲商店', '2026-03-02 00:00:00', 0, 0, 0, 0),"
+                     "('N3', 'C2', '乙公司', '2026-03-03 10:30:00', 0, 0, 0, 0),"
+                     "('N4', 'C1', '甲商店', '2026-03-31 18:00:00', -1, 0, 0, 0),"
+                     "('N5', 'C3', '丙厂', '2026-03-10 00:00:00', 0, -1, 0, -1),"
+                     "('N6', 'C1', '甲商店', '2026-04-01 00:00:00', 0, 0, 0, 0),"
+                     "('N7', 'C1', '甲商店', '2026-03-15 00:00:00', 0, 0, -1, 0)")
+           && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money) Values "
+                     "('N1', 'P1', '螺丝', 2, 12.5, 100, 25), ('N1', 'P2', '螺母', 1, 3, 100, 3),"
+                     "('N2', 'P1', '螺丝', 4, 12.5, 100, 50), ('N3', 'P3', '垫片', 10, 0.5, 100, 5),"
+                     "('N4', 'P2', '螺母', 2, 3, 100, 6), ('N5', 'P1', '螺丝', 1, 12.5, 100, 12.5),"
+                     "('N6', 'P1', '螺丝', 1, 12.5, 100, 12.5), ('N7', 'P3', '垫片', 20, 0.5, 100, 10)");
 }
 
 // "customer:note" of every line read, in order.
@@ -76,20 +76,14 @@ QStringList linesRead(const BatchStatementQuery::Conditions &c)
     return out;
 }
 
-BatchStatementSetup march()
-{
-    return {QDate(2026, 3, 1), QDate(2026, 3, 31)};
-}
+BatchStatementSetup march() { return {QDate(2026, 3, 1), QDate(2026, 3, 31)}; }
 
-QStringList pageTexts(const PreparedReport &report, int page)
-{
-    return report.pages.at(size_t(page)).texts();
-}
+QStringList pageTexts(const PreparedReport &report, int page) { return report.pages.at(size_t(page)).texts(); }
 } // namespace
 
 void TestBatchStatements::query_data()
 {
-    QTest::addColumn<int>("state"); // 0 none, 1 printed, 2 signed back, 4 paid (sums: several ticked)
+    QTest::addColumn<int>("state");             // 0 none, 1 printed, 2 signed back, 4 paid (sums: several ticked)
     QTest::addColumn<QStringList>("customers"); // empty: all customers
     QTest::addColumn<QStringList>("expected");
     const QStringList all{"C1:N2", "C1:N4", "C1:N7", "C2:N1", "C2:N1", "C2:N3"};
@@ -98,10 +92,9 @@ void TestBatchStatements::query_data()
     QTest::newRow("signed back takes the void signed note") << 2 << QStringList() << QStringList{"C3:N5"};
     QTest::newRow("paid") << 4 << QStringList() << QStringList{"C1:N7"};
     QTest::newRow("printed wins over paid") << 5 << QStringList() << QStringList{"C1:N4"};
-    QTest::newRow("listed customers") << 0 << QStringList{"C2", "C3"}
-                                      << QStringList{"C2:N1", "C2:N1", "C2:N3"};
-    QTest::newRow("codes compare as the database does") << 0 << QStringList{"c1"}
-                                                        << QStringList{"C1:N2", "C1:N4", "C1:N7"};
+    QTest::newRow("listed customers") << 0 << QStringList{"C2", "C3"} << QStringList{"C2:N1", "C2:N1", "C2:N3"};
+    QTest::newRow("codes compare as the database does")
+        << 0 << QStringList{"c1"} << QStringList{"C1:N2", "C1:N4", "C1:N7"};
     QTest::newRow("a code is a value, never SQL") << 0 << QStringList{"C1') Or ('1'='1"} << QStringList();
 }
 
@@ -112,8 +105,8 @@ void TestBatchStatements::query()
     QFETCH(QStringList, expected);
     TestFixture fx;
     QVERIFY(addNotes(fx));
-    BatchStatementQuery::Conditions c{QDate(2026, 3, 1), QDate(2026, 3, 31), bool(state & 1), bool(state & 2),
-                                      bool(state & 4), !customers.isEmpty(), customers};
+    BatchStatementQuery::Conditions c{QDate(2026, 3, 1), QDate(2026, 3, 31),   bool(state & 1), bool(state & 2),
+                                      bool(state & 4),   !customers.isEmpty(), customers};
     QCOMPARE(linesRead(c), expected);
     QVERIFY(!BatchStatementQuery::build(c).sql.contains(QLatin1String("C1")));
 }
@@ -281,12 +274,18 @@ void TestBatchStatements::openFrom()
         QStringList layouts;
         for (int i = 0; i < w->layoutBox->count(); ++i)
             layouts << w->layoutBox->itemText(i);
-        seen = {layouts, w->layoutBox->currentText(), w->hidePrices->isChecked(), w->findChild<QDateEdit *>("DateTimePicker1")->date(),
-                w->findChild<QDateEdit *>("DateTimePicker2")->date(), w->findChild<QCheckBox *>("CheckBox1")->isChecked(), w->findChild<QCheckBox *>("CheckBox2")->isChecked(),
+        seen = {layouts,
+                w->layoutBox->currentText(),
+                w->hidePrices->isChecked(),
+                w->findChild<QDateEdit *>("DateTimePicker1")->date(),
+                w->findChild<QDateEdit *>("DateTimePicker2")->date(),
+                w->findChild<QCheckBox *>("CheckBox1")->isChecked(),
+                w->findChild<QCheckBox *>("CheckBox2")->isChecked(),
                 w->findChild<QCheckBox *>("CheckBox4")->isChecked()};
         // The state boxes exclude one another.
         w->findChild<QCheckBox *>("CheckBox2")->click();
-        if (w->findChild<QCheckBox *>("CheckBox1")->isChecked() || w->findChild<QCheckBox *>("CheckBox4")->isChecked() || !w->findChild<QCheckBox *>("CheckBox2")->isChecked())
+        if (w->findChild<QCheckBox *>("CheckBox1")->isChecked() || w->findChild<QCheckBox *>("CheckBox4")->isChecked()
+            || !w->findChild<QCheckBox *>("CheckBox2")->isChecked())
             return -1;
         w->findChild<QCheckBox *>("CheckBox2")->click();
         return w->findChild<QCheckBox *>("CheckBox2")->isChecked() ? -1 : 0;

@@ -84,7 +84,9 @@ void TestBatchWindows::batchDeleteLogsEachNote()
     QCOMPARE(w.changedCount(), 2);
     QCOMPARE(f.scalar("Select group_concat(code) From xsfh").toString(), QStringLiteral("N2,N4,N5"));
     QCOMPARE(f.scalar("Select Count(*) From xsfh_content").toInt(), 0);
-    QCOMPARE(f.scalar("Select Count(*) From SysLog Where A_Act = '删除' And A_ActLog Like '送货开单 单据编号：N_'").toInt(), 2);
+    QCOMPARE(
+        f.scalar("Select Count(*) From SysLog Where A_Act = '删除' And A_ActLog Like '送货开单 单据编号：N_'").toInt(),
+        2);
 }
 
 void TestBatchWindows::scanRefusalsAndSigning()

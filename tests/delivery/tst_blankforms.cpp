@@ -23,11 +23,21 @@ void TestBlankForms::numbersOfTheNextNotes_data()
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("lastMade");
     QTest::addColumn<QDate>("today");
-    QTest::newRow("monthly, new month") << "2" << "年月日" << "2026-02-28 18:00:00" << QDate(2026, 3, 1);
-    QTest::newRow("monthly, same month") << "2" << "年月日" << "2026-03-01 08:00:00" << QDate(2026, 3, 31);
-    QTest::newRow("daily, next day") << "3" << "月日" << "2026-03-04 23:59:00" << QDate(2026, 3, 5);
-    QTest::newRow("daily, same day") << "3" << "月-日" << "2026-03-05 07:00:00" << QDate(2026, 3, 5);
-    QTest::newRow("never, new year") << "1" << "" << "2025-12-31 12:00:00" << QDate(2026, 1, 1);
+    QTest::newRow("monthly, new month") << "2"
+                                        << "年月日"
+                                        << "2026-02-28 18:00:00" << QDate(2026, 3, 1);
+    QTest::newRow("monthly, same month") << "2"
+                                         << "年月日"
+                                         << "2026-03-01 08:00:00" << QDate(2026, 3, 31);
+    QTest::newRow("daily, next day") << "3"
+                                     << "月日"
+                                     << "2026-03-04 23:59:00" << QDate(2026, 3, 5);
+    QTest::newRow("daily, same day") << "3"
+                                     << "月-日"
+                                     << "2026-03-05 07:00:00" << QDate(2026, 3, 5);
+    QTest::newRow("never, new year") << "1"
+                                     << ""
+                                     << "2025-12-31 12:00:00" << QDate(2026, 1, 1);
 }
 
 void TestBlankForms::numbersOfTheNextNotes()

@@ -68,9 +68,10 @@ void TestFrmReport::init()
     m_files = &ScriptedFileDialogs::installNew();
     m_layoutA = ListLayoutRows::layout(QStringLiteral("客户"));
     QVERIFY(ListLayoutRows::install(*m_fx, "C001", "客户列表", m_layoutA));
-    QVERIFY(m_fx->exec("Insert Into tReportInfo (A_Code, A_Name, A_Memo, A_Report) Values ('P001', '产品列表', '备', ?), "
-                       "('S001', '日志列表', '', ?)",
-                       {ListLayoutRows::layout("产品"), ListLayoutRows::layout("日志")}));
+    QVERIFY(
+        m_fx->exec("Insert Into tReportInfo (A_Code, A_Name, A_Memo, A_Report) Values ('P001', '产品列表', '备', ?), "
+                   "('S001', '日志列表', '', ?)",
+                   {ListLayoutRows::layout("产品"), ListLayoutRows::layout("日志")}));
 }
 
 void TestFrmReport::cleanup()
@@ -135,18 +136,24 @@ void TestFrmReport::rightsRefused()
     QFETCH(int, position);
     QString rights(32, QLatin1Char('1'));
     rights[position - 1] = QLatin1Char('0');
-    QVERIFY(m_fx->exec("Insert Into Employee (A_Code, A_Name, A_Flag, A_XTWH) Values ('clerk', '文员', 0, ?)", {rights}));
+    QVERIFY(
+        m_fx->exec("Insert Into Employee (A_Code, A_Name, A_Flag, A_XTWH) Values ('clerk', '文员', 0, ?)", {rights}));
     QVERIFY(m_fx->loginAs(QStringLiteral("clerk")));
-    const QVariant before = m_fx->scalar("Select Group_Concat(A_ID || A_Code || A_Name || Coalesce(A_ModifyMaker, ''), '|') From tReportInfo");
+    const QVariant before = m_fx->scalar(
+        "Select Group_Concat(A_ID || A_Code || A_Name || Coalesce(A_ModifyMaker, ''), '|') From tReportInfo");
     TFrmReport w;
     w.show();
-    const bool done = command == "new" ? w.addNew() : command == "copy" ? w.copyAsNew()
-                      : command == "edit" ? w.modify() : w.removeRows();
+    const bool done = command == "new"    ? w.addNew()
+                      : command == "copy" ? w.copyAsNew()
+                      : command == "edit" ? w.modify()
+                                          : w.removeRows();
     QVERIFY(!done);
     QCOMPARE(m_fx->messages().texts(), QStringList{"您没有该操作权限！"});
     QVERIFY(!w.isEditing());
     QCOMPARE(w.query()->recordCount(), 3);
-    QCOMPARE(m_fx->scalar("Select Group_Concat(A_ID || A_Code || A_Name || Coalesce(A_ModifyMaker, ''), '|') From tReportInfo"), before);
+    QCOMPARE(m_fx->scalar(
+                 "Select Group_Concat(A_ID || A_Code || A_Name || Coalesce(A_ModifyMaker, ''), '|') From tReportInfo"),
+             before);
 }
 
 void TestFrmReport::modesAndCopy()
@@ -154,9 +161,14 @@ void TestFrmReport::modesAndCopy()
     TFrmReport w;
     w.show();
     auto states = [&] {
-        return QList<bool>{w.bar()->command(RecordToolBar::New)->isEnabled(), w.bar()->command(RecordToolBar::Save)->isEnabled(),
-                           w.designButton()->isEnabled(), w.importButton()->isEnabled(), w.copyButton()->isEnabled(),
-                           w.exportButton()->isEnabled(), w.grid()->isEnabled(), w.codeEdit()->isReadOnly()};
+        return QList<bool>{w.bar()->command(RecordToolBar::New)->isEnabled(),
+                           w.bar()->command(RecordToolBar::Save)->isEnabled(),
+                           w.designButton()->isEnabled(),
+                           w.importButton()->isEnabled(),
+                           w.copyButton()->isEnabled(),
+                           w.exportButton()->isEnabled(),
+                           w.grid()->isEnabled(),
+                           w.codeEdit()->isReadOnly()};
     };
     const QList<bool> browsing{true, false, false, false, true, true, true, true};
     const QList<bool> editing{false, true, true, true, false, false, false, false};
@@ -183,7 +195,8 @@ void TestFrmReport::modesAndCopy()
     QCOMPARE(m_fx->scalar("Select A_Report From tReportInfo Where A_Code = 'P002'").toByteArray(),
              m_fx->scalar("Select A_Report From tReportInfo Where A_Code = 'P001'").toByteArray());
     QCOMPARE(m_fx->scalar("Select A_Name || '/' || Coalesce(A_Memo, '') || '/' || A_ModifyMaker || '/' || A_ModifyDate "
-                          "From tReportInfo Where A_Code = 'P002'").toString(),
+                          "From tReportInfo Where A_Code = 'P002'")
+                 .toString(),
              QStringLiteral("产品列表//") + TestFixture::kAdminName + QStringLiteral("/2026-12-20 08:15:00"));
 }
 
@@ -248,7 +261,8 @@ void TestFrmReport::designImportExport()
     QCOMPARE(m_fx->scalar("Select A_Report From tReportInfo Where A_Code = 'C001'").toByteArray(), m_layoutA);
     QVERIFY(w.save());
     QCOMPARE(m_fx->scalar("Select A_Report From tReportInfo Where A_Code = 'C001'").toByteArray(), designed);
-    QCOMPARE(m_fx->scalar("Select A_ModifyMaker From tReportInfo Where A_Code = 'C001'").toString(), TestFixture::kAdminName);
+    QCOMPARE(m_fx->scalar("Select A_ModifyMaker From tReportInfo Where A_Code = 'C001'").toString(),
+             TestFixture::kAdminName);
 }
 
 // Files from outside that no import may take: each refused with its reason by the import button, the
@@ -288,9 +302,12 @@ void TestFrmReport::deleteSelection_data()
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("none selected: the current row") << QList<int>{} << "你确定要删除当前记录吗？" << QStringList{"P001", "S001"};
-    QTest::newRow("one selected: the current row") << QList<int>{1} << "你确定要删除当前记录吗？" << QStringList{"C001", "S001"};
-    QTest::newRow("two selected") << QList<int>{0, 2} << "您确定将所选择的数据删除? 注意：删除后不可恢复！" << QStringList{"P001"};
+    QTest::newRow("none selected: the current row")
+        << QList<int>{} << "你确定要删除当前记录吗？" << QStringList{"P001", "S001"};
+    QTest::newRow("one selected: the current row")
+        << QList<int>{1} << "你确定要删除当前记录吗？" << QStringList{"C001", "S001"};
+    QTest::newRow("two selected") << QList<int>{0, 2} << "您确定将所选择的数据删除? 注意：删除后不可恢复！"
+                                  << QStringList{"P001"};
 }
 
 void TestFrmReport::deleteSelection()

@@ -39,7 +39,10 @@ private:
     {
         return m_fx->scalar(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"), {id}).toString();
     }
-    void setRow(int id, const QString &v) { QVERIFY(m_fx->exec(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"), {v, id})); }
+    void setRow(int id, const QString &v)
+    {
+        QVERIFY(m_fx->exec(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"), {v, id}));
+    }
     std::unique_ptr<TestFixture> m_fx;
     std::unique_ptr<TFMain> m_main;
     RecordingPrinterBackend *m_printers = nullptr;
@@ -84,30 +87,54 @@ void TestGoodsOrderInfo::roundTrip_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("flag Y") << 1062 << "Y" << "Y";
-    QTest::newRow("flag lower y") << 1062 << "y" << "N";
-    QTest::newRow("flag empty") << 1047 << "" << "N";
-    QTest::newRow("price source") << 1011 << "3" << "3";
-    QTest::newRow("price source text") << 1011 << "x" << "1";
-    QTest::newRow("price source past list") << 1011 << "9" << "1";
-    QTest::newRow("salesman text") << 1091 << "abc" << "0";
-    QTest::newRow("lines") << 1074 << "12" << "12";
-    QTest::newRow("lines not a number") << 1074 << "abc" << "1";
-    QTest::newRow("days") << 1073 << "5" << "5";
-    QTest::newRow("days negative") << 1073 << "-3" << "0";
-    QTest::newRow("quantity decimal") << 1072 << "2.5" << "2.5";
-    QTest::newRow("quantity ten") << 1072 << "10" << "10";
-    QTest::newRow("quantity exponent") << 1072 << "1e3" << "";
-    QTest::newRow("contract") << 1075 << "HT-01" << "HT-01";
-    QTest::newRow("remark CR LF") << 1024 << "第一行\r\n第二行" << "第一行\r\n第二行";
-    QTest::newRow("colour copies") << 1025 << "①白存根②红客户" << "①白存根②红客户";
-    QTest::newRow("alignment") << 1026 << "0" << "0";
-    QTest::newRow("alignment text") << 1026 << "z" << "2";
-    QTest::newRow("printer") << 1070 << "2" << "2";
-    QTest::newRow("printer text: default") << 1070 << "x" << "1";
-    QTest::newRow("printer past list: default") << 1070 << "7" << "1";
-    QTest::newRow("line list cost") << 1116 << "N" << "N";
-    QTest::newRow("memory") << 1104 << "Y" << "Y";
+    QTest::newRow("flag Y") << 1062 << "Y"
+                            << "Y";
+    QTest::newRow("flag lower y") << 1062 << "y"
+                                  << "N";
+    QTest::newRow("flag empty") << 1047 << ""
+                                << "N";
+    QTest::newRow("price source") << 1011 << "3"
+                                  << "3";
+    QTest::newRow("price source text") << 1011 << "x"
+                                       << "1";
+    QTest::newRow("price source past list") << 1011 << "9"
+                                            << "1";
+    QTest::newRow("salesman text") << 1091 << "abc"
+                                   << "0";
+    QTest::newRow("lines") << 1074 << "12"
+                           << "12";
+    QTest::newRow("lines not a number") << 1074 << "abc"
+                                        << "1";
+    QTest::newRow("days") << 1073 << "5"
+                          << "5";
+    QTest::newRow("days negative") << 1073 << "-3"
+                                   << "0";
+    QTest::newRow("quantity decimal") << 1072 << "2.5"
+                                      << "2.5";
+    QTest::newRow("quantity ten") << 1072 << "10"
+                                  << "10";
+    QTest::newRow("quantity exponent") << 1072 << "1e3"
+                                       << "";
+    QTest::newRow("contract") << 1075 << "HT-01"
+                              << "HT-01";
+    QTest::newRow("remark CR LF") << 1024 << "第一行\r\n第二行"
+                                  << "第一行\r\n第二行";
+    QTest::newRow("colour copies") << 1025 << "①白存根②红客户"
+                                   << "①白存根②红客户";
+    QTest::newRow("alignment") << 1026 << "0"
+                               << "0";
+    QTest::newRow("alignment text") << 1026 << "z"
+                                    << "2";
+    QTest::newRow("printer") << 1070 << "2"
+                             << "2";
+    QTest::newRow("printer text: default") << 1070 << "x"
+                                           << "1";
+    QTest::newRow("printer past list: default") << 1070 << "7"
+                                                << "1";
+    QTest::newRow("line list cost") << 1116 << "N"
+                                    << "N";
+    QTest::newRow("memory") << 1104 << "Y"
+                            << "Y";
 }
 
 void TestGoodsOrderInfo::roundTrip()
@@ -195,7 +222,8 @@ void TestGoodsOrderInfo::cancelWritesNothingButLogs()
     }
     QCOMPARE(row(1075), QString());
     QCOMPARE(row(1062), QStringLiteral("Y"));
-    QCOMPARE(m_fx->scalar(QStringLiteral("Select A_Act || ' ' || A_ActLog From SysLog Order By A_ID Desc Limit 1")).toString(),
+    QCOMPARE(m_fx->scalar(QStringLiteral("Select A_Act || ' ' || A_ActLog From SysLog Order By A_ID Desc Limit 1"))
+                 .toString(),
              QStringLiteral("退出 发货单参数设置"));
 }
 
@@ -284,21 +312,51 @@ void TestGoodsOrderInfo::relabelling_data()
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("title") << 2 << "发货 单" << "LblTitle" << "发货单参数设置";
-    QTest::newRow("after saving loses colon") << 2 << "发货单" << "Lbl1067" << "发货单保存后";
-    QTest::newRow("tab") << 2 << "发货单" << "TabRemark" << "发货单备注及颜色标识";
-    QTest::newRow("start list item") << 2 << "发货单" << "Cbo1071#1" << "自动新增发货单";
-    QTest::newRow("report box") << 1 << "发货" << "Chk1110" << "发货报表客户销售汇总表成本额";
-    QTest::newRow("product price source") << 11 << "商品" << "Lbl1011" << "商品单价来源";
-    QTest::newRow("customer in list item") << 3 << "客 户 " << "Cbo1092#3" << "自动提取客户资料中的备注";
-    QTest::newRow("customer box") << 3 << "买家" << "Chk1065" << "开单时自动更新买家资料";
-    QTest::newRow("salesman label") << 10 << "经办人" << "Lbl1077" << "开单时默认经办人：";
-    QTest::newRow("quantity shown") << 16 << "件数" << "Chk1052" << "显示件数";
-    QTest::newRow("custom field") << 30 << "批号" << "Chk1088" << "显示批号";
-    QTest::newRow("cost price two boxes") << 33 << "进价" << "Chk1116" << "送货报表明细列表进价";
-    QTest::newRow("car number") << 7 << "车牌" << "Chk1102" << "启动记忆车牌功能(开单时自动保存新的车牌)";
-    QTest::newRow("salesman source keeps blanks") << 10 << "经办人" << "Lbl1091" << "  业务员来源：";
-    QTest::newRow("empty term keeps design") << 2 << "" << "LblTitle" << "送货单参数设置";
+    QTest::newRow("title") << 2 << "发货 单"
+                           << "LblTitle"
+                           << "发货单参数设置";
+    QTest::newRow("after saving loses colon") << 2 << "发货单"
+                                              << "Lbl1067"
+                                              << "发货单保存后";
+    QTest::newRow("tab") << 2 << "发货单"
+                         << "TabRemark"
+                         << "发货单备注及颜色标识";
+    QTest::newRow("start list item") << 2 << "发货单"
+                                     << "Cbo1071#1"
+                                     << "自动新增发货单";
+    QTest::newRow("report box") << 1 << "发货"
+                                << "Chk1110"
+                                << "发货报表客户销售汇总表成本额";
+    QTest::newRow("product price source") << 11 << "商品"
+                                          << "Lbl1011"
+                                          << "商品单价来源";
+    QTest::newRow("customer in list item") << 3 << "客 户 "
+                                           << "Cbo1092#3"
+                                           << "自动提取客户资料中的备注";
+    QTest::newRow("customer box") << 3 << "买家"
+                                  << "Chk1065"
+                                  << "开单时自动更新买家资料";
+    QTest::newRow("salesman label") << 10 << "经办人"
+                                    << "Lbl1077"
+                                    << "开单时默认经办人：";
+    QTest::newRow("quantity shown") << 16 << "件数"
+                                    << "Chk1052"
+                                    << "显示件数";
+    QTest::newRow("custom field") << 30 << "批号"
+                                  << "Chk1088"
+                                  << "显示批号";
+    QTest::newRow("cost price two boxes") << 33 << "进价"
+                                          << "Chk1116"
+                                          << "送货报表明细列表进价";
+    QTest::newRow("car number") << 7 << "车牌"
+                                << "Chk1102"
+                                << "启动记忆车牌功能(开单时自动保存新的车牌)";
+    QTest::newRow("salesman source keeps blanks") << 10 << "经办人"
+                                                  << "Lbl1091"
+                                                  << "  业务员来源：";
+    QTest::newRow("empty term keeps design") << 2 << ""
+                                             << "LblTitle"
+                                             << "送货单参数设置";
 }
 
 void TestGoodsOrderInfo::relabelling()

@@ -51,27 +51,30 @@ void registerFixture(ReportDataRegistry &reg)
                        rows({"code", "name", "spec", "color", "unit", "parent", "tysj", "cbj", "BarCode", "bz"},
                             {{"P01", "六角螺丝", "M4×20", "银", "盒", "五金", 12.5, 8.0, "6901234567890", "常用"},
                              {"P02", "平垫圈", "M4", "", "包", "五金", 3.0, 1.2, "", ""}}));
-    reg.registerSource("FClient.Client",
-                       rows({"code", "name", "contactman", "tel", "mobilphone", "fax", "simple", "postcode", "address"},
-                            {{"K001", "甲商店", "张三", "0755-1234", "13800000001", "", "月结", "顺丰", "深圳南山路1号"},
-                             {"K002", "乙公司", "李四", "020-5678", "", "020-5679", "现金", "", "广州天河路2号"}}));
+    reg.registerSource(
+        "FClient.Client",
+        rows({"code", "name", "contactman", "tel", "mobilphone", "fax", "simple", "postcode", "address"},
+             {{"K001", "甲商店", "张三", "0755-1234", "13800000001", "", "月结", "顺丰", "深圳南山路1号"},
+              {"K002", "乙公司", "李四", "020-5678", "", "020-5679", "现金", "", "广州天河路2号"}}));
     reg.registerSource("FClient.Quotation",
                        rows({"fCName", "fPCode", "fPName", "fSpec", "fColor", "fUnit", "fPrice", "fQDate", "fMemo"},
                             {{"甲商店", "P01", "六角螺丝", "M4×20", "银", "盒", 11.8, "2026-03-05", "含税"},
                              {"甲商店", "P02", "平垫圈", "M4", "", "包", 2.5, "2026-03-06", ""}}));
-    reg.registerSource("FrmBaseSMS.BaseSMS", rows({"fType", "fName", "fUserName", "fDate"},
-                                                  {{"节日", "新春快乐，万事如意！", "张会计", "2026-01-20 09:00:00"},
-                                                   {"催款", "您的货款已到期，请及时付款。", "张会计", "2026-02-01 10:00:00"}}));
-    reg.registerSource("FrmSMSSendEvent.SMSLog", rows({"fUserID", "fUser", "fMobNO", "fSTime", "fMSB"},
-                                                      {{"001", "张会计", "13800000001", "2026-03-05 08:30:00", "货已发出"},
-                                                       {"001", "张会计", "13800000002", "2026-03-06 09:15:00", "请查收"}}));
+    reg.registerSource("FrmBaseSMS.BaseSMS",
+                       rows({"fType", "fName", "fUserName", "fDate"},
+                            {{"节日", "新春快乐，万事如意！", "张会计", "2026-01-20 09:00:00"},
+                             {"催款", "您的货款已到期，请及时付款。", "张会计", "2026-02-01 10:00:00"}}));
+    reg.registerSource("FrmSMSSendEvent.SMSLog",
+                       rows({"fUserID", "fUser", "fMobNO", "fSTime", "fMSB"},
+                            {{"001", "张会计", "13800000001", "2026-03-05 08:30:00", "货已发出"},
+                             {"001", "张会计", "13800000002", "2026-03-06 09:15:00", "请查收"}}));
     reg.registerSource("FrmSysEvent.SysLog",
                        rows({"A_ID", "A_ActDateTime", "A_Name", "A_HostName", "A_HostIP", "A_Act", "A_ActLog"},
                             {{1, "2026-03-05 08:30:00", "张会计", "PC-01", "192.168.1.10", "进入", "客户资料管理"},
                              {2, "2026-03-05 08:35:00", "张会计", "PC-01", "192.168.1.10", "退出", "客户资料管理"}}));
-    reg.registerSource(kR + "fhrbb_kh", rows({"clientcode", "clientname", "zdd", "zje", "zcb", "zlr"},
-                                             {{"K001", "甲商店", 2, 1234.5, 800.0, 434.5},
-                                              {"K002", "乙公司", 1, 100.0, 60.0, 40.0}}));
+    reg.registerSource(kR + "fhrbb_kh",
+                       rows({"clientcode", "clientname", "zdd", "zje", "zcb", "zlr"},
+                            {{"K001", "甲商店", 2, 1234.5, 800.0, 434.5}, {"K002", "乙公司", 1, 100.0, 60.0, 40.0}}));
     reg.registerSource(kR + "fhrbb_cp",
                        rows({"itemcode", "itemname", "spec", "color", "unit", "zdd", "zddsl", "zje", "zcb", "zlr"},
                             {{"P01", "六角螺丝", "M4×20", "银", "盒", 3, 120.0, 1500.0, 960.0, 540.0},
@@ -80,26 +83,29 @@ void registerFixture(ReportDataRegistry &reg)
                        rows({"handman", "zdd", "zje", "zcb", "zlr", "A_Scheme", "A_Points", "SaleMoney"},
                             {{"王五", 3, 1000.0, 600.0, 400.0, "营业额", 5.0, 50.0},
                              {"赵六", 1, 200.0, 150.0, 50.0, "利润", 10.0, 5.0}}));
-    reg.registerSource(kR + "fhrbb_code",
-                       rows({"clientname", "code", "orderdate", "payment", "username", "zfh", "zje", "zcb", "zlr"},
-                            {{"甲商店", "XSD-2026-03-05-001", "2026-03-05 00:00:00", "月结", "张会计", 2, 1000.0, 640.0, 360.0},
-                             {"甲商店", "XSD-2026-03-07-001", "2026-03-07 00:00:00", "月结", "张会计", 1, 234.5, 160.0, 74.5}}));
-    reg.registerSource(kR + "fhrbb_shch", rows({"CarNumber", "zdd", "zje", "zcb", "zlr"},
-                                               {{"粤B12345", 2, 1234.5, 800.0, 434.5}, {"粤B67890", 1, 100.0, 60.0, 40.0}}));
-    QStringList year{"年份", "总单数", "总金额", "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月",
-                     "九月", "十月", "十一月", "十二月"};
+    reg.registerSource(
+        kR + "fhrbb_code",
+        rows({"clientname", "code", "orderdate", "payment", "username", "zfh", "zje", "zcb", "zlr"},
+             {{"甲商店", "XSD-2026-03-05-001", "2026-03-05 00:00:00", "月结", "张会计", 2, 1000.0, 640.0, 360.0},
+              {"甲商店", "XSD-2026-03-07-001", "2026-03-07 00:00:00", "月结", "张会计", 1, 234.5, 160.0, 74.5}}));
+    reg.registerSource(kR + "fhrbb_shch",
+                       rows({"CarNumber", "zdd", "zje", "zcb", "zlr"},
+                            {{"粤B12345", 2, 1234.5, 800.0, 434.5}, {"粤B67890", 1, 100.0, 60.0, 40.0}}));
+    QStringList year{"年份", "总单数", "总金额", "一月", "二月", "三月",   "四月",  "五月",
+                     "六月", "七月",   "八月",   "九月", "十月", "十一月", "十二月"};
     reg.registerSource(kR + "fhrbb_yearkh", rows(QStringList{"客户名称"} + year,
                                                  {QVariantList{"甲商店", 2026, 2, 1234.5} + months(1000, 234.5),
                                                   QVariantList{"乙公司", 2026, 1, 100.0} + months(0, 100)}));
-    reg.registerSource(kR + "YearYWY", rows(QStringList{"业务员"} + year,
-                                            {QVariantList{"王五", 2026, 3, 1000.0} + months(600, 400),
-                                             QVariantList{"赵六", 2026, 1, 200.0} + months(200, 0)}));
+    reg.registerSource(kR + "YearYWY",
+                       rows(QStringList{"业务员"} + year, {QVariantList{"王五", 2026, 3, 1000.0} + months(600, 400),
+                                                           QVariantList{"赵六", 2026, 1, 200.0} + months(200, 0)}));
     const QStringList profit{"数量", "销售额", "成本额", "毛利润"};
-    reg.registerSource(kR + "EverydayLR", rows(QStringList{"日期"} + profit,
-                                               {{"2026-03-05", 120.0, 1000.0, 640.0, 360.0},
-                                                {"2026-03-07", 35.5, 234.5, 160.0, 74.5}}));
-    reg.registerSource(kR + "EveryMonthLR", rows(QStringList{"月份"} + profit, {{"2026年03月", 155.5, 1234.5, 800.0, 434.5},
-                                                                                {"2026年04月", 10.0, 100.0, 60.0, 40.0}}));
+    reg.registerSource(kR + "EverydayLR",
+                       rows(QStringList{"日期"} + profit,
+                            {{"2026-03-05", 120.0, 1000.0, 640.0, 360.0}, {"2026-03-07", 35.5, 234.5, 160.0, 74.5}}));
+    reg.registerSource(kR + "EveryMonthLR",
+                       rows(QStringList{"月份"} + profit,
+                            {{"2026年03月", 155.5, 1234.5, 800.0, 434.5}, {"2026年04月", 10.0, 100.0, 60.0, 40.0}}));
 }
 
 QString pdfText(const PreparedReport &report, const QString &path)
@@ -145,7 +151,9 @@ void TestListLayouts::prints_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("expected"); // title, a caption, values, totals
-    auto row = [](const char *code, QStringList expected) { QTest::newRow(code) << QString::fromLatin1(code) << expected; };
+    auto row = [](const char *code, QStringList expected) {
+        QTest::newRow(code) << QString::fromLatin1(code) << expected;
+    };
     row("P001", {"产品资料列表", "条形码", "六角螺丝", "6901234567890", "12.50", "共2条"});
     row("C001", {"客户资料列表", "客户地址", "深圳南山路1号", "13800000001", "共2条", "制单人：张会计"});
     row("B001", {"客户报价表", "报价日期", "2026-03-05", "11.80", "共2条"});
@@ -194,7 +202,8 @@ void TestListLayouts::prints()
     for (const QString &s : expected + QStringList{"甲贸易公司", "合计：", "第1页共1页"})
         QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in\n") + text));
     if (code.startsWith(u'R') || code.startsWith(u'T'))
-        QVERIFY2(text.contains(QStringLiteral("统计期间：2026-01-01至2026-12-31")) && text.contains(QStringLiteral("张会计")),
+        QVERIFY2(text.contains(QStringLiteral("统计期间：2026-01-01至2026-12-31"))
+                     && text.contains(QStringLiteral("张会计")),
                  qPrintable(text));
     const auto words = PdfWords::read(engine.prepared(), fx.tempDir() + code + QStringLiteral("-words.pdf"), &error);
     QVERIFY2(!words.isEmpty(), qPrintable(error));
@@ -231,7 +240,8 @@ void TestListLayouts::longListRunsOverPages()
     registerFixture(reg);
     auto many = std::make_shared<ReportMemoryRows>(QStringList{"clientcode", "clientname", "zdd", "zje", "zcb", "zlr"});
     for (int i = 1; i <= 80; ++i)
-        many->addRow({QStringLiteral("K%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("客户%1号").arg(i), 1, 10.0 * i, 6.0 * i, 4.0 * i});
+        many->addRow({QStringLiteral("K%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("客户%1号").arg(i), 1, 10.0 * i,
+                      6.0 * i, 4.0 * i});
     reg.registerSource(kR + "fhrbb_kh", many);
     ReportEngine engine;
     engine.setDataRegistry(&reg);

@@ -20,11 +20,16 @@ bool seed(TestFixture &f)
 {
     return f.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, dy, sh, sk, zf, postname, "
                   "ExpressNo) Values "
-                  "('XSD-2026-12-01-001', 'KH001', '华南五金', '2026-12-01 00:00:00', '2026-12-01 09:00:00', 0, 0, 0, 0, '', ''), "
-                  "('XSD-2026-12-02-001', 'KH001', '华南五金', '2026-12-02 00:00:00', '2026-12-02 09:00:00', -1, 0, 0, 0, '', ''), "
-                  "('XSD-2026-12-03-001', 'KH001', '华南五金', '2026-12-03 00:00:00', '2026-12-03 09:00:00', -1, -1, 0, 0, '', ''), "
-                  "('XSD-2026-12-04-001', 'KH001', '华南五金', '2026-12-04 00:00:00', '2026-12-04 09:00:00', -1, -1, -1, 0, '', ''), "
-                  "('XSD-2026-12-05-001', 'KH001', '华南五金', '2026-12-05 00:00:00', '2026-12-05 09:00:00', 0, 0, 0, -1, '', '')")
+                  "('XSD-2026-12-01-001', 'KH001', '华南五金', '2026-12-01 00:00:00', '2026-12-01 09:00:00', 0, 0, 0, "
+                  "0, '', ''), "
+                  "('XSD-2026-12-02-001', 'KH001', '华南五金', '2026-12-02 00:00:00', '2026-12-02 09:00:00', -1, 0, 0, "
+                  "0, '', ''), "
+                  "('XSD-2026-12-03-001', 'KH001', '华南五金', '2026-12-03 00:00:00', '2026-12-03 09:00:00', -1, -1, "
+                  "0, 0, '', ''), "
+                  "('XSD-2026-12-04-001', 'KH001', '华南五金', '2026-12-04 00:00:00', '2026-12-04 09:00:00', -1, -1, "
+                  "-1, 0, '', ''), "
+                  "('XSD-2026-12-05-001', 'KH001', '华南五金', '2026-12-05 00:00:00', '2026-12-05 09:00:00', 0, 0, 0, "
+                  "-1, '', '')")
            && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money) Values "
                      "('XSD-2026-12-01-001', 'CP001', '螺丝', 2, 2.5, 100, 5)");
 }
@@ -134,8 +139,17 @@ void TestNoteListMenu::entriesFollowTheNote_data()
     const QString sep = QStringLiteral("—");
     auto menu = [&](const QString &edit, const QString &sign, const QString &paid, const QString &voided,
                     const QString &rest) {
-        QStringList m{QStringLiteral("新增单据"), edit, QString(edit).replace(QStringLiteral("修改"), QStringLiteral("删除")),
-                      sep, QStringLiteral("打印预览"), QStringLiteral("打印"), sep, sign, paid, voided, sep};
+        QStringList m{QStringLiteral("新增单据"),
+                      edit,
+                      QString(edit).replace(QStringLiteral("修改"), QStringLiteral("删除")),
+                      sep,
+                      QStringLiteral("打印预览"),
+                      QStringLiteral("打印"),
+                      sep,
+                      sign,
+                      paid,
+                      voided,
+                      sep};
         m << rest.split(QLatin1Char('|'));
         m.insert(m.size() - 1, sep);
         return m;
@@ -144,7 +158,8 @@ void TestNoteListMenu::entriesFollowTheNote_data()
     QTest::newRow("new note") << "XSD-2026-12-01-001" << menu("修改单据", "签回", "(收款)", "作废", tail);
     QTest::newRow("printed") << "XSD-2026-12-02-001" << menu("修改单据", "签回", "(收款)", "作废", tail);
     QTest::newRow("signed back") << "XSD-2026-12-03-001" << menu("(修改单据)", "反签", "收款", "(作废)", tail);
-    QTest::newRow("signed back and paid") << "XSD-2026-12-04-001" << menu("(修改单据)", "(反签)", "反收", "(作废)", tail);
+    QTest::newRow("signed back and paid")
+        << "XSD-2026-12-04-001" << menu("(修改单据)", "(反签)", "反收", "(作废)", tail);
     QTest::newRow("void") << "XSD-2026-12-05-001" << menu("(修改单据)", "(签回)", "(收款)", "弃废", tail);
     // Edit and delete stay as the tool bar has them (the command itself says the list is empty).
     QTest::newRow("empty list") << "" << menu("修改单据", "(签回)", "(收款)", "(作废)", "(批处理)|(跟踪物流状况)");
@@ -230,7 +245,8 @@ void TestNoteListMenu::voidedNoteStaysListed()
     QVERIFY(menu);
     QVERIFY(entries(menu).contains(QStringLiteral("弃废")));
     choose(menu, QStringLiteral("弃废"));
-    QCOMPARE(m_fx->scalar("Select zf || '/' || dy || '/' || coalesce(zfman, '') From xsfh Where code = ?", {code}).toString(),
+    QCOMPARE(m_fx->scalar("Select zf || '/' || dy || '/' || coalesce(zfman, '') From xsfh Where code = ?", {code})
+                 .toString(),
              QStringLiteral("0/0/"));
     QCOMPARE(w->Qry_Xsfh()->recordCount(), rows);
     QVERIFY(!w->Qry_Xsfh()->asBool("zf"));

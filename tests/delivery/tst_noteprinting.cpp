@@ -1,22 +1,22 @@
-#include "delivery/FrmBatchPrint.h"
 #include "delivery/BlankForms.h"
+#include "delivery/FrmBatchPrint.h"
 #include "delivery/NotePrintData.h"
-#include "shell/DataModule.h"
-#include "shell/MainWindow.h"
+#include "delivery/SaleXSD.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
+#include "platform/widgets/MessageService.h"
+#include "shell/DataModule.h"
 #include "shell/LayoutStore.h"
+#include "shell/MainWindow.h"
 #include "shell/MoneyWords.h"
 #include "shell/PrintFixups.h"
 #include "shell/ReportServices.h"
 #include "shell/SettingsLoader.h"
-#include "delivery/SaleXSD.h"
 #include "system/ExpressTrack.h"
-#include <QAction>
-#include "platform/widgets/MessageService.h"
 #include "tests/common/TestFixture.h"
+#include <QAction>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,15 +48,18 @@ namespace {
 bool addNotes(TestFixture &f)
 {
     return f.exec("Insert Into Client (code, name) Values ('C1', '甲商店')")
-        && f.exec("Update Client Set Zones = '广东', City = '深圳', Citys = '南山' Where code = 'C1'")
-        && f.exec("Insert Into xsfh (code, clientcode, clientname, address, tel, orderdate, payment, username, bz) Values "
-                  "('XS001', 'C1', '甲商店', '深圳南山路1号', '0755-1', '2026-03-05 00:00:00', ' 月结 ', '王五', '头备注'),"
-                  "('XS002', 'C2', '乙公司', '广州', '020-2', '2026-03-06 00:00:00', '现金', '王五', '')")
-        && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, unit, countt, price, zk, money, bz) Values "
-                  "('XS001', 'P1', '螺丝', 'M4', '盒', 2, 12.5, 100, 25, '行备注'),"
-                  "('XS001', '', '运费', '', '', 1, 10, 100, 10, ''),"
-                  "('XS001', 'P2', '螺母', 'M4', '盒', 3, 5, 100, 15, ''),"
-                  "('XS002', 'P1', '螺丝', 'M4', '盒', 1, 12.5, 100, 12.5, '')");
+           && f.exec("Update Client Set Zones = '广东', City = '深圳', Citys = '南山' Where code = 'C1'")
+           && f.exec(
+               "Insert Into xsfh (code, clientcode, clientname, address, tel, orderdate, payment, username, bz) Values "
+               "('XS001', 'C1', '甲商店', '深圳南山路1号', '0755-1', '2026-03-05 00:00:00', ' 月结 ', '王五', "
+               "'头备注'),"
+               "('XS002', 'C2', '乙公司', '广州', '020-2', '2026-03-06 00:00:00', '现金', '王五', '')")
+           && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, unit, countt, price, zk, money, "
+                     "bz) Values "
+                     "('XS001', 'P1', '螺丝', 'M4', '盒', 2, 12.5, 100, 25, '行备注'),"
+                     "('XS001', '', '运费', '', '', 1, 10, 100, 10, ''),"
+                     "('XS001', 'P2', '螺母', 'M4', '盒', 3, 5, 100, 15, ''),"
+                     "('XS002', 'P1', '螺丝', 'M4', '盒', 1, 12.5, 100, 12.5, '')");
 }
 
 QString pdfText(const PreparedReport &report, const QString &dir, QString *error)
@@ -86,9 +89,15 @@ void TestNotePrinting::variables_data()
     QTest::addColumn<QString>("payment");
     QTest::addColumn<QString>("cash");
     QTest::addColumn<QString>("monthly");
-    QTest::newRow("cash") << "现金" << "√" << "";
-    QTest::newRow("monthly with blanks") << " 月结 " << "" << "√";
-    QTest::newRow("other") << "转账" << "" << "";
+    QTest::newRow("cash") << "现金"
+                          << "√"
+                          << "";
+    QTest::newRow("monthly with blanks") << " 月结 "
+                                         << ""
+                                         << "√";
+    QTest::newRow("other") << "转账"
+                           << ""
+                           << "";
 }
 
 void TestNotePrinting::variables()
@@ -150,8 +159,8 @@ void TestNotePrinting::deliveredNoteLayouts()
 
     ReportEngine engine;
     loadWithFixups(engine, *layout);
-    for (const char *memo : {"Memo1", "Overlay", "Price", "Money", "SumMoneyN", "SumMoneyC", "SumMoneyN1",
-                             "SumMoneyC1", "DetailNotes", "FBillNo"})
+    for (const char *memo : {"Memo1", "Overlay", "Price", "Money", "SumMoneyN", "SumMoneyC", "SumMoneyN1", "SumMoneyC1",
+                             "DetailNotes", "FBillNo"})
         QVERIFY2(engine.findMemo(QString::fromUtf8(memo)), memo);
     QVERIFY(engine.findObject(QStringLiteral("Page1"), QStringLiteral("BarCode")));
 
@@ -166,10 +175,10 @@ void TestNotePrinting::deliveredNoteLayouts()
     QCOMPARE(engine.prepared().pageCount(), 2);
     const QString text = pdfText(engine.prepared(), fx.tempDir(), &error);
     QVERIFY2(!text.isEmpty(), qPrintable(error));
-    for (const QString &s : {QStringLiteral("甲贸易公司"), QStringLiteral("No.XS001"), QStringLiteral("No.XS002"),
-                             QStringLiteral("甲商店"), QStringLiteral("乙公司"), QStringLiteral("螺母"),
-                             QStringLiteral("行备注"), QStringLiteral("头备注"), QStringLiteral("50.00"),
-                             QStringLiteral("白联存根"), MoneyWords::toChinese(50)})
+    for (const QString &s :
+         {QStringLiteral("甲贸易公司"), QStringLiteral("No.XS001"), QStringLiteral("No.XS002"),
+          QStringLiteral("甲商店"), QStringLiteral("乙公司"), QStringLiteral("螺母"), QStringLiteral("行备注"),
+          QStringLiteral("头备注"), QStringLiteral("50.00"), QStringLiteral("白联存根"), MoneyWords::toChinese(50)})
         QVERIFY2(text.contains(s), qPrintable(s + "\n" + text));
     QCOMPARE(text.count(QStringLiteral("第1页 共1页")), 2);
     QVERIFY2(!text.contains(QStringLiteral("第2页")), qPrintable(text));
@@ -272,10 +281,14 @@ void TestNotePrinting::batchFromNoteWindowFollowsSettings_data()
     QTest::addColumn<QString>("hidePrices"); // row 1080, set before the login
     QTest::addColumn<int>("layouts");
     QTest::addColumn<bool>("pricesHidden");
-    QTest::newRow("all layouts") << "N" << "N" << 2 << false;
-    QTest::newRow("one layout") << "Y" << "N" << 1 << false;
-    QTest::newRow("one layout, prices hidden") << "Y" << "Y" << 1 << true;
-    QTest::newRow("lower-case y is no") << "y" << "Y" << 2 << true;
+    QTest::newRow("all layouts") << "N"
+                                 << "N" << 2 << false;
+    QTest::newRow("one layout") << "Y"
+                                << "N" << 1 << false;
+    QTest::newRow("one layout, prices hidden") << "Y"
+                                               << "Y" << 1 << true;
+    QTest::newRow("lower-case y is no") << "y"
+                                        << "Y" << 2 << true;
 }
 
 void TestNotePrinting::batchFromNoteWindowFollowsSettings()
@@ -317,8 +330,9 @@ void TestNotePrinting::tracking()
 {
     TestFixture fx;
     QVERIFY(fx.loginAdmin());
-    QVERIFY(fx.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, postname, ExpressNo) Values "
-                    "('XS009', 'C1', '甲商店', '2026-12-10 00:00:00', '2026-12-10 09:00:00', '顺丰速运', 'SF1234567')"));
+    QVERIFY(
+        fx.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, postname, ExpressNo) Values "
+                "('XS009', 'C1', '甲商店', '2026-12-10 00:00:00', '2026-12-10 09:00:00', '顺丰速运', 'SF1234567')"));
     TFSaleXSD w;
     w.show();
     QCoreApplication::processEvents();
@@ -327,7 +341,9 @@ void TestNotePrinting::tracking()
     QStringList shown;
     fx.messages().setModalHandler([&](QDialog *d) {
         if (auto *t = qobject_cast<TFrmExpressTrack *>(d))
-            shown = {t->findChild<QLineEdit *>("Edit3")->text(), t->findChild<QLineEdit *>("Edit2")->text(), t->findChild<QLineEdit *>("Edit4")->text(), t->findChild<QLineEdit *>("Edit1")->text(), t->findChild<QLineEdit *>("Edit5")->text()};
+            shown = {t->findChild<QLineEdit *>("Edit3")->text(), t->findChild<QLineEdit *>("Edit2")->text(),
+                     t->findChild<QLineEdit *>("Edit4")->text(), t->findChild<QLineEdit *>("Edit1")->text(),
+                     t->findChild<QLineEdit *>("Edit5")->text()};
         return 0;
     });
     track->trigger();

@@ -1,8 +1,8 @@
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NoteLineMath.h"
 #include "delivery/NoteListQuery.h"
-#include "delivery/NoteStateColours.h"
 #include "delivery/NotePricing.h"
+#include "delivery/NoteStateColours.h"
 #include "shell/PeriodRange.h"
 #include "tests/common/TestFixture.h"
 
@@ -16,9 +16,10 @@ namespace {
 bool addNote(TestFixture &f, const QString &code, const QString &client, const QString &orderdate,
              const QString &handman = {}, const QString &bz = {}, int zf = 0)
 {
-    return f.exec(QStringLiteral("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, handman, bz, zf) "
-                                 "Values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {code, client, client + QStringLiteral("公司"), orderdate, orderdate, handman, bz, zf});
+    return f.exec(
+        QStringLiteral("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, handman, bz, zf) "
+                       "Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {code, client, client + QStringLiteral("公司"), orderdate, orderdate, handman, bz, zf});
 }
 
 bool addLine(TestFixture &f, const QString &note, const QString &item, double price, const QString &colour = {})
@@ -80,22 +81,22 @@ void TestNoteRules::periodRanges_data()
     QTest::addColumn<QDate>("to");
     const QDate d(2026, 12, 14); // a Monday
     QTest::newRow("today") << d << int(Period::Today) << d << d;
-    QTest::newRow("yesterday over a year end") << QDate(2027, 1, 1) << int(Period::Yesterday) << QDate(2026, 12, 31)
-                                               << QDate(2026, 12, 31);
+    QTest::newRow("yesterday over a year end")
+        << QDate(2027, 1, 1) << int(Period::Yesterday) << QDate(2026, 12, 31) << QDate(2026, 12, 31);
     QTest::newRow("week from Monday") << d << int(Period::ThisWeek) << d << QDate(2026, 12, 20);
     QTest::newRow("week on Sunday") << QDate(2026, 12, 20) << int(Period::ThisWeek) << d << QDate(2026, 12, 20);
     QTest::newRow("last week") << QDate(2026, 12, 16) << int(Period::LastWeek) << QDate(2026, 12, 7)
                                << QDate(2026, 12, 13);
-    QTest::newRow("February of a leap year") << QDate(2028, 2, 10) << int(Period::ThisMonth) << QDate(2028, 2, 1)
-                                             << QDate(2028, 2, 29);
-    QTest::newRow("February of a common year") << QDate(2027, 2, 28) << int(Period::ThisMonth) << QDate(2027, 2, 1)
-                                               << QDate(2027, 2, 28);
+    QTest::newRow("February of a leap year")
+        << QDate(2028, 2, 10) << int(Period::ThisMonth) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+    QTest::newRow("February of a common year")
+        << QDate(2027, 2, 28) << int(Period::ThisMonth) << QDate(2027, 2, 1) << QDate(2027, 2, 28);
     QTest::newRow("31-day month") << QDate(2026, 1, 31) << int(Period::ThisMonth) << QDate(2026, 1, 1)
                                   << QDate(2026, 1, 31);
-    QTest::newRow("last month of a leap March") << QDate(2028, 3, 31) << int(Period::LastMonth) << QDate(2028, 2, 1)
-                                                << QDate(2028, 2, 29);
-    QTest::newRow("last month in January") << QDate(2027, 1, 5) << int(Period::LastMonth) << QDate(2026, 12, 1)
-                                           << QDate(2026, 12, 31);
+    QTest::newRow("last month of a leap March")
+        << QDate(2028, 3, 31) << int(Period::LastMonth) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+    QTest::newRow("last month in January")
+        << QDate(2027, 1, 5) << int(Period::LastMonth) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
     QTest::newRow("this year") << d << int(Period::ThisYear) << QDate(2026, 1, 1) << QDate(2026, 12, 31);
     QTest::newRow("last year") << d << int(Period::LastYear) << QDate(2025, 1, 1) << QDate(2025, 12, 31);
 }
@@ -228,15 +229,33 @@ void TestNoteRules::priceRule_data()
     QTest::addColumn<QString>("customer");
     QTest::addColumn<QString>("product");
     QTest::addColumn<double>("price");
-    QTest::newRow("customer's last price") << "1" << "C" << "P" << 12.5;
-    QTest::newRow("product's last price to anyone") << "2" << "C" << "P" << 11.0;
-    QTest::newRow("quotation") << "3" << "C" << "P" << 9.5;
-    QTest::newRow("preset") << "0" << "C" << "P" << 20.0;
-    QTest::newRow("other text is preset") << "x" << "C" << "P" << 20.0;
-    QTest::newRow("no sale to this customer") << "1" << "E" << "P" << 20.0;
-    QTest::newRow("no quotation") << "3" << "D" << "P" << 20.0;
-    QTest::newRow("never sold") << "2" << "C" << "R" << 20.0;
-    QTest::newRow("empty price found counts 0") << "1" << "F" << "P" << 0.0;
+    QTest::newRow("customer's last price") << "1"
+                                           << "C"
+                                           << "P" << 12.5;
+    QTest::newRow("product's last price to anyone") << "2"
+                                                    << "C"
+                                                    << "P" << 11.0;
+    QTest::newRow("quotation") << "3"
+                               << "C"
+                               << "P" << 9.5;
+    QTest::newRow("preset") << "0"
+                            << "C"
+                            << "P" << 20.0;
+    QTest::newRow("other text is preset") << "x"
+                                          << "C"
+                                          << "P" << 20.0;
+    QTest::newRow("no sale to this customer") << "1"
+                                              << "E"
+                                              << "P" << 20.0;
+    QTest::newRow("no quotation") << "3"
+                                  << "D"
+                                  << "P" << 20.0;
+    QTest::newRow("never sold") << "2"
+                                << "C"
+                                << "R" << 20.0;
+    QTest::newRow("empty price found counts 0") << "1"
+                                                << "F"
+                                                << "P" << 0.0;
 }
 
 void TestNoteRules::priceRule()
@@ -252,7 +271,8 @@ void TestNoteRules::priceRule()
     QVERIFY(f.exec("Insert Into xsfh_content (mainform, itemcode, price) Values ('A3', 'P', NULL)"));
     QVERIFY(addNote(f, "A2", "D", "2026-12-02 00:00:00"));
     QVERIFY(addLine(f, "A2", "P", 11));
-    QVERIFY(f.exec("Insert Into tQuotation (fCCode, fPCode, fPrice) Values ('C', 'P', 8), ('C', 'P', 9.5), ('D', 'Q', 1)"));
+    QVERIFY(
+        f.exec("Insert Into tQuotation (fCCode, fPCode, fPrice) Values ('C', 'P', 8), ('C', 'P', 9.5), ('D', 'Q', 1)"));
     const auto r = NotePricing::price(f.db(), NotePricing::sourceOf(row1011), customer, product, 20.0);
     QVERIFY(r.ok);
     QCOMPARE(r.price, price);
@@ -268,8 +288,8 @@ void TestNoteRules::amounts_data()
     QTest::addColumn<QVariant>("cb");
     QTest::addColumn<QVariant>("lr");
     const QVariant null;
-    QTest::newRow("discounted") << QVariant(3.0) << QVariant(10.0) << QVariant(90.0) << QVariant(4.0)
-                                << QVariant(27.0) << QVariant(12.0) << QVariant(15.0);
+    QTest::newRow("discounted") << QVariant(3.0) << QVariant(10.0) << QVariant(90.0) << QVariant(4.0) << QVariant(27.0)
+                                << QVariant(12.0) << QVariant(15.0);
     QTest::newRow("no quantity") << null << QVariant(10.0) << QVariant(100.0) << QVariant(4.0) << null << null << null;
     QTest::newRow("no cost price") << QVariant(2.0) << QVariant(10.0) << QVariant(100.0) << null << QVariant(20.0)
                                    << null << null;
@@ -352,8 +372,8 @@ void TestNoteRules::numberBox_data()
         for (bool autoCode : {false, true})
             for (bool allowEdit : {false, true}) {
                 const bool expected = e == int(E::Edit) ? allowEdit : !autoCode;
-                QTest::addRow("entry %d auto %d allow %d", e, autoCode, allowEdit) << e << autoCode << allowEdit
-                                                                                  << expected;
+                QTest::addRow("entry %d auto %d allow %d", e, autoCode, allowEdit)
+                    << e << autoCode << allowEdit << expected;
             }
 }
 
@@ -387,12 +407,36 @@ void TestNoteRules::clientFillSources_data()
     QTest::addColumn<QString>("customer");
     QTest::addColumn<QString>("salesman");
     QTest::addColumn<QString>("remark"); // "<keep>" when the remark stays
-    QTest::newRow("customer's salesman, remark kept") << "0" << "0" << "C" << "ywgd" << "<keep>";
-    QTest::newRow("customer's last note, even empty") << "1" << "1" << "C" << "" << "c-remark";
-    QTest::newRow("no note of this customer") << "1" << "1" << "N" << "ywgd" << "<keep>";
-    QTest::newRow("anyone's last note") << "2" << "2" << "N" << "li" << "d-remark";
-    QTest::newRow("customer memo") << "9" << "3" << "C" << "ywgd" << "memo";
-    QTest::newRow("empty customer memo clears") << "0" << "3" << "C" << "ywgd" << "";
+    QTest::newRow("customer's salesman, remark kept") << "0"
+                                                      << "0"
+                                                      << "C"
+                                                      << "ywgd"
+                                                      << "<keep>";
+    QTest::newRow("customer's last note, even empty") << "1"
+                                                      << "1"
+                                                      << "C"
+                                                      << ""
+                                                      << "c-remark";
+    QTest::newRow("no note of this customer") << "1"
+                                              << "1"
+                                              << "N"
+                                              << "ywgd"
+                                              << "<keep>";
+    QTest::newRow("anyone's last note") << "2"
+                                        << "2"
+                                        << "N"
+                                        << "li"
+                                        << "d-remark";
+    QTest::newRow("customer memo") << "9"
+                                   << "3"
+                                   << "C"
+                                   << "ywgd"
+                                   << "memo";
+    QTest::newRow("empty customer memo clears") << "0"
+                                                << "3"
+                                                << "C"
+                                                << "ywgd"
+                                                << "";
 }
 
 void TestNoteRules::clientFillSources()
@@ -419,10 +463,18 @@ void TestNoteRules::stateColours_data()
     QTest::addColumn<QString>("states"); // d printed, s signed back, k paid, z void
     QTest::addColumn<QString>("font");
     QTest::addColumn<QString>("background");
-    QTest::newRow("none") << "" << "" << "";
-    QTest::newRow("printed") << "d" << "#0000ff" << "#ffffff";
-    QTest::newRow("signed back and paid shows paid") << "sk" << "#800080" << "#00ff00";
-    QTest::newRow("void whatever else") << "dskz" << "#ff0000" << "#000080";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
+    QTest::newRow("printed") << "d"
+                             << "#0000ff"
+                             << "#ffffff";
+    QTest::newRow("signed back and paid shows paid") << "sk"
+                                                     << "#800080"
+                                                     << "#00ff00";
+    QTest::newRow("void whatever else") << "dskz"
+                                        << "#ff0000"
+                                        << "#000080";
 }
 
 void TestNoteRules::stateColours()

@@ -33,7 +33,8 @@ int runWriter(const QString &file, int seconds, const QString &tag)
         NoteSave::Note n;
         n.autoCode = true;
         const int lines = i % 7 + 1;
-        n.header = {{QStringLiteral("code"), NoteSave::kAutoNumberText}, {QStringLiteral("clientname"), tag},
+        n.header = {{QStringLiteral("code"), NoteSave::kAutoNumberText},
+                    {QStringLiteral("clientname"), tag},
                     {QStringLiteral("bz"), QString::number(lines)},
                     {QStringLiteral("makedate"), QDateTime(QDate(2026, 12, 14), QTime(10, 0))}};
         for (int k = 0; k < lines; ++k)
@@ -73,7 +74,9 @@ QProcess *startWriter(QObject *parent, const QString &file, int seconds, const Q
 void verifyNotes(TestFixture &f)
 {
     QCOMPARE(f.scalar(QStringLiteral("Pragma integrity_check")).toString(), QStringLiteral("ok"));
-    QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From (Select code From xsfh Group By code Having Count(*) > 1)")).toInt(), 0);
+    QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From (Select code From xsfh Group By code Having Count(*) > 1)"))
+                 .toInt(),
+             0);
     QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From xsfh h Where (Select Count(*) From xsfh_content c "
                                      "Where c.mainform = h.code) <> Cast(h.bz As Integer)"))
                  .toInt(),

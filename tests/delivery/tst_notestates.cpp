@@ -6,25 +6,20 @@
 using namespace NoteStates;
 
 namespace {
-Flags flagsOf(int bits)
-{
-    return {bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8)};
-}
+Flags flagsOf(int bits) { return {bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8)}; }
 const QDateTime kNow(QDate(2026, 12, 14), QTime(11, 30));
 
 bool addNote(TestFixture &f, const QString &code, const Flags &s)
 {
     auto man = [](bool b) { return b ? QVariant(QStringLiteral("旧人")) : QVariant(); };
-    return f.exec(QStringLiteral("Insert Into xsfh (code, dy, dyman, sh, shman, SignClient, sk, skman, zf, zfman, clientname) "
-                                 "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '甲')"),
-                  {code, s.printed ? -1 : 0, man(s.printed), s.signedBack ? -1 : 0, man(s.signedBack), man(s.signedBack),
-                   s.paid ? -1 : 0, man(s.paid), s.voided ? -1 : 0, man(s.voided)});
+    return f.exec(
+        QStringLiteral("Insert Into xsfh (code, dy, dyman, sh, shman, SignClient, sk, skman, zf, zfman, clientname) "
+                       "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '甲')"),
+        {code, s.printed ? -1 : 0, man(s.printed), s.signedBack ? -1 : 0, man(s.signedBack), man(s.signedBack),
+         s.paid ? -1 : 0, man(s.paid), s.voided ? -1 : 0, man(s.voided)});
 }
 
-Flags stored(TestFixture &f, const QString &code)
-{
-    return *NoteStates::read(f.db(), code);
-}
+Flags stored(TestFixture &f, const QString &code) { return *NoteStates::read(f.db(), code); }
 } // namespace
 
 class TestNoteStates : public QObject
@@ -75,7 +70,9 @@ void TestNoteStates::stateTable()
                 expected.signedBack = !s.signedBack;
                 expected.printed = s.printed || !s.signedBack; // signing back prints; undoing keeps printed
                 break;
-            case Command::Paid: expected.paid = !s.paid; break;
+            case Command::Paid:
+                expected.paid = !s.paid;
+                break;
             case Command::Void:
                 expected.voided = !s.voided;
                 expected.printed = s.voided && s.printed; // voiding clears printed; un-voiding does not set it
@@ -83,14 +80,17 @@ void TestNoteStates::stateTable()
             }
         }
         QCOMPARE(stored(f, code), expected);
-        QCOMPARE(f.scalar(QStringLiteral("Select bz || Total From xsfh Where code = ?"), {code}).toString(), QStringLiteral("keep12.0"));
+        QCOMPARE(f.scalar(QStringLiteral("Select bz || Total From xsfh Where code = ?"), {code}).toString(),
+                 QStringLiteral("keep12.0"));
         if (o.ok && c == Command::SignBack) {
             const bool signing = !s.signedBack;
             QCOMPARE(f.scalar(QStringLiteral("Select SignClient From xsfh Where code = ?"), {code}),
                      signing ? QVariant(QStringLiteral(" 李四 ")) : QVariant(QMetaType(QMetaType::QString)));
-            QCOMPARE(f.scalar(QStringLiteral("Select ifnull(shman, '') || '|' || ifnull(shrq, '') From xsfh Where code = ?"), {code})
-                         .toString(),
-                     signing ? QStringLiteral("张三|2026-12-14 11:30:00") : QStringLiteral("|"));
+            QCOMPARE(
+                f.scalar(QStringLiteral("Select ifnull(shman, '') || '|' || ifnull(shrq, '') From xsfh Where code = ?"),
+                         {code})
+                    .toString(),
+                signing ? QStringLiteral("张三|2026-12-14 11:30:00") : QStringLiteral("|"));
             if (signing && !s.printed)
                 QCOMPARE(f.scalar(QStringLiteral("Select dyman || dyrq From xsfh Where code = ?"), {code}).toString(),
                          QStringLiteral("张三2026-12-14 11:30:00"));
@@ -113,14 +113,14 @@ void TestNoteStates::batchTable()
     QFETCH(int, op);
     const Flags s = flagsOf(bits);
     const Flags results[] = {
-        {true, false, false, false},                 // 已打印
-        {false, false, false, false},                // 未打印
-        {true, true, false, false},                  // 已签回
-        {s.printed, false, false, false},            // 未签回
-        {true, true, true, false},                   // 已收款
-        {s.printed, s.signedBack, false, false},     // 未收款
-        {false, false, false, true},                 // 已作废
-        {s.printed, s.signedBack, s.paid, false},    // 未作废
+        {true, false, false, false},              // 已打印
+        {false, false, false, false},             // 未打印
+        {true, true, false, false},               // 已签回
+        {s.printed, false, false, false},         // 未签回
+        {true, true, true, false},                // 已收款
+        {s.printed, s.signedBack, false, false},  // 未收款
+        {false, false, false, true},              // 已作废
+        {s.printed, s.signedBack, s.paid, false}, // 未作废
     };
     TestFixture f;
     QVERIFY(addNote(f, QStringLiteral("B1"), s));
@@ -131,10 +131,13 @@ void TestNoteStates::batchTable()
     QCOMPARE(o.changed, BatchOp(op) == BatchOp::SignedBack || !(results[op] == s));
     if (BatchOp(op) == BatchOp::SignedBack)
         QCOMPARE(f.scalar(QStringLiteral("Select shman From xsfh")).toString(), QStringLiteral("张三"));
-    QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From xsfh Where (dy = 0) <> (dyman Is Null) Or (sk = 0) <> (skman Is Null) "
-                                     "Or (zf = 0) <> (zfman Is Null) Or (sh = 0) <> (shman Is Null) Or (sh = 0 And SignClient Is Not Null)"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        f
+            .scalar(QStringLiteral(
+                "Select Count(*) From xsfh Where (dy = 0) <> (dyman Is Null) Or (sk = 0) <> (skman Is Null) "
+                "Or (zf = 0) <> (zfman Is Null) Or (sh = 0) <> (shman Is Null) Or (sh = 0 And SignClient Is Not Null)"))
+            .toInt(),
+        0);
 }
 
 void TestNoteStates::commandRefusedWhenChangedElsewhere()
@@ -154,14 +157,19 @@ void TestNoteStates::batchDeleteLogsInItsTransaction()
     TestFixture f;
     QVERIFY(addNote(f, QStringLiteral("D1"), {false, true, true, false}));
     QVERIFY(f.exec(QStringLiteral("Insert Into xsfh_content (mainform, itemname) Values ('D1', 'a'), ('D1', 'b')")));
-    const Outcome failed = runBatch(f.db(), QStringLiteral("D1"), BatchOp::Delete, QStringLiteral("张三"), kNow,
-                                    [](QString *e) { *e = QStringLiteral("log full"); return false; });
+    const Outcome failed =
+        runBatch(f.db(), QStringLiteral("D1"), BatchOp::Delete, QStringLiteral("张三"), kNow, [](QString *e) {
+            *e = QStringLiteral("log full");
+            return false;
+        });
     QVERIFY(!failed.ok);
     QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From xsfh_content")).toInt(), 2);
     const Outcome o = runBatch(f.db(), QStringLiteral("D1"), BatchOp::Delete, QStringLiteral("张三"), kNow,
                                [](QString *) { return true; });
     QVERIFY(o.ok && o.changed);
-    QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From xsfh")).toInt() + f.scalar(QStringLiteral("Select Count(*) From xsfh_content")).toInt(), 0);
+    QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From xsfh")).toInt()
+                 + f.scalar(QStringLiteral("Select Count(*) From xsfh_content")).toInt(),
+             0);
     // A note gone meanwhile changes nothing and is not counted.
     const Outcome gone = runBatch(f.db(), QStringLiteral("D1"), BatchOp::Paid, QStringLiteral("张三"), kNow);
     QVERIFY(gone.ok && !gone.changed);

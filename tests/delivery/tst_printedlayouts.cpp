@@ -24,9 +24,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
-#include <QToolButton>
-#include <QStyle>
 #include <QSqlRecord>
+#include <QStyle>
+#include <QToolButton>
 #include <QtTest>
 
 // The delivered note and statement layouts as a customer reads them: printed over notes numbered the
@@ -56,18 +56,19 @@ const QString kNote2 = QStringLiteral("XSD-2026-12-14-002");
 bool addNotes(TestFixture &f)
 {
     return f.exec("Insert Into Client (code, name) Values ('KH00001', '深圳市南山区甲五金商店')")
-        && f.exec("Insert Into xsfh (code, clientcode, clientname, address, tel, contactman, orderdate, makedate, "
-                  "payment, username, bz) Values "
-                  "(?, 'KH00001', '深圳市南山区甲五金商店', '深圳市南山区科技园南路88号', '0755-86001234', '张三', "
-                  "'2026-12-14 00:00:00', '2026-12-14 09:00:00', '月结', '系统管理员', '请于下午送达'),"
-                  "(?, 'KH00001', '深圳市南山区甲五金商店', '深圳市南山区科技园南路88号', '0755-86001234', '张三', "
-                  "'2026-12-14 00:00:00', '2026-12-14 09:05:00', '月结', '系统管理员', '')",
-                  {kNote1, kNote2})
-        && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, unit, countt, price, zk, money, bz) "
-                  "Values (?, 'P000001', '不锈钢六角螺丝', 'M4×20', '盒', 100, 12, 95, 1140, '加急'),"
-                  "(?, 'P000002', '平垫圈', 'M4', '包', 3, 5, 100, 15, ''),"
-                  "(?, 'P000001', '不锈钢六角螺丝', 'M4×20', '盒', 1, 12, 100, 12, '')",
-                  {kNote1, kNote1, kNote2});
+           && f.exec("Insert Into xsfh (code, clientcode, clientname, address, tel, contactman, orderdate, makedate, "
+                     "payment, username, bz) Values "
+                     "(?, 'KH00001', '深圳市南山区甲五金商店', '深圳市南山区科技园南路88号', '0755-86001234', '张三', "
+                     "'2026-12-14 00:00:00', '2026-12-14 09:00:00', '月结', '系统管理员', '请于下午送达'),"
+                     "(?, 'KH00001', '深圳市南山区甲五金商店', '深圳市南山区科技园南路88号', '0755-86001234', '张三', "
+                     "'2026-12-14 00:00:00', '2026-12-14 09:05:00', '月结', '系统管理员', '')",
+                     {kNote1, kNote2})
+           && f.exec(
+               "Insert Into xsfh_content (mainform, itemcode, itemname, spec, unit, countt, price, zk, money, bz) "
+               "Values (?, 'P000001', '不锈钢六角螺丝', 'M4×20', '盒', 100, 12, 95, 1140, '加急'),"
+               "(?, 'P000002', '平垫圈', 'M4', '包', 3, 5, 100, 15, ''),"
+               "(?, 'P000001', '不锈钢六角螺丝', 'M4×20', '盒', 1, 12, 100, 12, '')",
+               {kNote1, kNote1, kNote2});
 }
 
 std::shared_ptr<ReportMemoryRows> statementRows()
@@ -228,11 +229,21 @@ void TestPrintedLayouts::batchChecks_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("blank start") << false << "" << kNote2 << "请输入起始编号。" << "start";
-    QTest::newRow("blank start, blanks typed") << false << "   " << kNote2 << "请输入起始编号。" << "start";
-    QTest::newRow("blank end") << false << kNote1 << "" << "请输入结束编号。" << "end";
-    QTest::newRow("both blank") << false << "" << "" << "请输入起始编号。" << "start";
-    QTest::newRow("blank list") << true << "" << "" << "请指定筛选编号。" << "list";
+    QTest::newRow("blank start") << false << "" << kNote2 << "请输入起始编号。"
+                                 << "start";
+    QTest::newRow("blank start, blanks typed") << false << "   " << kNote2 << "请输入起始编号。"
+                                               << "start";
+    QTest::newRow("blank end") << false << kNote1 << ""
+                               << "请输入结束编号。"
+                               << "end";
+    QTest::newRow("both blank") << false << ""
+                                << ""
+                                << "请输入起始编号。"
+                                << "start";
+    QTest::newRow("blank list") << true << ""
+                                << ""
+                                << "请指定筛选编号。"
+                                << "list";
 }
 
 void TestPrintedLayouts::batchChecks()
@@ -271,7 +282,9 @@ void TestPrintedLayouts::batchChecks()
     QCOMPARE(fx.messages().texts(), QStringList{message});
     QCOMPARE(fx.messages().boxes().front().caption, QStringLiteral("提示"));
     QCOMPARE(fx.messages().boxes().front().icon, MessageService::Icon::Information);
-    QWidget *expected = focus == u"start" ? w.startCode : focus == u"end" ? static_cast<QWidget *>(w.endCode) : w.codeList;
+    QWidget *expected = focus == u"start" ? w.startCode
+                        : focus == u"end" ? static_cast<QWidget *>(w.endCode)
+                                          : w.codeList;
     QCOMPARE(QApplication::focusWidget(), expected);
     // Nothing was previewed or prepared.
     for (const auto &m : fx.messages().modals())

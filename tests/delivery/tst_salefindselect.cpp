@@ -1,7 +1,7 @@
 #include "delivery/FrmBatchPrint.h"
 #include "delivery/FrmSaleFindSelect.h"
-#include "delivery/NoteSearch.h"
 #include "delivery/NotePrintData.h"
+#include "delivery/NoteSearch.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/widgets/MessageService.h"
@@ -11,8 +11,8 @@
 #include "shell/ReportServices.h"
 #include "tests/common/TestFixture.h"
 
-#include <QCheckBox>
 #include "platform/widgets/DBGrid.h"
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -41,9 +41,9 @@ bool addNotes(TestFixture &f)
                   "('XS-002', 'Abc 公司', '2026-03-06 00:00:00', '李四', '月结', -1),"
                   "('AB-003', 'abc 商行', '2026-04-01 00:00:00', '王五', '现金', 0),"
                   "('XS-900', '乙公司', '2025-12-31 23:00:00', '王五', '现金', 0)")
-        && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money) Values "
-                  "('xs-001', 'P1', '螺丝', 1, 2, 100, 2), ('XS-002', 'P1', '螺丝', 1, 2, 100, 2),"
-                  "('AB-003', 'P1', '螺丝', 1, 2, 100, 2)");
+           && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money) Values "
+                     "('xs-001', 'P1', '螺丝', 1, 2, 100, 2), ('XS-002', 'P1', '螺丝', 1, 2, 100, 2),"
+                     "('AB-003', 'P1', '螺丝', 1, 2, 100, 2)");
 }
 
 QString currentCode(TFrmSaleFindSelect &w)

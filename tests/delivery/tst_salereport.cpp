@@ -4,14 +4,14 @@
 #include "delivery/SaleReportWait.h"
 #include "delivery/SummaryQueries.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/db/Database.h"
 #include "platform/office/GridExcelExport.h"
 #include "platform/report/ReportData.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
-#include "platform/report/ReportEngine.h"
 #include "shell/DataModule.h"
 #include "shell/ListLayoutRun.h"
 #include "shell/LoginContext.h"
@@ -21,11 +21,11 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QHeaderView>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -169,20 +169,20 @@ void TestSaleReport::summaries_data()
     QTest::newRow("product") << int(Summary::Product) << "itemcode" << QStringList{"P1", "P2"} << "zddsl"
                              << QStringList{"2.0", "1.0"};
     // A salesman listed twice is joined once; the commission is the scheme's sum times the fraction.
-    QTest::newRow("salesman turnover") << int(Summary::Salesman) << "HandMan" << QStringList{"张三", "李四"}
-                                       << "zje" << QStringList{"100.0", "50.0"};
+    QTest::newRow("salesman turnover") << int(Summary::Salesman) << "HandMan" << QStringList{"张三", "李四"} << "zje"
+                                       << QStringList{"100.0", "50.0"};
     QTest::newRow("salesman commission") << int(Summary::Salesman) << "HandMan" << QStringList{"张三", "李四"}
                                          << "SaleMoney" << QStringList{"5.0", "3.0"};
-    QTest::newRow("salesman rate") << int(Summary::Salesman) << "HandMan" << QStringList{"张三", "李四"}
-                                   << "A_Points" << QStringList{"5.0", "10.0"};
+    QTest::newRow("salesman rate") << int(Summary::Salesman) << "HandMan" << QStringList{"张三", "李四"} << "A_Points"
+                                   << QStringList{"5.0", "10.0"};
     QTest::newRow("vehicle") << int(Summary::Vehicle) << "CarNumber" << QStringList{"", "粤A1"} << "zje"
                              << QStringList{"50.0", "100.0"};
     QTest::newRow("customer year") << int(Summary::CustomerYear) << "客户名称" << QStringList{"甲"} << "三月"
                                    << QStringList{"150.0"};
-    QTest::newRow("customer year empty month") << int(Summary::CustomerYear) << "年份" << QStringList{"2026"}
-                                               << "一月" << QStringList{"0.0"};
-    QTest::newRow("salesman year") << int(Summary::SalesmanYear) << "业务员" << QStringList{"张三", "李四"}
-                                   << "总金额" << QStringList{"100.0", "50.0"};
+    QTest::newRow("customer year empty month")
+        << int(Summary::CustomerYear) << "年份" << QStringList{"2026"} << "一月" << QStringList{"0.0"};
+    QTest::newRow("salesman year") << int(Summary::SalesmanYear) << "业务员" << QStringList{"张三", "李四"} << "总金额"
+                                   << QStringList{"100.0", "50.0"};
     QTest::newRow("daily") << int(Summary::Daily) << "日期" << QStringList{"2026-03-01", "2026-03-31"} << "毛利润"
                            << QStringList{"40.0", "30.0"};
     QTest::newRow("monthly") << int(Summary::Monthly) << "月份" << QStringList{"2026年03月"} << "数量"
@@ -247,8 +247,8 @@ void TestSaleReport::details_data()
     // on the last day is in.
     QTest::newRow("product through the period") << "product period" << QVariant("P1") << QStringList{"N1"};
     QTest::newRow("product late on the last day") << "product period" << QVariant("P2") << QStringList{"N2"};
-    QTest::newRow("product without a code") << "product period" << QVariant(QMetaType::fromType<QString>())
-                                            << QStringList{};
+    QTest::newRow("product without a code")
+        << "product period" << QVariant(QMetaType::fromType<QString>()) << QStringList{};
     QTest::newRow("salesman") << "salesman" << QVariant("李四") << QStringList{"N2"};
     // A summary row of notes without a vehicle shows those notes' lines.
     QTest::newRow("no vehicle") << "vehicle" << QVariant(QMetaType::fromType<QString>()) << QStringList{"N2"};
@@ -364,9 +364,12 @@ void TestSaleReport::detailPlans_data()
     QTest::addColumn<QString>("notInPlan");
     // The product's lines through its index, or the period's notes through the date index with the
     // product index left out; the first page sorts line numbers, never whole lines.
-    QTest::newRow("product") << false << false << "xsfh_content_itemcode" << "xsfh_orderdate";
-    QTest::newRow("period") << true << false << "xsfh_orderdate" << "xsfh_content_itemcode";
-    QTest::newRow("period, first page") << true << true << "xsfh_orderdate" << "xsfh_content_itemcode";
+    QTest::newRow("product") << false << false << "xsfh_content_itemcode"
+                             << "xsfh_orderdate";
+    QTest::newRow("period") << true << false << "xsfh_orderdate"
+                            << "xsfh_content_itemcode";
+    QTest::newRow("period, first page") << true << true << "xsfh_orderdate"
+                                        << "xsfh_content_itemcode";
 }
 
 void TestSaleReport::detailPlans()
@@ -394,8 +397,8 @@ void TestSaleReport::detailPlans()
 void TestSaleReport::summaryPlans_data()
 {
     QTest::addColumn<Statement>("statement");
-    static const char *const names[] = {"customer", "product", "salesman", "vehicle", "customer by year",
-                                        "salesman by year", "daily", "monthly"};
+    static const char *const names[] = {"customer",         "product",          "salesman", "vehicle",
+                                        "customer by year", "salesman by year", "daily",    "monthly"};
     for (int s = 0; s < SummaryQueries::kSummaryCount; ++s)
         QTest::newRow(names[s]) << SummaryQueries::summary(Summary(s), march());
 }
@@ -430,10 +433,11 @@ void TestSaleReport::keyedDetailPlans_data()
     // of everyone: the first page, the footer totals and the lists beside them.
     QTest::newRow("customer's notes") << SummaryQueries::noteList(f, QStringLiteral("C1")) << customer;
     QTest::newRow("customer's statement") << SummaryQueries::statement(f, QStringLiteral("C1")) << customer;
-    const QList<std::tuple<const char *, Statement, QString>> keyed = {
-        {"customer", customerLines, customer}, {"salesman", salesmanLines, salesman},
-        {"vehicle", vehicleLines, vehicle},    {"customer by year", nameYear, name},
-        {"salesman by year", salesmanYear, salesman}};
+    const QList<std::tuple<const char *, Statement, QString>> keyed = {{"customer", customerLines, customer},
+                                                                       {"salesman", salesmanLines, salesman},
+                                                                       {"vehicle", vehicleLines, vehicle},
+                                                                       {"customer by year", nameYear, name},
+                                                                       {"salesman by year", salesmanYear, salesman}};
     for (const auto &[row, lines, search] : keyed) {
         QTest::addRow("%s, first page", row) << SummaryQueries::firstPage(lines, 201) << search;
         QTest::addRow("%s, totals", row) << SummaryQueries::detailTotals(lines) << search;
@@ -469,7 +473,9 @@ void TestSaleReport::detailTotalsAddExactly()
     w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
     w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(7);
     DBGrid *grid = w.detailGrid();
-    auto footer = [grid](const char *field) { return grid->footerText(0, grid->findColumn(QString::fromLatin1(field))); };
+    auto footer = [grid](const char *field) {
+        return grid->footerText(0, grid->findColumn(QString::fromLatin1(field)));
+    };
     for (bool complete : {false, true}) {
         if (complete)
             w.completeDetails();
@@ -580,7 +586,9 @@ void TestSaleReport::detailsReadPageByPage()
     QCOMPARE(w.summaryData(7)->value("月份").toString(), QStringLiteral("2026年03月"));
 
     DBGrid *grid = w.detailGrid();
-    auto footer = [grid](const char *field) { return grid->footerText(0, grid->findColumn(QString::fromLatin1(field))); };
+    auto footer = [grid](const char *field) {
+        return grid->footerText(0, grid->findColumn(QString::fromLatin1(field)));
+    };
     auto checkFooters = [&] {
         QCOMPARE(footer("OrderDate"), QStringLiteral("5"));
         QCOMPARE(footer("countt"), QStringLiteral("9"));
@@ -641,7 +649,8 @@ void TestSaleReport::stateBoxPressUnticksOthers()
     w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
     w.findChild<QCheckBox *>("CheckBox2")->setChecked(true);
     w.findChild<QCheckBox *>("CheckBox3")->setChecked(true);
-    QTest::mouseClick(w.findChild<QCheckBox *>("CheckBox1"), Qt::LeftButton, {}, w.findChild<QCheckBox *>("CheckBox1")->rect().center());
+    QTest::mouseClick(w.findChild<QCheckBox *>("CheckBox1"), Qt::LeftButton, {},
+                      w.findChild<QCheckBox *>("CheckBox1")->rect().center());
     QVERIFY(w.findChild<QCheckBox *>("CheckBox1")->isChecked());
     QVERIFY(!w.findChild<QCheckBox *>("CheckBox2")->isChecked());
     QVERIFY(!w.findChild<QCheckBox *>("CheckBox3")->isChecked());
@@ -694,8 +703,9 @@ void TestSaleReport::hiddenCostColumnsStayOut()
 void TestSaleReport::waitBoxOnlyForLongStatements()
 {
     TestFixture f;
-    const QString slow = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300000) "
-                                        "select count(*) from n");
+    const QString slow =
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300000) "
+                       "select count(*) from n");
     for (const int delay : {0, 600000}) {
         SlowQueryWait wait(nullptr, Database::con1(), delay);
         QSqlQuery q(Database::con1());
@@ -730,9 +740,8 @@ void TestSaleReport::summaryLayouts()
     click("ToolButton11");
     QCOMPARE(lastBox(), ListLayoutRun::missingMessage("R001"));
 
-    QVERIFY(ListLayoutRows::install(f, "R001", "客户汇总",
-                                    ListLayoutRows::layout("客户汇总", "FSaleXSD_Report.fhrbb_kh",
-                                                           {"clientcode", "zdd"})));
+    QVERIFY(ListLayoutRows::install(
+        f, "R001", "客户汇总", ListLayoutRows::layout("客户汇总", "FSaleXSD_Report.fhrbb_kh", {"clientcode", "zdd"})));
     QStringList shown;
     f.messages().setModalHandler([&](QDialog *) {
         shown = main.RMReportAll->prepared().pages.front().texts();
@@ -828,10 +837,10 @@ void TestSaleReport::termsAndMonthColours()
     QVERIFY(addNotes(f));
     TFMain main;
     QStringList terms(40);
-    terms[2] = "单 据";     // position 3: customer
-    terms[4] = "单位名称"; // position 5: customer name
-    terms[7] = "日 期";     // position 8: delivery date
-    terms[9] = "车辆";      // position 10: salesman
+    terms[2] = "单 据";             // position 3: customer
+    terms[4] = "单位名称";          // position 5: customer name
+    terms[7] = "日 期";             // position 8: delivery date
+    terms[9] = "车辆";              // position 10: salesman
     main.SysFields().assign(terms); // position 1 first
     TFSaleXSD_Report w(nullptr);
     auto title = [](DBGrid *g, const char *field) { return g->columnAt(g->findColumn(field)).title; };

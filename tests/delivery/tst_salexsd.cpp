@@ -8,12 +8,12 @@
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
-#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
@@ -26,8 +26,10 @@ bool setRow(TestFixture &f, int id, const QString &value)
 
 bool addFixtureData(TestFixture &f)
 {
-    return f.exec("Insert Into Client (code, name, address, tel, contactman, ywgd, simple, postcode, CarNumber, memo, Flags) "
-                  "Values ('KH001', '华南五金', '广州天河路1号', '020-1111', '张三', '李四', '月结', '德邦物流', '粤A123', "
+    return f.exec("Insert Into Client (code, name, address, tel, contactman, ywgd, simple, postcode, CarNumber, memo, "
+                  "Flags) "
+                  "Values ('KH001', '华南五金', '广州天河路1号', '020-1111', '张三', '李四', '月结', '德邦物流', "
+                  "'粤A123', "
                   "'客户备注', -1), ('KH002', '停用客户', '', '', '', '', '', '', '', '', 0)")
            && f.exec("Insert Into ItemCode (code, name, spec, color, unit, parent, tysj, cbj, BarCode) Values "
                      "('CP001', '螺丝', 'M6', '银', '个', '五金', 2.5, 1.0, '690001'), "
@@ -37,8 +39,9 @@ bool addFixtureData(TestFixture &f)
                      "'2026-12-01 09:00:00', '旧备注', 'YD9', 'HT9', '王五', 10), "
                      "('XSD-2026-12-02-002', 'KH001', '华南五金', '2026-12-02 00:00:00', '2026-12-02 09:00:00', "
                      "'', '', '', '', 0)")
-           && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money, cbj, cb, lr, bz, "
-                     "OrderNo) Values ('XSD-2026-12-01-001', 'CP001', '螺丝', 4, 2.5, 100, 10, 1, 4, 6, '行备注', 'D1')");
+           && f.exec(
+               "Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money, cbj, cb, lr, bz, "
+               "OrderNo) Values ('XSD-2026-12-01-001', 'CP001', '螺丝', 4, 2.5, 100, 10, 1, 4, 6, '行备注', 'D1')");
 }
 
 template <typename T> T *child(QWidget *w, const QString &name)
@@ -240,8 +243,8 @@ void TestSaleXSD::headerStateMatrix()
     QVERIFY(!action("act_xz") && !action("act_xg") && !action("Act_copy") && !action("act_cx"));
     QVERIFY(action("act_ok") && action("act_can"));
     QCOMPARE(number->text(), entry != int(E::Edit) && autoCode ? TFSaleXSD::kAutoNumberText
-                             : entry == int(E::Edit)             ? QStringLiteral("XSD-2026-12-01-001")
-                                                                 : QString());
+                             : entry == int(E::Edit)           ? QStringLiteral("XSD-2026-12-01-001")
+                                                               : QString());
 
     m_fx->messages().queueAnswer(MessageService::Answer::Ok);
     w->act_canExecute();
@@ -394,7 +397,7 @@ void TestSaleXSD::priceHistory()
     });
     w->showPriceHistory();
     QCOMPARE(title, QStringLiteral("历史价格选择 - 螺丝"));
-    QCOMPARE(rows, 2); // this month's sales of the product to anyone
+    QCOMPARE(rows, 2);              // this month's sales of the product to anyone
     QVERIFY(!currentCustomerShown); // no customer on the note yet
     DataSet *lines = w->qry_xsfh_content();
     QCOMPARE(lines->value("price").toDouble(), 3.75);

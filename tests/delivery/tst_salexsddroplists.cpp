@@ -48,8 +48,7 @@ void TestSaleXSDDropLists::put_data()
     QTest::newRow("renamed") << source << 2 << "cc|3" << int(C::Replaced) << 1 << "a|1,cc|3,d|4";
     QTest::newRow("same texts: nothing") << source << 2 << "c|3" << int(C::None) << -1 << "a|1,c|3,d|4";
     QTest::newRow("emptied: removed") << source << 2 << "|3" << int(C::Removed) << 1 << "a|1,d|4";
-    QTest::newRow("filled: offered in its place") << source << 1 << "b|2" << int(C::Inserted) << 1
-                                                  << "a|1,b|2,c|3,d|4";
+    QTest::newRow("filled: offered in its place") << source << 1 << "b|2" << int(C::Inserted) << 1 << "a|1,b|2,c|3,d|4";
     QTest::newRow("filled, first row") << QStringLiteral("|1,b|2") << 0 << "a|1" << int(C::Inserted) << 0 << "a|1,b|2";
     QTest::newRow("still empty: nothing") << source << 1 << "|22" << int(C::None) << -1 << "a|1,c|3,d|4";
     QTest::newRow("added at the end") << source << 4 << "e|5" << int(C::Inserted) << 3 << "a|1,c|3,d|4,e|5";

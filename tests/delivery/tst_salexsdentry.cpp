@@ -165,7 +165,8 @@ QList<QStringList> matchesFor(TFSaleXSD &w, const QString &text)
     type(&w, text);
     QCoreApplication::processEvents();
     QWidget *f = focused(&w);
-    auto *box = qobject_cast<QComboBox *>(f) ? qobject_cast<QComboBox *>(f) : qobject_cast<QComboBox *>(f->parentWidget());
+    auto *box =
+        qobject_cast<QComboBox *>(f) ? qobject_cast<QComboBox *>(f) : qobject_cast<QComboBox *>(f->parentWidget());
     QAbstractItemView *popup = LookupBox::matchPopup(box);
     QList<QStringList> rows;
     if (!popup || !popup->isVisible())
@@ -187,8 +188,9 @@ const QString kOther = QStringLiteral("XSD-2026-12-02-001");
 
 bool addOtherNote(TestFixture &f)
 {
-    return f.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, Total, cbtotal, lrtotal) Values "
-                  "('XSD-2026-12-02-001', 'KH002', '华南五金二店', '2026-12-02 00:00:00', '2026-12-02 09:00:00', 3, 1, 2)")
+    return f.exec(
+               "Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, Total, cbtotal, lrtotal) Values "
+               "('XSD-2026-12-02-001', 'KH002', '华南五金二店', '2026-12-02 00:00:00', '2026-12-02 09:00:00', 3, 1, 2)")
            && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money) "
                      "Values ('XSD-2026-12-02-001', 'CP002', '螺母', 2, 1.5, 100, 3)");
 }
@@ -279,23 +281,27 @@ void TestSaleXSDEntry::typedValueSavedAtOnce_data()
     QTest::addColumn<QString>("expected");
 
     const QString newBz = "Select bz From xsfh Where code <> '" + kEdited + "'";
-    const QString newLine = "Select countt || '/' || price || '/' || money From xsfh_content Where mainform <> '"
-                            + kEdited + "'";
+    const QString newLine =
+        "Select countt || '/' || price || '/' || money From xsfh_content Where mainform <> '" + kEdited + "'";
     const QString editedBz = "Select bz From xsfh Where code = '" + kEdited + "'";
     const QString editedLine = "Select countt || '/' || price || '/' || money || '/' || (Select Total From xsfh "
-                               "Where code = mainform) From xsfh_content Where mainform = '" + kEdited + "'";
+                               "Where code = mainform) From xsfh_content Where mainform = '"
+                               + kEdited + "'";
     for (const bool button : {false, true}) {
         const char *how = button ? "button" : "F6";
         auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s, %s", what, how); };
         row("new note, remark") << true << "DBEdit6" << QStringLiteral("请当面点清 ok") << button << newBz
                                 << QStringLiteral("请当面点清 ok");
-        row("new note, first quantity") << true << "countt" << "20" << button << newLine << "20.0/2.5/50.0";
-        row("new note, price") << true << "price" << "3.5" << button << newLine << "2.0/3.5/7.0";
-        row("edited note, remark appended") << false << "DBEdit6" << QStringLiteral("加急") << button << editedBz
-                                            << QStringLiteral("旧备注加急");
-        row("edited note, quantity 4 to 3") << false << "countt" << "3" << button << editedLine
-                                            << "3.0/2.5/7.5/7.5";
-        row("edited note, price") << false << "price" << "2" << button << editedLine << "4.0/2.0/8.0/8.0";
+        row("new note, first quantity") << true << "countt"
+                                        << "20" << button << newLine << "20.0/2.5/50.0";
+        row("new note, price") << true << "price"
+                               << "3.5" << button << newLine << "2.0/3.5/7.0";
+        row("edited note, remark appended")
+            << false << "DBEdit6" << QStringLiteral("加急") << button << editedBz << QStringLiteral("旧备注加急");
+        row("edited note, quantity 4 to 3") << false << "countt"
+                                            << "3" << button << editedLine << "3.0/2.5/7.5/7.5";
+        row("edited note, price") << false << "price"
+                                  << "2" << button << editedLine << "4.0/2.0/8.0/8.0";
     }
 }
 
@@ -357,14 +363,20 @@ void TestSaleXSDEntry::enterWalksTheLine_data()
     QTest::addColumn<int>("toRow");
     QTest::addColumn<QString>("to");
 
-    QTest::newRow("code to name, nothing typed") << "" << "" << 0 << "itemcode" << false << false << 0 << "itemname";
-    QTest::newRow("quantity typed to price") << "" << "" << 0 << "countt" << true << false << 0 << "price";
-    QTest::newRow("number pad Enter") << "" << "" << 0 << "countt" << true << true << 0 << "price";
-    QTest::newRow("hidden colour skipped") << "color" << "" << 0 << "spec" << false << false << 0 << "unit";
-    QTest::newRow("read-only discount skipped") << "" << "zk" << 0 << "price" << true << false << 0 << "money";
-    QTest::newRow("last cell to next line") << "" << "" << 0 << "Custom5" << false << false << 1 << "itemcode";
-    QTest::newRow("last cell of the last line adds one") << "" << "" << 1 << "Custom5" << false << true << 2
-                                                         << "itemcode";
+    QTest::newRow("code to name, nothing typed") << ""
+                                                 << "" << 0 << "itemcode" << false << false << 0 << "itemname";
+    QTest::newRow("quantity typed to price") << ""
+                                             << "" << 0 << "countt" << true << false << 0 << "price";
+    QTest::newRow("number pad Enter") << ""
+                                      << "" << 0 << "countt" << true << true << 0 << "price";
+    QTest::newRow("hidden colour skipped") << "color"
+                                           << "" << 0 << "spec" << false << false << 0 << "unit";
+    QTest::newRow("read-only discount skipped") << ""
+                                                << "zk" << 0 << "price" << true << false << 0 << "money";
+    QTest::newRow("last cell to next line") << ""
+                                            << "" << 0 << "Custom5" << false << false << 1 << "itemcode";
+    QTest::newRow("last cell of the last line adds one") << ""
+                                                         << "" << 1 << "Custom5" << false << true << 2 << "itemcode";
 }
 
 void TestSaleXSDEntry::enterWalksTheLine()
@@ -407,10 +419,16 @@ void TestSaleXSDEntry::enterPicksTheCompletion_data()
     QTest::addColumn<QString>("next");
 
     // No default quantity (as delivered): a product found moves the cursor to the quantity.
-    QTest::newRow("code, the one match") << "itemcode" << "cp002" << false << "CP002" << "countt";
-    QTest::newRow("code, first of several matches") << "itemcode" << "CP00" << false << "CP001" << "countt";
-    QTest::newRow("name, first match") << "itemname" << QStringLiteral("螺") << false << "CP001" << "countt";
-    QTest::newRow("name, the highlighted match") << "itemname" << QStringLiteral("螺") << true << "CP002" << "countt";
+    QTest::newRow("code, the one match") << "itemcode"
+                                         << "cp002" << false << "CP002"
+                                         << "countt";
+    QTest::newRow("code, first of several matches") << "itemcode"
+                                                    << "CP00" << false << "CP001"
+                                                    << "countt";
+    QTest::newRow("name, first match") << "itemname" << QStringLiteral("螺") << false << "CP001"
+                                       << "countt";
+    QTest::newRow("name, the highlighted match") << "itemname" << QStringLiteral("螺") << true << "CP002"
+                                                 << "countt";
 }
 
 void TestSaleXSDEntry::enterPicksTheCompletion()
@@ -468,10 +486,12 @@ void TestSaleXSDEntry::threeLinesByNumberPad()
     press(w.get(), Qt::Key_F6);
     QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
     QCOMPARE(m_fx->scalar("Select group_concat(itemcode || 'x' || countt, ' ') From (Select * From xsfh_content "
-                          "Where mainform <> ? Order By sid)", {kEdited})
+                          "Where mainform <> ? Order By sid)",
+                          {kEdited})
                  .toString(),
              QStringLiteral("CP001x2.0 CP002x10.0 CP003x3.0"));
-    QCOMPARE(m_fx->scalar("Select Total From xsfh Where code <> ?", {kEdited}).toDouble(), 2 * 2.5 + 10 * 1.5 + 3 * 0.2);
+    QCOMPARE(m_fx->scalar("Select Total From xsfh Where code <> ?", {kEdited}).toDouble(),
+             2 * 2.5 + 10 * 1.5 + 3 * 0.2);
 }
 
 void TestSaleXSDEntry::lineCommandsFollowMode()
@@ -670,11 +690,13 @@ void TestSaleXSDEntry::savedCustomerAndProductOffered()
     press(w.get(), Qt::Key_F2);
     auto *name = w->findChild<QComboBox *>("wwDBLookupCombo2");
     name->setFocus();
-    QCOMPARE(matchesFor(*w, QStringLiteral("新客")), (QList<QStringList>{QStringList{QStringLiteral("新客户"), client}}));
+    QCOMPARE(matchesFor(*w, QStringLiteral("新客")),
+             (QList<QStringList>{QStringList{QStringLiteral("新客户"), client}}));
     auto *code = w->findChild<QComboBox *>("wwDBLookupCombo1");
     QCOMPARE(rowTexts(code->model(), code->count() - 1), QStringList({client, QStringLiteral("新客户")}));
     goToCell(*w, 0, "itemname");
-    QCOMPARE(matchesFor(*w, QStringLiteral("新产")), (QList<QStringList>{QStringList{QStringLiteral("新产品"), product, QString()}}));
+    QCOMPARE(matchesFor(*w, QStringLiteral("新产")),
+             (QList<QStringList>{QStringList{QStringLiteral("新产品"), product, QString()}}));
     // The search boxes as well.
     QVERIFY(itemsOf(w->findChild<QComboBox *>("Search_clientname")).contains(QStringLiteral("新客户")));
     QVERIFY(itemsOf(w->findChild<QComboBox *>("Search_itemname")).contains(QStringLiteral("新产品")));
@@ -705,7 +727,8 @@ void TestSaleXSDEntry::renamedCustomerAndProductOffered()
     QCOMPARE(name->currentIndex(), 0); // the note shown is of that customer
     press(w.get(), Qt::Key_F2);
     name->setFocus();
-    QCOMPARE(matchesFor(*w, QStringLiteral("总店")), (QList<QStringList>{QStringList{QStringLiteral("华南五金总店"), QStringLiteral("KH001")}}));
+    QCOMPARE(matchesFor(*w, QStringLiteral("总店")),
+             (QList<QStringList>{QStringList{QStringLiteral("华南五金总店"), QStringLiteral("KH001")}}));
     goToCell(*w, 0, "itemname");
     QCOMPARE(matchesFor(*w, QStringLiteral("螺丝")),
              (QList<QStringList>{QStringList{QStringLiteral("螺丝钉"), QStringLiteral("CP001"), QString()}}));
@@ -719,7 +742,8 @@ void TestSaleXSDEntry::productAddedElsewhereOfferedAfterSave()
 {
     auto w = open();
     // The product window (or another workstation) adds a product while the note window is open.
-    QVERIFY(m_fx->exec("Insert Into ItemCode (code, name, spec, unit, tysj, cbj) Values ('CP777', '扳手', '12寸', '把', 30, 20)"));
+    QVERIFY(m_fx->exec(
+        "Insert Into ItemCode (code, name, spec, unit, tysj, cbj) Values ('CP777', '扳手', '12寸', '把', 30, 20)"));
     startEdit(*w);
     goToCell(*w, 0, "countt");
     type(w.get(), "5");
@@ -727,8 +751,9 @@ void TestSaleXSDEntry::productAddedElsewhereOfferedAfterSave()
     QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
     press(w.get(), Qt::Key_F2);
     goToCell(*w, 0, "itemname");
-    QCOMPARE(matchesFor(*w, QStringLiteral("扳")),
-             (QList<QStringList>{QStringList{QStringLiteral("扳手"), QStringLiteral("CP777"), QStringLiteral("12寸")}}));
+    QCOMPARE(
+        matchesFor(*w, QStringLiteral("扳")),
+        (QList<QStringList>{QStringList{QStringLiteral("扳手"), QStringLiteral("CP777"), QStringLiteral("12寸")}}));
 }
 
 QTEST_MAIN(TestSaleXSDEntry)

@@ -25,10 +25,7 @@ bool typeCell(TFSaleXSD &w, int row, const QString &field, const QVariant &value
     return pos >= 0 && m->setData(m->index(row, g->logicalColumnAt(pos)), value, Qt::EditRole);
 }
 
-QAction *action(TFSaleXSD &w, const char *name)
-{
-    return w.findChild<QAction *>(QString::fromLatin1(name));
-}
+QAction *action(TFSaleXSD &w, const char *name) { return w.findChild<QAction *>(QString::fromLatin1(name)); }
 } // namespace
 
 class TestSaleXSDSave : public QObject
@@ -92,8 +89,10 @@ void TestSaleXSDSave::saveNewNoteFromWindow()
     QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
     const QString code = QStringLiteral("XSD-2026-12-14-001");
     QCOMPARE(w->Qry_Xsfh()->value("code").toString(), code);
-    QCOMPARE(m_fx->scalar("Select clientname From xsfh Where code = ?", {code}).toString(), QStringLiteral("O'Neil 五金"));
-    QCOMPARE(m_fx->scalar("Select count(*) From xsfh_content Where mainform = ? And itemcode = 'CP001'", {code}).toInt(), 1);
+    QCOMPARE(m_fx->scalar("Select clientname From xsfh Where code = ?", {code}).toString(),
+             QStringLiteral("O'Neil 五金"));
+    QCOMPARE(
+        m_fx->scalar("Select count(*) From xsfh_content Where mainform = ? And itemcode = 'CP001'", {code}).toInt(), 1);
     QCOMPARE(w->qry_xsfh_content()->recordCount(), 1);
     QVERIFY(action(*w, "act_xg")->isEnabled() && action(*w, "act_sc")->isEnabled());
 }
@@ -167,7 +166,9 @@ void TestSaleXSDSave::deleteAsksAndRemoves()
     QCOMPARE(m_fx->scalar("Select count(*) From xsfh").toInt(), 1);
     m_fx->messages().queueAnswer(MessageService::Answer::Yes);
     w->act_scExecute();
-    QCOMPARE(m_fx->scalar("Select count(*) From xsfh").toInt() + m_fx->scalar("Select count(*) From xsfh_content").toInt(), 0);
+    QCOMPARE(m_fx->scalar("Select count(*) From xsfh").toInt()
+                 + m_fx->scalar("Select count(*) From xsfh_content").toInt(),
+             0);
     QCOMPARE(w->Qry_Xsfh()->recordCount(), 0);
 }
 

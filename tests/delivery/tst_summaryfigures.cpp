@@ -65,9 +65,9 @@ bool loadFixture(TestFixture &f)
 
 bool isMoneyField(const QString &field)
 {
-    static const QStringList money = {"zje", "zcb", "zlr", "SaleMoney", "总金额", "销售额", "成本额", "毛利润", "money",
-                                      "cb", "lr", "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月",
-                                      "九月", "十月", "十一月", "十二月"};
+    static const QStringList money = {"zje",   "zcb",  "zlr",  "SaleMoney", "总金额", "销售额", "成本额", "毛利润",
+                                      "money", "cb",   "lr",   "一月",      "二月",   "三月",   "四月",   "五月",
+                                      "六月",  "七月", "八月", "九月",      "十月",   "十一月", "十二月"};
     return money.contains(field, Qt::CaseInsensitive);
 }
 
@@ -121,10 +121,12 @@ QStringList detailLines(const DataSet &ds)
     return out;
 }
 
-const QStringList kMonths = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
+const QStringList kMonths = {"一月", "二月", "三月", "四月", "五月",   "六月",
+                             "七月", "八月", "九月", "十月", "十一月", "十二月"};
 
 // A year-summary row: name, year, notes, total, then the twelve months from "month=amount" pairs.
-QStringList yearRow(const QString &name, int year, int notes, const QString &total, const std::map<int, QString> &months)
+QStringList yearRow(const QString &name, int year, int notes, const QString &total,
+                    const std::map<int, QString> &months)
 {
     QStringList row = {name, QString::number(year), QString::number(notes), total};
     for (int m = 1; m <= 12; ++m)
@@ -234,20 +236,28 @@ struct Window
     }
 };
 
-const char *const kSummary[] = {"qry_fhrbb_kh", "qry_fhrbb_cp", "qry_fhrbb_ywy", "Qry_fhrbb_shch",
+const char *const kSummary[] = {"qry_fhrbb_kh",     "qry_fhrbb_cp",      "qry_fhrbb_ywy",        "Qry_fhrbb_shch",
                                 "Qry_fhrbb_YearKH", "Qry_fhrbb_YearYWY", "Qry_fhrbb_EverydayLR", "Qry_EveryMonthLR"};
 
 QStringList summaryFields(int tab)
 {
     switch (tab) {
-    case 0: return {"clientcode", "clientname", "zdd", "zje", "zcb", "zlr"};
-    case 1: return {"itemcode", "itemname", "spec", "color", "unit", "zdd", "zddsl", "zje", "zcb", "zlr"};
-    case 2: return {"handman", "A_Scheme", "A_Points", "zdd", "zje", "zcb", "zlr", "SaleMoney"};
-    case 3: return {"CarNumber", "zdd", "zje", "zcb", "zlr"};
-    case 4: return QStringList{"客户名称", "年份", "总单数", "总金额"} + kMonths;
-    case 5: return QStringList{"业务员", "年份", "总单数", "总金额"} + kMonths;
-    case 6: return {"日期", "数量", "销售额", "成本额", "毛利润"};
-    default: return {"月份", "数量", "销售额", "成本额", "毛利润"};
+    case 0:
+        return {"clientcode", "clientname", "zdd", "zje", "zcb", "zlr"};
+    case 1:
+        return {"itemcode", "itemname", "spec", "color", "unit", "zdd", "zddsl", "zje", "zcb", "zlr"};
+    case 2:
+        return {"handman", "A_Scheme", "A_Points", "zdd", "zje", "zcb", "zlr", "SaleMoney"};
+    case 3:
+        return {"CarNumber", "zdd", "zje", "zcb", "zlr"};
+    case 4:
+        return QStringList{"客户名称", "年份", "总单数", "总金额"} + kMonths;
+    case 5:
+        return QStringList{"业务员", "年份", "总单数", "总金额"} + kMonths;
+    case 6:
+        return {"日期", "数量", "销售额", "成本额", "毛利润"};
+    default:
+        return {"月份", "数量", "销售额", "成本额", "毛利润"};
     }
 }
 } // namespace
@@ -311,20 +321,20 @@ void TestSummaryFigures::summaries_data()
                                       {"京B2", "3", "617.34", "416.20", "201.14"}};
     // Customers by year over 2024 and 2025, note totals by month. 甲商行 2024: A01 Mar 170 + A03 Dec 31
     // 15:30 26.40. 乙公司 2025: B05 in May is 0.
-    QTest::newRow("customer years")
-        << 4 << kJan2024 << kDec2025 << 0
-        << Rows{yearRow("甲商行", 2024, 2, "196.40", {{3, "170.00"}, {12, "26.40"}}),
-                yearRow("乙公司", 2024, 1, "40.00", {{11, "40.00"}}),
-                yearRow("甲商行", 2025, 3, "784.98", {{1, "502.68"}, {3, "282.00"}, {11, "0.30"}}),
-                yearRow("乙公司", 2025, 3, "388.09", {{3, "288.09"}, {12, "100.00"}}),
-                yearRow("丙超市", 2025, 1, "105.00", {{12, "105.00"}}),
-                yearRow("丁记'老店", 2025, 1, "335.34", {{11, "335.34"}})};
+    QTest::newRow("customer years") << 4 << kJan2024 << kDec2025 << 0
+                                    << Rows{yearRow("甲商行", 2024, 2, "196.40", {{3, "170.00"}, {12, "26.40"}}),
+                                            yearRow("乙公司", 2024, 1, "40.00", {{11, "40.00"}}),
+                                            yearRow("甲商行", 2025, 3, "784.98",
+                                                    {{1, "502.68"}, {3, "282.00"}, {11, "0.30"}}),
+                                            yearRow("乙公司", 2025, 3, "388.09", {{3, "288.09"}, {12, "100.00"}}),
+                                            yearRow("丙超市", 2025, 1, "105.00", {{12, "105.00"}}),
+                                            yearRow("丁记'老店", 2025, 1, "335.34", {{11, "335.34"}})};
     // Salesmen by year: 张三 B01 B03 B06 B09, 李四 B02 B05 B07, 王五 B08 (B04 void).
-    QTest::newRow("salesman years")
-        << 5 << kJan2025 << kDec2025 << 0
-        << Rows{yearRow("张三", 2025, 4, "1226.10", {{1, "502.68"}, {3, "288.09"}, {11, "335.34"}, {12, "100.00"}}),
-                yearRow("李四", 2025, 3, "387.00", {{3, "282.00"}, {12, "105.00"}}),
-                yearRow("王五", 2025, 1, "0.30", {{11, "0.30"}})};
+    QTest::newRow("salesman years") << 5 << kJan2025 << kDec2025 << 0
+                                    << Rows{yearRow("张三", 2025, 4, "1226.10",
+                                                    {{1, "502.68"}, {3, "288.09"}, {11, "335.34"}, {12, "100.00"}}),
+                                            yearRow("李四", 2025, 3, "387.00", {{3, "282.00"}, {12, "105.00"}}),
+                                            yearRow("王五", 2025, 1, "0.30", {{11, "0.30"}})};
     // Days by lines: 03-15 = B02 + B03 (lines 7-10); 12-31 = B09 at midnight + B07 at 15:30 (lines 14 15 18).
     QTest::newRow("days") << 6 << kJan2025 << kDec2025 << 0
                           << Rows{{"2025-01-01", "1005", "502.68", "302.00", "200.68"},
@@ -373,26 +383,26 @@ void TestSummaryFigures::detailFollowsRow_data()
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("box");
     QTest::addColumn<QStringList>("key");
-    QTest::addColumn<QString>("note");       // a note of the note list to select after the customer
-    QTest::addColumn<QStringList>("notes");  // the note list (customers only): code/date/lines/money/cost/profit
-    QTest::addColumn<QStringList>("lines");  // the detail: note/product/money in entry order
+    QTest::addColumn<QString>("note");      // a note of the note list to select after the customer
+    QTest::addColumn<QStringList>("notes"); // the note list (customers only): code/date/lines/money/cost/profit
+    QTest::addColumn<QStringList>("lines"); // the detail: note/product/money in entry order
 
     QTest::newRow("customer") << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C01"} << QString()
-                              << QStringList{"B01/2025-01-01/2/502.68/302.00/200.68", "B02/2025-03-15/2/282.00/216.00/66.00",
-                                             "B08/2025-11-11/2/0.30/0.15/0.15"}
-                              << QStringList{"B01/P01/500.00", "B01/P03/2.68", "B02/P02/54.00", "B02/P04/228.00",
-                                             "B08/P05/0.10", "B08/P05/0.20"};
+                              << QStringList{"B01/2025-01-01/2/502.68/302.00/200.68",
+                                             "B02/2025-03-15/2/282.00/216.00/66.00", "B08/2025-11-11/2/0.30/0.15/0.15"}
+                              << QStringList{"B01/P01/500.00", "B01/P03/2.68", "B02/P02/54.00",
+                                             "B02/P04/228.00", "B08/P05/0.10", "B08/P05/0.20"};
     // B05 has no lines: counted among the customer's notes, absent from the note list.
     QTest::newRow("customer with an empty note")
         << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C02"} << QString()
         << QStringList{"B03/2025-03-15/2/288.09/175.00/113.09", "B09/2025-12-31/1/100.00/60.00/40.00"}
         << QStringList{"B03/P01/200.00", "B03/P05/88.09", "B09/P01/100.00"};
-    QTest::newRow("customer's last day note") << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C03"} << QString()
-                                              << QStringList{"B07/2025-12-31/2/105.00/62.95/42.05"}
-                                              << QStringList{"B07/P02/100.00", "B07/P01/5.00"};
+    QTest::newRow("customer's last day note")
+        << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C03"} << QString()
+        << QStringList{"B07/2025-12-31/2/105.00/62.95/42.05"} << QStringList{"B07/P02/100.00", "B07/P01/5.00"};
     QTest::newRow("one note") << 0 << kJan2025 << kDec2025 << 0 << QStringList{"C01"} << QStringLiteral("B02")
-                              << QStringList{"B01/2025-01-01/2/502.68/302.00/200.68", "B02/2025-03-15/2/282.00/216.00/66.00",
-                                             "B08/2025-11-11/2/0.30/0.15/0.15"}
+                              << QStringList{"B01/2025-01-01/2/502.68/302.00/200.68",
+                                             "B02/2025-03-15/2/282.00/216.00/66.00", "B08/2025-11-11/2/0.30/0.15/0.15"}
                               << QStringList{"B02/P02/54.00", "B02/P04/228.00"};
     QTest::newRow("product") << 1 << kJan2025 << kDec2025 << 0 << QStringList{"P03"} << QString() << QStringList()
                              << QStringList{"B01/P03/2.68", "B06/P03/335.00", "B06/P03/0.34"};
@@ -407,15 +417,15 @@ void TestSummaryFigures::detailFollowsRow_data()
                                    << QStringList() << QStringList{"A01/P01/50.00", "A01/P04/120.00", "A03/P05/26.40"};
     // The year summaries' detail is the whole year of that salesman, beyond the period (March) summed.
     QTest::newRow("salesman year beyond the period")
-        << 5 << QDate(2025, 3, 1) << QDate(2025, 3, 31) << 0 << QStringList{"张三", "2025"} << QString() << QStringList()
-        << QStringList{"B01/P01/500.00", "B01/P03/2.68", "B03/P01/200.00", "B03/P05/88.09", "B06/P03/335.00",
-                       "B06/P03/0.34", "B09/P01/100.00"};
+        << 5 << QDate(2025, 3, 1) << QDate(2025, 3, 31) << 0 << QStringList{"张三", "2025"} << QString()
+        << QStringList() << QStringList{"B01/P01/500.00", "B01/P03/2.68", "B03/P01/200.00", "B03/P05/88.09",
+                                        "B06/P03/335.00", "B06/P03/0.34", "B09/P01/100.00"};
     QTest::newRow("salesman year without the void note")
         << 5 << kJan2025 << kDec2025 << 0 << QStringList{"王五", "2025"} << QString() << QStringList()
         << QStringList{"B08/P05/0.10", "B08/P05/0.20"};
-    QTest::newRow("day with a time of day") << 6 << kJan2025 << kDec2025 << 0 << QStringList{"2025-12-31"} << QString()
-                                            << QStringList()
-                                            << QStringList{"B07/P02/100.00", "B07/P01/5.00", "B09/P01/100.00"};
+    QTest::newRow("day with a time of day")
+        << 6 << kJan2025 << kDec2025 << 0 << QStringList{"2025-12-31"} << QString() << QStringList()
+        << QStringList{"B07/P02/100.00", "B07/P01/5.00", "B09/P01/100.00"};
     // A ticked box keeps void notes, in the note list and in the year summaries' detail alike.
     QTest::newRow("customer printed") << 0 << kJan2025 << kDec2025 << 1 << QStringList{"C03"} << QString()
                                       << QStringList{"B04/2025-05-20/1/600.00/450.00/150.00",
@@ -475,7 +485,8 @@ void TestSummaryFigures::footers_data()
     // Commission 61.305 + 10.805 = 72.11, rounded once (not 61.31 + 10.81).
     QTest::newRow("salesmen") << 2 << "DBGridEh4" << QStringList{"zdd", "zje", "zcb", "zlr", "SaleMoney"}
                               << QStringList{"14"} + money + QStringList{"72.11"};
-    QTest::newRow("vehicles") << 3 << "DBGridEh6" << QStringList{"zdd", "zje", "zcb", "zlr"} << QStringList{"8"} + money;
+    QTest::newRow("vehicles") << 3 << "DBGridEh6" << QStringList{"zdd", "zje", "zcb", "zlr"}
+                              << QStringList{"8"} + money;
     // January 502.675, March 282 + 288.09, May B05's 0, November 335.335 + 0.30, December 100 + 105.
     QTest::newRow("salesman years") << 5 << "DBGridEh8"
                                     << QStringList{"总单数", "总金额", "一月", "三月", "五月", "十一月", "十二月"}

@@ -1,18 +1,18 @@
 #include "masterdata/FrmProduct.h"
 #include "masterdata/FrmProductType.h"
-#include "shell/FrmShowPicture.h"
-#include "platform/widgets/PictureBox.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PictureBox.h"
+#include "shell/FrmShowPicture.h"
 #include "tests/common/TestFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QFile>
-#include <QImageReader>
 #include <QHeaderView>
+#include <QImageReader>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

@@ -10,21 +10,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QHeaderView>
 #include <QTableView>
 #include <QtTest>
 
 using Answer = MessageService::Answer;
 
 namespace {
-QString fixture(const QString &name)
-{
-    return QStringLiteral(TEST_SOURCE_DIR "/tests/masterdata/fixtures/") + name;
-}
+QString fixture(const QString &name) { return QStringLiteral(TEST_SOURCE_DIR "/tests/masterdata/fixtures/") + name; }
 
 // Chooses the sheet column named `title` in mapping list `i`.
 void map(TFrmProductImport &w, int i, const QString &title)
@@ -54,7 +51,8 @@ void mapCustomers(TFrmProductImport &w)
 
 QStringList messageLines()
 {
-    return FrmMessage ? FrmMessage->findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n', Qt::SkipEmptyParts) : QStringList{};
+    return FrmMessage ? FrmMessage->findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n', Qt::SkipEmptyParts)
+                      : QStringList{};
 }
 
 QStringList codes(TestFixture &f, const QString &table)
@@ -203,8 +201,8 @@ void TestExcelImport::storedValues()
         return out;
     };
     const QString cols = "name, spec, color, parent, unit, tysj, cbj, bz, Spell, Flags, PicPath";
-    QCOMPARE(row("P001", cols), (QStringList{"不锈钢螺丝", "M6×20", "银色", "五金", "个", "1.5", "0.8", "常用件", "BXGLS", "-1",
-                                            "<null>"}));
+    QCOMPARE(row("P001", cols), (QStringList{"不锈钢螺丝", "M6×20", "银色", "五金", "个", "1.5", "0.8", "常用件",
+                                             "BXGLS", "-1", "<null>"}));
     // An empty price cell stores no value; a numeric code is kept as its digits.
     QCOMPARE(row("10086", "tysj, cbj, Spell"), (QStringList{"99", "<null>", "SZBHJD"}));
 
@@ -405,7 +403,8 @@ void TestExcelImport::openedFromMasterWindows()
             return int(QDialog::Rejected);
         });
         owner->findChild<QAction *>("act_dr")->trigger();
-        QCOMPARE(opened, products ? QString("TFrmProductImport:产品资料导入") : QString("TFrmClientImport:客户资料导入"));
+        QCOMPARE(opened,
+                 products ? QString("TFrmProductImport:产品资料导入") : QString("TFrmClientImport:客户资料导入"));
     }
     QVERIFY(m_fx->exec("Insert Into Employee (A_Code, A_Name, A_JCSJ) Values ('u1', 'U1', ?)",
                        {QString(40, QLatin1Char('0'))}));

@@ -96,8 +96,8 @@ void TestMasterFrame::modeTable()
                 on << n;
         return on;
     };
-    QCOMPARE(enabledSet(), QStringList({"act_cx", "act_xz", "act_xg", "act_sc", "act_dr", "act_dc", "Act_yl",
-                                        "act_dy", "act_sz", "Act_esc"}));
+    QCOMPARE(enabledSet(), QStringList({"act_cx", "act_xz", "act_xg", "act_sc", "act_dr", "act_dc", "Act_yl", "act_dy",
+                                        "act_sz", "Act_esc"}));
     QVERIFY(BrowseEditController::isReadOnly(w->editor("name")));
     QVERIFY(w->grid()->isEnabled());
     QVERIFY(editExisting ? w->modify() : w->addNew());
@@ -181,7 +181,8 @@ void TestMasterFrame::deleteManyRefusesRowsInUse()
     QCOMPARE(f.scalar("Select count(*) From SysLog Where A_Act = '删除'").toInt(), 2);
     const QStringList texts = f.messages().texts();
     QCOMPARE(texts.filter("已发生业务单据来往，不能被删除！").size(), 1);
-    QCOMPARE(texts.filter("已发生业务单据来往").first(), QString("客户编号：K2 客户名称：乙公司，已发生业务单据来往，不能被删除！"));
+    QCOMPARE(texts.filter("已发生业务单据来往").first(),
+             QString("客户编号：K2 客户名称：乙公司，已发生业务单据来往，不能被删除！"));
     QCOMPARE(w.list()->recordCount(), 1);
 
     // A failure in the middle of a batch keeps every row of it.

@@ -1,6 +1,4 @@
-#include "shell/NotePickTarget.h"
 #include "delivery/SaleXSD.h"
-#include "shell/StatementCustomerTarget.h"
 #include "masterdata/ClientMultiPicker.h"
 #include "masterdata/ClientPicker.h"
 #include "masterdata/FrmClient.h"
@@ -11,6 +9,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/NotePickTarget.h"
+#include "shell/StatementCustomerTarget.h"
 #include "sms/BulkSmsWindow.h"
 #include "tests/common/TestFixture.h"
 
@@ -52,18 +52,21 @@ struct FakeStatement : StatementCustomerTarget
 
 bool seed(TestFixture &f)
 {
-    return f.exec("Insert Into Client (code, name, address, tel, contactman, simple, postcode, CarNumber, ywgd, memo, "
-                  "zones, ctype, MobilPhone, Flags) Values "
-                  "('K1', '甲商行', '广州路1号', '020-1', '张三', '月结', '德邦', '粤A1', '李四', '老客户', '广东', '批发', "
-                  "'13900000001', -1), "
-                  "('K2', 'O''Brien 商行', '香港道', '852', '', '', '', '', '', '', '香港', '零售', '13900000002', -1), "
-                  "('K3', '乙商行', '', '', '', '', '', '', '', '', '广东', '批发', '13900000002', -1), "
-                  "('K9', '停用商行', '', '020-9', '', '', '', '', '', '', '广东', '批发', '13900000009', 0)")
-           && f.exec("Insert Into ItemCode (code, name, spec, color, unit, parent, tysj, cbj, Spell, BarCode, Flags) Values "
-                     "('P1', '螺丝', 'M6', '银', '个', '五金', 2.5, 1, 'LS', '6901', -1), "
-                     "('P2', '螺母', 'M8', '黑', '个', '五金', 1.5, 0.5, 'LM', '6902', -1), "
-                     "('P3', '胶带', '48mm', '', '卷', '包材', 9, 4, 'JD', '6903', -1), "
-                     "('P8', '旧胶带', '', '', '卷', '包材', 5, 2, 'JJD', '6908', 0)")
+    return f.exec(
+               "Insert Into Client (code, name, address, tel, contactman, simple, postcode, CarNumber, ywgd, memo, "
+               "zones, ctype, MobilPhone, Flags) Values "
+               "('K1', '甲商行', '广州路1号', '020-1', '张三', '月结', '德邦', '粤A1', '李四', '老客户', '广东', "
+               "'批发', "
+               "'13900000001', -1), "
+               "('K2', 'O''Brien 商行', '香港道', '852', '', '', '', '', '', '', '香港', '零售', '13900000002', -1), "
+               "('K3', '乙商行', '', '', '', '', '', '', '', '', '广东', '批发', '13900000002', -1), "
+               "('K9', '停用商行', '', '020-9', '', '', '', '', '', '', '广东', '批发', '13900000009', 0)")
+           && f.exec(
+               "Insert Into ItemCode (code, name, spec, color, unit, parent, tysj, cbj, Spell, BarCode, Flags) Values "
+               "('P1', '螺丝', 'M6', '银', '个', '五金', 2.5, 1, 'LS', '6901', -1), "
+               "('P2', '螺母', 'M8', '黑', '个', '五金', 1.5, 0.5, 'LM', '6902', -1), "
+               "('P3', '胶带', '48mm', '', '卷', '包材', 9, 4, 'JD', '6903', -1), "
+               "('P8', '旧胶带', '', '', '卷', '包材', 5, 2, 'JJD', '6908', 0)")
            && f.exec("Insert Into xsfh (code, clientcode, clientname) Values ('N1', 'K1', '甲商行'), ('N2', 'K2', 'x')")
            && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname) Values ('N1', 'P2', '螺母'), "
                      "('N1', 'P8', '旧胶带'), ('N1', 'P2', '螺母'), ('N2', 'P3', '胶带')");
@@ -77,10 +80,7 @@ QStringList column(DataSet *ds, const QString &field)
     return out;
 }
 
-int rowOf(PickerFrame &p, const QString &code)
-{
-    return column(p.rows(), QStringLiteral("code")).indexOf(code);
-}
+int rowOf(PickerFrame &p, const QString &code) { return column(p.rows(), QStringLiteral("code")).indexOf(code); }
 
 // A gesture of the product picker on the row of `code`.
 void gesture(TFrmSelectProduct &p, const QString &code, const QString &how)
@@ -139,13 +139,27 @@ void TestPickers::customerSearch_data()
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("all active") << "" << "" << "" << QStringList{"K1", "K2", "K3"};
-    QTest::newRow("by phone") << "020" << "" << "" << QStringList{"K1"};
-    QTest::newRow("apostrophe is text") << "O'Br" << "" << "" << QStringList{"K2"};
-    QTest::newRow("by contact") << "张三" << "" << "" << QStringList{"K1"};
-    QTest::newRow("region") << "" << "广东" << "" << QStringList{"K1", "K3"};
-    QTest::newRow("region and type") << "" << "广东" << "零售" << QStringList{};
-    QTest::newRow("percent sign") << "%" << "" << "" << QStringList{"K1", "K2", "K3"};
+    QTest::newRow("all active") << ""
+                                << ""
+                                << "" << QStringList{"K1", "K2", "K3"};
+    QTest::newRow("by phone") << "020"
+                              << ""
+                              << "" << QStringList{"K1"};
+    QTest::newRow("apostrophe is text") << "O'Br"
+                                        << ""
+                                        << "" << QStringList{"K2"};
+    QTest::newRow("by contact") << "张三"
+                                << ""
+                                << "" << QStringList{"K1"};
+    QTest::newRow("region") << ""
+                            << "广东"
+                            << "" << QStringList{"K1", "K3"};
+    QTest::newRow("region and type") << ""
+                                     << "广东"
+                                     << "零售" << QStringList{};
+    QTest::newRow("percent sign") << "%"
+                                  << ""
+                                  << "" << QStringList{"K1", "K2", "K3"};
 }
 
 void TestPickers::customerSearch()
@@ -172,7 +186,8 @@ void TestPickers::customerSearch()
 void TestPickers::customerRegionsAndFill()
 {
     // Regions are offered from both types they are kept under.
-    QVERIFY(m_fx->exec("Insert Into Options (A_Type, A_Name) Values ('地区', '华北'), ('省份', '广东'), ('省份', '华北')"));
+    QVERIFY(
+        m_fx->exec("Insert Into Options (A_Type, A_Name) Values ('地区', '华北'), ('省份', '广东'), ('省份', '华北')"));
     FakeNote note;
     TFrmSelectClient p(nullptr, note);
     QStringList regions;
@@ -185,8 +200,9 @@ void TestPickers::customerRegionsAndFill()
     QVERIFY(p.choose());
     QCOMPARE(note.customers.size(), 1);
     const NotePickTarget::Customer &c = note.customers.first();
-    QCOMPARE((QStringList{c.code, c.name, c.address, c.contact, c.tel, c.payment, c.carrier, c.car, c.salesman, c.memo}),
-             (QStringList{"K1", "甲商行", "广州路1号", "张三", "020-1", "月结", "德邦", "粤A1", "李四", "老客户"}));
+    QCOMPARE(
+        (QStringList{c.code, c.name, c.address, c.contact, c.tel, c.payment, c.carrier, c.car, c.salesman, c.memo}),
+        (QStringList{"K1", "甲商行", "广州路1号", "张三", "020-1", "月结", "德邦", "粤A1", "李四", "老客户"}));
     QCOMPARE(p.QDialog::result(), int(QDialog::Accepted));
     // Nothing listed: choosing does nothing.
     p.searchBox()->setText("没有这样的客户");
@@ -203,16 +219,16 @@ void TestPickers::productGesturesOnNote_data()
     QTest::addColumn<QStringList>("ticked");
     QTest::addColumn<QStringList>("boxes");
     const QString dup = QStringLiteral("当前表格已存在该产品。");
-    QTest::newRow("tick adds, untick removes") << QStringList{"P1:tick", "P2:tick", "P1:untick"} << QStringList{"P2"}
-                                               << QStringList{"P2"} << QStringList{};
+    QTest::newRow("tick adds, untick removes")
+        << QStringList{"P1:tick", "P2:tick", "P1:untick"} << QStringList{"P2"} << QStringList{"P2"} << QStringList{};
     QTest::newRow("double-click adds without a tick, ticking it then refuses")
         << QStringList{"P3:dbl", "P3:tick"} << QStringList{"P3"} << QStringList{"P3"} << QStringList{dup};
-    QTest::newRow("double-click on a ticked row removes it") << QStringList{"P1:tick", "P1:dbl"} << QStringList{}
-                                                             << QStringList{"P1"} << QStringList{};
-    QTest::newRow("ok on a ticked row adds nothing") << QStringList{"P1:tick", "P1:ok"} << QStringList{"P1"}
-                                                     << QStringList{"P1"} << QStringList{};
-    QTest::newRow("ok on an unticked row adds it") << QStringList{"P2:ok"} << QStringList{"P2"} << QStringList{}
-                                                   << QStringList{};
+    QTest::newRow("double-click on a ticked row removes it")
+        << QStringList{"P1:tick", "P1:dbl"} << QStringList{} << QStringList{"P1"} << QStringList{};
+    QTest::newRow("ok on a ticked row adds nothing")
+        << QStringList{"P1:tick", "P1:ok"} << QStringList{"P1"} << QStringList{"P1"} << QStringList{};
+    QTest::newRow("ok on an unticked row adds it")
+        << QStringList{"P2:ok"} << QStringList{"P2"} << QStringList{} << QStringList{};
 }
 
 void TestPickers::productGesturesOnNote()
@@ -409,7 +425,7 @@ void TestPickers::quotationRowsFollowTicks()
         gesture(*p, "P2", "tick");
         gesture(*p, "P1", "untick"); // takes back the row it added
         gesture(*p, "P3", "dbl");
-        gesture(*p, "P2", "ok");     // ticked: nothing more
+        gesture(*p, "P2", "ok"); // ticked: nothing more
         return p->QDialog::result();
     });
     QVERIFY(page->addRows());

@@ -1,7 +1,7 @@
 #include "masterdata/FrmOptions.h"
-#include "shell/PickLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/PickLists.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>

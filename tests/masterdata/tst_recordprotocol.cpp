@@ -31,10 +31,7 @@ void press(Qt::Key key)
     QTest::keyClick(focus, key);
 }
 
-int exitLines(TestFixture &f)
-{
-    return f.scalar("Select count(*) From SysLog Where A_Act = '退出'").toInt();
-}
+int exitLines(TestFixture &f) { return f.scalar("Select count(*) From SysLog Where A_Act = '退出'").toInt(); }
 
 // The two kinds of record window: the customers frame (F-keys, numbered codes) and the categories list.
 std::unique_ptr<RecordWindow> open(const QString &kind)

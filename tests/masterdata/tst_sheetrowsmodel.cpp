@@ -87,7 +87,8 @@ void TestSheetRowsModel::editsSortsAndRemovals_data()
         << QList<QStringList>{{"3", "b"}, {"1", "a", "螺丝", "x"}, {"2", "b", "垫片", "y"}, {"1", "c", "螺母", "z"}};
     QTest::newRow("a correction past the short record's end")
         << QStringList{"edit 0 3 新"}
-        << QList<QStringList>{{"3", "b", "", "新"}, {"1", "a", "螺丝", "x"}, {"2", "b", "垫片", "y"}, {"1", "c", "螺母", "z"}};
+        << QList<QStringList>{
+               {"3", "b", "", "新"}, {"1", "a", "螺丝", "x"}, {"2", "b", "垫片", "y"}, {"1", "c", "螺母", "z"}};
     QTest::newRow("sorted ascending, equal codes keep their order")
         << QStringList{"sort 0 asc"}
         << QList<QStringList>{{"1", "a", "螺丝", "x"}, {"1", "c", "螺母", "z"}, {"2", "b", "垫片", "y"}, {"3", "b"}};

@@ -104,7 +104,7 @@ void TestDatabase::refusedFiles_data()
 {
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("kind");   // missing | directory | garbage
+    QTest::addColumn<QString>("kind"); // missing | directory | garbage
 
     QTest::newRow("SalesDB missing") << Database::kCon1 << Database::kSalesDbFile << "missing";
     QTest::newRow("SendDB missing") << Database::kCon2 << Database::kSendDbFile << "missing";
@@ -210,7 +210,7 @@ void TestDatabase::con2OnSendDb()
     QString error;
     QVERIFY2(Database::openCon2(&error), qPrintable(error));
     QCOMPARE(countRows(Database::con2(), QStringLiteral("tSendList")), 0);
-    QCOMPARE(countRows(Database::con1(), QStringLiteral("tSendList")), -1);   // not in SalesDB
+    QCOMPARE(countRows(Database::con1(), QStringLiteral("tSendList")), -1); // not in SalesDB
 }
 
 void TestDatabase::unusualFolderNames_data()
@@ -255,7 +255,7 @@ void TestDatabase::attachReportDb()
     QVERIFY(!Database::isReportDbAttached(db));
     QString error;
     QVERIFY2(Database::attachReportDb(db, &error), qPrintable(error));
-    QVERIFY(Database::attachReportDb(db, &error));   // twice is harmless
+    QVERIFY(Database::attachReportDb(db, &error)); // twice is harmless
     QCOMPARE(reportAttachments(db), 1);
     QCOMPARE(countRows(db, QStringLiteral("report.Modules")), 3);
 
@@ -264,7 +264,7 @@ void TestDatabase::attachReportDb()
                     {"XSD-1", "系统管理员"}));
     QVERIFY(Database::detachReportDb(db, &error));
     QVERIFY(!Database::isReportDbAttached(db));
-    QVERIFY(Database::detachReportDb(db, &error));   // detaching again is harmless
+    QVERIFY(Database::detachReportDb(db, &error)); // detaching again is harmless
     QVERIFY(Database::attachReportDb(db, &error));
     QCOMPARE(countRows(db, QStringLiteral("report.Xsfh_Content1")), 1);
 
@@ -286,7 +286,8 @@ void TestDatabase::attachFollowsSystemFolder()
 
     // Another system folder with its own Report.db: attaching again must use that file.
     QTemporaryDir other;
-    QVERIFY(QFile::copy(PlatformFixture::templateDir() + Database::kReportDbFile, other.filePath(Database::kReportDbFile)));
+    QVERIFY(
+        QFile::copy(PlatformFixture::templateDir() + Database::kReportDbFile, other.filePath(Database::kReportDbFile)));
     QFile::setPermissions(other.filePath(Database::kReportDbFile), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     AppPaths::setSystemDir(other.path());
     QString error;
@@ -329,7 +330,7 @@ void TestDatabase::attachRefusedInsideTransaction()
     QVERIFY(!Database::detachReportDb(fx.db(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(Database::isReportDbAttached(fx.db()));
-    AppPaths::setSystemDir(fx.programDir());   // would need a re-attach
+    AppPaths::setSystemDir(fx.programDir()); // would need a re-attach
     error.clear();
     QVERIFY(!Database::attachReportDb(fx.db(), &error));
     QVERIFY(!error.isEmpty());
@@ -352,7 +353,8 @@ void TestDatabase::rollbackUnlessCommitted()
     }
     QVERIFY(!Database::inTransaction(fx.db()));
     QCOMPARE(countRows(fx.db(), QStringLiteral("SysLog")), 0);
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT A_Value FROM DataBaseInfo WHERE ID = 1027")).toString(), QStringLiteral("N"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT A_Value FROM DataBaseInfo WHERE ID = 1027")).toString(),
+             QStringLiteral("N"));
 
     Transaction tr(fx.db());
     QVERIFY(fx.exec(QStringLiteral("INSERT INTO SysLog (A_Act) VALUES ('b')")));
@@ -389,7 +391,7 @@ void TestDatabase::beginImmediateBlocksOtherWriter()
     QString error;
     QVERIFY2(Database::open(kOther, fx.programFile(Database::kSalesDbFile), &error), qPrintable(error));
     QSqlDatabase other = QSqlDatabase::database(kOther, false);
-    QSqlQuery(other).exec(QStringLiteral("PRAGMA busy_timeout = 0"));   // fail at once instead of waiting
+    QSqlQuery(other).exec(QStringLiteral("PRAGMA busy_timeout = 0")); // fail at once instead of waiting
 
     auto first = std::make_unique<Transaction>(fx.db());
     QVERIFY(first->isActive());
@@ -422,7 +424,7 @@ void TestDatabase::failedCommitRollsBack()
                                    "DEFERRABLE INITIALLY DEFERRED)")));
     Transaction tr(fx.db());
     QVERIFY(fx.exec(QStringLiteral("INSERT INTO SysLog (A_Act) VALUES ('a')")));
-    QVERIFY(fx.exec(QStringLiteral("INSERT INTO child_t (pid) VALUES (42)")));   // checked at commit
+    QVERIFY(fx.exec(QStringLiteral("INSERT INTO child_t (pid) VALUES (42)"))); // checked at commit
     QVERIFY(!tr.commit());
     QVERIFY(!tr.errorText().isEmpty());
     QVERIFY(!tr.isActive());
@@ -448,7 +450,9 @@ void TestDatabase::dateTimeTexts()
     QVERIFY(fx.exec(QStringLiteral("INSERT INTO SysLog (A_Act, A_ActDateTime) VALUES ('a', ?), ('b', ?)"),
                     {Sql::dateTimeText(QDateTime(QDate(2026, 12, 9), QTime(9, 5))), Sql::nowText()}));
     QCOMPARE(fx.scalar(QStringLiteral("SELECT A_Act FROM SysLog WHERE A_ActDateTime >= ?"),
-                       {Sql::dateText(QDate(2026, 12, 10))}).toString(), QStringLiteral("b"));
+                       {Sql::dateText(QDate(2026, 12, 10))})
+                 .toString(),
+             QStringLiteral("b"));
 }
 
 void TestDatabase::parseDateTime_data()
@@ -468,7 +472,8 @@ void TestDatabase::parseDateTime_data()
     QTest::newRow("other format") << QVariant("14/12/2026") << QDateTime();
     QTest::newRow("milliseconds") << QVariant("2026-12-14 10:05:06.250")
                                   << QDateTime(QDate(2026, 12, 14), QTime(10, 5, 6, 250));
-    QTest::newRow("zone") << QVariant("2026-12-14T10:05:06Z") << QDateTime(QDate(2026, 12, 14), QTime(10, 5, 6), Qt::UTC);
+    QTest::newRow("zone") << QVariant("2026-12-14T10:05:06Z")
+                          << QDateTime(QDate(2026, 12, 14), QTime(10, 5, 6), Qt::UTC);
 }
 
 void TestDatabase::parseDateTime()
@@ -487,7 +492,9 @@ void TestDatabase::yesNoStoredAsMinusOne()
     QCOMPARE(fx.scalar(QStringLiteral("SELECT A_AllowEdit FROM BillInfo WHERE A_ClassName = 'A'")).toInt(), -1);
     QCOMPARE(fx.scalar(QStringLiteral("SELECT A_AutoCode FROM BillInfo WHERE A_ClassName = 'A'")).toInt(), 0);
     // Queries written with "= -1" find the row.
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM BillInfo WHERE A_AllowEdit = -1 AND A_ClassName = 'A'")).toInt(), 1);
+    QCOMPARE(
+        fx.scalar(QStringLiteral("SELECT count(*) FROM BillInfo WHERE A_AllowEdit = -1 AND A_ClassName = 'A'")).toInt(),
+        1);
 }
 
 void TestDatabase::isYes_data()
@@ -524,7 +531,7 @@ void TestDatabase::isYes()
 void TestDatabase::parseBoolText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");   // -1 none, 0 false, 1 true
+    QTest::addColumn<int>("expected"); // -1 none, 0 false, 1 true
     QTest::newRow("-1") << "-1" << 1;
     QTest::newRow("0") << "0" << 0;
     QTest::newRow("5") << "5" << 1;
@@ -643,13 +650,14 @@ void TestDatabase::truncateToWidth_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("cut");
-    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");                    // one character, two units
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two units
     const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"); // man ZWJ woman
     const QString accented = QStringLiteral("e") + QChar(0x0301);
     QTest::newRow("fits") << "送货单" << 3 << "送货单";
     QTest::newRow("chinese") << "送货单" << 2 << "送货";
     QTest::newRow("emoji at the limit") << QString(QStringLiteral("ab") + smile) << 3 << "ab";
-    QTest::newRow("emoji inside the limit") << QString(QStringLiteral("ab") + smile + "c") << 4 << QString("ab" + smile);
+    QTest::newRow("emoji inside the limit")
+        << QString(QStringLiteral("ab") + smile + "c") << 4 << QString("ab" + smile);
     QTest::newRow("accent stays with its letter") << QString("x" + accented + "y") << 2 << "x";
     QTest::newRow("emoji sequence whole or not at all") << QString("a" + family) << 4 << "a";
     QTest::newRow("zero width") << "abc" << 0 << "";

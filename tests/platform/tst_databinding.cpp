@@ -40,7 +40,8 @@ private:
             c->setEditable(kind == Combo);
             c->addItem("现金", 1);
             c->addItem("月结", 2);
-            new ComboBoxBinding(c, &ds, field, kind == Combo ? ComboBoxBinding::Mode::Text : ComboBoxBinding::Mode::ItemData);
+            new ComboBoxBinding(c, &ds, field,
+                                kind == Combo ? ComboBoxBinding::Mode::Text : ComboBoxBinding::Mode::ItemData);
             return c;
         }
         case Date:
@@ -67,13 +68,20 @@ private:
     QVariant shown(Kind kind, QWidget *w)
     {
         switch (kind) {
-        case Line: return static_cast<QLineEdit *>(w)->text();
-        case Combo: return static_cast<QComboBox *>(w)->currentText();
-        case ComboData: return static_cast<QComboBox *>(w)->currentData();
-        case Date: return static_cast<QDateTimeEdit *>(w)->date().startOfDay().toString("yyyy-MM-dd HH:mm:ss");
-        case DateTime: return static_cast<QDateTimeEdit *>(w)->dateTime().toString("yyyy-MM-dd HH:mm:ss");
-        case Check: return static_cast<QCheckBox *>(w)->isChecked();
-        case Memo: return static_cast<QPlainTextEdit *>(w)->toPlainText();
+        case Line:
+            return static_cast<QLineEdit *>(w)->text();
+        case Combo:
+            return static_cast<QComboBox *>(w)->currentText();
+        case ComboData:
+            return static_cast<QComboBox *>(w)->currentData();
+        case Date:
+            return static_cast<QDateTimeEdit *>(w)->date().startOfDay().toString("yyyy-MM-dd HH:mm:ss");
+        case DateTime:
+            return static_cast<QDateTimeEdit *>(w)->dateTime().toString("yyyy-MM-dd HH:mm:ss");
+        case Check:
+            return static_cast<QCheckBox *>(w)->isChecked();
+        case Memo:
+            return static_cast<QPlainTextEdit *>(w)->toPlainText();
         }
         return {};
     }
@@ -140,8 +148,8 @@ private slots:
         QTest::addColumn<QVariant>("storedAfter");
         QTest::newRow("line edit") << int(Line) << "code" << QVariant("N1") << QVariant("N2") << QVariant("X9")
                                    << QVariant("X9");
-        QTest::newRow("line edit, number") << int(Line) << "total" << QVariant("12.5") << QVariant("") << QVariant("3.25")
-                                           << QVariant(3.25);
+        QTest::newRow("line edit, number")
+            << int(Line) << "total" << QVariant("12.5") << QVariant("") << QVariant("3.25") << QVariant(3.25);
         QTest::newRow("editable combo") << int(Combo) << "payment" << QVariant("现金") << QVariant("月结")
                                         << QVariant("cheque") << QVariant("cheque");
         QTest::newRow("combo item data") << int(ComboData) << "paykind" << QVariant(1) << QVariant(2) << QVariant(1)
@@ -226,7 +234,8 @@ private slots:
         QCOMPARE(ds.asString("code"), QString("yes"));
 
         // Program code assigning the field updates the editor; formatted while browsing.
-        ds.fieldByName("total")->setFormatter([](const QVariant &v) { return QString("￥%1").arg(v.toDouble(), 0, 'f', 2); });
+        ds.fieldByName("total")->setFormatter(
+            [](const QVariant &v) { return QString("￥%1").arg(v.toDouble(), 0, 'f', 2); });
         QLineEdit total;
         new LineEditBinding(&total, &ds, "total");
         QCOMPARE(total.text(), QString("12.5")); // plain while editing

@@ -62,8 +62,8 @@ private slots:
         exec(m_ws1, "CREATE TABLE Client(id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE NOT NULL "
                     "UNIQUE, name TEXT COLLATE NOCASE, credit REAL, flags INTEGER DEFAULT -1, made TEXT)");
         exec(m_ws1, "CREATE TABLE Loose(code TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, credit REAL)");
-        const QList<QVariantList> rows = {{"C03", "甲公司", 100.0}, {"c01", "Alpha", 0.5}, {"C02", "alphabet", QVariant()},
-                                          {"D10", "Beta", 7.0}};
+        const QList<QVariantList> rows = {
+            {"C03", "甲公司", 100.0}, {"c01", "Alpha", 0.5}, {"C02", "alphabet", QVariant()}, {"D10", "Beta", 7.0}};
         for (const auto &r : rows) {
             exec(m_ws1, "INSERT INTO Client(code, name, credit) VALUES (?, ?, ?)", r);
             exec(m_ws1, "INSERT INTO Loose(code, name, credit) VALUES (?, ?, ?)", r);
@@ -87,18 +87,20 @@ private slots:
         for (const QString t : {"Client", "Loose"}) {
             const QByteArray tag = t.toUtf8() + ": ";
             const bool keyless = t == "Loose";
-            QTest::newRow(tag + "other column changed") << t << "UPDATE %1 SET name='Other' WHERE code='C02'"
-                                                        << "credit" << QVariant(9.5) << keyless << "Other"
-                                                        << (keyless ? QVariant() : QVariant(9.5));
-            QTest::newRow(tag + "same column changed") << t << "UPDATE %1 SET credit=1 WHERE code='C02'" << "credit"
-                                                       << QVariant(9.5) << true << "alphabet" << QVariant(1.0);
-            QTest::newRow(tag + "row deleted") << t << "DELETE FROM %1 WHERE code='C02'" << "name" << QVariant("X")
-                                               << true << QString() << QVariant();
-            QTest::newRow(tag + "nothing else happened") << t << "" << "name" << QVariant("New") << false << "New"
-                                                         << QVariant();
+            QTest::newRow(tag + "other column changed")
+                << t << "UPDATE %1 SET name='Other' WHERE code='C02'"
+                << "credit" << QVariant(9.5) << keyless << "Other" << (keyless ? QVariant() : QVariant(9.5));
+            QTest::newRow(tag + "same column changed")
+                << t << "UPDATE %1 SET credit=1 WHERE code='C02'"
+                << "credit" << QVariant(9.5) << true << "alphabet" << QVariant(1.0);
+            QTest::newRow(tag + "row deleted") << t << "DELETE FROM %1 WHERE code='C02'"
+                                               << "name" << QVariant("X") << true << QString() << QVariant();
+            QTest::newRow(tag + "nothing else happened") << t << ""
+                                                         << "name" << QVariant("New") << false << "New" << QVariant();
         }
-        QTest::newRow("key column changed by me") << "Client" << "" << "code" << QVariant("C22") << false
-                                                  << "alphabet" << QVariant();
+        QTest::newRow("key column changed by me") << "Client"
+                                                  << ""
+                                                  << "code" << QVariant("C22") << false << "alphabet" << QVariant();
     }
     void postDetectsConflicts()
     {
@@ -111,7 +113,8 @@ private slots:
         QFETCH(QVariant, creditAfter);
 
         DataSet ds(m_ws1);
-        ds.open(QString("select %1 code, name, credit from %2 order by code").arg(table == "Client" ? "id," : "", table));
+        ds.open(
+            QString("select %1 code, name, credit from %2 order by code").arg(table == "Client" ? "id," : "", table));
         QVERIFY(ds.locate("code", "C02"));
         if (!otherSql.isEmpty())
             exec(m_ws2, otherSql.arg(table));
@@ -269,7 +272,10 @@ private slots:
         QStringList calls;
         ds.setFieldChangeHandler("name", [&](DataSetField &f) { calls << "name:" + f.asString(); });
         ds.setFieldChangeHandler("credit", [&](DataSetField &) { calls << "credit"; });
-        ds.setBeforePost([&] { calls << "beforePost"; return true; });
+        ds.setBeforePost([&] {
+            calls << "beforePost";
+            return true;
+        });
         ds.edit();
         try {
             FieldHandlerGuard outer(ds, {"NAME"}, FieldHandlerGuard::DetachBeforePost);
@@ -415,12 +421,13 @@ private slots:
 
         ds.sort("credit", Qt::DescendingOrder);
         QCOMPARE(codes(ds), QStringList({"C03", "D10", "c01", "C02"})); // null last when descending
-        QCOMPARE(ds.asString("code"), QString("C03"));                    // sorting keeps the row
+        QCOMPARE(ds.asString("code"), QString("C03"));                  // sorting keeps the row
         ds.setSort({{"name", Qt::AscendingOrder}});
         // Case-insensitive, Latin before Chinese.
         QCOMPARE(codes(ds), QStringList({"c01", "C02", "D10", "C03"}));
 
-        ds.setFilter([](const DataSetRow &r) { return r.value("name").toString().contains("alpha", Qt::CaseInsensitive); });
+        ds.setFilter(
+            [](const DataSetRow &r) { return r.value("name").toString().contains("alpha", Qt::CaseInsensitive); });
         QCOMPARE(codes(ds), QStringList({"c01", "C02"}));
         QCOMPARE(ds.currentRow(), 0);
         QVERIFY(!ds.gotoBookmark(b)); // filtered out
@@ -572,14 +579,13 @@ private slots:
         QSignalSpy changed(&ds, &DataSet::rowChanged);
         QSignalSpy inserted(&ds, &DataSet::rowInserted);
         const int idField = ds.fieldIndex("id");
-        const QList<int> rows = ds.mergeRecords(
-            "select * from Client where code in (?, ?, ?) order by id", {"D10", "C02", "A05"},
-            [&](const QVariantList &v) {
-                for (int r = 0; r < ds.recordCount(); ++r)
-                    if (ds.valueAt(r, idField) == v.value(idField))
-                        return r;
-                return -1;
-            });
+        const QList<int> rows = ds.mergeRecords("select * from Client where code in (?, ?, ?) order by id",
+                                                {"D10", "C02", "A05"}, [&](const QVariantList &v) {
+                                                    for (int r = 0; r < ds.recordCount(); ++r)
+                                                        if (ds.valueAt(r, idField) == v.value(idField))
+                                                            return r;
+                                                    return -1;
+                                                });
         QCOMPARE(rows, QList<int>({3, 4}));
         QCOMPARE(ds.valueAt(3, "name").toString(), QString("renamed"));
         QCOMPARE(ds.valueAt(2, "name").toString(), QString("typed"));

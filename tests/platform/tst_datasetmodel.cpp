@@ -27,8 +27,8 @@ private slots:
         QVERIFY(m_scratch.exec("DROP TABLE IF EXISTS Item"));
         QVERIFY(m_scratch.exec("CREATE TABLE Item(sid INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT COLLATE NOCASE, "
                                "price REAL, flags INTEGER DEFAULT -1)"));
-        QVERIFY(m_scratch.exec(
-            "INSERT INTO Item(code, price, flags) VALUES ('A', 1.5, -1), ('B', 2, 0), ('C', NULL, -1)"));
+        QVERIFY(
+            m_scratch.exec("INSERT INTO Item(code, price, flags) VALUES ('A', 1.5, -1), ('B', 2, 0), ('C', NULL, -1)"));
     }
 
     void columnsHeadersAndRoles()
@@ -42,9 +42,8 @@ private slots:
         ds.fieldByName("code")->setDisplayWidth(70);
         ds.fieldByName("sid")->setVisible(false);
         ds.fieldByName("flags")->setCheckBox(true);
-        ds.fieldByName("price")->setFormatter([](const QVariant &v) {
-            return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2);
-        });
+        ds.fieldByName("price")->setFormatter(
+            [](const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); });
         m.setColumns({"code", "price", "flags", "missing"});
         QCOMPARE(m.columnCount(), 4);
         QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QString("产品编号"));
@@ -89,7 +88,8 @@ private slots:
         QCOMPARE(m.rowCount(), 3);
         ds.setFilter([](const DataSetRow &r) { return r.value("code").toString() != "B"; });
         QCOMPARE(m.rowCount(), 2);
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setFilter([](const DataSetRow &) -> bool { throw DataSetError("bad"); }));
+        QVERIFY_THROWS_EXCEPTION(DataSetError,
+                                 ds.setFilter([](const DataSetRow &) -> bool { throw DataSetError("bad"); }));
         QCOMPARE(m.rowCount(), 3); // a failing filter is dropped and the model is whole again
         QVERIFY(!ds.isFiltered());
         m.sort(1, Qt::DescendingOrder);

@@ -45,12 +45,9 @@ std::unique_ptr<QStandardItemModel> makeModel()
 QList<DBGridColumn> makeColumns()
 {
     QList<DBGridColumn> cols{
-        DBGridColumn::make("name", "名称", 90),
-        DBGridColumn::make("code", "编号", 60),
-        DBGridColumn::make("qty", "数量|件数", 50),
-        DBGridColumn::make("price", "数量|单价", 50),
-        DBGridColumn::make("flag", "状态", 40),
-        DBGridColumn::make("missing", "不存在", 40),
+        DBGridColumn::make("name", "名称", 90),     DBGridColumn::make("code", "编号", 60),
+        DBGridColumn::make("qty", "数量|件数", 50), DBGridColumn::make("price", "数量|单价", 50),
+        DBGridColumn::make("flag", "状态", 40),     DBGridColumn::make("missing", "不存在", 40),
     };
     cols[0].footers = {DBGridFooter::count()};
     cols[1].footers = {DBGridFooter::fixedText("合计：")};
@@ -247,8 +244,8 @@ void TestDBGrid::footerSumFollowsEachChange()
     m_source->setData(m_source->index(1, 3), 0.2);
     m_grid->sortByColumn(m_grid->logicalColumnAt(3), Qt::DescendingOrder);
     QCOMPARE(m_grid->footerSum(0, 3), 0.3);
-    m_source->insertRow(0, {new QStandardItem("C06"), new QStandardItem("己"), new QStandardItem("1"),
-                            new QStandardItem("0.7")});
+    m_source->insertRow(
+        0, {new QStandardItem("C06"), new QStandardItem("己"), new QStandardItem("1"), new QStandardItem("0.7")});
     QCOMPARE(m_grid->footerSum(0, 3), 1.0);
     m_grid->setRowFilter([this](int row) { return m_source->index(row, 0).data().toString() != "C06"; });
     QCOMPARE(m_grid->footerSum(0, 3), 0.3);
@@ -419,8 +416,8 @@ void TestDBGrid::frozenColumns()
             fields << m_grid->gridModel()->fieldName(h->logicalIndex(v));
     }
     QCOMPARE(fields, QStringList({"code", "qty"}));
-    QCOMPARE(frozen->width(), m_grid->columnWidth(m_grid->logicalColumnAt(1))
-                                  + m_grid->columnWidth(m_grid->logicalColumnAt(2)));
+    QCOMPARE(frozen->width(),
+             m_grid->columnWidth(m_grid->logicalColumnAt(1)) + m_grid->columnWidth(m_grid->logicalColumnAt(2)));
     m_grid->setFrozenColumnCount(0);
     QVERIFY(!frozen->isVisible());
 }
@@ -465,15 +462,24 @@ void TestDBGrid::textMatching_data()
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<bool>("result");
     const int any = int(TextMatch::AnyPart), start = int(TextMatch::FromStart), whole = int(TextMatch::Whole);
-    QTest::newRow("any part") << "深圳市华强" << "华强" << any << false << true;
-    QTest::newRow("any part, case folded") << "Abc" << "bC" << any << false << true;
-    QTest::newRow("case kept") << "Abc" << "bC" << any << true << false;
-    QTest::newRow("from start") << "深圳市" << "圳" << start << false << false;
-    QTest::newRow("whole") << "C01" << "c01" << whole << false << true;
-    QTest::newRow("whole refuses part") << "C011" << "C01" << whole << false << false;
-    QTest::newRow("wildcard covers the value") << "C2014-05" << "C%05" << any << false << true;
-    QTest::newRow("wildcard anchored") << "XC2014-05" << "C%05" << any << false << false;
-    QTest::newRow("regex characters are plain") << "a.b" << "a%.b" << any << false << true;
+    QTest::newRow("any part") << "深圳市华强"
+                              << "华强" << any << false << true;
+    QTest::newRow("any part, case folded") << "Abc"
+                                           << "bC" << any << false << true;
+    QTest::newRow("case kept") << "Abc"
+                               << "bC" << any << true << false;
+    QTest::newRow("from start") << "深圳市"
+                                << "圳" << start << false << false;
+    QTest::newRow("whole") << "C01"
+                           << "c01" << whole << false << true;
+    QTest::newRow("whole refuses part") << "C011"
+                                        << "C01" << whole << false << false;
+    QTest::newRow("wildcard covers the value") << "C2014-05"
+                                               << "C%05" << any << false << true;
+    QTest::newRow("wildcard anchored") << "XC2014-05"
+                                       << "C%05" << any << false << false;
+    QTest::newRow("regex characters are plain") << "a.b"
+                                                << "a%.b" << any << false << true;
 }
 
 void TestDBGrid::textMatching()
@@ -516,13 +522,20 @@ void TestDBGrid::filterCriteria_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<int>>("rows");
-    QTest::newRow("one field") << "c0" << "" << QList<int>{0, 1, 2, 3};
-    QTest::newRow("both fields must match") << "c0" << "甲" << QList<int>{1};
-    QTest::newRow("or between alternatives") << "C01 or c04" << "" << QList<int>{1, 3};
-    QTest::newRow("null finds empty values") << "" << "null or 丙" << QList<int>{0, 4};
-    QTest::newRow("wildcard") << "C%3" << "" << QList<int>{0};
-    QTest::newRow("and joins terms") << "C0 and 3" << "" << QList<int>{0};
-    QTest::newRow("and binds closer than or") << "C0 and 4 or X" << "" << QList<int>{3, 4};
+    QTest::newRow("one field") << "c0"
+                               << "" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("both fields must match") << "c0"
+                                            << "甲" << QList<int>{1};
+    QTest::newRow("or between alternatives") << "C01 or c04"
+                                             << "" << QList<int>{1, 3};
+    QTest::newRow("null finds empty values") << ""
+                                             << "null or 丙" << QList<int>{0, 4};
+    QTest::newRow("wildcard") << "C%3"
+                              << "" << QList<int>{0};
+    QTest::newRow("and joins terms") << "C0 and 3"
+                                     << "" << QList<int>{0};
+    QTest::newRow("and binds closer than or") << "C0 and 4 or X"
+                                              << "" << QList<int>{3, 4};
 }
 
 void TestDBGrid::filterCriteria()
@@ -554,7 +567,7 @@ void TestDBGrid::filterDialog()
         auto *table = dialog->findChild<QTableWidget *>("Conditions");
         if (round++ == 0) {
             caption = table->item(0, 0)->text();
-            dialog->findChild<QPushButton *>("OK")->click();     // nothing chosen: told, stays open
+            dialog->findChild<QPushButton *>("OK")->click(); // nothing chosen: told, stays open
             if (dialog->result() == QDialog::Accepted)
                 return int(QDialog::Accepted);
             table->item(1, 1)->setText("乙 or 丁");

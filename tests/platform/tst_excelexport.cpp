@@ -133,7 +133,8 @@ void TestExcelExport::makeGrid()
 {
     m_model = std::make_unique<QStandardItemModel>(0, 5);
     m_model->setHorizontalHeaderLabels({"unit", "code", "qty", "money", "dy"});
-    const QList<QList<QVariant>> rows{{"个", "0012", 3, 7.5, -1}, {"箱", "A01", 10, 100.25, 0}, {"件", "B9", 2, 0.1, 0}};
+    const QList<QList<QVariant>> rows{
+        {"个", "0012", 3, 7.5, -1}, {"箱", "A01", 10, 100.25, 0}, {"件", "B9", 2, 0.1, 0}};
     for (const auto &r : rows) {
         QList<QStandardItem *> items;
         for (const QVariant &v : r) {
@@ -143,9 +144,9 @@ void TestExcelExport::makeGrid()
         }
         m_model->appendRow(items);
     }
-    QList<DBGridColumn> cols{DBGridColumn::make("code", "编号"), DBGridColumn::make("unit", "单位"),
-                             DBGridColumn::make("qty", "数量|件数"), DBGridColumn::make("money", "数量|金额", 64, false),
-                             DBGridColumn::make("dy", "状态|打印")};
+    QList<DBGridColumn> cols{
+        DBGridColumn::make("code", "编号"), DBGridColumn::make("unit", "单位"), DBGridColumn::make("qty", "数量|件数"),
+        DBGridColumn::make("money", "数量|金额", 64, false), DBGridColumn::make("dy", "状态|打印")};
     cols[0].footers = {DBGridFooter::fixedText("合计：")};
     cols[2].footers = {DBGridFooter::sum()};
     cols[3].footers = {DBGridFooter::sum([](double v) { return QString::number(v, 'f', 2); })};
@@ -166,19 +167,18 @@ void TestExcelExport::headerPlan_data()
         << QStringList{"单位", "数量|金额", "数量|单价"} << 2
         << Cells{cell(1, 0, 2, 0, "单位", true), cell(1, 1, 1, 2, "数量", true), cell(2, 1, 2, 1, "金额", true),
                  cell(2, 2, 2, 2, "单价", true)};
-    QTest::newRow("different groups stay apart")
-        << QStringList{"甲|一", "乙|二"} << 2
-        << Cells{cell(1, 0, 1, 0, "甲", false), cell(2, 0, 2, 0, "一", true), cell(1, 1, 1, 1, "乙", false),
-                 cell(2, 1, 2, 1, "二", true)};
+    QTest::newRow("different groups stay apart") << QStringList{"甲|一", "乙|二"} << 2
+                                                 << Cells{cell(1, 0, 1, 0, "甲", false), cell(2, 0, 2, 0, "一", true),
+                                                          cell(1, 1, 1, 1, "乙", false), cell(2, 1, 2, 1, "二", true)};
     // A plain column between two columns of one group keeps them apart (and keeps its own title).
     QTest::newRow("group split by a plain column")
         << QStringList{"数量|金额", "单位", "数量|单价"} << 2
         << Cells{cell(1, 0, 1, 0, "数量", false), cell(2, 0, 2, 0, "金额", true), cell(1, 1, 2, 1, "单位", true),
                  cell(1, 2, 1, 2, "数量", false), cell(2, 2, 2, 2, "单价", true)};
-    QTest::newRow("three levels")
-        << QStringList{"A|B|x", "A|B|y", "A|C"} << 3
-        << Cells{cell(1, 0, 1, 2, "A", true), cell(2, 0, 2, 1, "B", true), cell(3, 0, 3, 0, "x", true),
-                 cell(3, 1, 3, 1, "y", true), cell(2, 2, 3, 2, "C", true)};
+    QTest::newRow("three levels") << QStringList{"A|B|x", "A|B|y", "A|C"} << 3
+                                  << Cells{cell(1, 0, 1, 2, "A", true), cell(2, 0, 2, 1, "B", true),
+                                           cell(3, 0, 3, 0, "x", true), cell(3, 1, 3, 1, "y", true),
+                                           cell(2, 2, 3, 2, "C", true)};
     QTest::newRow("no columns") << QStringList{} << 1 << Cells{};
 }
 
@@ -194,8 +194,13 @@ void TestExcelExport::headerPlan()
     for (int i = 0; i < cells.size(); ++i) {
         const ExcelHeaderCell &a = plan.cells.at(i), &e = cells.at(i);
         QVERIFY2(a == e, qPrintable(QStringLiteral("cell %1: got %2 (%3,%4)-(%5,%6) centred %7")
-                                        .arg(i).arg(a.text).arg(a.firstRow).arg(a.firstCol).arg(a.lastRow)
-                                        .arg(a.lastCol).arg(a.centred)));
+                                        .arg(i)
+                                        .arg(a.text)
+                                        .arg(a.firstRow)
+                                        .arg(a.firstCol)
+                                        .arg(a.lastRow)
+                                        .arg(a.lastCol)
+                                        .arg(a.centred)));
     }
 }
 
@@ -220,11 +225,15 @@ void TestExcelExport::sheetNames_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "客户资料" << "客户资料";
-    QTest::newRow("forbidden characters") << "2014/05 [A]*?" << "2014_05 _A___";
+    QTest::newRow("plain") << "客户资料"
+                           << "客户资料";
+    QTest::newRow("forbidden characters") << "2014/05 [A]*?"
+                                          << "2014_05 _A___";
     QTest::newRow("too long") << QString(40, QChar(0x5355)) << QString(31, QChar(0x5355));
-    QTest::newRow("apostrophes at the ends") << "'报表'" << "报表";
-    QTest::newRow("empty") << "" << "Sheet1";
+    QTest::newRow("apostrophes at the ends") << "'报表'"
+                                             << "报表";
+    QTest::newRow("empty") << ""
+                           << "Sheet1";
 }
 
 void TestExcelExport::sheetNames()
@@ -239,8 +248,10 @@ void TestExcelExport::workbookReadsBack()
     ExportSheet sheet;
     sheet.title = "送货单列表";
     sheet.columnTitles = {"单位", "数量|金额", "数量|单价", "备注"};
-    sheet.rows = {{ExportCell::textCell("个"), ExportCell::numberCell(12.5), ExportCell::numberCell(3), ExportCell::textCell("0012")},
-                  {ExportCell{}, ExportCell::numberCell(-1), ExportCell::numberCell(0.1), ExportCell::textCell("很长很长很长很长的备注")}};
+    sheet.rows = {{ExportCell::textCell("个"), ExportCell::numberCell(12.5), ExportCell::numberCell(3),
+                   ExportCell::textCell("0012")},
+                  {ExportCell{}, ExportCell::numberCell(-1), ExportCell::numberCell(0.1),
+                   ExportCell::textCell("很长很长很长很长的备注")}};
     sheet.footerRows = {{ExportCell::textCell("合计："), ExportCell::numberCell(11.5), ExportCell{}, ExportCell{}}};
     const QString path = m_dir->filePath("out.xlsx");
     QString error;
@@ -312,12 +323,8 @@ void TestExcelExport::exportFromGrid()
     // Rows in the order shown, hidden column included, numbers as numbers, codes as text, a ticked box as
     // the tick the grid shows (an empty box as an empty cell), footers last.
     const QList<QStringList> expected{
-        {"送货单", "", "", "", ""},
-        {"编号", "单位", "数量", "", "状态"},
-        {"", "", "件数", "金额", "打印"},
-        {"A01", "箱", "10", "100.25", ""},
-        {"0012", "个", "3", "7.5", "√"},
-        {"B9", "件", "2", "0.1", ""},
+        {"送货单", "", "", "", ""},         {"编号", "单位", "数量", "", "状态"}, {"", "", "件数", "金额", "打印"},
+        {"A01", "箱", "10", "100.25", ""},  {"0012", "个", "3", "7.5", "√"},      {"B9", "件", "2", "0.1", ""},
         {"合计：", "", "15", "107.85", ""},
     };
     QCOMPARE(readBack(path + "x"), expected);
@@ -338,7 +345,8 @@ void TestExcelExport::exportRefusals_data()
     QTest::newRow("dialog cancelled") << "cancel" << QStringList{};
     QTest::newRow("data set closed") << "closed" << QStringList{};
     QTest::newRow("overwrite declined") << "exists-no" << QStringList{"已存在文件（%1），是否覆盖？"};
-    QTest::newRow("file in use, cancelled") << "locked" << QStringList{"目标文件使用中，请退出目标文件后点击确定继续！"};
+    QTest::newRow("file in use, cancelled")
+        << "locked" << QStringList{"目标文件使用中，请退出目标文件后点击确定继续！"};
     QTest::newRow("workbook cannot be written") << "folder" << QStringList{"导出Excel文件失败！"};
 }
 

@@ -107,11 +107,13 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existing)) == 0);
         }
         const mode_t oldMask = ::umask(0);
-        const bool ok = bool(writeFileReplacing(path, [](const QString &temp) { return put(temp, "new"); },
-                                                NewFileAccess::Private));
+        const bool ok = bool(writeFileReplacing(
+            path, [](const QString &temp) { return put(temp, "new"); }, NewFileAccess::Private));
         ::umask(oldMask);
         QVERIFY(ok);
-        struct stat st {};
+        struct stat st
+        {
+        };
         QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 07777), expected);
     }
@@ -120,13 +122,20 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("target");
-        QTest::newRow("database") << ".SalesDB.a1B2c3.db" << "SalesDB.db";
-        QTest::newRow("its journal") << ".SalesDB.a1B2c3.db-journal" << "SalesDB.db";
-        QTest::newRow("backup") << ".Sys_2026121491503.Qw3rTy.dat" << "Sys_2026121491503.dat";
-        QTest::newRow("no suffix") << ".Sale.Ab12Cd" << "Sale";
-        QTest::newRow("five letters") << ".SalesDB.a1B2c.db" << "";
-        QTest::newRow("not hidden") << "SalesDB.a1B2c3.db" << "";
-        QTest::newRow("the file itself") << "SalesDB.db" << "";
+        QTest::newRow("database") << ".SalesDB.a1B2c3.db"
+                                  << "SalesDB.db";
+        QTest::newRow("its journal") << ".SalesDB.a1B2c3.db-journal"
+                                     << "SalesDB.db";
+        QTest::newRow("backup") << ".Sys_2026121491503.Qw3rTy.dat"
+                                << "Sys_2026121491503.dat";
+        QTest::newRow("no suffix") << ".Sale.Ab12Cd"
+                                   << "Sale";
+        QTest::newRow("five letters") << ".SalesDB.a1B2c.db"
+                                      << "";
+        QTest::newRow("not hidden") << "SalesDB.a1B2c3.db"
+                                    << "";
+        QTest::newRow("the file itself") << "SalesDB.db"
+                                         << "";
     }
 
     void workingCopyNames()
@@ -147,7 +156,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
             f.flush();
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
         };
         make(".book.a1B2c3.xlsx", 3600);
         make(".book.a1B2c3.xlsx-journal", 3600);
@@ -197,7 +207,8 @@ private slots:
         QFETCH(QString, starts);
         const QString text = describeFileError(code, QStringLiteral("/srv/sale"));
         QVERIFY2(text.startsWith(starts), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("\n详细信息：") + QString::fromLocal8Bit(std::strerror(code))), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\n详细信息：") + QString::fromLocal8Bit(std::strerror(code))),
+                 qPrintable(text));
     }
 
     void missingFolderIsReported()

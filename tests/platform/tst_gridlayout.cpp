@@ -112,7 +112,8 @@ void TestGridLayout::noSectionKeepsLayout_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("no file") << QByteArray();
     QTest::newRow("other section") << QByteArray("[FClient]\nDBGridEh1.ColumnCount=1\nDBGridEh1.Column0=5,1,7,code\n");
-    QTest::newRow("only another grid") << QByteArray("[FProduct]\nDBGridEh9.ColumnCount=1\nDBGridEh9.Column0=5,1,7,code\n");
+    QTest::newRow("only another grid") << QByteArray(
+        "[FProduct]\nDBGridEh9.ColumnCount=1\nDBGridEh9.Column0=5,1,7,code\n");
 }
 
 void TestGridLayout::noSectionKeepsLayout()
@@ -177,8 +178,9 @@ void TestGridLayout::damagedCounts()
 {
     QFETCH(QByteArray, count);
     QFETCH(QString, layout);
-    writeFile(config(), "[FClient]\nDBGridEh1.ColumnCount=" + count + "\nDBGridEh1.Column0=50,1,7,name\n"
-                        "DBGridEh1.Column2147483646=9,1,7,tel\nDBGridEh1.Column77=9,1,7,code\n");
+    writeFile(config(), "[FClient]\nDBGridEh1.ColumnCount=" + count
+                            + "\nDBGridEh1.Column0=50,1,7,name\n"
+                              "DBGridEh1.Column2147483646=9,1,7,tel\nDBGridEh1.Column77=9,1,7,code\n");
     Grid g;
     QVERIFY(LoadGridLayout(&g.grid, QStringLiteral("FClient")));
     QCOMPARE(describe(g.grid), layout);

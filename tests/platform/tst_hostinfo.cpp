@@ -36,10 +36,10 @@ private slots:
         QTest::newRow("loopback: first local") << QStringList{"127.0.1.1"} << lan << "192.168.1.20";
         QTest::newRow("loopback: link-local passed over")
             << QStringList{"127.0.0.1"} << QStringList{"169.254.3.4", "::1", "10.0.0.5"} << "10.0.0.5";
-        QTest::newRow("loopback: only link-local") << QStringList{"127.0.0.1"} << QStringList{"169.254.3.4"}
-                                                   << "169.254.3.4";
-        QTest::newRow("loopback: local loopbacks skipped") << QStringList{"127.0.1.1"}
-                                                           << QStringList{"127.0.0.1", "10.2.2.2"} << "10.2.2.2";
+        QTest::newRow("loopback: only link-local")
+            << QStringList{"127.0.0.1"} << QStringList{"169.254.3.4"} << "169.254.3.4";
+        QTest::newRow("loopback: local loopbacks skipped")
+            << QStringList{"127.0.1.1"} << QStringList{"127.0.0.1", "10.2.2.2"} << "10.2.2.2";
         QTest::newRow("loopback: nothing else") << QStringList{"127.0.1.1"} << QStringList{} << "127.0.1.1";
         QTest::newRow("only IPv6") << QStringList{"::1", "2001:db8::1"} << lan << "";
         QTest::newRow("no answer") << QStringList{} << lan << "";
@@ -104,8 +104,7 @@ private slots:
         const QString out = dir.filePath("out.txt");
         DesktopLauncher l;
         const QString tricky = QStringLiteral("a b; echo injected > %1").arg(dir.filePath("bad"));
-        QVERIFY(l.startDetached("/bin/sh", {"-c", "printf '%s|' \"$@\" > out.txt", "sh", tricky, "$HOME"},
-                                dir.path()));
+        QVERIFY(l.startDetached("/bin/sh", {"-c", "printf '%s|' \"$@\" > out.txt", "sh", tricky, "$HOME"}, dir.path()));
         const auto written = [&] {
             QFile f(out);
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

@@ -4,8 +4,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestIniFile : public QObject
 {
@@ -42,31 +42,68 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QByteArray basic = "[LogParam]\nUserCode=admin\nKeepPassword=1\n[Other]\nUserCode=x\n";
-        QTest::newRow("plain") << basic << "LogParam" << "UserCode" << "admin";
-        QTest::newRow("section case") << basic << "logparam" << "UserCode" << "admin";
-        QTest::newRow("key case") << basic << "LogParam" << "USERCODE" << "admin";
-        QTest::newRow("key of another section") << basic << "Other" << "UserCode" << "x";
-        QTest::newRow("missing key") << basic << "Other" << "KeepPassword" << "<def>";
-        QTest::newRow("missing section") << basic << "Nope" << "UserCode" << "<def>";
-        QTest::newRow("blanks around") << QByteArray("  [ S ]  \n  K  =  v w  \n") << "S" << "K" << "v w";
-        QTest::newRow("empty value is no default") << QByteArray("[S]\nK=\n") << "S" << "K" << "";
-        QTest::newRow("double quotes stripped") << QByteArray("[S]\nK=\" a \"\n") << "S" << "K" << " a ";
-        QTest::newRow("single quotes stripped") << QByteArray("[S]\nK='b'\n") << "S" << "K" << "b";
-        QTest::newRow("unmatched quote kept") << QByteArray("[S]\nK=\"b\n") << "S" << "K" << "\"b";
-        QTest::newRow("equals in value") << QByteArray("[S]\nK=a=b\n") << "S" << "K" << "a=b";
-        QTest::newRow("first occurrence wins") << QByteArray("[S]\nK=1\nK=2\n[s]\nK=3\n") << "S" << "K" << "1";
-        QTest::newRow("comment is no key") << QByteArray("[S]\n;K=1\n#K=2\n") << "S" << "K" << "<def>";
-        QTest::newRow("key before any section") << QByteArray("K=1\n[S]\n") << "S" << "K" << "<def>";
-        QTest::newRow("crlf") << QByteArray("[S]\r\nK=v\r\n") << "S" << "K" << "v";
-        QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF[S]\nK=v\n") << "S" << "K" << "v";
+        QTest::newRow("plain") << basic << "LogParam"
+                               << "UserCode"
+                               << "admin";
+        QTest::newRow("section case") << basic << "logparam"
+                                      << "UserCode"
+                                      << "admin";
+        QTest::newRow("key case") << basic << "LogParam"
+                                  << "USERCODE"
+                                  << "admin";
+        QTest::newRow("key of another section") << basic << "Other"
+                                                << "UserCode"
+                                                << "x";
+        QTest::newRow("missing key") << basic << "Other"
+                                     << "KeepPassword"
+                                     << "<def>";
+        QTest::newRow("missing section") << basic << "Nope"
+                                         << "UserCode"
+                                         << "<def>";
+        QTest::newRow("blanks around") << QByteArray("  [ S ]  \n  K  =  v w  \n") << "S"
+                                       << "K"
+                                       << "v w";
+        QTest::newRow("empty value is no default") << QByteArray("[S]\nK=\n") << "S"
+                                                   << "K"
+                                                   << "";
+        QTest::newRow("double quotes stripped") << QByteArray("[S]\nK=\" a \"\n") << "S"
+                                                << "K"
+                                                << " a ";
+        QTest::newRow("single quotes stripped") << QByteArray("[S]\nK='b'\n") << "S"
+                                                << "K"
+                                                << "b";
+        QTest::newRow("unmatched quote kept") << QByteArray("[S]\nK=\"b\n") << "S"
+                                              << "K"
+                                              << "\"b";
+        QTest::newRow("equals in value") << QByteArray("[S]\nK=a=b\n") << "S"
+                                         << "K"
+                                         << "a=b";
+        QTest::newRow("first occurrence wins") << QByteArray("[S]\nK=1\nK=2\n[s]\nK=3\n") << "S"
+                                               << "K"
+                                               << "1";
+        QTest::newRow("comment is no key") << QByteArray("[S]\n;K=1\n#K=2\n") << "S"
+                                           << "K"
+                                           << "<def>";
+        QTest::newRow("key before any section") << QByteArray("K=1\n[S]\n") << "S"
+                                                << "K"
+                                                << "<def>";
+        QTest::newRow("crlf") << QByteArray("[S]\r\nK=v\r\n") << "S"
+                              << "K"
+                              << "v";
+        QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF[S]\nK=v\n") << "S"
+                                  << "K"
+                                  << "v";
         QTest::newRow("chinese utf8") << QString::fromUtf8("[FClient]\n名称=送货单\n").toUtf8() << "FClient"
                                       << QString::fromUtf8("名称") << QString::fromUtf8("送货单");
         QStringEncoder gbk("GBK");
         if (gbk.isValid()) {
             const QByteArray gbkBytes = gbk.encode(QString::fromUtf8("[S]\nK=送货单\n"));
-            QTest::newRow("gbk file") << gbkBytes << "S" << "K" << QString::fromUtf8("送货单");
+            QTest::newRow("gbk file") << gbkBytes << "S"
+                                      << "K" << QString::fromUtf8("送货单");
         }
-        QTest::newRow("no final line break") << QByteArray("[S]\nK=v") << "S" << "K" << "v";
+        QTest::newRow("no final line break") << QByteArray("[S]\nK=v") << "S"
+                                             << "K"
+                                             << "v";
     }
     void read()
     {
@@ -198,18 +235,24 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         const QByteArray head = "; workstation settings\n[LogParam]\nUserCode=admin\nKeepPassword=0\n\n";
         const QByteArray tail = "[FClient]\nColumns=5\n";
-        QTest::newRow("existing key, other case") << "logparam" << "usercode" << "boss"
+        QTest::newRow("existing key, other case") << "logparam"
+                                                  << "usercode"
+                                                  << "boss"
                                                   << QByteArray("; workstation settings\n[LogParam]\nUserCode=boss\n"
                                                                 "KeepPassword=0\n\n")
                                                          + tail;
         QTest::newRow("new key goes before the blank line")
-            << "LogParam" << "UserPassWord" << "ABC"
+            << "LogParam"
+            << "UserPassWord"
+            << "ABC"
             << QByteArray("; workstation settings\n[LogParam]\nUserCode=admin\nKeepPassword=0\nUserPassWord=ABC\n\n")
                    + tail;
-        QTest::newRow("new key in last section") << "FClient" << "RowHeight" << "18"
-                                                 << head + "[FClient]\nColumns=5\nRowHeight=18\n";
-        QTest::newRow("new section at the end") << "FProduct" << "Columns" << "3"
-                                                << head + tail + "\n[FProduct]\nColumns=3\n";
+        QTest::newRow("new key in last section") << "FClient"
+                                                 << "RowHeight"
+                                                 << "18" << head + "[FClient]\nColumns=5\nRowHeight=18\n";
+        QTest::newRow("new section at the end") << "FProduct"
+                                                << "Columns"
+                                                << "3" << head + tail + "\n[FProduct]\nColumns=3\n";
     }
     void writeKeepsTheRest()
     {
@@ -229,7 +272,8 @@ private slots:
         const QString path = fileWith("\xEF\xBB\xBF[S]\r\nA=1\r\n");
         IniFile ini(path);
         QVERIFY(ini.writeString("S", "B", QString::fromUtf8("二")));
-        QCOMPARE(contents(path), QByteArray("\xEF\xBB\xBF[S]\r\nA=1\r\nB=") + QString::fromUtf8("二").toUtf8() + "\r\n");
+        QCOMPARE(contents(path),
+                 QByteArray("\xEF\xBB\xBF[S]\r\nA=1\r\nB=") + QString::fromUtf8("二").toUtf8() + "\r\n");
     }
 
     void gbkFileIsRewrittenAsUtf8()
@@ -259,12 +303,18 @@ private slots:
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
-        QTest::newRow("empty section") << "" << "K";
-        QTest::newRow("empty key") << "S" << " ";
-        QTest::newRow("bracket in section") << "a]b" << "K";
-        QTest::newRow("equals in key") << "S" << "a=b";
-        QTest::newRow("comment key") << "S" << ";K";
-        QTest::newRow("line break in key") << "S" << "a\nb";
+        QTest::newRow("empty section") << ""
+                                       << "K";
+        QTest::newRow("empty key") << "S"
+                                   << " ";
+        QTest::newRow("bracket in section") << "a]b"
+                                            << "K";
+        QTest::newRow("equals in key") << "S"
+                                       << "a=b";
+        QTest::newRow("comment key") << "S"
+                                     << ";K";
+        QTest::newRow("line break in key") << "S"
+                                           << "a\nb";
     }
     void failedWritesReportAndChangeNothing()
     {

@@ -1,12 +1,12 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
-#include <QPushButton>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -84,11 +84,21 @@ private slots:
         QWidget owner;
         const QString text = QStringLiteral("请输入用户帐号！");
         switch (which) {
-        case 0: MessageService::information(&owner, text); break;
-        case 1: MessageService::warning(&owner, text); break;
-        case 2: MessageService::error(&owner, text); break;
-        case 3: QVERIFY(MessageService::askYesNo(&owner, text)); break;
-        case 4: QVERIFY(MessageService::askOkCancel(&owner, text)); break;
+        case 0:
+            MessageService::information(&owner, text);
+            break;
+        case 1:
+            MessageService::warning(&owner, text);
+            break;
+        case 2:
+            MessageService::error(&owner, text);
+            break;
+        case 3:
+            QVERIFY(MessageService::askYesNo(&owner, text));
+            break;
+        case 4:
+            QVERIFY(MessageService::askOkCancel(&owner, text));
+            break;
         }
         QCOMPARE(s.boxes().size(), 1);
         const auto &box = s.boxes().first();
@@ -273,7 +283,8 @@ private slots:
         QTest::addColumn<Answer>("expected");
         QTest::newRow("yes/no, no asked") << Buttons::YesNo << int(Answer::No) << "否(&N)" << Answer::No;
         QTest::newRow("yes/no, plain") << Buttons::YesNo << -1 << "是(&Y)" << Answer::Yes;
-        QTest::newRow("ok/cancel, cancel asked") << Buttons::OkCancel << int(Answer::Cancel) << "取消" << Answer::Cancel;
+        QTest::newRow("ok/cancel, cancel asked")
+            << Buttons::OkCancel << int(Answer::Cancel) << "取消" << Answer::Cancel;
         QTest::newRow("not a button of the box") << Buttons::OkCancel << int(Answer::No) << "确定" << Answer::Ok;
     }
     void defaultButton()
@@ -294,9 +305,9 @@ private slots:
                 box->done(0);
         });
         InteractiveMessageService service;
-        const Answer got = asked < 0 ? service.show(nullptr, Icon::Question, "提示", "覆盖吗？", buttons)
-                                     : service.showWithDefault(nullptr, Icon::Question, "提示", "覆盖吗？", buttons,
-                                                               Answer(asked));
+        const Answer got =
+            asked < 0 ? service.show(nullptr, Icon::Question, "提示", "覆盖吗？", buttons)
+                      : service.showWithDefault(nullptr, Icon::Question, "提示", "覆盖吗？", buttons, Answer(asked));
         QCOMPARE(seenDefault, defaultText);
         QCOMPARE(got, expected);
 

@@ -21,15 +21,17 @@ SchemaUpgrade::Plan plan(const QByteArray &step3, const QByteArray &rows)
     p.fileName = QStringLiteral("Shop.db");
     p.version = 3;
     p.baseTables = {QStringLiteral("Item")};
-    p.steps = {{2, QStringLiteral("002.sql"), "CREATE TABLE Price (item TEXT);\nCREATE INDEX Price_item ON Price (item);"},
-               {3, QStringLiteral("003.sql"), step3}};
+    p.steps = {
+        {2, QStringLiteral("002.sql"), "CREATE TABLE Price (item TEXT);\nCREATE INDEX Price_item ON Price (item);"},
+        {3, QStringLiteral("003.sql"), step3}};
     p.rowsName = QStringLiteral("补充系统自带的样式");
     p.rows = rows;
     return p;
 }
 
 const QByteArray kStep3 = "ALTER TABLE Price ADD COLUMN amount REAL;";
-const QByteArray kRows = "INSERT INTO Item (code) SELECT 'STD' WHERE NOT EXISTS (SELECT 1 FROM Item WHERE code = 'STD');";
+const QByteArray kRows =
+    "INSERT INTO Item (code) SELECT 'STD' WHERE NOT EXISTS (SELECT 1 FROM Item WHERE code = 'STD');";
 
 QByteArray bytesOf(const QString &file)
 {
@@ -58,7 +60,7 @@ private slots:
 void TestSchemaUpgrade::cases_data()
 {
     QTest::addColumn<int>("fileVersion");
-    QTest::addColumn<bool>("ours");            // the file has the base tables
+    QTest::addColumn<bool>("ours"); // the file has the base tables
     QTest::addColumn<QByteArray>("step3");
     QTest::addColumn<QByteArray>("rows");
     QTest::addColumn<bool>("withFolder");
@@ -66,23 +68,28 @@ void TestSchemaUpgrade::cases_data()
     QTest::addColumn<int>("versionAfter");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("version 1: both steps and the rows") << 1 << true << kStep3 << kRows << true << int(Outcome::Upgraded) << 3 << QString();
-    QTest::newRow("no version counts as 1") << 0 << true << kStep3 << kRows << true << int(Outcome::Upgraded) << 3 << QString();
+    QTest::newRow("version 1: both steps and the rows")
+        << 1 << true << kStep3 << kRows << true << int(Outcome::Upgraded) << 3 << QString();
+    QTest::newRow("no version counts as 1")
+        << 0 << true << kStep3 << kRows << true << int(Outcome::Upgraded) << 3 << QString();
     // Step 2 would fail on this file (the table is there): only step 3 may run.
-    QTest::newRow("version 2: the last step only") << 2 << true << kStep3 << kRows << true << int(Outcome::Upgraded) << 3 << QString();
-    QTest::newRow("current: nothing") << 3 << true << kStep3 << kRows << true << int(Outcome::Current) << 3 << QString();
+    QTest::newRow("version 2: the last step only")
+        << 2 << true << kStep3 << kRows << true << int(Outcome::Upgraded) << 3 << QString();
+    QTest::newRow("current: nothing") << 3 << true << kStep3 << kRows << true << int(Outcome::Current) << 3
+                                      << QString();
     QTest::newRow("newer: refused") << 4 << true << kStep3 << kRows << true << int(Outcome::Refused) << 4
                                     << QStringLiteral("的版本（4）比本程序能使用的版本（3）新");
-    QTest::newRow("not the system's: refused") << 1 << false << kStep3 << kRows << true << int(Outcome::Refused) << 1
-                                               << QStringLiteral("缺少数据表 Item");
+    QTest::newRow("not the system's: refused")
+        << 1 << false << kStep3 << kRows << true << int(Outcome::Refused) << 1 << QStringLiteral("缺少数据表 Item");
     // The first statement of the step (and all of step 2) ran before the failure: all of it is undone.
     QTest::newRow("a step fails half-way")
-        << 1 << true << QByteArray(kStep3 + "\nINSERT INTO Nowhere VALUES (1);") << kRows << true << int(Outcome::Failed) << 1
+        << 1 << true << QByteArray(kStep3 + "\nINSERT INTO Nowhere VALUES (1);") << kRows << true
+        << int(Outcome::Failed) << 1
         << QStringLiteral("“%1”从第1版升级到第3版失败（步骤：003.sql），文件未作任何改动。\n数据库中缺少所需的数据表，"
                           "数据库文件不是本系统的或版本不符。\n详细信息：no such table: Nowhere");
-    QTest::newRow("the delivered rows fail") << 1 << true << kStep3 << QByteArray("INSERT INTO Item (nocolumn) VALUES (1);")
-                                             << true << int(Outcome::Failed) << 1
-                                             << QStringLiteral("（步骤：补充系统自带的样式），文件未作任何改动。");
+    QTest::newRow("the delivered rows fail")
+        << 1 << true << kStep3 << QByteArray("INSERT INTO Item (nocolumn) VALUES (1);") << true << int(Outcome::Failed)
+        << 1 << QStringLiteral("（步骤：补充系统自带的样式），文件未作任何改动。");
     QTest::newRow("no backup folder") << 1 << true << kStep3 << kRows << false << int(Outcome::Failed) << 1
                                       << QStringLiteral("没有保存升级前副本的备份文件夹，文件未作任何改动。");
 }
@@ -112,7 +119,8 @@ void TestSchemaUpgrade::cases()
         raw.setDatabaseName(file);
         QVERIFY(raw.open());
         QSqlQuery q(raw);
-        QVERIFY(q.exec(ours ? QStringLiteral("CREATE TABLE Item (code TEXT)") : QStringLiteral("CREATE TABLE Other (x)")));
+        QVERIFY(
+            q.exec(ours ? QStringLiteral("CREATE TABLE Item (code TEXT)") : QStringLiteral("CREATE TABLE Other (x)")));
         if (fileVersion >= 2)
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE Price (item TEXT)")));
         if (fileVersion >= 3)
@@ -129,12 +137,14 @@ void TestSchemaUpgrade::cases()
                                                        withFolder ? folder : QString(), kNow);
     QCOMPARE(int(r.outcome), outcome);
     QCOMPARE(scalar(QStringLiteral("PRAGMA user_version")).toInt(), versionAfter);
-    QVERIFY2(r.error.contains(message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(file)) : message),
-             qPrintable(r.error));
+    QVERIFY2(
+        r.error.contains(message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(file)) : message),
+        qPrintable(r.error));
     const QStringList snapshots = QDir(folder).entryList(QDir::Files);
     if (r.outcome == Outcome::Upgraded) {
         QVERIFY(r.error.isEmpty());
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('Price') WHERE name = 'amount'")).toInt(), 1);
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('Price') WHERE name = 'amount'")).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Item WHERE code = 'STD'")).toInt(), 1);
         const QString name = QStringLiteral("Shop_V%1_BeforeUpgrade_20261214100000.db").arg(qMax(fileVersion, 1));
         QCOMPARE(snapshots, QStringList{name});
@@ -166,13 +176,15 @@ void TestSchemaUpgrade::columnsChecked()
     QVERIFY(Database::open(kConnection, file));
     const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
     QString error;
-    QVERIFY(SchemaUpgrade::checkColumns(db, {{QStringLiteral("Item"), {QStringLiteral("code"), QStringLiteral("name")}},
-                                             {QStringLiteral("Gone"), {QStringLiteral("x")}}},
+    QVERIFY(SchemaUpgrade::checkColumns(db,
+                                        {{QStringLiteral("Item"), {QStringLiteral("code"), QStringLiteral("name")}},
+                                         {QStringLiteral("Gone"), {QStringLiteral("x")}}},
                                         &error));
-    QVERIFY(!SchemaUpgrade::checkColumns(db, {{QStringLiteral("Item"), {QStringLiteral("code"), QStringLiteral("price"),
-                                                                         QStringLiteral("unit")}}},
-                                         &error, QStringLiteral("商店.db")));
-    QCOMPARE(error, QStringLiteral("数据库文件“商店.db”不是本系统的数据库，或版本不符：数据表 Item 缺少字段 price、unit。"));
+    QVERIFY(!SchemaUpgrade::checkColumns(
+        db, {{QStringLiteral("Item"), {QStringLiteral("code"), QStringLiteral("price"), QStringLiteral("unit")}}},
+        &error, QStringLiteral("商店.db")));
+    QCOMPARE(error,
+             QStringLiteral("数据库文件“商店.db”不是本系统的数据库，或版本不符：数据表 Item 缺少字段 price、unit。"));
     Database::close(kConnection);
     QSqlDatabase::removeDatabase(kConnection);
 }

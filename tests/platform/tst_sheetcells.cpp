@@ -87,9 +87,10 @@ void TestSheetCells::layout_data()
     QTest::newRow("nothing") << QList<Placed>{} << QList<QStringList>{};
     QTest::newRow("in order, starting at B3")
         << QList<Placed>{{2, 1, "a"}, {2, 2, "b"}, {3, 2, "c"}} << QList<QStringList>{{"a", "b"}, {"", "c"}};
-    QTest::newRow("rows backwards")
-        << QList<Placed>{{5, 0, "后"}, {1, 1, "前"}} << QList<QStringList>{{"", "前"}, {"", ""}, {"", ""}, {"", ""}, {"后", ""}};
-    QTest::newRow("cells backwards in a row") << QList<Placed>{{0, 3, "d"}, {0, 0, "a"}} << QList<QStringList>{{"a", "", "", "d"}};
+    QTest::newRow("rows backwards") << QList<Placed>{{5, 0, "后"}, {1, 1, "前"}}
+                                    << QList<QStringList>{{"", "前"}, {"", ""}, {"", ""}, {"", ""}, {"后", ""}};
+    QTest::newRow("cells backwards in a row")
+        << QList<Placed>{{0, 3, "d"}, {0, 0, "a"}} << QList<QStringList>{{"a", "", "", "d"}};
     QTest::newRow("a place named twice, the later one kept")
         << QList<Placed>{{0, 0, "旧"}, {0, 1, "x"}, {0, 0, "新"}} << QList<QStringList>{{"新", "x"}};
     QTest::newRow("a row met again after another")
@@ -115,14 +116,16 @@ void TestSheetCells::corrections_data()
     QTest::addColumn<QList<Placed>>("edits");
     QTest::addColumn<QList<QStringList>>("rows");
     // The sheet: {{"编号", "名称", "单价"}, {"1", "", ""}, {"2", "螺丝", "3.5"}}
-    QTest::newRow("a cell read replaced") << QList<Placed>{{2, 1, "垫片"}}
-                                          << QList<QStringList>{{"编号", "名称", "单价"}, {"1", "", ""}, {"2", "垫片", "3.5"}};
+    QTest::newRow("a cell read replaced")
+        << QList<Placed>{{2, 1, "垫片"}}
+        << QList<QStringList>{{"编号", "名称", "单价"}, {"1", "", ""}, {"2", "垫片", "3.5"}};
     QTest::newRow("an empty cell past the row's last filled")
-        << QList<Placed>{{1, 2, "9"}} << QList<QStringList>{{"编号", "名称", "单价"}, {"1", "", "9"}, {"2", "螺丝", "3.5"}};
+        << QList<Placed>{{1, 2, "9"}}
+        << QList<QStringList>{{"编号", "名称", "单价"}, {"1", "", "9"}, {"2", "螺丝", "3.5"}};
     QTest::newRow("a cell emptied") << QList<Placed>{{2, 2, ""}}
                                     << QList<QStringList>{{"编号", "名称", "单价"}, {"1", "", ""}, {"2", "螺丝", ""}};
-    QTest::newRow("corrected twice") << QList<Placed>{{1, 0, "x"}, {1, 0, "y"}}
-                                     << QList<QStringList>{{"编号", "名称", "单价"}, {"y", "", ""}, {"2", "螺丝", "3.5"}};
+    QTest::newRow("corrected twice") << QList<Placed>{
+        {1, 0, "x"}, {1, 0, "y"}} << QList<QStringList>{{"编号", "名称", "单价"}, {"y", "", ""}, {"2", "螺丝", "3.5"}};
     QTest::newRow("outside the range, ignored")
         << QList<Placed>{{3, 0, "x"}, {0, 3, "x"}, {-1, 0, "x"}}
         << QList<QStringList>{{"编号", "名称", "单价"}, {"1", "", ""}, {"2", "螺丝", "3.5"}};
@@ -132,8 +135,8 @@ void TestSheetCells::corrections()
 {
     QFETCH(QList<Placed>, edits);
     QFETCH(QList<QStringList>, rows);
-    SheetCells cells = cellsOf({{0, 0, "编号"}, {0, 1, "名称"}, {0, 2, "单价"}, {1, 0, "1"}, {2, 0, "2"},
-                                {2, 1, "螺丝"}, {2, 2, "3.5"}});
+    SheetCells cells = cellsOf(
+        {{0, 0, "编号"}, {0, 1, "名称"}, {0, 2, "单价"}, {1, 0, "1"}, {2, 0, "2"}, {2, 1, "螺丝"}, {2, 2, "3.5"}});
     for (const Placed &e : std::as_const(edits))
         cells.setText(e.row, e.column, e.text);
     QCOMPARE(cells.toRows(), rows);

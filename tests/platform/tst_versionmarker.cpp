@@ -28,16 +28,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
-        const QByteArray junk("\x7f" "ELF\0\0\x01\x02 LCSaleFileVersion", 26);
+        const QByteArray junk("\x7f"
+                              "ELF\0\0\x01\x02 LCSaleFileVersion",
+                              26);
         const QByteArray tag = QByteArray("\x01") + "LCSaleFileVersion=";
         QTest::newRow("empty file") << QByteArray() << "0.0.0.0";
         QTest::newRow("no marker") << junk << "0.0.0.0";
-        QTest::newRow("tag without equals") << junk + "\x01LCSaleFileVersion\x01" << "0.0.0.0";
+        QTest::newRow("tag without equals") << junk + "\x01LCSaleFileVersion\x01"
+                                            << "0.0.0.0";
         QTest::newRow("marker among bytes") << junk + VersionMarker::markerFor("3.1.0.7") + junk << "3.1.0.7";
         QTest::newRow("marker at the very end") << junk + VersionMarker::markerFor("1.0") << "1.0";
         QTest::newRow("first marker wins")
             << VersionMarker::markerFor("1.2.3.4") + junk + VersionMarker::markerFor("9.9.9.9") << "1.2.3.4";
-        QTest::newRow("never closed") << junk + tag + "2.0.1.4001" << "0.0.0.0";
+        QTest::newRow("never closed") << junk + tag + "2.0.1.4001"
+                                      << "0.0.0.0";
         QTest::newRow("closed too far away, then a real one")
             << tag + QByteArray(100, '1') + "\x01" + VersionMarker::markerFor("2.0") << "2.0";
         // A marker is there but its version cannot be read: nothing, rather than the "no marker" answer.

@@ -48,20 +48,31 @@ QList<QPair<QString, QByteArray>> handMadeWorkbook(const QByteArray &sheetData, 
     return {
         {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
         {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                        "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"book/wb.xml\"/>"
-                        "</Relationships>"},
+                        "<Relationship Id=\"rId1\" Type=\""
+                            + rel
+                            + "/officeDocument\" Target=\"book/wb.xml\"/>"
+                              "</Relationships>"},
         {"book/wb.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel + "\">"
-                        + (date1904 ? QByteArray("<workbookPr date1904=\"1\"/>") : QByteArray())
-                        + "<sheets><sheet name=\"客户\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
-        {"book/_rels/wb.xml.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                   "<Relationship Id=\"rId7\" Type=\"" + rel + "/worksheet\" Target=\"/book/s/one.xml\"/>"
-                                   "<Relationship Id=\"rId8\" Type=\"" + rel + "/sharedStrings\" Target=\"strings.xml\"/>"
-                                   "<Relationship Id=\"rId9\" Type=\"" + rel + "/styles\" Target=\"../book/st.xml\"/>"
-                                   "</Relationships>"},
+                            + (date1904 ? QByteArray("<workbookPr date1904=\"1\"/>") : QByteArray())
+                            + "<sheets><sheet name=\"客户\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+        {"book/_rels/wb.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId7\" Type=\""
+             + rel
+             + "/worksheet\" Target=\"/book/s/one.xml\"/>"
+               "<Relationship Id=\"rId8\" Type=\""
+             + rel
+             + "/sharedStrings\" Target=\"strings.xml\"/>"
+               "<Relationship Id=\"rId9\" Type=\""
+             + rel
+             + "/styles\" Target=\"../book/st.xml\"/>"
+               "</Relationships>"},
         {"book/strings.xml", "<sst xmlns=\"" + main + "\">" + sharedStrings + "</sst>"},
-        {"book/st.xml", "<styleSheet xmlns=\"" + main + "\"><numFmts><numFmt numFmtId=\"170\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/>"
-                        "<numFmt numFmtId=\"171\" formatCode=\"0.00&quot;元&quot;\"/></numFmts>"
-                        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/><xf numFmtId=\"171\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
+        {"book/st.xml", "<styleSheet xmlns=\"" + main
+                            + "\"><numFmts><numFmt numFmtId=\"170\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/>"
+                              "<numFmt numFmtId=\"171\" formatCode=\"0.00&quot;元&quot;\"/></numFmts>"
+                              "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/><xf numFmtId=\"171\"/><xf "
+                              "numFmtId=\"14\"/></cellXfs></styleSheet>"},
         {"book/s/one.xml", sheetXml(sheetData)},
     };
 }
@@ -228,7 +239,8 @@ void TestWorkbookReader::handMadeWorkbook_data()
 
     QTest::newRow("rich text joined, phonetic left out")
         << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")
-        << QByteArray("<si><r><t>深圳</t></r><r><rPr/><t xml:space=\"preserve\">市 </t></r><rPh sb=\"0\" eb=\"2\"><t>しんせん</t></rPh></si>")
+        << QByteArray("<si><r><t>深圳</t></r><r><rPr/><t xml:space=\"preserve\">市 </t></r><rPh sb=\"0\" "
+                      "eb=\"2\"><t>しんせん</t></rPh></si>")
         << false << QList<QStringList>{{"深圳市 "}};
     QTest::newRow("inline strings and cells without references")
         << QByteArray("<row><c t=\"inlineStr\"><is><t>甲</t></is></c><c><v>7</v></c></row>"
@@ -243,8 +255,9 @@ void TestWorkbookReader::handMadeWorkbook_data()
                       "<c r=\"C1\" s=\"3\"><v>40178.25</v></c></row>")
         << QByteArray() << true << QList<QStringList>{{"2014-01-01", "3.5", "2014-01-01 06:00:00"}};
     QTest::newRow("ISO date cells, errors, out-of-range shared string")
-        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2014-05-03T00:00:00</v></c><c r=\"B1\" t=\"e\"><v>#N/A</v></c>"
-                      "<c r=\"C1\" t=\"s\"><v>9</v></c><c r=\"D1\" t=\"s\"><v>0</v></c></row>")
+        << QByteArray(
+               "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2014-05-03T00:00:00</v></c><c r=\"B1\" t=\"e\"><v>#N/A</v></c>"
+               "<c r=\"C1\" t=\"s\"><v>9</v></c><c r=\"D1\" t=\"s\"><v>0</v></c></row>")
         << QByteArray("<si><t>x</t></si>") << false << QList<QStringList>{{"2014-05-03", "#N/A", "", "x"}};
 }
 
@@ -272,8 +285,8 @@ void TestWorkbookReader::refusesOtherFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("text named .xls") << "text.xls" << QByteArray("编号,名称\n1,甲\n");
-    QTest::newRow("damaged compound file") << "broken.xls"
-                                           << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0');
+    QTest::newRow("damaged compound file")
+        << "broken.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0');
     QTest::newRow("zip without workbook") << "other.xlsx" << QByteArray();
     QTest::newRow("empty file") << "empty.xlsx" << QByteArray("");
     QTest::newRow("missing file") << "missing.xlsx" << QByteArray();
@@ -312,7 +325,7 @@ void TestWorkbookReader::smallXlsInMiniStream_data()
     QTest::addColumn<int>("patchAt"); // byte offset of a 32-bit sector number to change, -1 none
     QTest::addColumn<quint32>("value");
     QTest::newRow("as written") << -1 << 0u;
-    QTest::newRow("mini chain loops") << 1024 + 4 * 1 << 1u;  // mini FAT: the workbook's first mini sector
+    QTest::newRow("mini chain loops") << 1024 + 4 * 1 << 1u;       // mini FAT: the workbook's first mini sector
     QTest::newRow("mini stream chain loops") << 512 + 4 * 3 << 3u; // FAT: the mini stream's first sector
     QTest::newRow("directory chain leaves the file") << 512 + 4 * 2 << 900u;
 }
@@ -389,10 +402,10 @@ void TestWorkbookReader::hostileSheets_data()
     QTest::newRow("row number past the last")
         << QByteArray("<row r=\"99999999999999999999\"><c><v>1</v></c></row>") << range;
     QTest::newRow("column past XFD") << QByteArray("<row><c r=\"XFE1\"><v>1</v></c></row>") << range;
-    QTest::newRow("column letters that overflow") << QByteArray("<row><c r=\"ZZZZZZZZZZZZZZ1\"><v>1</v></c></row>")
-                                                   << range;
-    QTest::newRow("digits that overflow") << QByteArray("<row><c r=\"A184467440737095516170\"><v>1</v></c></row>")
-                                           << range;
+    QTest::newRow("column letters that overflow")
+        << QByteArray("<row><c r=\"ZZZZZZZZZZZZZZ1\"><v>1</v></c></row>") << range;
+    QTest::newRow("digits that overflow")
+        << QByteArray("<row><c r=\"A184467440737095516170\"><v>1</v></c></row>") << range;
     QByteArray spread;
     for (int r = 1; r <= 300; ++r)
         spread += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r)
@@ -424,13 +437,13 @@ void TestWorkbookReader::hostileParts_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("message");
-    QTest::newRow("sheet packed a thousand to one")
-        << "book/s/one.xml" << sheetXml(QByteArray(4 * 1024 * 1024, ' ')) << false << QStringLiteral("比压缩时大200倍以上");
+    QTest::newRow("sheet packed a thousand to one") << "book/s/one.xml" << sheetXml(QByteArray(4 * 1024 * 1024, ' '))
+                                                    << false << QStringLiteral("比压缩时大200倍以上");
     QTest::newRow("shared strings packed a thousand to one")
         << "book/strings.xml" << QByteArray("<sst>") + QByteArray(4 * 1024 * 1024, ' ') + "</sst>" << false
         << QStringLiteral("比压缩时大200倍以上");
-    QTest::newRow("sheet past 64 MB, stored") << "book/s/one.xml" << sheetXml(QByteArray(65 * 1024 * 1024, ' '))
-                                              << true << QStringLiteral("超过64 MB");
+    QTest::newRow("sheet past 64 MB, stored")
+        << "book/s/one.xml" << sheetXml(QByteArray(65 * 1024 * 1024, ' ')) << true << QStringLiteral("超过64 MB");
 }
 
 void TestWorkbookReader::hostileParts()
@@ -471,17 +484,21 @@ void TestWorkbookReader::compactCells_data()
     QTest::addColumn<QList<QStringList>>("rows");
     const QByteArray none;
 
-    QTest::newRow("rows with gaps")
-        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c><c r=\"C1\"><v>3</v></c>"
-                      "<c r=\"F1\"><v>6</v></c></row><row r=\"2\"><c r=\"B2\"><v>2</v></c><c r=\"E2\"><v>5</v></c></row>"
-                      "<row r=\"4\"><c r=\"D4\"><v>4</v></c></row>")
-        << none << none
-        << QList<QStringList>{{"编号", "", "3", "", "", "6"}, {"", "2", "", "", "5", ""}, {"", "", "", "", "", ""},
-                              {"", "", "", "4", "", ""}};
+    QTest::newRow("rows with gaps") << QByteArray(
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c><c r=\"C1\"><v>3</v></c>"
+        "<c r=\"F1\"><v>6</v></c></row><row r=\"2\"><c r=\"B2\"><v>2</v></c><c r=\"E2\"><v>5</v></c></row>"
+        "<row r=\"4\"><c r=\"D4\"><v>4</v></c></row>")
+                                    << none << none
+                                    << QList<QStringList>{{"编号", "", "3", "", "", "6"},
+                                                          {"", "2", "", "", "5", ""},
+                                                          {"", "", "", "", "", ""},
+                                                          {"", "", "", "4", "", ""}};
     QTest::newRow("last column empty below the titles")
-        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
-                      "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>2</v></c><c r=\"C2\" t=\"s\"><v>3</v></c></row>"
-                      "<row r=\"3\"><c r=\"A3\"><v>7</v></c><c r=\"C3\" t=\"str\"><v></v></c><c r=\"D3\"/></row>")
+        << QByteArray(
+               "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" "
+               "t=\"s\"><v>2</v></c></row>"
+               "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>2</v></c><c r=\"C2\" t=\"s\"><v>3</v></c></row>"
+               "<row r=\"3\"><c r=\"A3\"><v>7</v></c><c r=\"C3\" t=\"str\"><v></v></c><c r=\"D3\"/></row>")
         << none << QByteArray("<si><t>编号</t></si><si><t>数量</t></si><si><t>备注</t></si><si><t/></si>")
         << QList<QStringList>{{"编号", "数量", "备注"}, {"1", "2", ""}, {"7", "", ""}};
     QTest::newRow("shared string index at the end of the table")
@@ -491,21 +508,24 @@ void TestWorkbookReader::compactCells_data()
         << none << QByteArray("<si><t>甲</t></si><si><t>乙</t></si><si><t>末</t></si>")
         << QList<QStringList>{{"甲", "末"}};
     QTest::newRow("numbers and texts that look like numbers")
-        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>0012</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
-                      "<c r=\"C1\" t=\"inlineStr\"><is><t>00123</t></is></c><c r=\"D1\"><v>0012</v></c>"
-                      "<c r=\"E1\"><v>1.50</v></c><c r=\"F1\"><v>123456789012345</v></c>"
-                      "<c r=\"G1\"><v>10000000000000000000</v></c><c r=\"H1\"><v> 7</v></c><c r=\"I1\"><v>-0</v></c>"
-                      "<c r=\"J1\" t=\"n\"><v>0</v></c><c r=\"K1\" s=\"3\"><v>41640</v></c><c r=\"L1\" t=\"b\"><v>1</v></c>"
-                      "<c r=\"M1\" t=\"b\"><v>0</v></c><c r=\"N1\" t=\"b\"><v>1</v></c></row>")
+        << QByteArray(
+               "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>0012</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
+               "<c r=\"C1\" t=\"inlineStr\"><is><t>00123</t></is></c><c r=\"D1\"><v>0012</v></c>"
+               "<c r=\"E1\"><v>1.50</v></c><c r=\"F1\"><v>123456789012345</v></c>"
+               "<c r=\"G1\"><v>10000000000000000000</v></c><c r=\"H1\"><v> 7</v></c><c r=\"I1\"><v>-0</v></c>"
+               "<c r=\"J1\" t=\"n\"><v>0</v></c><c r=\"K1\" s=\"3\"><v>41640</v></c><c r=\"L1\" t=\"b\"><v>1</v></c>"
+               "<c r=\"M1\" t=\"b\"><v>0</v></c><c r=\"N1\" t=\"b\"><v>1</v></c></row>")
         << none << QByteArray("<si><t>0013</t></si>")
-        << QList<QStringList>{{"0012", "0013", "00123", "12", "1.5", "123456789012345", "1e+19", "7", "0",
-                               "0", "2014-01-01", "TRUE", "FALSE", "TRUE"}};
-    QTest::newRow("Chinese text, references and line ends")
-        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>广州&amp;佛山</t></is></c>"
-                      "<c r=\"C1\" t=\"str\"><v>&#x4E2D;&#25991;&lt;&gt;&quot;&apos;</v></c>"
-                      "<c r=\"D1\" t=\"inlineStr\"><is><t>第一行\r\n第二行\r第三行&#13;</t></is></c></row>")
-        << none << QByteArray("<si><t>深圳市南山区</t></si>")
-        << QList<QStringList>{{"深圳市南山区", "广州&佛山", "中文<>\"'", "第一行\n第二行\n第三行\r"}};
+        << QList<QStringList>{{"0012", "0013", "00123", "12", "1.5", "123456789012345", "1e+19", "7", "0", "0",
+                               "2014-01-01", "TRUE", "FALSE", "TRUE"}};
+    QTest::newRow("Chinese text, references and line ends") << QByteArray(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>广州&amp;佛山</t></is></c>"
+        "<c r=\"C1\" t=\"str\"><v>&#x4E2D;&#25991;&lt;&gt;&quot;&apos;</v></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>第一行\r\n第二行\r第三行&#13;</t></is></c></row>")
+                                                            << none << QByteArray("<si><t>深圳市南山区</t></si>")
+                                                            << QList<QStringList>{{"深圳市南山区", "广州&佛山",
+                                                                                   "中文<>\"'",
+                                                                                   "第一行\n第二行\n第三行\r"}};
 
     // Longer than a block of the string pool, and many texts crossing from one block to the next.
     QString longText;
@@ -522,14 +542,18 @@ void TestWorkbookReader::compactCells_data()
     QList<QStringList> longRows{{longText, longText.left(5)}};
     for (const QString &t : std::as_const(manyTexts))
         longRows << QStringList{t, QString()};
-    QTest::newRow("very long cells")
-        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + longText.toUtf8() + "</t></is></c>"
-                      "<c r=\"B1\" t=\"s\"><v>0</v></c></row>" + many)
-        << none << QByteArray("<si><t>" + longText.left(5).toUtf8() + "</t></si>") << longRows;
-    QTest::newRow("rows and cells out of order, a place named twice")
-        << QByteArray("<row r=\"3\"><c r=\"B3\"><v>1</v></c></row><row r=\"1\"><c r=\"C1\"><v>2</v></c><c r=\"A1\"><v>3</v></c></row>"
-                      "<row r=\"3\"><c r=\"B3\"><v>4</v></c></row>")
-        << none << none << QList<QStringList>{{"3", "", "2"}, {"", "", ""}, {"", "4", ""}};
+    QTest::newRow("very long cells") << QByteArray(
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + longText.toUtf8()
+        + "</t></is></c>"
+          "<c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+        + many) << none << QByteArray("<si><t>" + longText.left(5).toUtf8() + "</t></si>")
+                                     << longRows;
+    QTest::newRow("rows and cells out of order, a place named twice") << QByteArray(
+        "<row r=\"3\"><c r=\"B3\"><v>1</v></c></row><row r=\"1\"><c r=\"C1\"><v>2</v></c><c r=\"A1\"><v>3</v></c></row>"
+        "<row r=\"3\"><c r=\"B3\"><v>4</v></c></row>") << none << none
+                                                                      << QList<QStringList>{{"3", "", "2"},
+                                                                                            {"", "", ""},
+                                                                                            {"", "4", ""}};
     QTest::newRow("prefixed names, CDATA, comments and instructions")
         << none
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!-- written by hand -->"
@@ -538,12 +562,13 @@ void TestWorkbookReader::compactCells_data()
                       "<?skip me?><x:c r = \"B1\" ><x:f>A1</x:f><x:v>5</x:v><x:extLst><x:c r=\"Z9\"/></x:extLst></x:c>"
                       "</x:row></x:sheetData></x:worksheet >")
         << none << QList<QStringList>{{"<甲&乙>", "5"}};
-    const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>客户名称</t></is></c><c r=\"B1\"><v>2</v></c></row>");
+    const QByteArray sheet =
+        sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>客户名称</t></is></c><c r=\"B1\"><v>2</v></c></row>");
     const QString text = QString::fromUtf8(sheet).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16"));
-    QTest::newRow("sheet in UTF-16")
-        << none
-        << QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
-        << none << QList<QStringList>{{"客户名称", "2"}};
+    QTest::newRow("sheet in UTF-16") << none
+                                     << QByteArray("\xFF\xFE", 2)
+                                            + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
+                                     << none << QList<QStringList>{{"客户名称", "2"}};
     QTest::newRow("sheet declared in Latin-1")
         << none
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"1\">"

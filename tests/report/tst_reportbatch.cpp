@@ -120,7 +120,8 @@ private slots:
         // the note header repeats on every sheet of its note
         const QStringList heads = {"NO.A", "NO.B", "NO.B", "NO.C", "NO.C", "NO.C"};
         // line numbers start at 1 in each note and go on over its sheets
-        const QList<QStringList> lineNos = {numbers(1, 1), numbers(1, 12), {}, numbers(1, 12), numbers(13, 24), numbers(25, 25)};
+        const QList<QStringList> lineNos = {numbers(1, 1),  numbers(1, 12),  {},
+                                            numbers(1, 12), numbers(13, 24), numbers(25, 25)};
         // each note's total on its last sheet only
         const QList<QStringList> totals = {{"合计:1"}, {}, {"合计:12"}, {}, {}, {"合计:25"}};
         // rows drawn (printed and empty): the grid is filled above the totals on each note's last sheet
@@ -162,7 +163,9 @@ private slots:
         const QString total = QString::number(r.pageCount());
         QStringList lines;
         for (int p = 0; p < r.pageCount(); ++p) {
-            QVERIFY(textsOf(r.pages[size_t(p)], "PageNo").front().endsWith(QStringLiteral("第%1页 共%2页").arg(p + 1).arg(total)));
+            QVERIFY(textsOf(r.pages[size_t(p)], "PageNo")
+                        .front()
+                        .endsWith(QStringLiteral("第%1页 共%2页").arg(p + 1).arg(total)));
             lines += textsOf(r.pages[size_t(p)], "LineNo");
             QCOMPARE(framesOf(r.pages[size_t(p)], "LineNo"), textsOf(r.pages[size_t(p)], "LineNo").size());
         }
@@ -289,7 +292,8 @@ private slots:
         QFETCH(int, pagesOutBeforeTheLastNote);
         NoteForm f;
         if (variant == 1)
-            static_cast<MemoObject *>(f.layout.findObject("PageNo"))->setText("余[TOTALPAGES - PAGE#]页 共[TOTALPAGES]页");
+            static_cast<MemoObject *>(f.layout.findObject("PageNo"))
+                ->setText("余[TOTALPAGES - PAGE#]页 共[TOTALPAGES]页");
         if (variant == 2) {
             f.header->resetPageNumbers = false;
             f.header->startNewPage = true;

@@ -91,20 +91,23 @@ private slots:
         // upright: all upright and shown; crowded: turned or thinned, none cut; one cut: only the very long
         // name cut; elided: the long middle one cut
         QTest::addColumn<QString>("expect");
-        QTest::newRow("few short labels") << QStringList{"甲", "乙", "丙"} << int(ChartKind::Bar) << 600.0 << 300.0 << "upright";
+        QTest::newRow("few short labels")
+            << QStringList{"甲", "乙", "丙"} << int(ChartKind::Bar) << 600.0 << 300.0 << "upright";
         QTest::newRow("31 days, narrow bar chart") << days(31) << int(ChartKind::Bar) << 300.0 << 250.0 << "crowded";
         QTest::newRow("31 days, narrow line chart") << days(31) << int(ChartKind::Line) << 300.0 << 250.0 << "crowded";
         QTest::newRow("31 days, page-wide chart") << days(31) << int(ChartKind::Bar) << 700.0 << 320.0 << "crowded";
-        QTest::newRow("many long product names") << QStringList{"六角螺丝M6x20", "平垫圈8mm", "弹簧垫圈", "不锈钢螺母M8",
-                                                                 "膨胀螺栓M10x80", "自攻螺钉4x25", "铆钉", "内六角螺丝M5"}
-                                                 << int(ChartKind::Bar) << 400.0 << 400.0 << "crowded";
+        QTest::newRow("many long product names")
+            << QStringList{"六角螺丝M6x20",  "平垫圈8mm",    "弹簧垫圈", "不锈钢螺母M8",
+                           "膨胀螺栓M10x80", "自攻螺钉4x25", "铆钉",     "内六角螺丝M5"}
+            << int(ChartKind::Bar) << 400.0 << 400.0 << "crowded";
         QTest::newRow("names and one very long name")
-            << QStringList{"六角螺丝M6x20", "平垫圈8mm", "弹簧垫圈", "不锈钢螺母M8", "膨胀螺栓M10x80", kLongName,
-                           "自攻螺钉4x25", "铆钉", "内六角螺丝M5", "法兰面螺母M12", "吊环螺钉M16", "蝶形螺母M6"}
+            << QStringList{"六角螺丝M6x20",  "平垫圈8mm",     "弹簧垫圈",     "不锈钢螺母M8",
+                           "膨胀螺栓M10x80", kLongName,       "自攻螺钉4x25", "铆钉",
+                           "内六角螺丝M5",   "法兰面螺母M12", "吊环螺钉M16",  "蝶形螺母M6"}
             << int(ChartKind::Bar) << 700.0 << 400.0 << "one cut";
         QTest::newRow("31 days, tiny chart") << days(31) << int(ChartKind::Bar) << 120.0 << 100.0 << "any";
-        QTest::newRow("a very long name") << QStringList{"螺丝", kLongName, "垫圈"} << int(ChartKind::Bar) << 600.0
-                                          << 300.0 << "elided";
+        QTest::newRow("a very long name")
+            << QStringList{"螺丝", kLongName, "垫圈"} << int(ChartKind::Bar) << 600.0 << 300.0 << "elided";
     }
     void categoryLabels()
     {

@@ -1,9 +1,9 @@
 // The engine facade as the program uses it: loading, hooks on named objects, printer choice, print
 // callbacks, the print-dialog switch, two independent instances, and the preview window.
+#include "platform/os/Launcher.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/ReportPreviewWindow.h"
-#include "platform/os/Launcher.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
@@ -101,7 +101,7 @@ private slots:
         ReportEngine &e = h.engine;
         QVERIFY(e.findObject("Page1", "Memo1"));
         QVERIFY(!e.findObject("Page2", "Memo1"));
-        QVERIFY(e.setMemoText("Memo1", "[本公司]"));  // text as it stands, not an expression
+        QVERIFY(e.setMemoText("Memo1", "[本公司]")); // text as it stands, not an expression
         QVERIFY(e.setGeometry("Memo1", QRectF(2, 2, 150, 24)));
         QVERIFY(e.setFontSize("Memo1", 9));
         QVERIFY(e.setFontColor("Memo1", Qt::black));
@@ -145,7 +145,8 @@ private slots:
         Harness h;
         ReportLayout l = h.engine.layout();
         static_cast<MemoObject *>(l.findObject("Overlay"))->setText(QStringLiteral("送货单[SUM(]"));
-        static_cast<MemoObject *>(l.findObject("FBillNo"))->setText("[" + QString(6000, u'(') + "1" + QString(6000, u')') + "]");
+        static_cast<MemoObject *>(l.findObject("FBillNo"))
+            ->setText("[" + QString(6000, u'(') + "1" + QString(6000, u')') + "]");
         static_cast<MemoObject *>(l.findObject("ItemName"))->setText("[" + QString("NOT ").repeated(20000) + "1]");
         QString error;
         QVERIFY2(h.engine.loadFromBytes(ReportLayoutIO::save(l), &error), qPrintable(error));
@@ -194,7 +195,10 @@ private slots:
     {
         Harness h;
         int calls = 0;
-        h.engine.onLoadReportSetting = [&](ReportEngine &e) { ++calls; e.setPrinterIndex(3); };
+        h.engine.onLoadReportSetting = [&](ReportEngine &e) {
+            ++calls;
+            e.setPrinterIndex(3);
+        };
         QVERIFY(h.engine.loadFromBytes(noteLayout()));
         QCOMPARE(calls, 1);
         QCOMPARE(h.engine.selectedPrinterName(), QString("EPSON LQ-630K"));
@@ -258,13 +262,15 @@ private slots:
         QTest::newRow("whole report") << 0 << 0 << 0 << QList<int>{0, 1, 2, 3} << "";
         QTest::newRow("pages 2 to 3") << 0 << 2 << 3 << QList<int>{1, 2} << "";
         QTest::newRow("range runs past the end") << 0 << 3 << 99 << QList<int>{2, 3} << "";
-        QTest::newRow("range past the last page") << 0 << 50 << 60 << QList<int>{} << "所选页码范围内没有页面，无法打印。";
+        QTest::newRow("range past the last page")
+            << 0 << 50 << 60 << QList<int>{} << "所选页码范围内没有页面，无法打印。";
         QTest::newRow("printer fails on page 2")
             << 2 << 0 << 0 << QList<int>{0} << "打印机“HP LaserJet”出错，从第2页起未能打印，请检查打印机后重新打印。";
         QTest::newRow("printer fails on the first page")
             << 1 << 0 << 0 << QList<int>{} << "打印机“HP LaserJet”出错，从第1页起未能打印，请检查打印机后重新打印。";
         QTest::newRow("printer fails on the last page")
-            << 4 << 0 << 0 << QList<int>{0, 1, 2} << "打印机“HP LaserJet”出错，从第4页起未能打印，请检查打印机后重新打印。";
+            << 4 << 0 << 0 << QList<int>{0, 1, 2}
+            << "打印机“HP LaserJet”出错，从第4页起未能打印，请检查打印机后重新打印。";
     }
     // Printing with nothing prepared sends each page to the printer as it is prepared: the same pages in
     // the same order as a preparation gives, the range of the dialog kept; a printer that fails midway
@@ -322,11 +328,21 @@ private slots:
         QTest::addColumn<QString>("dataField");
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("printedAfterUnbind");
-        QTest::newRow("data field") << "FSaleXSD.XSReport.\"code\"" << "" << "";
-        QTest::newRow("field expression") << "" << "[FSaleXSD.XSReport.\"code\"]" << "";
-        QTest::newRow("text around a field") << "" << "NO[FSaleXSD.XSReport.\"code\"]" << "";
-        QTest::newRow("fixed text") << "" << "NO-1" << "NO-1";
-        QTest::newRow("fixed text with a point") << "" << "XS.0001" << "XS.0001";
+        QTest::newRow("data field") << "FSaleXSD.XSReport.\"code\""
+                                    << ""
+                                    << "";
+        QTest::newRow("field expression") << ""
+                                          << "[FSaleXSD.XSReport.\"code\"]"
+                                          << "";
+        QTest::newRow("text around a field") << ""
+                                             << "NO[FSaleXSD.XSReport.\"code\"]"
+                                             << "";
+        QTest::newRow("fixed text") << ""
+                                    << "NO-1"
+                                    << "NO-1";
+        QTest::newRow("fixed text with a point") << ""
+                                                 << "XS.0001"
+                                                 << "XS.0001";
     }
     void unbindingDropsFieldReadingBarcodes()
     {

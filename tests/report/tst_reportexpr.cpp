@@ -16,10 +16,14 @@ public:
     QVariant field(const QString &ds, const QString &f, bool *ok) override
     {
         *ok = (ds.isEmpty() || ds == u"FSaleXSD.XSReport" || ds == u"XSReport");
-        if (!*ok) return {};
-        if (f.compare(u"Money", Qt::CaseInsensitive) == 0) return 1234.5;
-        if (f == u"ItemName") return QStringLiteral("螺丝");
-        if (f == u"OrderDate") return QStringLiteral("2014-05-01 00:00:00");
+        if (!*ok)
+            return {};
+        if (f.compare(u"Money", Qt::CaseInsensitive) == 0)
+            return 1234.5;
+        if (f == u"ItemName")
+            return QStringLiteral("螺丝");
+        if (f == u"OrderDate")
+            return QStringLiteral("2014-05-01 00:00:00");
         *ok = false;
         return {};
     }
@@ -53,30 +57,78 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("literal") << "送货单" << "" << "送货单";
-        QTest::newRow("field quoted") << "[FSaleXSD.XSReport.\"ItemName\"]" << "" << "螺丝";
-        QTest::newRow("field short data set") << "[XSReport.\"ItemName\"]" << "" << "螺丝";
-        QTest::newRow("field bare") << "[ItemName]" << "" << "螺丝";
-        QTest::newRow("variable") << "公司：[\"公司名称\"]" << "" << "公司：翎澈商贸";
-        QTest::newRow("curly quotes variable") << "[“公司名称”]" << "" << "翎澈商贸";
-        QTest::newRow("page") << "第[PAGE#]页" << "" << "第3页";
-        QTest::newRow("arith") << "[FSaleXSD.XSReport.\"Money\" * 2 + 1]" << "" << "2470";
-        QTest::newRow("precedence") << "[(1 + 2) * 3 - 4 / 2]" << "" << "7";
-        QTest::newRow("concat") << "['A' + 'B']" << "" << "AB";
-        QTest::newRow("if") << "[IF(Money > 1000, '大', '小')]" << "" << "大";
-        QTest::newRow("aggregate") << "[SUM([FSaleXSD.XSReport.\"Money\"], MasterData1)]" << "0.00" << "99.00";
-        QTest::newRow("format money") << "[Money]" << "￥,0.00;-￥,0.00" << "￥1,234.50";
-        QTest::newRow("format date text") << "[OrderDate]" << "yyyy年mm月dd日" << "2014年05月01日";
-        QTest::newRow("registered function") << "[大写金额(Money)]" << "" << "金额1234.5";
-        QTest::newRow("formatfloat") << "[FORMATFLOAT('0.0', 2.25)]" << "" << "2.3";
-        QTest::newRow("unclosed bracket stays text") << "a[b" << "" << "a[b";
-        QTest::newRow("bad expression prints nothing") << "x[1 +]y" << "" << "xy";
-        QTest::newRow("unfinished aggregate prints nothing") << "合计[SUM(]元" << "" << "合计元";
-        QTest::newRow("round half away on the decimal") << "[ROUND(1.005, 2)]" << "" << "1.01";
-        QTest::newRow("round negative half away") << "[ROUND(-2.675, 2)]" << "" << "-2.68";
-        QTest::newRow("round computed value") << "[ROUND(1.15 * 3, 1)]" << "" << "3.5";
-        QTest::newRow("round to tens") << "[ROUND(1250, -2)]" << "" << "1300";
-        QTest::newRow("round without places") << "[ROUND(2.5)]" << "" << "3";
+        QTest::newRow("literal") << "送货单"
+                                 << ""
+                                 << "送货单";
+        QTest::newRow("field quoted") << "[FSaleXSD.XSReport.\"ItemName\"]"
+                                      << ""
+                                      << "螺丝";
+        QTest::newRow("field short data set") << "[XSReport.\"ItemName\"]"
+                                              << ""
+                                              << "螺丝";
+        QTest::newRow("field bare") << "[ItemName]"
+                                    << ""
+                                    << "螺丝";
+        QTest::newRow("variable") << "公司：[\"公司名称\"]"
+                                  << ""
+                                  << "公司：翎澈商贸";
+        QTest::newRow("curly quotes variable") << "[“公司名称”]"
+                                               << ""
+                                               << "翎澈商贸";
+        QTest::newRow("page") << "第[PAGE#]页"
+                              << ""
+                              << "第3页";
+        QTest::newRow("arith") << "[FSaleXSD.XSReport.\"Money\" * 2 + 1]"
+                               << ""
+                               << "2470";
+        QTest::newRow("precedence") << "[(1 + 2) * 3 - 4 / 2]"
+                                    << ""
+                                    << "7";
+        QTest::newRow("concat") << "['A' + 'B']"
+                                << ""
+                                << "AB";
+        QTest::newRow("if") << "[IF(Money > 1000, '大', '小')]"
+                            << ""
+                            << "大";
+        QTest::newRow("aggregate") << "[SUM([FSaleXSD.XSReport.\"Money\"], MasterData1)]"
+                                   << "0.00"
+                                   << "99.00";
+        QTest::newRow("format money") << "[Money]"
+                                      << "￥,0.00;-￥,0.00"
+                                      << "￥1,234.50";
+        QTest::newRow("format date text") << "[OrderDate]"
+                                          << "yyyy年mm月dd日"
+                                          << "2014年05月01日";
+        QTest::newRow("registered function") << "[大写金额(Money)]"
+                                             << ""
+                                             << "金额1234.5";
+        QTest::newRow("formatfloat") << "[FORMATFLOAT('0.0', 2.25)]"
+                                     << ""
+                                     << "2.3";
+        QTest::newRow("unclosed bracket stays text") << "a[b"
+                                                     << ""
+                                                     << "a[b";
+        QTest::newRow("bad expression prints nothing") << "x[1 +]y"
+                                                       << ""
+                                                       << "xy";
+        QTest::newRow("unfinished aggregate prints nothing") << "合计[SUM(]元"
+                                                             << ""
+                                                             << "合计元";
+        QTest::newRow("round half away on the decimal") << "[ROUND(1.005, 2)]"
+                                                        << ""
+                                                        << "1.01";
+        QTest::newRow("round negative half away") << "[ROUND(-2.675, 2)]"
+                                                  << ""
+                                                  << "-2.68";
+        QTest::newRow("round computed value") << "[ROUND(1.15 * 3, 1)]"
+                                              << ""
+                                              << "3.5";
+        QTest::newRow("round to tens") << "[ROUND(1250, -2)]"
+                                       << ""
+                                       << "1300";
+        QTest::newRow("round without places") << "[ROUND(2.5)]"
+                                              << ""
+                                              << "3";
     }
     void templates()
     {
@@ -126,7 +178,8 @@ private slots:
         QTest::newRow("long AND") << "1" + QString(" AND 1").repeated(n) << false;
         QTest::newRow("nested calls") << QString("ABS(").repeated(n) + "1" + QString(n, u')') << false;
         QTest::newRow("nested aggregate") << QString("SUM(").repeated(n) + "1" + QString(n, u')') << false;
-        QTest::newRow("modest nesting still works") << QString(50, u'(') + "1" + QString(50, u')') + QString("+1").repeated(100) << true;
+        QTest::newRow("modest nesting still works")
+            << QString(50, u'(') + "1" + QString(50, u')') + QString("+1").repeated(100) << true;
     }
     void depthLimit()
     {
@@ -163,16 +216,26 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("two decimals") << 2.675 << "0.00" << "2.68";
-        QTest::newRow("half away from zero negative") << -2.5 << "0" << "-3";
-        QTest::newRow("thousands") << 1234567.891 << "#,##0.00" << "1,234,567.89";
-        QTest::newRow("currency sections negative") << -1234.5 << "￥,0.00;-￥,0.00" << "-￥1,234.50";
-        QTest::newRow("percent no scaling") << 5.0 << "0%" << "5%";
-        QTest::newRow("optional decimals") << 3.1 << "0.##" << "3.1";
-        QTest::newRow("optional decimals whole") << 3.0 << "0.##" << "3";
-        QTest::newRow("zero section") << 0.0 << "0.00;-0.00;'—'" << "—";
-        QTest::newRow("negative rounds to zero") << -0.001 << "0.00" << "0.00";
-        QTest::newRow("leading zeros") << 7.0 << "000" << "007";
+        QTest::newRow("two decimals") << 2.675 << "0.00"
+                                      << "2.68";
+        QTest::newRow("half away from zero negative") << -2.5 << "0"
+                                                      << "-3";
+        QTest::newRow("thousands") << 1234567.891 << "#,##0.00"
+                                   << "1,234,567.89";
+        QTest::newRow("currency sections negative") << -1234.5 << "￥,0.00;-￥,0.00"
+                                                    << "-￥1,234.50";
+        QTest::newRow("percent no scaling") << 5.0 << "0%"
+                                            << "5%";
+        QTest::newRow("optional decimals") << 3.1 << "0.##"
+                                           << "3.1";
+        QTest::newRow("optional decimals whole") << 3.0 << "0.##"
+                                                 << "3";
+        QTest::newRow("zero section") << 0.0 << "0.00;-0.00;'—'"
+                                      << "—";
+        QTest::newRow("negative rounds to zero") << -0.001 << "0.00"
+                                                 << "0.00";
+        QTest::newRow("leading zeros") << 7.0 << "000"
+                                       << "007";
     }
     void numbers()
     {
@@ -186,10 +249,14 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("qt letters") << "yyyy-MM-dd HH:mm" << "2014-05-01 09:07";
-        QTest::newRow("old month letters") << "yyyymmdd" << "20140501";
-        QTest::newRow("old minutes after hour") << "hh:mm" << "09:07";
-        QTest::newRow("old nn minutes") << "yyyy-mm-dd hh:nn" << "2014-05-01 09:07";
+        QTest::newRow("qt letters") << "yyyy-MM-dd HH:mm"
+                                    << "2014-05-01 09:07";
+        QTest::newRow("old month letters") << "yyyymmdd"
+                                           << "20140501";
+        QTest::newRow("old minutes after hour") << "hh:mm"
+                                                << "09:07";
+        QTest::newRow("old nn minutes") << "yyyy-mm-dd hh:nn"
+                                        << "2014-05-01 09:07";
     }
     void datePatterns()
     {
@@ -204,7 +271,8 @@ private slots:
         for (int v = 0; v < 107; ++v) {
             const QString p = QString::fromLatin1(ReportBarcode::code128Pattern(v));
             int sum = 0;
-            for (QChar c : p) sum += c.digitValue();
+            for (QChar c : p)
+                sum += c.digitValue();
             QCOMPARE(sum, v == 106 ? 13 : 11);
             QVERIFY(!seen.contains(p));
             seen.insert(p);
@@ -217,10 +285,9 @@ private slots:
         QTest::addColumn<QList<int>>("expected"); // without check and stop
         QTest::newRow("text in B") << "Ab" << QList<int>{104, 33, 66};
         QTest::newRow("even digits in C") << "1234" << QList<int>{105, 12, 34};
-        QTest::newRow("prefix then digits switch to C") << "XS-20140501-0001"
-                                                        << QList<int>{104, 56, 51, 13, 99, 20, 14, 5, 1, 100, 13, 99, 0, 1};
-        QTest::newRow("odd digit run keeps one digit in B") << "A12345"
-                                                            << QList<int>{104, 33, 17, 99, 23, 45};
+        QTest::newRow("prefix then digits switch to C")
+            << "XS-20140501-0001" << QList<int>{104, 56, 51, 13, 99, 20, 14, 5, 1, 100, 13, 99, 0, 1};
+        QTest::newRow("odd digit run keeps one digit in B") << "A12345" << QList<int>{104, 33, 17, 99, 23, 45};
         QTest::newRow("control char in A") << QString("A\tB") << QList<int>{104, 33, 101, 73, 34};
     }
     void code128Values()

@@ -166,12 +166,13 @@ private slots:
     // Layouts saved before the batch options and the print offset existed still load, with those off.
     void olderFormatLoads()
     {
-        const QByteArray v1 = ReportLayoutIO::signature()
-                              + "<?xml version=\"1.0\"?><report version=\"1\" title=\"旧\"><page name=\"Page1\" paper=\"A4\""
-                                " width=\"210\" height=\"297\"><band type=\"GroupHeader\" name=\"G\" height=\"20\""
-                                " groupCondition=\"code\" startNewPage=\"1\"><object type=\"Memo\" name=\"Memo1\" x=\"2\" y=\"-3\""
-                                " width=\"100\" height=\"20\"><text>[\"公司名称\"]</text></object></band>"
-                                "<band type=\"MasterData\" name=\"M\" height=\"20\"/></page></report>";
+        const QByteArray v1 =
+            ReportLayoutIO::signature()
+            + "<?xml version=\"1.0\"?><report version=\"1\" title=\"旧\"><page name=\"Page1\" paper=\"A4\""
+              " width=\"210\" height=\"297\"><band type=\"GroupHeader\" name=\"G\" height=\"20\""
+              " groupCondition=\"code\" startNewPage=\"1\"><object type=\"Memo\" name=\"Memo1\" x=\"2\" y=\"-3\""
+              " width=\"100\" height=\"20\"><text>[\"公司名称\"]</text></object></band>"
+              "<band type=\"MasterData\" name=\"M\" height=\"20\"/></page></report>";
         ReportLayout l;
         QString error;
         QVERIFY2(ReportLayoutIO::load(v1, &l, &error), qPrintable(error));
@@ -207,49 +208,75 @@ private slots:
         QTest::newRow("old engine stream") << QByteArray("ReportMachine Report File 3.0\x1a\x01\x02", 33) << "旧版";
         QTest::newRow("random bytes") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << "不是本系统";
         QTest::newRow("truncated") << good.left(good.size() / 2) << "已损坏";
-        QTest::newRow("wrong root") << sig + "<?xml version=\"1.0\"?><layout version=\"1\"/>" << "已损坏";
-        QTest::newRow("no pages") << sig + "<report version=\"1\"/>" << "没有页面";
-        QTest::newRow("newer version") << sig + "<report version=\"9\"><page name=\"Page1\"/></report>" << "更新版本";
-        QTest::newRow("no version") << sig + "<report><page name=\"Page1\"/></report>" << "已损坏";
-        QTest::newRow("unknown band") << sig + "<report version=\"1\"><page name=\"Page1\"><band type=\"Weird\"/></page></report>" << "区域类型";
-        QTest::newRow("unknown object") << sig + "<report version=\"1\"><page name=\"Page1\"><band type=\"MasterData\"><object type=\"Video\" name=\"a\"/></band></page></report>" << "对象类型";
-        QTest::newRow("paper too large") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"1e9\"/></report>" << "纸张尺寸";
-        QTest::newRow("bad number") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"abc\"/></report>" << "不是数字";
-        QTest::newRow("duplicate names") << sig + "<report version=\"1\"><page name=\"Page1\"><band type=\"MasterData\">"
-                                                  "<object type=\"Memo\" name=\"A\"/><object type=\"Line\" name=\"a\"/></band></page></report>" << "重复";
+        QTest::newRow("wrong root") << sig + "<?xml version=\"1.0\"?><layout version=\"1\"/>"
+                                    << "已损坏";
+        QTest::newRow("no pages") << sig + "<report version=\"1\"/>"
+                                  << "没有页面";
+        QTest::newRow("newer version") << sig + "<report version=\"9\"><page name=\"Page1\"/></report>"
+                                       << "更新版本";
+        QTest::newRow("no version") << sig + "<report><page name=\"Page1\"/></report>"
+                                    << "已损坏";
+        QTest::newRow("unknown band")
+            << sig + "<report version=\"1\"><page name=\"Page1\"><band type=\"Weird\"/></page></report>"
+            << "区域类型";
+        QTest::newRow("unknown object")
+            << sig
+                   + "<report version=\"1\"><page name=\"Page1\"><band type=\"MasterData\"><object type=\"Video\" "
+                     "name=\"a\"/></band></page></report>"
+            << "对象类型";
+        QTest::newRow("paper too large") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"1e9\"/></report>"
+                                         << "纸张尺寸";
+        QTest::newRow("bad number") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"abc\"/></report>"
+                                    << "不是数字";
+        QTest::newRow("duplicate names")
+            << sig
+                   + "<report version=\"1\"><page name=\"Page1\"><band type=\"MasterData\">"
+                     "<object type=\"Memo\" name=\"A\"/><object type=\"Line\" name=\"a\"/></band></page></report>"
+            << "重复";
         // geometry that cannot print
         auto page = [&](const QByteArray &attrs, const QByteArray &inner = {}) {
-            return sig + "<report version=\"2\"><page name=\"Page1\" width=\"210\" height=\"297\" " + attrs + ">" + inner
-                   + "</page></report>";
+            return sig + "<report version=\"2\"><page name=\"Page1\" width=\"210\" height=\"297\" " + attrs + ">"
+                   + inner + "</page></report>";
         };
         auto object = [&](const QByteArray &attrs, const QByteArray &inner = {}) {
-            return page({}, "<band type=\"MasterData\" name=\"B\" height=\"20\"><object type=\"Memo\" name=\"Memo1\" " + attrs
-                                + ">" + inner + "</object></band>");
+            return page({}, "<band type=\"MasterData\" name=\"B\" height=\"20\"><object type=\"Memo\" name=\"Memo1\" "
+                                + attrs + ">" + inner + "</object></band>");
         };
         QTest::newRow("negative margin") << page("marginLeft=\"-5\"") << "页边距";
         QTest::newRow("margins wider than the paper") << page("marginLeft=\"150\" marginRight=\"60\"") << "页边距";
         QTest::newRow("margin not a number") << page("marginTop=\"nan\"") << "页边距";
         QTest::newRow("absurd print offset") << page("printOffsetLeft=\"100000\"") << "打印偏移";
-        QTest::newRow("band taller than the page") << page({}, "<band type=\"MasterData\" name=\"B\" height=\"5000\"/>") << "高度";
-        QTest::newRow("negative band height") << page({}, "<band type=\"MasterData\" name=\"B\" height=\"-1\"/>") << "高度";
-        QTest::newRow("position not a number") << object("x=\"nan\" width=\"10\" height=\"10\"") << "Memo1 的位置或尺寸";
+        QTest::newRow("band taller than the page")
+            << page({}, "<band type=\"MasterData\" name=\"B\" height=\"5000\"/>") << "高度";
+        QTest::newRow("negative band height")
+            << page({}, "<band type=\"MasterData\" name=\"B\" height=\"-1\"/>") << "高度";
+        QTest::newRow("position not a number")
+            << object("x=\"nan\" width=\"10\" height=\"10\"") << "Memo1 的位置或尺寸";
         QTest::newRow("infinite width") << object("width=\"inf\" height=\"10\"") << "Memo1 的位置或尺寸";
-        QTest::newRow("far off the paper") << object("x=\"1000000\" width=\"10\" height=\"10\"") << "Memo1 的位置或尺寸";
+        QTest::newRow("far off the paper")
+            << object("x=\"1000000\" width=\"10\" height=\"10\"") << "Memo1 的位置或尺寸";
         QTest::newRow("negative width") << object("width=\"-10\" height=\"10\"") << "Memo1 的位置或尺寸";
         QTest::newRow("huge size") << object("width=\"1e12\" height=\"10\"") << "Memo1 的位置或尺寸";
         QTest::newRow("absurd font size") << object("width=\"10\" height=\"10\"", "<font size=\"100000\"/>") << "字号";
         QTest::newRow("zero font size") << object("width=\"10\" height=\"10\"", "<font size=\"0\"/>") << "字号";
-        QTest::newRow("absurd frame width") << object("width=\"10\" height=\"10\"", "<frame width=\"5000\"/>") << "边框宽度";
+        QTest::newRow("absurd frame width")
+            << object("width=\"10\" height=\"10\"", "<frame width=\"5000\"/>") << "边框宽度";
         QByteArray flipped = good;
         flipped[flipped.indexOf("<page")] = '{';
         QTest::newRow("corrupted tag") << flipped << "已损坏";
-        QTest::newRow("paper below a millimetre") << sig + "<report version=\"1\"><page name=\"Page1\" width=\"1e-300\" "
-                                                           "marginLeft=\"0\" marginRight=\"0\"/></report>" << "纸张尺寸";
-        QTest::newRow("paper not a number") << sig + "<report version=\"1\"><page name=\"Page1\" height=\"nan\"/></report>" << "纸张尺寸";
+        QTest::newRow("paper below a millimetre")
+            << sig
+                   + "<report version=\"1\"><page name=\"Page1\" width=\"1e-300\" "
+                     "marginLeft=\"0\" marginRight=\"0\"/></report>"
+            << "纸张尺寸";
+        QTest::newRow("paper not a number")
+            << sig + "<report version=\"1\"><page name=\"Page1\" height=\"nan\"/></report>"
+            << "纸张尺寸";
         // whole numbers that cannot be one (their conversion would be undefined)
         auto moneyBox = [&](const QByteArray &attrs, const QByteArray &inner = {}) {
             return page({}, "<band type=\"MasterData\" name=\"B\" height=\"20\"><object type=\"MoneyBox\" name=\"M1\" "
-                                "width=\"100\" height=\"20\" " + attrs + ">" + inner + "</object></band>");
+                            "width=\"100\" height=\"20\" "
+                                + attrs + ">" + inner + "</object></band>");
         };
         QTest::newRow("digits not a number") << moneyBox("digits=\"nan\"") << "digits";
         QTest::newRow("digits beyond any integer") << moneyBox("digits=\"1e300\"") << "digits";
@@ -263,7 +290,8 @@ private slots:
         QByteArray many = sig + "<report version=\"2\"><page name=\"Page1\">";
         for (int i = 0; i < ReportLayoutIO::kMaxElements; ++i)
             many += "<x/>";
-        QTest::newRow("too many elements") << many + "</page></report>" << "元素超过";
+        QTest::newRow("too many elements") << many + "</page></report>"
+                                           << "元素超过";
         QTest::newRow("cut at the end") << good.left(good.size() - 3) << "文件不完整";
     }
     void refusesForeignOrDamagedBytes()

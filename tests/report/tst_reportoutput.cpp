@@ -81,7 +81,9 @@ private slots:
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         QVERIFY(out.contains(QRegularExpression("Pages:\\s+2")));
         // 241 x 93 mm = 683 x 264 pt, kept wide
-        QVERIFY2(out.contains(QRegularExpression("Page size:\\s+683(\\.\\d+)? x 263|Page size:\\s+683(\\.\\d+)? x 264")), qPrintable(out));
+        QVERIFY2(
+            out.contains(QRegularExpression("Page size:\\s+683(\\.\\d+)? x 263|Page size:\\s+683(\\.\\d+)? x 264")),
+            qPrintable(out));
     }
 
     void unwritablePathFailsWithMessage()
@@ -104,8 +106,8 @@ private slots:
         const QByteArray all = f.readAll();
         QVERIFY(all.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(all.mid(3)).split("\r\n", Qt::SkipEmptyParts);
-        QCOMPARE(lines, (QStringList{"翎澈商贸送货单 第1页", "\"螺丝;M6\";12;\"说\"\"明\"\"\"",
-                                     "翎澈商贸送货单 第2页", "\"螺丝;M6\";13;\"说\"\"明\"\"\""}));
+        QCOMPARE(lines, (QStringList{"翎澈商贸送货单 第1页", "\"螺丝;M6\";12;\"说\"\"明\"\"\"", "翎澈商贸送货单 第2页",
+                                     "\"螺丝;M6\";13;\"说\"\"明\"\"\""}));
     }
 
     void xlsxOneSheetPerPage()
@@ -123,7 +125,7 @@ private slots:
         QVERIFY(strings.contains("螺丝;M6"));
         const QString sheet1 = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
         QVERIFY2(sheet1.contains("<v>12</v>"), qPrintable(sheet1)); // numbers stay numbers
-        QVERIFY(!zipEntry(path, "xl/media/image1.png").isEmpty()); // the bar code as a picture
+        QVERIFY(!zipEntry(path, "xl/media/image1.png").isEmpty());  // the bar code as a picture
     }
 
     void numberCells_data()
@@ -185,7 +187,7 @@ private slots:
                 shared << ss.readElementText();
         // id -> code: the workbook's own formats, and the built-in ones a writer may refer to by number
         QMap<int, QString> numFmts{{1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"}};
-        QList<int> xfFormats;       // style index -> number format id
+        QList<int> xfFormats; // style index -> number format id
         QXmlStreamReader st(zipEntry(path, "xl/styles.xml"));
         bool inXfs = false;
         while (!st.atEnd()) {
@@ -197,7 +199,12 @@ private slots:
             if (inXfs && st.isStartElement() && st.name() == u"xf")
                 xfFormats << st.attributes().value("numFmtId").toInt();
         }
-        struct Cell { bool isText; QString value; QString format; };
+        struct Cell
+        {
+            bool isText;
+            QString value;
+            QString format;
+        };
         QList<Cell> cells;
         QXmlStreamReader sh(zipEntry(path, "xl/worksheets/sheet1.xml"));
         while (!sh.atEnd()) {
@@ -208,7 +215,10 @@ private slots:
             const int style = sh.attributes().value("s").toInt();
             QString v;
             while (sh.readNextStartElement())
-                if (sh.name() == u"v") v = sh.readElementText(); else sh.skipCurrentElement();
+                if (sh.name() == u"v")
+                    v = sh.readElementText();
+                else
+                    sh.skipCurrentElement();
             const int fmt = style < xfFormats.size() ? xfFormats[style] : 0;
             cells.push_back({isText, isText ? shared.value(v.toInt()) : v, numFmts.value(fmt)});
         }
@@ -278,7 +288,8 @@ private slots:
         QTemporaryDir dir;
         QStringList written;
         QString error;
-        QVERIFY2(ReportExport::toImages(sample(), dir.filePath("p." + suffix), format, 96, &error, &written), qPrintable(error));
+        QVERIFY2(ReportExport::toImages(sample(), dir.filePath("p." + suffix), format, 96, &error, &written),
+                 qPrintable(error));
         QCOMPARE(written.size(), 2);
         QImageReader reader(written[1]);
         const QSize size = reader.size();
@@ -293,14 +304,16 @@ private slots:
         const double s = 150 / 25.4;
         int dark = 0;
         for (int x = int(150 * s); x < int(210 * s); ++x)
-            if (qGray(img.pixel(x, int(45 * s))) < 64) ++dark;
+            if (qGray(img.pixel(x, int(45 * s))) < 64)
+                ++dark;
         QVERIFY(dark > 50);
         QCOMPARE(img.pixel(int(230 * s), int(85 * s)), qRgb(255, 255, 255));
         // the title's glyphs darken its box
         int ink = 0;
         for (int x = int(10 * s); x < int(60 * s); ++x)
             for (int y = int(5 * s); y < int(13 * s); ++y)
-                if (qGray(img.pixel(x, y)) < 128) ++ink;
+                if (qGray(img.pixel(x, y)) < 128)
+                    ++ink;
         QVERIFY(ink > 100);
     }
 
@@ -332,7 +345,8 @@ private slots:
             int ink = 0;
             for (int x = int(fromMm * s); x < int(toMm * s); ++x)
                 for (int y = int(10 * s); y < int(18 * s); ++y)
-                    if (qGray(img.pixel(x, y)) < 128) ++ink;
+                    if (qGray(img.pixel(x, y)) < 128)
+                        ++ink;
             return ink > 10;
         };
         QCOMPARE(inkIn(10, 25), leftInk);

@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(r.pageCount(), pageSums.size());
         const QString total = QString::number(pageSums.size());
         int sum = 0;
-        for (int i = 1; i <= rowCount; ++i) sum += i;
+        for (int i = 1; i <= rowCount; ++i)
+            sum += i;
         for (int p = 0; p < r.pageCount(); ++p) {
             const PreparedPage &page = r.pages[size_t(p)];
             QCOMPARE(page.widthMm, 100.0);
@@ -267,7 +268,8 @@ private slots:
         const PreparedReport r = prepare(f.layout, reg);
         QList<const PrimText *> names;
         for (const auto &i : r.pages[0].items)
-            if (i.objectName == "Name") names << i.text();
+            if (i.objectName == "Name")
+                names << i.text();
         QCOMPARE(names.size(), 2);
         QVERIFY(names[0]->rect.height() > pxToMm(40));
         QVERIFY(names[1]->rect.top() >= names[0]->rect.bottom() - 1e-6);
@@ -310,15 +312,20 @@ private slots:
         int barcodes = 0, ticks = 0, frames = 0;
         QStringList moneyTexts;
         for (const auto &i : items) {
-            if (auto *pb = std::get_if<PrimBarcode>(&i.data)) { ++barcodes; QCOMPARE(pb->data, QString("XS-0001")); }
-            if (i.objectName == "Paid" && std::holds_alternative<PrimLine>(i.data)) ++ticks;
+            if (auto *pb = std::get_if<PrimBarcode>(&i.data)) {
+                ++barcodes;
+                QCOMPARE(pb->data, QString("XS-0001"));
+            }
+            if (i.objectName == "Paid" && std::holds_alternative<PrimLine>(i.data))
+                ++ticks;
             if (i.objectName == "Paid" && std::holds_alternative<PrimRect>(i.data)) {
                 // the box's frame is drawn like every other object's, in its own line style
                 QCOMPARE(std::get<PrimRect>(i.data).style, Qt::DashLine);
                 QCOMPARE(std::get<PrimRect>(i.data).sides, int(ReportFrame::All));
                 ++frames;
             }
-            if (i.objectName == "Amount" && i.text()) moneyTexts << i.text()->text;
+            if (i.objectName == "Amount" && i.text())
+                moneyTexts << i.text()->text;
             if (i.objectName == "Rule") {
                 auto *ln = std::get_if<PrimLine>(&i.data);
                 QVERIFY(ln);
@@ -329,7 +336,8 @@ private slots:
         QCOMPARE(ticks, 2);
         QCOMPARE(frames, 1);
         // captions, then the digit cells of 123450 fen with the currency sign before them
-        QCOMPARE(moneyTexts, (QStringList{"拾", "万", "仟", "佰", "拾", "元", "角", "分", "￥", "1", "2", "3", "4", "5", "0"}));
+        QCOMPARE(moneyTexts,
+                 (QStringList{"拾", "万", "仟", "佰", "拾", "元", "角", "分", "￥", "1", "2", "3", "4", "5", "0"}));
 
         // unbinding the bar code's field leaves an empty bar code: nothing drawn
         l.findObject("BarCode")->dataField.clear();

@@ -306,8 +306,7 @@ void TestReportPrinting::damagedPreviewSettingsAreIgnored()
 {
     PlatformFixture fx;
     IniFile ini(AppPaths::programFile("Config.ini"));
-    QVERIFY(ini.writeValues(PreviewPlacement::kSection,
-                            {{"Width", "999999"}, {"Height", "-5"}, {"Zoom", "abc"}}));
+    QVERIFY(ini.writeValues(PreviewPlacement::kSection, {{"Width", "999999"}, {"Height", "-5"}, {"Zoom", "abc"}}));
     ReportEngine engine;
     QVERIFY(engine.loadFromBytes(layoutOf(241, 140)));
     QVERIFY(engine.prepare());
@@ -316,9 +315,9 @@ void TestReportPrinting::damagedPreviewSettingsAreIgnored()
     QVERIFY(w->height() > 100);
     QCOMPARE(PreviewPlacement::zoomFromText("abc"), std::nullopt);
     QCOMPARE(PreviewPlacement::zoomFromText("75")->factor, 0.75);
-    QCOMPARE(PreviewPlacement::zoomFromText(PreviewPlacement::zoomText({PreviewPlacement::Zoom::Mode::WholePage, 1}))
-                 ->mode,
-             PreviewPlacement::Zoom::Mode::WholePage);
+    QCOMPARE(
+        PreviewPlacement::zoomFromText(PreviewPlacement::zoomText({PreviewPlacement::Zoom::Mode::WholePage, 1}))->mode,
+        PreviewPlacement::Zoom::Mode::WholePage);
 }
 
 QTEST_MAIN(TestReportPrinting)

@@ -1,19 +1,19 @@
 // The report designer driven headless: a scripted session through mouse, keys, actions and the property
 // panel must produce exactly the expected stored bytes; every edit undoes to the bytes before it; saving,
 // closing and files behave as a clerk expects.
+#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/ReportData.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLayoutIO.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPreviewWindow.h"
 #include "platform/report/designer/DesignerDocument.h"
 #include "platform/report/designer/DesignerItems.h"
 #include "platform/report/designer/DesignerOps.h"
 #include "platform/report/designer/DesignerScene.h"
 #include "platform/report/designer/FieldList.h"
-#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/designer/ReportDesigner.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPainter.h"
-#include "platform/report/ReportPreviewWindow.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
@@ -23,14 +23,14 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
-#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <QtTest>
 
 using ReportUnits::mmToPx;
@@ -201,7 +201,8 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         ReportDesigner d;
-        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", [](const QByteArray &, QString *) { return true; }));
+        QVERIFY(
+            d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", [](const QByteArray &, QString *) { return true; }));
         d.show();
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -222,7 +223,7 @@ private slots:
     // on saving, which still saves. Objects within the paper are not named.
     void objectsPastPaperEdgeNamed()
     {
-        ReportLayout l = sampleLayout(); // A4, 10 mm margins
+        ReportLayout l = sampleLayout();                                   // A4, 10 mm margins
         addMemo(l, l.findBand("MasterData1"), "Total", {600, 2, 100, 20}); // within A4's 794 px
         QList<QByteArray> saved;
         ReportDesigner d;
@@ -318,10 +319,13 @@ private slots:
     {
         QFETCH(QString, edit);
         ReportDesigner d;
-        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", [](const QByteArray &, QString *) { return true; }));
+        QVERIFY(
+            d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", [](const QByteArray &, QString *) { return true; }));
         const QByteArray before = d.layoutBytes();
         DesignerScene *s = d.scene();
-        auto titleBand = [&] { return DesignerOps::bandIndexOf(*s->page(), d.document()->layout().findBand("ReportTitle1")); };
+        auto titleBand = [&] {
+            return DesignerOps::bandIndexOf(*s->page(), d.document()->layout().findBand("ReportTitle1"));
+        };
         QTemporaryDir dir;
 
         if (edit == "addBand") {
@@ -749,8 +753,8 @@ private slots:
         auto *size = d.findChild<QDoubleSpinBox *>("prop_font.size");
         d.view()->setFocus();
         const double before = size->value();
-        QWheelEvent wheel(QPointF(5, 5), QPointF(size->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), QPointF(size->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(size, &wheel);
         QCOMPARE(size->value(), before);
         auto *hAlign = d.findChild<QComboBox *>("prop_hAlign");
@@ -768,8 +772,8 @@ private slots:
         QVERIFY(d.action("actShowRulers")->isChecked());
         // the pointer's place on the paper in millimetres
         d.action("actZoom100")->trigger();
-        QMouseEvent move(QEvent::MouseMove, QPointF(toView(d, {96, 192})), QPointF(), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(toView(d, {96, 192})), QPointF(), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(d.view()->viewport(), &move);
         QCOMPARE(d.findChild<QLabel *>("CursorPosition")->text(), QStringLiteral("横 25.4 毫米，纵 50.8 毫米"));
 
@@ -791,7 +795,8 @@ private slots:
         ReportDesigner d;
         QVERIFY(d.openBytes(ReportLayoutIO::save(l), "t", nullptr));
         QCOMPARE(d.expressionErrors().size(), 1);
-        QVERIFY2(d.expressionErrors().front().contains(QStringLiteral("Title：[SUM(]")), qPrintable(d.expressionErrors().front()));
+        QVERIFY2(d.expressionErrors().front().contains(QStringLiteral("Title：[SUM(]")),
+                 qPrintable(d.expressionErrors().front()));
         QVERIFY(!d.findChild<QWidget *>("ExpressionErrors")->isHidden());
         d.scene()->selectObjects({"Title"});
         QVERIFY(d.propertyPanel()->applyObjectProperty("text", QStringLiteral("合计[SUM(Money)]")));
@@ -839,7 +844,9 @@ private slots:
         QWidget *view = w->findChild<QWidget *>("pageView");
         w->setZoom(0.5);
         const QImage shown = view->grab().toImage();
-        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() - 20).blue() > shown.pixelColor(shown.width() / 2, shown.height() - 20).red(), true);
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() - 20).blue()
+                     > shown.pixelColor(shown.width() / 2, shown.height() - 20).red(),
+                 true);
     }
 };
 

@@ -187,8 +187,8 @@ void TestAboutBox::paintShadesAndClamps()
     QImage dst(20, 20, QImage::Format_RGB888);
     e.AddDrop(10, 10, 300, 2);
     e.Paint(src, dst);
-    // Steep slopes point outside the picture: such pixels are copied from their own place. Cell (8,10): dx = cur[10][7] - cur[10][9] = 0 - 300 = -300, displaced to x=-292: outside, so the
-    // pixel is copied unchanged.
+    // Steep slopes point outside the picture: such pixels are copied from their own place. Cell (8,10): dx = cur[10][7]
+    // - cur[10][9] = 0 - 300 = -300, displaced to x=-292: outside, so the pixel is copied unchanged.
     QCOMPARE(dst.pixelColor(8, 10), QColor(250, 3, 128));
     // Cell (12,10): dx = cur[10][11] - cur[10][13] = 300 - 0 = 300, displaced outside as well.
     QCOMPARE(dst.pixelColor(12, 10), QColor(250, 3, 128));

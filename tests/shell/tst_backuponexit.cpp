@@ -7,11 +7,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QLabel>
+#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -140,7 +140,8 @@ void TestBackupOnExit::pruning_data()
     QTest::addColumn<QString>("daysText");
     QTest::addColumn<QStringList>("deleted");
     QTest::newRow("30 days") << "30" << QStringList{"Sys_2026111090503.dat", "Sys_20260101100000.dat"};
-    QTest::newRow("blanks around the number") << " 30 " << QStringList{"Sys_2026111090503.dat", "Sys_20260101100000.dat"};
+    QTest::newRow("blanks around the number")
+        << " 30 " << QStringList{"Sys_2026111090503.dat", "Sys_20260101100000.dat"};
     QTest::newRow("0 days: every backup") << "0"
                                           << QStringList{"Sys_2026111090503.dat", "Sys_20261213150000.dat",
                                                          "Sys_20261214080000.dat", "Sys_20260101100000.dat"};
@@ -154,13 +155,13 @@ void TestBackupOnExit::pruning()
     QFETCH(QStringList, deleted);
     QTemporaryDir dir;
     const QString d = dir.path() + QStringLiteral("/");
-    touch(d + "Sys_2026111090503.dat", QDateTime(QDate(2026, 11, 10), QTime(9, 5, 3)));   // 33 days
-    touch(d + "Sys_20261213150000.dat", QDateTime(QDate(2026, 12, 13), QTime(15, 0)));    // 0 days
-    touch(d + "Sys_20261214080000.dat", QDateTime(kToday, QTime(8, 0)));                  // today
-    touch(d + "Sys_20260101100000.dat", QDateTime(QDate(2026, 1, 1), QTime(10, 0)));      // old
-    touch(d + "报价单.xls", QDateTime(QDate(2020, 1, 1), QTime(10, 0)));                  // old, not a backup
+    touch(d + "Sys_2026111090503.dat", QDateTime(QDate(2026, 11, 10), QTime(9, 5, 3))); // 33 days
+    touch(d + "Sys_20261213150000.dat", QDateTime(QDate(2026, 12, 13), QTime(15, 0)));  // 0 days
+    touch(d + "Sys_20261214080000.dat", QDateTime(kToday, QTime(8, 0)));                // today
+    touch(d + "Sys_20260101100000.dat", QDateTime(QDate(2026, 1, 1), QTime(10, 0)));    // old
+    touch(d + "报价单.xls", QDateTime(QDate(2020, 1, 1), QTime(10, 0)));                // old, not a backup
     touch(d + "SalesDB.db", QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
-    QVERIFY(QDir(d).mkdir("Sys_20200101100000.dat"));                                    // a folder
+    QVERIFY(QDir(d).mkdir("Sys_20200101100000.dat")); // a folder
 
     QStringList got = deleteOldBackups(d, daysText, kToday);
     got.sort();
@@ -177,15 +178,21 @@ void TestBackupOnExit::exitBackup_data()
 {
     QTest::addColumn<QString>("flag1027");
     QTest::addColumn<QString>("flag1028");
-    QTest::addColumn<bool>("ownFolder");   // row 1030 names an existing folder
+    QTest::addColumn<bool>("ownFolder"); // row 1030 names an existing folder
     QTest::addColumn<bool>("backedUp");
     QTest::addColumn<bool>("oldPruned");
-    QTest::newRow("backup into the program's folder") << "Y" << "N" << false << true << false;
-    QTest::newRow("backup into the chosen folder") << "Y" << "N" << true << true << false;
-    QTest::newRow("prune and back up") << "Y" << "Y" << false << true << true;
-    QTest::newRow("prune only") << "N" << "Y" << false << false << true;
-    QTest::newRow("neither") << "N" << "N" << false << false << false;
-    QTest::newRow("lower-case y is off") << "y" << "y" << false << false << false;
+    QTest::newRow("backup into the program's folder") << "Y"
+                                                      << "N" << false << true << false;
+    QTest::newRow("backup into the chosen folder") << "Y"
+                                                   << "N" << true << true << false;
+    QTest::newRow("prune and back up") << "Y"
+                                       << "Y" << false << true << true;
+    QTest::newRow("prune only") << "N"
+                                << "Y" << false << false << true;
+    QTest::newRow("neither") << "N"
+                             << "N" << false << false << false;
+    QTest::newRow("lower-case y is off") << "y"
+                                         << "y" << false << false << false;
 }
 
 void TestBackupOnExit::exitBackup()
@@ -295,7 +302,9 @@ void TestBackupOnExit::waitBoxStaysDrawnDuringTheBackup()
                 if (FrmWaitShow && FrmWaitShow->isVisible()) {
                     grabbed = true;
                     shownText = FrmWaitShow->findChild<QLabel *>("Panel1")->text();
-                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Panel1")->geometry());
+                    textDrawn =
+                        textDrawn
+                        || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Panel1")->geometry());
                 }
                 return textDrawn;
             },
@@ -356,8 +365,10 @@ void TestBackupOnExit::stalePartialsRemoved_data()
 {
     QTest::addColumn<QString>("flag1027");
     QTest::addColumn<QString>("flag1028");
-    QTest::newRow("next backup") << "Y" << "N";
-    QTest::newRow("next pruning") << "N" << "Y";
+    QTest::newRow("next backup") << "Y"
+                                 << "N";
+    QTest::newRow("next pruning") << "N"
+                                  << "Y";
 }
 
 void TestBackupOnExit::stalePartialsRemoved()

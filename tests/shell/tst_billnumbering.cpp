@@ -19,13 +19,14 @@ const QString kProducts = QStringLiteral("tst_products");
 bool prepareTables(TestFixture &f)
 {
     return f.exec(QStringLiteral("Create Table %1 (Code TEXT COLLATE NOCASE, makedate TEXT)").arg(kNotes))
-        && f.exec(QStringLiteral("Create Table %1 (Code TEXT COLLATE NOCASE)").arg(kProducts));
+           && f.exec(QStringLiteral("Create Table %1 (Code TEXT COLLATE NOCASE)").arg(kProducts));
 }
 
 bool setRule(TestFixture &f, const QString &cls, const Rule &r)
 {
-    return f.exec(QStringLiteral("Update BillInfo Set A_CodePre = ?, A_CodeRule = ?, A_CodeMax = ? Where A_ClassName = ?"),
-                  {r.prefix, r.dateRule, r.mask, cls});
+    return f.exec(
+        QStringLiteral("Update BillInfo Set A_CodePre = ?, A_CodeRule = ?, A_CodeMax = ? Where A_ClassName = ?"),
+        {r.prefix, r.dateRule, r.mask, cls});
 }
 
 bool setMode(TestFixture &f, const QString &mode)
@@ -70,14 +71,30 @@ void TestBillNumbering::datePart_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("年月日") << "XSD" << "年月日" << "-20260304-";
-    QTest::newRow("年-月-日") << "XSD" << "年-月-日" << "-2026-03-04-";
-    QTest::newRow("月日") << "XSD" << "月日" << "-0304-";
-    QTest::newRow("月-日") << "XSD" << "月-日" << "-03-04-";
-    QTest::newRow("no rule") << "XSD" << "" << "";
-    QTest::newRow("unknown rule") << "XSD" << "年月" << "";
-    QTest::newRow("empty prefix") << "" << "年月日" << "20260304-";
-    QTest::newRow("blank prefix") << "   " << "月日" << "0304-";
+    QTest::newRow("年月日") << "XSD"
+                            << "年月日"
+                            << "-20260304-";
+    QTest::newRow("年-月-日") << "XSD"
+                              << "年-月-日"
+                              << "-2026-03-04-";
+    QTest::newRow("月日") << "XSD"
+                          << "月日"
+                          << "-0304-";
+    QTest::newRow("月-日") << "XSD"
+                           << "月-日"
+                           << "-03-04-";
+    QTest::newRow("no rule") << "XSD"
+                             << ""
+                             << "";
+    QTest::newRow("unknown rule") << "XSD"
+                                  << "年月"
+                                  << "";
+    QTest::newRow("empty prefix") << ""
+                                  << "年月日"
+                                  << "20260304-";
+    QTest::newRow("blank prefix") << "   "
+                                  << "月日"
+                                  << "0304-";
 }
 
 void TestBillNumbering::datePart()
@@ -93,11 +110,16 @@ void TestBillNumbering::formatNumber_data()
     QTest::addColumn<qint64>("number");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("001") << qint64(1) << "001" << "001";
-    QTest::newRow("0000001") << qint64(42) << "0000001" << "0000042";
-    QTest::newRow("outgrown") << qint64(10000) << "0001" << "10000";
-    QTest::newRow("no mask") << qint64(7) << "" << "7";
-    QTest::newRow("optional places") << qint64(5) << "##0" << "5";
+    QTest::newRow("001") << qint64(1) << "001"
+                         << "001";
+    QTest::newRow("0000001") << qint64(42) << "0000001"
+                             << "0000042";
+    QTest::newRow("outgrown") << qint64(10000) << "0001"
+                              << "10000";
+    QTest::newRow("no mask") << qint64(7) << ""
+                             << "7";
+    QTest::newRow("optional places") << qint64(5) << "##0"
+                                     << "5";
 }
 
 void TestBillNumbering::formatNumber()
@@ -116,26 +138,86 @@ void TestBillNumbering::numberIn_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<bool>("notes");
     QTest::addColumn<qint64>("expected"); // -1: not a code of the rule
-    QTest::newRow("note") << "XSD-20261214-007" << "XSD" << "年月日" << "001" << true << qint64(7);
-    QTest::newRow("note, outgrown") << "XSD-20261214-1000" << "XSD" << "年月日" << "001" << true << qint64(1000);
-    QTest::newRow("note, dashed date") << "XSD-2026-12-14-010" << "XSD" << "年-月-日" << "001" << true << qint64(10);
-    QTest::newRow("note, other prefix") << "FHD-1214-003" << "XSD" << "月日" << "001" << true << qint64(3);
-    QTest::newRow("note, number shorter than mask") << "XSD-20261214-12" << "XSD" << "年月日" << "001" << true << qint64(-1);
-    QTest::newRow("note, date only") << "XSD-20261214" << "XSD" << "年月日" << "001" << true << qint64(-1);
-    QTest::newRow("note, tail not digits") << "XSD-2026-12-14-0a1" << "XSD" << "年-月-日" << "001" << true << qint64(-1);
-    QTest::newRow("note, typed by hand") << "手工单号ABC" << "XSD" << "年月日" << "001" << true << qint64(-1);
-    QTest::newRow("note, digits by hand") << "20261214999" << "XSD" << "年月日" << "001" << true << qint64(-1);
-    QTest::newRow("note, absurd number") << "XSD-20261214-99999999999999999999" << "XSD" << "年月日" << "001" << true << qint64(-1);
-    QTest::newRow("note, no date rule") << "XSD0042" << "XSD" << "" << "0001" << true << qint64(42);
-    QTest::newRow("note, no date rule, outgrown") << "XSD1000" << "XSD" << "" << "001" << true << qint64(1000);
-    QTest::newRow("note, no date rule, foreign") << "ABC0042" << "XSD" << "" << "0001" << true << qint64(-1);
-    QTest::newRow("prefix ending in a digit") << "P1005" << "P1" << "" << "001" << true << qint64(5);
-    QTest::newRow("product") << "CP00012" << "CP" << "" << "00001" << false << qint64(12);
-    QTest::newRow("product, hand-made digits") << "HAND99999" << "CP" << "" << "00001" << false << qint64(99999);
-    QTest::newRow("product, hand-made letters") << "CP0001X" << "CP" << "" << "00001" << false << qint64(-1);
-    QTest::newRow("product, too few digits") << "X123" << "CP" << "" << "00001" << false << qint64(-1);
-    QTest::newRow("product, dated") << "CP-20261214-00003" << "CP" << "年月日" << "00001" << false << qint64(3);
-    QTest::newRow("product, dated rule, hand-made") << "P12345" << "CP" << "年月日" << "001" << false << qint64(345);
+    QTest::newRow("note") << "XSD-20261214-007"
+                          << "XSD"
+                          << "年月日"
+                          << "001" << true << qint64(7);
+    QTest::newRow("note, outgrown") << "XSD-20261214-1000"
+                                    << "XSD"
+                                    << "年月日"
+                                    << "001" << true << qint64(1000);
+    QTest::newRow("note, dashed date") << "XSD-2026-12-14-010"
+                                       << "XSD"
+                                       << "年-月-日"
+                                       << "001" << true << qint64(10);
+    QTest::newRow("note, other prefix") << "FHD-1214-003"
+                                        << "XSD"
+                                        << "月日"
+                                        << "001" << true << qint64(3);
+    QTest::newRow("note, number shorter than mask") << "XSD-20261214-12"
+                                                    << "XSD"
+                                                    << "年月日"
+                                                    << "001" << true << qint64(-1);
+    QTest::newRow("note, date only") << "XSD-20261214"
+                                     << "XSD"
+                                     << "年月日"
+                                     << "001" << true << qint64(-1);
+    QTest::newRow("note, tail not digits") << "XSD-2026-12-14-0a1"
+                                           << "XSD"
+                                           << "年-月-日"
+                                           << "001" << true << qint64(-1);
+    QTest::newRow("note, typed by hand") << "手工单号ABC"
+                                         << "XSD"
+                                         << "年月日"
+                                         << "001" << true << qint64(-1);
+    QTest::newRow("note, digits by hand") << "20261214999"
+                                          << "XSD"
+                                          << "年月日"
+                                          << "001" << true << qint64(-1);
+    QTest::newRow("note, absurd number") << "XSD-20261214-99999999999999999999"
+                                         << "XSD"
+                                         << "年月日"
+                                         << "001" << true << qint64(-1);
+    QTest::newRow("note, no date rule") << "XSD0042"
+                                        << "XSD"
+                                        << ""
+                                        << "0001" << true << qint64(42);
+    QTest::newRow("note, no date rule, outgrown") << "XSD1000"
+                                                  << "XSD"
+                                                  << ""
+                                                  << "001" << true << qint64(1000);
+    QTest::newRow("note, no date rule, foreign") << "ABC0042"
+                                                 << "XSD"
+                                                 << ""
+                                                 << "0001" << true << qint64(-1);
+    QTest::newRow("prefix ending in a digit") << "P1005"
+                                              << "P1"
+                                              << ""
+                                              << "001" << true << qint64(5);
+    QTest::newRow("product") << "CP00012"
+                             << "CP"
+                             << ""
+                             << "00001" << false << qint64(12);
+    QTest::newRow("product, hand-made digits") << "HAND99999"
+                                               << "CP"
+                                               << ""
+                                               << "00001" << false << qint64(99999);
+    QTest::newRow("product, hand-made letters") << "CP0001X"
+                                                << "CP"
+                                                << ""
+                                                << "00001" << false << qint64(-1);
+    QTest::newRow("product, too few digits") << "X123"
+                                             << "CP"
+                                             << ""
+                                             << "00001" << false << qint64(-1);
+    QTest::newRow("product, dated") << "CP-20261214-00003"
+                                    << "CP"
+                                    << "年月日"
+                                    << "00001" << false << qint64(3);
+    QTest::newRow("product, dated rule, hand-made") << "P12345"
+                                                    << "CP"
+                                                    << "年月日"
+                                                    << "001" << false << qint64(345);
 }
 
 void TestBillNumbering::numberIn()
@@ -157,15 +239,24 @@ void TestBillNumbering::restarts_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("expected");
     // Existing notes (see restarts()): 2026-11-30 up to 015, 2026-12-01 up to 004, 2026-12-14 up to 002.
-    QTest::newRow("first of the day") << "3" << "年月日" << QDate(2026, 12, 15) << "XSD-20261215-001";
-    QTest::newRow("daily, same day") << "3" << "年月日" << QDate(2026, 12, 14) << "XSD-20261214-003";
-    QTest::newRow("daily, across midnight") << "3" << "月-日" << QDate(2026, 12, 2) << "XSD-12-02-001";
-    QTest::newRow("monthly, first day of month") << "2" << "年-月-日" << QDate(2026, 12, 1) << "XSD-2026-12-01-005";
-    QTest::newRow("monthly, later in month") << "2" << "年-月-日" << QDate(2026, 12, 31) << "XSD-2026-12-31-005";
-    QTest::newRow("monthly, new month") << "2" << "年-月-日" << QDate(2027, 1, 1) << "XSD-2027-01-01-001";
-    QTest::newRow("monthly, same month a year on") << "2" << "年月日" << QDate(2027, 11, 30) << "XSD-20271130-001";
-    QTest::newRow("never restarts") << "1" << "年月日" << QDate(2027, 1, 1) << "XSD-20270101-016";
-    QTest::newRow("unknown mode counts on") << "9" << "年月日" << QDate(2027, 1, 1) << "XSD-20270101-016";
+    QTest::newRow("first of the day") << "3"
+                                      << "年月日" << QDate(2026, 12, 15) << "XSD-20261215-001";
+    QTest::newRow("daily, same day") << "3"
+                                     << "年月日" << QDate(2026, 12, 14) << "XSD-20261214-003";
+    QTest::newRow("daily, across midnight") << "3"
+                                            << "月-日" << QDate(2026, 12, 2) << "XSD-12-02-001";
+    QTest::newRow("monthly, first day of month") << "2"
+                                                 << "年-月-日" << QDate(2026, 12, 1) << "XSD-2026-12-01-005";
+    QTest::newRow("monthly, later in month") << "2"
+                                             << "年-月-日" << QDate(2026, 12, 31) << "XSD-2026-12-31-005";
+    QTest::newRow("monthly, new month") << "2"
+                                        << "年-月-日" << QDate(2027, 1, 1) << "XSD-2027-01-01-001";
+    QTest::newRow("monthly, same month a year on") << "2"
+                                                   << "年月日" << QDate(2027, 11, 30) << "XSD-20271130-001";
+    QTest::newRow("never restarts") << "1"
+                                    << "年月日" << QDate(2027, 1, 1) << "XSD-20270101-016";
+    QTest::newRow("unknown mode counts on") << "9"
+                                            << "年月日" << QDate(2027, 1, 1) << "XSD-20270101-016";
 }
 
 void TestBillNumbering::restarts()
@@ -196,7 +287,8 @@ void TestBillNumbering::outgrownNumberKeepsCounting()
     QVERIFY(f.isValid());
     QVERIFY(prepareTables(f));
     QVERIFY(setMode(f, QStringLiteral("3")));
-    QVERIFY(setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("0001")}));
+    QVERIFY(
+        setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("0001")}));
     const QDate today(2026, 12, 14);
     QVERIFY(addNote(f, QStringLiteral("XSD-20261214-9999"), QStringLiteral("2026-12-14 09:00:00")));
     QCOMPARE(drawNote(f, today), QStringLiteral("XSD-20261214-10000"));
@@ -223,7 +315,8 @@ void TestBillNumbering::productsAndCustomers()
     QCOMPARE(draw(QDate(2026, 12, 14)), QStringLiteral("CP00008"));
 
     // With a date rule the date is part of the code but the sequence runs on across dates.
-    QVERIFY(setRule(f, QStringLiteral("B"), Rule{QStringLiteral("CP"), QStringLiteral("月日"), QStringLiteral("00001")}));
+    QVERIFY(
+        setRule(f, QStringLiteral("B"), Rule{QStringLiteral("CP"), QStringLiteral("月日"), QStringLiteral("00001")}));
     QVERIFY(f.exec(QStringLiteral("Insert Into %1 (Code) Values ('CP-1213-00020')").arg(kProducts)));
     QCOMPARE(draw(QDate(2026, 12, 14)), QStringLiteral("CP-1214-00021"));
 }
@@ -251,8 +344,8 @@ void TestBillNumbering::failures()
     QVERIFY(r.error.contains(QStringLiteral("abc")));
 
     QVERIFY(setMode(f, QStringLiteral("1")));
-    r = BillNumbering::draw(f.db(), QStringLiteral("1012"), QStringLiteral("A"), QStringLiteral("xsfh; Drop Table BillInfo"),
-                            QDate(2026, 12, 14));
+    r = BillNumbering::draw(f.db(), QStringLiteral("1012"), QStringLiteral("A"),
+                            QStringLiteral("xsfh; Drop Table BillInfo"), QDate(2026, 12, 14));
     QVERIFY(!r.ok);
     QVERIFY(f.scalar(QStringLiteral("Select Count(*) From BillInfo")).toInt() > 0);
 
@@ -273,7 +366,8 @@ void TestBillNumbering::newBillCodeUsesTheClockAndCon1()
     QVERIFY(f.isValid());
     QVERIFY(prepareTables(f));
     QVERIFY(setMode(f, QStringLiteral("3")));
-    QVERIFY(setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("001")}));
+    QVERIFY(
+        setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("001")}));
     f.setNow(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
     QVERIFY(addNote(f, QStringLiteral("XSD-20261231-001"), QStringLiteral("2026-12-31 23:59:00")));
     QCOMPARE(BillNumbering::newBillCode(QStringLiteral("1012"), QStringLiteral("A"), kNotes).code,
@@ -289,7 +383,8 @@ void TestBillNumbering::twoConnectionsNeverDrawTheSameNumber()
     QVERIFY(f.isValid());
     QVERIFY(prepareTables(f));
     QVERIFY(setMode(f, QStringLiteral("3")));
-    QVERIFY(setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("001")}));
+    QVERIFY(
+        setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("001")}));
     const QString file = f.programFile(QStringLiteral("SalesDB.db"));
     const QDate today(2026, 12, 14);
     constexpr int kPerStation = 20;

@@ -34,23 +34,38 @@ static QString storedPassword(TestFixture &fx, const QString &code)
 
 void TestChangePwd::change_data()
 {
-    QTest::addColumn<QString>("current");   // the user's password
+    QTest::addColumn<QString>("current"); // the user's password
     QTest::addColumn<QString>("oldTyped");
     QTest::addColumn<QString>("newTyped");
     QTest::addColumn<QString>("confirmTyped");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");     // objectName of the field focused after a refusal
+    QTest::addColumn<QString>("focus"); // objectName of the field focused after a refusal
 
-    QTest::newRow("changed") << "o'k" << "o'k" << "n'ew" << "n'ew" << TFrmChangePWD::kChanged << "";
-    QTest::newRow("empty new password") << "abc" << "abc" << "" << "" << TFrmChangePWD::kChanged << "";
-    QTest::newRow("quote trick old") << "abc" << "' or '1'='1" << "x" << "x" << TFrmChangePWD::kWrongOld
-                                     << "LabeledEdit2";
-    QTest::newRow("case differs") << "Secret" << "secret" << "x" << "x" << TFrmChangePWD::kWrongOld
-                                  << "LabeledEdit2";
-    QTest::newRow("confirm differs") << "abc" << "abc" << "New" << "new" << TFrmChangePWD::kMismatch
-                                     << "LabeledEdit4";
+    QTest::newRow("changed") << "o'k"
+                             << "o'k"
+                             << "n'ew"
+                             << "n'ew" << TFrmChangePWD::kChanged << "";
+    QTest::newRow("empty new password") << "abc"
+                                        << "abc"
+                                        << ""
+                                        << "" << TFrmChangePWD::kChanged << "";
+    QTest::newRow("quote trick old") << "abc"
+                                     << "' or '1'='1"
+                                     << "x"
+                                     << "x" << TFrmChangePWD::kWrongOld << "LabeledEdit2";
+    QTest::newRow("case differs") << "Secret"
+                                  << "secret"
+                                  << "x"
+                                  << "x" << TFrmChangePWD::kWrongOld << "LabeledEdit2";
+    QTest::newRow("confirm differs") << "abc"
+                                     << "abc"
+                                     << "New"
+                                     << "new" << TFrmChangePWD::kMismatch << "LabeledEdit4";
     // The new passwords are compared before the old one is looked at.
-    QTest::newRow("both wrong") << "abc" << "zzz" << "a" << "b" << TFrmChangePWD::kMismatch << "LabeledEdit4";
+    QTest::newRow("both wrong") << "abc"
+                                << "zzz"
+                                << "a"
+                                << "b" << TFrmChangePWD::kMismatch << "LabeledEdit4";
 }
 
 void TestChangePwd::change()
@@ -89,10 +104,10 @@ void TestChangePwd::change()
         QVERIFY(PasswordHash::verify(newTyped, after));
         QVERIFY(!PasswordHash::verify(current, after) || current == newTyped);
     } else {
-        QCOMPARE(boxes.first().caption, message == TFrmChangePWD::kWrongOld ? TFrmChangePWD::kWarnCaption
-                                                                           : TFrmChangePWD::kHintCaption);
-        QCOMPARE(boxes.first().icon, message == TFrmChangePWD::kWrongOld ? MessageService::Icon::Error
-                                                                        : MessageService::Icon::Information);
+        QCOMPARE(boxes.first().caption,
+                 message == TFrmChangePWD::kWrongOld ? TFrmChangePWD::kWarnCaption : TFrmChangePWD::kHintCaption);
+        QCOMPARE(boxes.first().icon,
+                 message == TFrmChangePWD::kWrongOld ? MessageService::Icon::Error : MessageService::Icon::Information);
         QCOMPARE(after, before);
         QVERIFY(dlg.isVisible());
         QVERIFY(dlg.focusWidget());

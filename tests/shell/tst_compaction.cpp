@@ -5,8 +5,8 @@
 #include "tests/common/TestFixture.h"
 #include "tests/common/WindowGrab.h"
 
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -179,9 +179,12 @@ void TestCompaction::waitBoxStaysDrawnDuringTheWork()
             [&] {
                 if (FrmWaitShow && FrmWaitShow->isVisible()) {
                     grabbed = true;
-                    textDrawn = textDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Panel1")->geometry());
+                    textDrawn =
+                        textDrawn
+                        || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Panel1")->geometry());
                     pictureDrawn =
-                        pictureDrawn || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Image1")->geometry());
+                        pictureDrawn
+                        || WindowGrab::showsDrawn(FrmWaitShow, FrmWaitShow->findChild<QLabel *>("Image1")->geometry());
                 }
                 return textDrawn && pictureDrawn;
             },

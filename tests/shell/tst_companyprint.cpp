@@ -64,7 +64,8 @@ private slots:
 void TestCompanyPrint::renamedCompanyPrintsAtOnce()
 {
     TestFixture fx;
-    QVERIFY(fx.exec("Update Company Set CPName = ?, CPTel = ?", {QStringLiteral("旧名商贸"), QStringLiteral("0571-1111")}));
+    QVERIFY(
+        fx.exec("Update Company Set CPName = ?, CPTel = ?", {QStringLiteral("旧名商贸"), QStringLiteral("0571-1111")}));
     TDM1 dm;
     TFMain main;
     QVERIFY(fx.loginAdmin());

@@ -27,14 +27,13 @@ const QString kFixtures = QStringLiteral(TEST_SOURCE_DIR "/tests/shell/fixtures/
 
 QString fileNameOf(Kind kind)
 {
-    return kind == Kind::SalesDB ? Database::kSalesDbFile
+    return kind == Kind::SalesDB  ? Database::kSalesDbFile
            : kind == Kind::SendDB ? Database::kSendDbFile
                                   : Database::kReportDbFile;
 }
 
 // Runs `work` on a plain connection of its own to `file` (created when missing).
-template <typename Work>
-bool withFile(const QString &file, Work work)
+template <typename Work> bool withFile(const QString &file, Work work)
 {
     const QString name = QStringLiteral("upgrade-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
@@ -168,15 +167,16 @@ QStringList firmData(Kind kind)
 {
     switch (kind) {
     case Kind::SalesDB:
-        return {QStringLiteral("INSERT INTO Client (code, name, tel) VALUES ('K001', '东方五金', '0571-8888')"),
-                QStringLiteral("INSERT INTO xsfh (code, clientcode, clientname, orderdate, makedate) VALUES "
-                               "('SH2026120001', 'K001', '东方五金', '2026-12-01 00:00:00', '2026-12-01 09:00:00')"),
-                QStringLiteral("INSERT INTO xsfh_content (mainform, itemcode, itemname, countt, price) VALUES "
-                               "('SH2026120001', 'P01', '六角螺栓', 100, 0.35)"),
-                QStringLiteral("INSERT INTO xsfh_content (mainform, itemcode, itemname, countt, price) VALUES "
-                               "('SH2026120001', 'P02', '平垫圈', 200, 0.05)"),
-                QStringLiteral("UPDATE DataBaseInfo SET A_Value = 'Y' WHERE ID = 1046"),
-                QStringLiteral("UPDATE tReportInfo SET A_Report = X'CAFE', A_ModifyMaker = '张三' WHERE A_Code = 'P001'")};
+        return {
+            QStringLiteral("INSERT INTO Client (code, name, tel) VALUES ('K001', '东方五金', '0571-8888')"),
+            QStringLiteral("INSERT INTO xsfh (code, clientcode, clientname, orderdate, makedate) VALUES "
+                           "('SH2026120001', 'K001', '东方五金', '2026-12-01 00:00:00', '2026-12-01 09:00:00')"),
+            QStringLiteral("INSERT INTO xsfh_content (mainform, itemcode, itemname, countt, price) VALUES "
+                           "('SH2026120001', 'P01', '六角螺栓', 100, 0.35)"),
+            QStringLiteral("INSERT INTO xsfh_content (mainform, itemcode, itemname, countt, price) VALUES "
+                           "('SH2026120001', 'P02', '平垫圈', 200, 0.05)"),
+            QStringLiteral("UPDATE DataBaseInfo SET A_Value = 'Y' WHERE ID = 1046"),
+            QStringLiteral("UPDATE tReportInfo SET A_Report = X'CAFE', A_ModifyMaker = '张三' WHERE A_Code = 'P001'")};
     case Kind::SendDB:
         return {QStringLiteral("INSERT INTO tSendList (fUserID, fUser, fMobNO, fSTime, fMSB) VALUES "
                                "('admin', '系统管理员', '13800000000', '2026-12-01 09:00:00', '您的货已发出')")};
@@ -188,7 +188,10 @@ QStringList firmData(Kind kind)
 }
 
 // The tables an upgrade adds delivered rows to, and the key each row is found by.
-QString rowsTable(Kind kind) { return kind == Kind::SalesDB ? QStringLiteral("tReportInfo") : QStringLiteral("ReportInfo"); }
+QString rowsTable(Kind kind)
+{
+    return kind == Kind::SalesDB ? QStringLiteral("tReportInfo") : QStringLiteral("ReportInfo");
+}
 QString rowsKey(Kind kind)
 {
     return kind == Kind::SalesDB ? QStringLiteral("A_Code") : QStringLiteral("A_ClassName || '/' || A_ReportName");
@@ -218,8 +221,8 @@ void TestDatabaseUpgrade::oldFilesUpgraded_data()
         << int(Kind::SalesDB)
         << QStringList{QStringLiteral("DELETE FROM tReportInfo WHERE A_Code <> 'P001'"),
                        QStringLiteral("DROP INDEX xsfh_month_number"), QStringLiteral("DROP INDEX xsfh_code_number")};
-    QTest::newRow("SalesDB without a version") << int(Kind::SalesDB)
-                                               << QStringList{QStringLiteral("PRAGMA user_version = 0")};
+    QTest::newRow("SalesDB without a version")
+        << int(Kind::SalesDB) << QStringList{QStringLiteral("PRAGMA user_version = 0")};
     QTest::newRow("SendDB as delivered at version 1") << int(Kind::SendDB) << QStringList{};
     QTest::newRow("Report.db as delivered at version 1") << int(Kind::Report) << QStringList{};
     // The firm removed the three-part note and the statement and made its own note layout the default.
@@ -282,17 +285,17 @@ void TestDatabaseUpgrade::oldFilesUpgraded()
     }
     if (k == Kind::Report) {
         // One default per class: the firm's own stays the default, a class without one gets the delivered one.
-        const QStringList defaults = before.isEmpty()
-                                         ? QStringList{QStringLiteral("A/三联送货单 241×140"), QStringLiteral("B/A4 对账单")}
-                                         : QStringList{QStringLiteral("A/本厂送货单"), QStringLiteral("B/A4 对账单")};
+        const QStringList defaults =
+            before.isEmpty() ? QStringList{QStringLiteral("A/三联送货单 241×140"), QStringLiteral("B/A4 对账单")}
+                             : QStringList{QStringLiteral("A/本厂送货单"), QStringLiteral("B/A4 对账单")};
         QCOMPARE(column(file, QStringLiteral("SELECT A_ClassName || '/' || A_ReportName FROM ReportInfo "
                                              "WHERE A_Default = '1' ORDER BY A_ClassName")),
                  defaults);
     }
 
     // The file as it was is kept in the backup folder, named after the file, its version and the time.
-    const QString snapshot = fx.programDir() + QStringLiteral("Backup/")
-                             + name.section(QLatin1Char('.'), 0, 0) + QStringLiteral("_V1_BeforeUpgrade_20261214100000.db");
+    const QString snapshot = fx.programDir() + QStringLiteral("Backup/") + name.section(QLatin1Char('.'), 0, 0)
+                             + QStringLiteral("_V1_BeforeUpgrade_20261214100000.db");
     QVERIFY2(QFile::exists(snapshot), qPrintable(snapshotsIn(fx.programDir() + QStringLiteral("Backup")).join(',')));
     QCOMPARE(rowsOf(snapshot), rowsBefore);
 
@@ -313,8 +316,7 @@ void TestDatabaseUpgrade::restoredOldBackupUpgraded()
     QVERIFY(makeVersion1(Kind::SalesDB, backup, firmData(Kind::SalesDB)));
     const QByteArray backupBytes = bytesOf(backup);
 
-    const DataMaintenance::RestoreResult r =
-        DataMaintenance::restore(backup, fx.programDir(), Clock::instance().now());
+    const DataMaintenance::RestoreResult r = DataMaintenance::restore(backup, fx.programDir(), Clock::instance().now());
     QVERIFY2(r.ok, qPrintable(r.error));
     Database::closeAll();
     const QString file = fx.programFile(Database::kSalesDbFile);
@@ -326,9 +328,9 @@ void TestDatabaseUpgrade::restoredOldBackupUpgraded()
 
 void TestDatabaseUpgrade::refusedFilesLeftAlone_data()
 {
-    QTest::addColumn<bool>("version1");     // start from a version-1 file (else from today's file)
+    QTest::addColumn<bool>("version1"); // start from a version-1 file (else from today's file)
     QTest::addColumn<QStringList>("damage");
-    QTest::addColumn<bool>("locked");       // another workstation holds the write lock
+    QTest::addColumn<bool>("locked"); // another workstation holds the write lock
     QTest::addColumn<QStringList>("reason");
     QTest::newRow("a script meets an object in its way")
         << true
@@ -338,7 +340,8 @@ void TestDatabaseUpgrade::refusedFilesLeftAlone_data()
         << QStringList{QStringLiteral("从第1版升级到第%1版失败（步骤：002.sql），文件未作任何改动。")
                            .arg(DeliveredSchema::kSalesDBVersion),
                        QStringLiteral("\n详细信息：there is already a table named xsfh_month_number")};
-    QTest::newRow("another workstation is writing") << true << QStringList{} << true
+    QTest::newRow("another workstation is writing")
+        << true << QStringList{} << true
         << QStringList{QStringLiteral("升级到第%1版失败").arg(DeliveredSchema::kSalesDBVersion),
                        QStringLiteral("数据库正被其他用户或工作站占用"), QStringLiteral("\n详细信息：")};
     QTest::newRow("newer than the program")
@@ -348,10 +351,11 @@ void TestDatabaseUpgrade::refusedFilesLeftAlone_data()
                            .arg(DeliveredSchema::kSalesDBVersion + 1)
                            .arg(DeliveredSchema::kSalesDBVersion)};
     QTest::newRow("a column missing") << false
-        << QStringList{QStringLiteral("ALTER TABLE Client DROP COLUMN TaxNumber"),
-                       QStringLiteral("ALTER TABLE xsfh_content DROP COLUMN color")}
-        << false
-        << QStringList{QStringLiteral("数据表 xsfh_content 缺少字段 color；数据表 Client 缺少字段 TaxNumber")};
+                                      << QStringList{QStringLiteral("ALTER TABLE Client DROP COLUMN TaxNumber"),
+                                                     QStringLiteral("ALTER TABLE xsfh_content DROP COLUMN color")}
+                                      << false
+                                      << QStringList{QStringLiteral(
+                                             "数据表 xsfh_content 缺少字段 color；数据表 Client 缺少字段 TaxNumber")};
 }
 
 void TestDatabaseUpgrade::refusedFilesLeftAlone()

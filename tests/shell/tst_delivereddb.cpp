@@ -36,7 +36,8 @@ QMap<QString, QString> tables(QSqlDatabase db, const QString &schema)
     QMap<QString, QString> out;
     QSqlQuery q(db);
     q.exec(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' "
-                          "AND name NOT LIKE 'sqlite_%'").arg(schema));
+                          "AND name NOT LIKE 'sqlite_%'")
+               .arg(schema));
     while (q.next())
         out.insert(q.value(0).toString(), q.value(1).toString());
     return out;
@@ -76,13 +77,13 @@ void TestDeliveredDb::administrator()
     QVERIFY(PasswordHash::isHashed(stored));
     QVERIFY(PasswordHash::verify(TestFixture::kAdminPassword, stored));
     QVERIFY(!PasswordHash::verify(TestFixture::kAdminPassword.toUpper(), stored));
-    QCOMPARE(q.value(3).toInt(), 0);    // not disabled
-    QCOMPARE(q.value(4).toInt(), -1);   // super user
-    QCOMPARE(q.value(5).toInt(), -1);   // protected
+    QCOMPARE(q.value(3).toInt(), 0);  // not disabled
+    QCOMPARE(q.value(4).toInt(), -1); // super user
+    QCOMPARE(q.value(5).toInt(), -1); // protected
     QCOMPARE(q.value(6).toString().size(), 32);
     QCOMPARE(q.value(7).toString().size(), 32);
     QCOMPARE(q.value(8).toString().size(), 24);
-    QVERIFY(!q.next());   // exactly one protected administrator
+    QVERIFY(!q.next()); // exactly one protected administrator
 
     QVERIFY(fx.loginAdmin());
     const LoginContext &ctx = LoginContext::instance();
@@ -97,8 +98,8 @@ void TestDeliveredDb::settingFamilies_data()
     QTest::addColumn<QList<int>>("rows");
     QTest::newRow("delivery-note parameters")
         << ids({{1011, 1011}, {1024, 1026}, {1046, 1092}, {1102, 1121}, {1132, 1137}});
-    QTest::newRow("system parameters")
-        << ids({{1012, 1012}, {1027, 1033}, {1093, 1101}, {1124, 1131}, {1138, 1143}, {1146, 1147}});
+    QTest::newRow("system parameters") << ids(
+        {{1012, 1012}, {1027, 1033}, {1093, 1101}, {1124, 1131}, {1138, 1143}, {1146, 1147}});
     QTest::newRow("SMS settings") << ids({{1034, 1041}, {1045, 1045}});
     QTest::newRow("window state") << ids({{1042, 1044}, {1122, 1123}});
 }
@@ -119,12 +120,27 @@ void TestDeliveredDb::settingEncodings_data()
 {
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("flags") << ids({{1027, 1028}, {1046, 1066}, {1068, 1069}, {1080, 1090}, {1101, 1121},
-                                   {1124, 1124}, {1128, 1128}, {1130, 1143}, {1042, 1043}, {1122, 1123}})
+    QTest::newRow("flags") << ids({{1027, 1028},
+                                   {1046, 1066},
+                                   {1068, 1069},
+                                   {1080, 1090},
+                                   {1101, 1121},
+                                   {1124, 1124},
+                                   {1128, 1128},
+                                   {1130, 1143},
+                                   {1042, 1043},
+                                   {1122, 1123}})
                            << "^[YN]$";
     QTest::newRow("boolean texts") << ids({{1033, 1033}, {1045, 1045}}) << "^(-1|0)$";
-    QTest::newRow("whole numbers") << ids({{1011, 1012}, {1026, 1026}, {1029, 1029}, {1031, 1032}, {1041, 1041},
-                                           {1067, 1067}, {1070, 1071}, {1073, 1074}, {1091, 1092}})
+    QTest::newRow("whole numbers") << ids({{1011, 1012},
+                                           {1026, 1026},
+                                           {1029, 1029},
+                                           {1031, 1032},
+                                           {1041, 1041},
+                                           {1067, 1067},
+                                           {1070, 1071},
+                                           {1073, 1074},
+                                           {1091, 1092}})
                                    << "^-?[0-9]+$";
     QTest::newRow("colours") << ids({{1093, 1100}, {1127, 1127}}) << "^\\$[0-9A-F]{8}$";
     QTest::newRow("label style") << ids({{1126, 1126}}) << "^[01]{3}$";
@@ -238,14 +254,12 @@ void TestDeliveredDb::reportDbRows()
 
 void TestDeliveredDb::tablesAndConventions_data()
 {
-    QTest::addColumn<QString>("database");   // sales | send | report
+    QTest::addColumn<QString>("database"); // sales | send | report
     QTest::addColumn<QStringList>("required");
-    QTest::newRow("SalesDB") << "sales"
-                             << QStringList{"DataBaseInfo", "tSysField", "Employee", "SysLog", "BillInfo",
-                                            "Company", "tReportInfo"};
+    QTest::newRow("SalesDB") << "sales" << QStringList{"DataBaseInfo", "tSysField", "Employee",   "SysLog",
+                                                       "BillInfo",     "Company",   "tReportInfo"};
     QTest::newRow("SendDB") << "send" << QStringList{"tSendList"};
-    QTest::newRow("Report") << "report"
-                            << QStringList{"ReportInfo", "Modules", "Xsfh_Content1", "PostCode", "IDCard"};
+    QTest::newRow("Report") << "report" << QStringList{"ReportInfo", "Modules", "Xsfh_Content1", "PostCode", "IDCard"};
 }
 
 void TestDeliveredDb::tablesAndConventions()

@@ -137,8 +137,7 @@ void TestDes::roundTrip()
     QCOMPARE(Des::decryptTextFromHex(hex, key), text);
     QCOMPARE(Des::decryptTextFromHex(hex.toLower(), key), text);
     // GBK counts two bytes per Chinese character.
-    QCOMPARE(Des::DesEncryptString(Des::toGbk(text), Des::toGbk(key)).size(),
-             (Des::toGbk(text).size() + 7) / 8 * 8);
+    QCOMPARE(Des::DesEncryptString(Des::toGbk(text), Des::toGbk(key)).size(), (Des::toGbk(text).size() + 7) / 8 * 8);
 }
 
 void TestDes::hexReading()

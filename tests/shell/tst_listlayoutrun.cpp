@@ -72,11 +72,16 @@ void TestListLayoutRun::find_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("found");
-    QTest::newRow("same") << "C001" << "C001" << true;
-    QTest::newRow("other case") << "C001" << "c001" << true;
-    QTest::newRow("other code") << "C001" << "C002" << false;
-    QTest::newRow("apostrophe") << "O'1" << "o'1" << true;
-    QTest::newRow("injection text") << "C001" << "x' Or '1'='1" << false;
+    QTest::newRow("same") << "C001"
+                          << "C001" << true;
+    QTest::newRow("other case") << "C001"
+                                << "c001" << true;
+    QTest::newRow("other code") << "C001"
+                                << "C002" << false;
+    QTest::newRow("apostrophe") << "O'1"
+                                << "o'1" << true;
+    QTest::newRow("injection text") << "C001"
+                                    << "x' Or '1'='1" << false;
 }
 
 void TestListLayoutRun::find()
@@ -122,7 +127,8 @@ void TestListLayoutRun::missingOrEmpty()
         QVERIFY(ListLayoutRows::clear(*m_fx));
     LoginContext::instance().PrintName = QStringLiteral("[旧标题]");
     RecordingPrinterBackend *rec = ListLayoutRows::recordPrints(*m_main->RMReportAll);
-    const Outcome out = ListLayoutRun::run({QStringLiteral("P001"), QStringLiteral("产品资料"), {}, Mode(mode), nullptr});
+    const Outcome out =
+        ListLayoutRun::run({QStringLiteral("P001"), QStringLiteral("产品资料"), {}, Mode(mode), nullptr});
     QCOMPARE(int(out), outcome);
     QCOMPARE(m_fx->messages().texts(), QStringList{message});
     QCOMPARE(m_fx->messages().boxes().front().caption, QStringLiteral("提示"));
@@ -135,9 +141,9 @@ void TestListLayoutRun::missingOrEmpty()
 
 void TestListLayoutRun::previewAndPrint()
 {
-    QVERIFY(ListLayoutRows::install(*m_fx, QStringLiteral("C001"), QStringLiteral("客户资料列表"),
-                                    ListLayoutRows::layout(QStringLiteral("客户一览"), kKey,
-                                                           {QStringLiteral("code"), QStringLiteral("name")})));
+    QVERIFY(ListLayoutRows::install(
+        *m_fx, QStringLiteral("C001"), QStringLiteral("客户资料列表"),
+        ListLayoutRows::layout(QStringLiteral("客户一览"), kKey, {QStringLiteral("code"), QStringLiteral("name")})));
     LoginContext::instance().PrintName = QStringLiteral("[旧标题]");
     QStringList shown;
     m_fx->messages().setModalHandler([&](QDialog *d) {
@@ -145,8 +151,11 @@ void TestListLayoutRun::previewAndPrint()
             shown = m_main->RMReportAll->prepared().pages.front().texts();
         return int(QDialog::Rejected);
     });
-    const ListLayoutRun::Request preview{QStringLiteral("c001"), QStringLiteral("客户资料"),
-                                         {{QStringLiteral("制单人"), QStringLiteral("张三")}}, Mode::Preview, nullptr};
+    const ListLayoutRun::Request preview{QStringLiteral("c001"),
+                                         QStringLiteral("客户资料"),
+                                         {{QStringLiteral("制单人"), QStringLiteral("张三")}},
+                                         Mode::Preview,
+                                         nullptr};
     QCOMPARE(ListLayoutRun::run(preview), Outcome::Done);
     QCOMPARE(m_fx->messages().modals().size(), 1);
     QVERIFY2(shown.contains(QStringLiteral("客户一览 张三")), qPrintable(shown.join('|')));
@@ -193,7 +202,8 @@ void TestListLayoutRun::designSavesIntoRow()
     QCOMPARE(m_fx->scalar("Select A_Report From tReportInfo Where A_ID = ?", {id}).toByteArray(), saved);
     QCOMPARE(m_fx->scalar("Select A_ModifyMaker From tReportInfo Where A_ID = ?", {id}).toString(),
              TestFixture::kAdminName);
-    QVERIFY(m_fx->scalar("Select A_ModifyDate From tReportInfo Where A_ID = ?", {id}).toString().startsWith("2026-12-15"));
+    QVERIFY(
+        m_fx->scalar("Select A_ModifyDate From tReportInfo Where A_ID = ?", {id}).toString().startsWith("2026-12-15"));
     // The other row is untouched.
     QCOMPARE(m_fx->scalar("Select A_Report From tReportInfo Where A_Code = 'D001'").toByteArray(), original);
     QVERIFY(m_fx->scalar("Select A_ModifyMaker From tReportInfo Where A_Code = 'D001'").toString().isEmpty());

@@ -42,12 +42,18 @@ enum Kind { Customers, Quotations, Products, Phrases, SendLog, SysLog };
 const ListDataSets::Entry &entryOf(Kind kind)
 {
     switch (kind) {
-    case Customers: return ListDataSets::kClient;
-    case Quotations: return ListDataSets::kQuotation;
-    case Products: return ListDataSets::kProduct;
-    case Phrases: return ListDataSets::kBaseSMS;
-    case SendLog: return ListDataSets::kSMSLog;
-    default: return ListDataSets::kSysLog;
+    case Customers:
+        return ListDataSets::kClient;
+    case Quotations:
+        return ListDataSets::kQuotation;
+    case Products:
+        return ListDataSets::kProduct;
+    case Phrases:
+        return ListDataSets::kBaseSMS;
+    case SendLog:
+        return ListDataSets::kSMSLog;
+    default:
+        return ListDataSets::kSysLog;
     }
 }
 
@@ -67,12 +73,30 @@ void TestListWindows::printsItsList_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("title");
-    QTest::newRow("customers") << int(Customers) << "C001" << "name" << "甲公司" << "客户资料";
-    QTest::newRow("quotations") << int(Quotations) << "B001" << "fPName" << "茶杯" << "客户资料";
-    QTest::newRow("products") << int(Products) << "P001" << "name" << "茶杯" << "产品资料";
-    QTest::newRow("phrases") << int(Phrases) << "D001" << "fName" << "节日问候" << "短信常用短语库";
-    QTest::newRow("send log") << int(SendLog) << "E001" << "fMSB" << "货已发出" << "短信发送记录";
-    QTest::newRow("operation log") << int(SysLog) << "S001" << "A_ActLog" << "日志甲" << "系统日志记录";
+    QTest::newRow("customers") << int(Customers) << "C001"
+                               << "name"
+                               << "甲公司"
+                               << "客户资料";
+    QTest::newRow("quotations") << int(Quotations) << "B001"
+                                << "fPName"
+                                << "茶杯"
+                                << "客户资料";
+    QTest::newRow("products") << int(Products) << "P001"
+                              << "name"
+                              << "茶杯"
+                              << "产品资料";
+    QTest::newRow("phrases") << int(Phrases) << "D001"
+                             << "fName"
+                             << "节日问候"
+                             << "短信常用短语库";
+    QTest::newRow("send log") << int(SendLog) << "E001"
+                              << "fMSB"
+                              << "货已发出"
+                              << "短信发送记录";
+    QTest::newRow("operation log") << int(SysLog) << "S001"
+                                   << "A_ActLog"
+                                   << "日志甲"
+                                   << "系统日志记录";
 }
 
 void TestListWindows::printsItsList()
@@ -88,7 +112,8 @@ void TestListWindows::printsItsList()
     QVERIFY(fx.loginAdmin());
     QVERIFY(fx.exec("Insert Into Client (code, name) Values ('K1', '甲公司')"));
     QVERIFY(fx.exec("Insert Into ItemCode (code, name) Values ('P1', '茶杯')"));
-    QVERIFY(fx.exec("Insert Into tQuotation (fCCode, fCName, fPCode, fPName, fPrice) Values ('K1', '甲公司', 'P1', '茶杯', 5)"));
+    QVERIFY(fx.exec(
+        "Insert Into tQuotation (fCCode, fCName, fPCode, fPName, fPrice) Values ('K1', '甲公司', 'P1', '茶杯', 5)"));
     QVERIFY(fx.exec("Insert Into tSMSPhrase (fName, fType) Values ('节日问候', '问候')"));
     QVERIFY(fx.exec("Insert Into SysLog (A_Name, A_Act, A_ActLog) Values ('张三', '新增', '日志甲')"));
     QVERIFY(SmsSendLog::append(QStringLiteral("13800000000"), QStringLiteral("货已发出")));
@@ -151,9 +176,10 @@ void TestListWindows::printsItsList()
     QCOMPARE(rec->jobs.size(), 1);
     QVERIFY2(rec->jobs.front().firstPageTexts.contains(value), qPrintable(rec->jobs.front().firstPageTexts.join('|')));
     QCOMPARE(LoginContext::instance().PrintName, "[" + title + "]");
-    QCOMPARE(fx.scalar("Select Count(*) From SysLog Where A_Act = '打印' And A_ActLog = ?", {"[" + title + "] 打印成功！"})
-                 .toInt(),
-             1);
+    QCOMPARE(
+        fx.scalar("Select Count(*) From SysLog Where A_Act = '打印' And A_ActLog = ?", {"[" + title + "] 打印成功！"})
+            .toInt(),
+        1);
     // The customer window's layouts name the user who printed them.
     const bool namesUser = kind == Customers || kind == Quotations;
     QCOMPARE(rec->jobs.front().firstPageTexts.contains(QStringLiteral("标题 ") + TestFixture::kAdminName), namesUser);

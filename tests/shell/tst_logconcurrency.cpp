@@ -74,8 +74,9 @@ void TestLogConcurrency::fourWorkstationsLoseNothing()
     for (int w = 0; w < kWriters; ++w) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QString::fromLatin1(kWriterSwitch), file, QString::number(kWritesEach), QStringLiteral("ws%1").arg(w)});
+        p->start(
+            QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(kWriterSwitch), file, QString::number(kWritesEach), QStringLiteral("ws%1").arg(w)});
         writers.push_back(std::move(p));
     }
     for (auto &p : writers) {
@@ -87,9 +88,10 @@ void TestLogConcurrency::fourWorkstationsLoseNothing()
     QVERIFY(Database::openCon1());
     QCOMPARE(fx.scalar("Select Count(*) From SysLog Where A_Code Like 'ws%'").toInt(), kWriters * kWritesEach);
     for (int w = 0; w < kWriters; ++w)
-        QCOMPARE(fx.scalar("Select Count(Distinct A_ActLog) From SysLog Where A_Code = ?", {QStringLiteral("ws%1").arg(w)})
-                     .toInt(),
-                 kWritesEach);
+        QCOMPARE(
+            fx.scalar("Select Count(Distinct A_ActLog) From SysLog Where A_Code = ?", {QStringLiteral("ws%1").arg(w)})
+                .toInt(),
+            kWritesEach);
 }
 
 // Another workstation keeps the write lock longer than the busy time-out: the write fails, and the
@@ -109,7 +111,8 @@ void TestLogConcurrency::lockHeldPastTheTimeOutIsAnError()
         const qint64 before = fx.scalar("Select Count(*) From SysLog").toLongLong();
         QString error;
         QVERIFY(!OperationLog::write(OperationLog::kEnter, QStringLiteral("x"), &error));
-        QVERIFY2(error.startsWith(QStringLiteral("操作日志未能写入：数据库正被其他用户或工作站占用")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("操作日志未能写入：数据库正被其他用户或工作站占用")),
+                 qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("\n详细信息：")) && error.contains("locked"), qPrintable(error));
         // The window's way: the same failure shown in the error box.
         QVERIFY(!OperationLog::writeOrReport(nullptr, OperationLog::kEnter, QStringLiteral("x")));

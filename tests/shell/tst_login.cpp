@@ -12,14 +12,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QDir>
 #include <QScopeGuard>
-#include <QSqlQuery>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -47,8 +47,8 @@ private slots:
     void mainWindowShowRunsLoginAndProvisions();
 
 private:
-    static bool addUser(TestFixture &fx, const QString &code, const QString &name, const QString &password,
-                        int state, int flag, const QString &xtwh = QStringLiteral("101"));
+    static bool addUser(TestFixture &fx, const QString &code, const QString &name, const QString &password, int state,
+                        int flag, const QString &xtwh = QStringLiteral("101"));
 };
 
 bool TestLogin::addUser(TestFixture &fx, const QString &code, const QString &name, const QString &password, int state,
@@ -90,14 +90,34 @@ void TestLogin::failedChecks_data()
     QTest::addColumn<QString>("focus");
 
     const int info = int(Icon::Information), error = int(Icon::Error);
-    QTest::newRow("empty code") << "" << "pw" << "请输入用户帐号！" << "提示" << info << "LabeledEdit1";
-    QTest::newRow("unknown code") << "nobody" << "pw" << "没有该用户帐号！" << "提示" << info << "LabeledEdit1";
-    QTest::newRow("trailing blanks") << "clerk  " << "secret" << "没有该用户帐号！" << "提示" << info << "LabeledEdit1";
-    QTest::newRow("quote in code") << "' or '1'='1" << "x" << "没有该用户帐号！" << "提示" << info << "LabeledEdit1";
-    QTest::newRow("disabled") << "gone" << "secret" << "该用户已被停用！" << "警告" << error << "";
-    QTest::newRow("wrong password") << "clerk" << "Secret" << "密码不正确，请重新输入。" << "提示" << info
-                                    << "LabeledEdit2";
-    QTest::newRow("empty password") << "clerk" << "" << "密码不正确，请重新输入。" << "提示" << info << "LabeledEdit2";
+    QTest::newRow("empty code") << ""
+                                << "pw"
+                                << "请输入用户帐号！"
+                                << "提示" << info << "LabeledEdit1";
+    QTest::newRow("unknown code") << "nobody"
+                                  << "pw"
+                                  << "没有该用户帐号！"
+                                  << "提示" << info << "LabeledEdit1";
+    QTest::newRow("trailing blanks") << "clerk  "
+                                     << "secret"
+                                     << "没有该用户帐号！"
+                                     << "提示" << info << "LabeledEdit1";
+    QTest::newRow("quote in code") << "' or '1'='1"
+                                   << "x"
+                                   << "没有该用户帐号！"
+                                   << "提示" << info << "LabeledEdit1";
+    QTest::newRow("disabled") << "gone"
+                              << "secret"
+                              << "该用户已被停用！"
+                              << "警告" << error << "";
+    QTest::newRow("wrong password") << "clerk"
+                                    << "Secret"
+                                    << "密码不正确，请重新输入。"
+                                    << "提示" << info << "LabeledEdit2";
+    QTest::newRow("empty password") << "clerk"
+                                    << ""
+                                    << "密码不正确，请重新输入。"
+                                    << "提示" << info << "LabeledEdit2";
 }
 
 void TestLogin::failedChecks()
@@ -145,8 +165,10 @@ void TestLogin::successfulLogin_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("super");
     QTest::newRow("admin") << TestFixture::kAdminCode << TestFixture::kAdminPassword << true;
-    QTest::newRow("clerk") << "clerk" << "secret" << false;
-    QTest::newRow("code in another case") << "CLERK" << "secret" << false;
+    QTest::newRow("clerk") << "clerk"
+                           << "secret" << false;
+    QTest::newRow("code in another case") << "CLERK"
+                                          << "secret" << false;
 }
 
 void TestLogin::successfulLogin()

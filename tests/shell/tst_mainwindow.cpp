@@ -13,14 +13,14 @@
 #include "shell/MainWindowLayout.h"
 #include "shell/MainWindowShell.h"
 #include "shell/MessageWindow.h"
-#include "shell/WaitWindow.h"
-#include "sms/SendLogWindow.h"
-#include "sms/SmsSendLog.h"
-#include "sms/SmsWindows.h"
 #include "shell/OnlineHelpWindow.h"
 #include "shell/ShellWindows.h"
 #include "shell/SupportContact.h"
+#include "shell/WaitWindow.h"
 #include "shell/WindowOpener.h"
+#include "sms/SendLogWindow.h"
+#include "sms/SmsSendLog.h"
+#include "sms/SmsWindows.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -83,10 +83,7 @@ int logRows(TestFixture &fx, const QString &act, const QString &text)
     return fx.scalar("Select Count(*) From SysLog Where A_Act = ? And A_ActLog = ?", {act, text}).toInt();
 }
 
-QStringList backups(TestFixture &fx)
-{
-    return QDir(fx.programFile("Backup")).entryList({"Sys_*.dat"}, QDir::Files);
-}
+QStringList backups(TestFixture &fx) { return QDir(fx.programFile("Backup")).entryList({"Sys_*.dat"}, QDir::Files); }
 } // namespace
 
 class TestMainWindow : public QObject
@@ -161,10 +158,14 @@ void TestMainWindow::plainCaption_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("accelerator in brackets") << "客户资料(&X)" << "客户资料";
-    QTest::newRow("plain") << "客户资料" << "客户资料";
-    QTest::newRow("inline accelerator") << "O&ffice Excel" << "Office Excel";
-    QTest::newRow("renamed") << "往来单位资料(&X)" << "往来单位资料";
+    QTest::newRow("accelerator in brackets") << "客户资料(&X)"
+                                             << "客户资料";
+    QTest::newRow("plain") << "客户资料"
+                           << "客户资料";
+    QTest::newRow("inline accelerator") << "O&ffice Excel"
+                                        << "Office Excel";
+    QTest::newRow("renamed") << "往来单位资料(&X)"
+                             << "往来单位资料";
 }
 
 void TestMainWindow::plainCaption()
@@ -180,9 +181,12 @@ void TestMainWindow::openerModal_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("logged");
     QTest::addColumn<QString>("title");
-    QTest::newRow("logged and titled") << "Act_Client" << "往来单位资料(&X)" << true << "往来单位资料";
-    QTest::newRow("logged, own title") << "Act_SysSet" << "系统参数设置(&V)" << true << "own title";
-    QTest::newRow("neither") << "Act_ChangePWD" << "更改密码(&Y)" << false << "own title";
+    QTest::newRow("logged and titled") << "Act_Client"
+                                       << "往来单位资料(&X)" << true << "往来单位资料";
+    QTest::newRow("logged, own title") << "Act_SysSet"
+                                       << "系统参数设置(&V)" << true << "own title";
+    QTest::newRow("neither") << "Act_ChangePWD"
+                             << "更改密码(&Y)" << false << "own title";
 }
 
 void TestMainWindow::openerModal()
@@ -279,10 +283,14 @@ void TestMainWindow::execQuoting_data()
 {
     QTest::addColumn<QString>("arg");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << "/opt/sale/Sale" << "/opt/sale/Sale";
-    QTest::newRow("blank") << "/opt/my sale/Sale" << "\"/opt/my sale/Sale\"";
-    QTest::newRow("dollar and quote") << "/opt/$x\"y/Sale" << "\"/opt/\\$x\\\"y/Sale\"";
-    QTest::newRow("percent") << "/opt/100%/Sale" << "/opt/100%%/Sale";
+    QTest::newRow("plain") << "/opt/sale/Sale"
+                           << "/opt/sale/Sale";
+    QTest::newRow("blank") << "/opt/my sale/Sale"
+                           << "\"/opt/my sale/Sale\"";
+    QTest::newRow("dollar and quote") << "/opt/$x\"y/Sale"
+                                      << "\"/opt/\\$x\\\"y/Sale\"";
+    QTest::newRow("percent") << "/opt/100%/Sale"
+                             << "/opt/100%%/Sale";
 }
 
 void TestMainWindow::execQuoting()
@@ -303,11 +311,12 @@ void TestMainWindow::windowLayout()
     QStringList titles;
     for (QAction *a : main->menuBar()->actions())
         titles << a->text();
-    QCOMPARE(titles, (QStringList{"系统管理(&Z)", "基础数据(&Y)", "送货管理(&X)", "报表中心(&W)", "辅助(&V)", "帮助(&U)"}));
+    QCOMPARE(titles,
+             (QStringList{"系统管理(&Z)", "基础数据(&Y)", "送货管理(&X)", "报表中心(&W)", "辅助(&V)", "帮助(&U)"}));
     QCOMPARE(itemTexts(parts.menus.value("MenuSystem")),
-             (QStringList{"公司信息(&Z)", "系统参数设置(&V)", "打印样式设计(&Q)", "系统日志查询(&P)", "-", "更改密码(&Y)",
-                          "用户管理(&X)", "用户授权(&W)", "-", "数据备份(&N)", "数据恢复(&U)", "系统初始化(&O)",
-                          "压缩整理数据库(&T)", "-", "重新登录(&S)", "退出系统(&R)\tEsc"}));
+             (QStringList{"公司信息(&Z)", "系统参数设置(&V)", "打印样式设计(&Q)", "系统日志查询(&P)", "-",
+                          "更改密码(&Y)", "用户管理(&X)", "用户授权(&W)", "-", "数据备份(&N)", "数据恢复(&U)",
+                          "系统初始化(&O)", "压缩整理数据库(&T)", "-", "重新登录(&S)", "退出系统(&R)\tEsc"}));
     QCOMPARE(itemTexts(parts.menus.value("MenuTools")).mid(0, 3),
              (QStringList{"常用导航(&Z)", "&Office Word", "O&ffice Excel"}));
     QCOMPARE(main->action("Act_Exit")->shortcut(), QKeySequence(Qt::Key_Escape));
@@ -318,12 +327,12 @@ void TestMainWindow::windowLayout()
     QStringList tools;
     for (QAction *a : parts.toolBar->actions())
         tools << (a->isSeparator() ? a->objectName() : a->objectName() + ":" + a->iconText());
-    QCOMPARE(tools, (QStringList{"Act_CoInfo:公司信息", "Act_ChangePWD:更改密码", "Act_User:用户管理", "ToolButton4",
-                                 "Act_Product:产品资料", "Act_Client:客户资料", "ToolButton7", "Act_SMSSend:短信发送",
-                                 "Act_Sales:送货开单", "Act_SaleReport:送货报表", "ToolButton10",
-                                 "Act_DataBackup:数据备份", "Act_Compression:压缩整理", "ToolButton13",
-                                 "ToolButton14:在线咨询", "Act_Lock:系统锁屏", "Act_LogOut:重新登录",
-                                 "ToolButton16:隐藏导航", "Act_Exit:退出系统"}));
+    QCOMPARE(tools,
+             (QStringList{"Act_CoInfo:公司信息", "Act_ChangePWD:更改密码", "Act_User:用户管理", "ToolButton4",
+                          "Act_Product:产品资料", "Act_Client:客户资料", "ToolButton7", "Act_SMSSend:短信发送",
+                          "Act_Sales:送货开单", "Act_SaleReport:送货报表", "ToolButton10", "Act_DataBackup:数据备份",
+                          "Act_Compression:压缩整理", "ToolButton13", "ToolButton14:在线咨询", "Act_Lock:系统锁屏",
+                          "Act_LogOut:重新登录", "ToolButton16:隐藏导航", "Act_Exit:退出系统"}));
 
     QVERIFY(parts.version->text().startsWith(QStringLiteral("系统版本号 ")));
     QCOMPARE(parts.clock->text(), MainWindowLayout::clockText(fx.clock().now()));
@@ -443,15 +452,20 @@ void TestMainWindow::rightsOnTheWindow_data()
     QTest::addColumn<QString>("jcsj");
     QTest::addColumn<QString>("xsgl");
     QTest::addColumn<QStringList>("hiddenGroups");
-    const QStringList all = {"SepSystem2", "ToolButton4", "SepSystem3", "ToolButton13", "MenuBaseData",
-                             "ToolButton7", "MenuSales", "ToolButton10", "MenuReports"};
-    QTest::newRow("empty strings hide every group") << "" << "" << "" << all;
-    QTest::newRow("report only") << "" << "" << "000000000000000000000001"
-                                 << QStringList{"SepSystem2", "ToolButton4", "SepSystem3", "ToolButton13",
+    const QStringList all = {"SepSystem2",  "ToolButton4", "SepSystem3",   "ToolButton13", "MenuBaseData",
+                             "ToolButton7", "MenuSales",   "ToolButton10", "MenuReports"};
+    QTest::newRow("empty strings hide every group") << ""
+                                                    << ""
+                                                    << "" << all;
+    QTest::newRow("report only") << ""
+                                 << ""
+                                 << "000000000000000000000001"
+                                 << QStringList{"SepSystem2",   "ToolButton4", "SepSystem3", "ToolButton13",
                                                 "MenuBaseData", "ToolButton7", "MenuSales"};
-    QTest::newRow("client only") << "" << "000000000000001" << ""
-                                 << QStringList{"SepSystem2", "ToolButton4", "SepSystem3", "ToolButton13",
-                                                "MenuSales", "ToolButton10", "MenuReports"};
+    QTest::newRow("client only") << ""
+                                 << "000000000000001"
+                                 << "" << QStringList{"SepSystem2", "ToolButton4",  "SepSystem3", "ToolButton13",
+                                                      "MenuSales",  "ToolButton10", "MenuReports"};
 }
 
 void TestMainWindow::rightsOnTheWindow()
@@ -565,9 +579,14 @@ void TestMainWindow::restartPaths_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("program");
-    const QString upgrade = QStringLiteral("为了确保数据安全，系统即将自动退出。\r\n\r\n请确定数据是否保存，继续请点“是”，取消请点“否“");
-    QTest::newRow("log-out") << "Act_LogOut" << "您真的要注销系统吗？" << "提示" << Answer::Yes << "self";
-    QTest::newRow("log-out declined") << "Act_LogOut" << "您真的要注销系统吗？" << "提示" << Answer::No << "";
+    const QString upgrade =
+        QStringLiteral("为了确保数据安全，系统即将自动退出。\r\n\r\n请确定数据是否保存，继续请点“是”，取消请点“否“");
+    QTest::newRow("log-out") << "Act_LogOut"
+                             << "您真的要注销系统吗？"
+                             << "提示" << Answer::Yes << "self";
+    QTest::newRow("log-out declined") << "Act_LogOut"
+                                      << "您真的要注销系统吗？"
+                                      << "提示" << Answer::No << "";
     QTest::newRow("online upgrade") << "Action17" << upgrade << "注意" << Answer::Yes << "Update";
     QTest::newRow("online upgrade declined") << "Action17" << upgrade << "注意" << Answer::No << "";
 }
@@ -598,8 +617,7 @@ void TestMainWindow::restartPaths()
     QCOMPARE(backups(fx).size(), leaves ? 1 : 0);
     QCOMPARE(launcher.calls().size(), leaves ? 1 : 0);
     if (leaves) {
-        const QString expected = program == "self" ? QCoreApplication::applicationFilePath()
-                                                   : fx.programFile(program);
+        const QString expected = program == "self" ? QCoreApplication::applicationFilePath() : fx.programFile(program);
         QCOMPARE(launcher.calls().first().target, expected);
         QVERIFY(launcher.calls().first().arguments.isEmpty());
     }
@@ -669,29 +687,35 @@ void TestMainWindow::compaction()
 void TestMainWindow::deskTools_data()
 {
     QTest::addColumn<QString>("actionName");
-    QTest::addColumn<QString>("iniValue");  // [DeskTools] entry written first, empty for the default
+    QTest::addColumn<QString>("iniValue"); // [DeskTools] entry written first, empty for the default
     QTest::addColumn<bool>("starts");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("installed"); // programs found on the search path
-    QTest::newRow("word") << "Act_Word" << "" << true << "libreoffice" << QStringList{"--writer"} << ""
-                          << QStringList{};
-    QTest::newRow("word missing") << "Act_Word" << "" << false << "libreoffice" << QStringList{"--writer"}
+    QTest::newRow("word") << "Act_Word"
+                          << "" << true << "libreoffice" << QStringList{"--writer"} << "" << QStringList{};
+    QTest::newRow("word missing") << "Act_Word"
+                                  << "" << false << "libreoffice" << QStringList{"--writer"}
                                   << "您的计算机没有安装“Microsoft Office Word”" << QStringList{};
-    QTest::newRow("excel starts the spreadsheet") << "Act_Excel" << "" << true << "libreoffice"
-                                                  << QStringList{"--calc"} << "" << QStringList{};
-    QTest::newRow("calculator of this workstation") << "Act_Calc" << "kcalc --title \"计 算\"" << true << "kcalc"
-                                                    << QStringList{"--title", "计 算"} << "" << QStringList{};
-    QTest::newRow("screen capture missing") << "Act_Screencap" << "" << false << "gnome-screenshot"
-                                            << QStringList{"--area", "--interactive"} << "缺少截图所需的库文件！"
-                                            << QStringList{};
-    QTest::newRow("calculator found on this desktop") << "Act_Calc" << "" << true << "kcalc" << QStringList{} << ""
-                                                      << QStringList{"xcalc", "kcalc"};
-    QTest::newRow("text editor found on this desktop") << "Act_Note" << "" << true << "mousepad" << QStringList{}
-                                                       << "" << QStringList{"mousepad"};
-    QTest::newRow("set beats found") << "Act_Calc" << "xcalc" << true << "xcalc" << QStringList{} << ""
-                                     << QStringList{"kcalc"};
+    QTest::newRow("excel starts the spreadsheet")
+        << "Act_Excel"
+        << "" << true << "libreoffice" << QStringList{"--calc"} << "" << QStringList{};
+    QTest::newRow("calculator of this workstation")
+        << "Act_Calc"
+        << "kcalc --title \"计 算\"" << true << "kcalc" << QStringList{"--title", "计 算"} << "" << QStringList{};
+    QTest::newRow("screen capture missing")
+        << "Act_Screencap"
+        << "" << false << "gnome-screenshot" << QStringList{"--area", "--interactive"} << "缺少截图所需的库文件！"
+        << QStringList{};
+    QTest::newRow("calculator found on this desktop")
+        << "Act_Calc"
+        << "" << true << "kcalc" << QStringList{} << "" << QStringList{"xcalc", "kcalc"};
+    QTest::newRow("text editor found on this desktop")
+        << "Act_Note"
+        << "" << true << "mousepad" << QStringList{} << "" << QStringList{"mousepad"};
+    QTest::newRow("set beats found") << "Act_Calc"
+                                     << "xcalc" << true << "xcalc" << QStringList{} << "" << QStringList{"kcalc"};
 }
 
 void TestMainWindow::deskTools()
@@ -721,7 +745,9 @@ void TestMainWindow::deskTools()
     launcher.queueResult(starts);
     auto main = openMain(fx);
     if (!iniValue.isEmpty()) {
-        const QString key = actionName == "Act_Calc" ? "Calculator" : actionName == "Act_Note" ? "TextEditor" : "WordProcessor";
+        const QString key = actionName == "Act_Calc"   ? "Calculator"
+                            : actionName == "Act_Note" ? "TextEditor"
+                                                       : "WordProcessor";
         QVERIFY(IniFile(LoginContext::instance().AppParmFile).writeString("DeskTools", key, iniValue));
     }
     fx.messages().clear();
@@ -786,8 +812,8 @@ void TestMainWindow::sendLog()
     auto main = openMain(fx, {}, [&](TFMain &m) { Sms::registerWindows(m); });
     fx.messages().clear();
     fx.messages().setModalHandler([&](QDialog *d) {
-        openWhileShown = qobject_cast<TFrmSMSSendEvent *>(d)
-                         && QSqlDatabase::database(SmsSendLog::kConnection, false).isOpen();
+        openWhileShown =
+            qobject_cast<TFrmSMSSendEvent *>(d) && QSqlDatabase::database(SmsSendLog::kConnection, false).isOpen();
         return 0;
     });
     main->action("Act_SMSSendQuery")->trigger();

@@ -118,25 +118,25 @@ void TestMoney::roundsOnce_data()
     QTest::addColumn<QList<double>>("lines");
     QTest::addColumn<QString>("currency");
     QTest::addColumn<QString>("words");
-    QTest::newRow("just below half a fen") << QList<double>{1.004999} << QStringLiteral("￥1.00")
-                                           << QStringLiteral("壹元整");
+    QTest::newRow("just below half a fen")
+        << QList<double>{1.004999} << QStringLiteral("￥1.00") << QStringLiteral("壹元整");
     QTest::newRow("below half a fen at the fifth decimal")
         << QList<double>{7752.92495} << QStringLiteral("￥7,752.92") << QStringLiteral("柒仟柒佰伍拾贰元玖角贰分");
-    QTest::newRow("line 0.07 x 6976.7852") << QList<double>{0.07 * 6976.7852} << QStringLiteral("￥488.37")
-                                           << QStringLiteral("肆佰捌拾捌元叁角柒分");
-    QTest::newRow("3 x 0.335 is half a fen") << QList<double>{3 * 0.335} << QStringLiteral("￥1.01")
-                                             << QStringLiteral("壹元零壹分");
-    QTest::newRow("1.005 stored below its value") << QList<double>{1.005} << QStringLiteral("￥1.01")
-                                                  << QStringLiteral("壹元零壹分");
-    QTest::newRow("negative, below half") << QList<double>{-7752.92495} << QStringLiteral("-￥7,752.92")
-                                          << QStringLiteral("负柒仟柒佰伍拾贰元玖角贰分");
+    QTest::newRow("line 0.07 x 6976.7852")
+        << QList<double>{0.07 * 6976.7852} << QStringLiteral("￥488.37") << QStringLiteral("肆佰捌拾捌元叁角柒分");
+    QTest::newRow("3 x 0.335 is half a fen")
+        << QList<double>{3 * 0.335} << QStringLiteral("￥1.01") << QStringLiteral("壹元零壹分");
+    QTest::newRow("1.005 stored below its value")
+        << QList<double>{1.005} << QStringLiteral("￥1.01") << QStringLiteral("壹元零壹分");
+    QTest::newRow("negative, below half")
+        << QList<double>{-7752.92495} << QStringLiteral("-￥7,752.92") << QStringLiteral("负柒仟柒佰伍拾贰元玖角贰分");
     QTest::newRow("negative half a fen") << QList<double>{-0.005} << QStringLiteral("-￥0.01")
                                          << QStringLiteral("负壹分");
     // Fifty lines of 0.00005 make 0.0025: nothing, though each line alone is half of 1/10000.
-    QTest::newRow("small lines not rounded one by one") << QList<double>(50, 0.00005) << QStringLiteral("￥0.00")
-                                                        << QStringLiteral("零元整");
-    QTest::newRow("two lines meeting half a fen") << QList<double>{0.0049, 0.0001} << QStringLiteral("￥0.01")
-                                                  << QStringLiteral("壹分");
+    QTest::newRow("small lines not rounded one by one")
+        << QList<double>(50, 0.00005) << QStringLiteral("￥0.00") << QStringLiteral("零元整");
+    QTest::newRow("two lines meeting half a fen")
+        << QList<double>{0.0049, 0.0001} << QStringLiteral("￥0.01") << QStringLiteral("壹分");
 }
 
 void TestMoney::roundsOnce()

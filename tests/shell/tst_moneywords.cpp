@@ -21,12 +21,20 @@ QString wordsBySequence(qint64 fen)
     auto rep = [&s](const char *a, const char *b) {
         s = TextUtils::replaceAll(s, QString::fromUtf8(a), QString::fromUtf8(b));
     };
-    rep("零仟", "零"); rep("零佰", "零"); rep("零拾", "零"); rep("零角", "零"); rep("零分", "整");
-    rep("零零", "零"); rep("零零", "零");
-    rep("零亿", "亿"); rep("零万", "万"); rep("零元", "元");
+    rep("零仟", "零");
+    rep("零佰", "零");
+    rep("零拾", "零");
+    rep("零角", "零");
+    rep("零分", "整");
+    rep("零零", "零");
+    rep("零零", "零");
+    rep("零亿", "亿");
+    rep("零万", "万");
+    rep("零元", "元");
     if (s == QStringLiteral("整"))
         return QStringLiteral("零元整");
-    rep("亿万", "亿零"); rep("零整", "整");
+    rep("亿万", "亿零");
+    rep("零整", "整");
     return s;
 }
 } // namespace

@@ -57,7 +57,7 @@ void TestOnlineHelp::countdownRunsTenToZeroThenReloads()
     writeHelp("<html><head><meta charset=\"utf-8\"></head><body>在线客服 状态</body></html>");
     TFrmOnlineHelp w;
     QSignalSpy loads(&w, &TFrmOnlineHelp::documentComplete);
-    QVERIFY(w.findChild<QLabel *>("Panel1")->isVisibleTo(&w));           // notice while loading
+    QVERIFY(w.findChild<QLabel *>("Panel1")->isVisibleTo(&w)); // notice while loading
     QVERIFY(loads.wait(2000));
     QVERIFY(w.findChild<QTextBrowser *>("WebBrowser1")->toPlainText().contains(QStringLiteral("在线客服")));
     QVERIFY(!w.findChild<QLabel *>("Panel1")->isVisibleTo(&w));
@@ -119,7 +119,8 @@ void TestOnlineHelp::waitBox_data()
     QTest::addColumn<QString>("callerText");
     QTest::addColumn<QString>("shown");
     QTest::newRow("compaction keeps the default") << QString() << TFrmWaitShow::kDefaultText;
-    QTest::newRow("caller's text") << QStringLiteral("备份数据中，请稍后...") << QStringLiteral("备份数据中，请稍后...");
+    QTest::newRow("caller's text") << QStringLiteral("备份数据中，请稍后...")
+                                   << QStringLiteral("备份数据中，请稍后...");
 }
 
 void TestOnlineHelp::waitBox()

@@ -62,7 +62,9 @@ void TestOperationLog::init()
 {
     m_settings.rows.clear();
     m_settings.install();
-    OperationLog::setHostLookup([] { return OperationLog::Host{QStringLiteral("WS-01"), QStringLiteral("192.168.1.20")}; });
+    OperationLog::setHostLookup([] {
+        return OperationLog::Host{QStringLiteral("WS-01"), QStringLiteral("192.168.1.20")};
+    });
 }
 
 void TestOperationLog::cleanup()
@@ -79,13 +81,27 @@ void TestOperationLog::readLimits_data()
     QTest::addColumn<int>("expMax");
     QTest::addColumn<int>("expDays");
     QTest::addColumn<bool>("expKeepRecent");
-    QTest::newRow("all empty") << "" << "" << "" << 100 << 1 << true;
-    QTest::newRow("delivered style") << "0" << "7" << "-1" << 0 << 7 << true;
-    QTest::newRow("empty the table") << "500" << "3" << "0" << 500 << 3 << false;
-    QTest::newRow("not numbers") << "abc" << "1.5" << "0" << 100 << 1 << false;
-    QTest::newRow("blanks around") << " 50 " << " 2" << " -1 " << 50 << 2 << true;
-    QTest::newRow("negative days") << "-5" << "-3" << "False" << -5 << 0 << false;
-    QTest::newRow("mode not a boolean") << "10" << "1" << "abc" << 10 << 1 << true;
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << "" << 100 << 1 << true;
+    QTest::newRow("delivered style") << "0"
+                                     << "7"
+                                     << "-1" << 0 << 7 << true;
+    QTest::newRow("empty the table") << "500"
+                                     << "3"
+                                     << "0" << 500 << 3 << false;
+    QTest::newRow("not numbers") << "abc"
+                                 << "1.5"
+                                 << "0" << 100 << 1 << false;
+    QTest::newRow("blanks around") << " 50 "
+                                   << " 2"
+                                   << " -1 " << 50 << 2 << true;
+    QTest::newRow("negative days") << "-5"
+                                   << "-3"
+                                   << "False" << -5 << 0 << false;
+    QTest::newRow("mode not a boolean") << "10"
+                                        << "1"
+                                        << "abc" << 10 << 1 << true;
 }
 
 void TestOperationLog::readLimits()
@@ -151,16 +167,26 @@ void TestOperationLog::trimming_data()
     QTest::addColumn<int>("expectedRows");
     QTest::addColumn<QStringList>("expectedTimes");
     const QString now = QStringLiteral("2026-12-14 10:00:00");
-    QTest::newRow("no limit") << "0" << "1" << "0" << QStringList{"150@2026-01-01 08:00:00"} << 151
+    QTest::newRow("no limit") << "0"
+                              << "1"
+                              << "0" << QStringList{"150@2026-01-01 08:00:00"} << 151
                               << QStringList{"2026-01-01 08:00:00", now};
-    QTest::newRow("below the limit") << "100" << "1" << "0" << QStringList{"99@2026-01-01 08:00:00"} << 100
+    QTest::newRow("below the limit") << "100"
+                                     << "1"
+                                     << "0" << QStringList{"99@2026-01-01 08:00:00"} << 100
                                      << QStringList{"2026-01-01 08:00:00", now};
-    QTest::newRow("limit reached, empty the table") << "100" << "1" << "0" << QStringList{"100@2026-12-14 09:00:00"}
-                                                    << 1 << QStringList{now};
-    QTest::newRow("defaults: 100 rows, keep one day") << "" << "" << "-1"
-                                                      << QStringList{"60@2026-12-12 23:59:59", "40@2026-12-13 00:00:00"}
-                                                      << 41 << QStringList{"2026-12-13 00:00:00", now};
-    QTest::newRow("keep seven days") << "5" << "7" << "-1"
+    QTest::newRow("limit reached, empty the table")
+        << "100"
+        << "1"
+        << "0" << QStringList{"100@2026-12-14 09:00:00"} << 1 << QStringList{now};
+    QTest::newRow("defaults: 100 rows, keep one day")
+        << ""
+        << ""
+        << "-1" << QStringList{"60@2026-12-12 23:59:59", "40@2026-12-13 00:00:00"} << 41
+        << QStringList{"2026-12-13 00:00:00", now};
+    QTest::newRow("keep seven days") << "5"
+                                     << "7"
+                                     << "-1"
                                      << QStringList{"1@2026-12-06 23:59:59", "1@2026-12-07 00:00:00",
                                                     "10@2026-12-10 12:00:00", "1@2026-12-14 23:59:59",
                                                     "1@2026-12-15 00:00:00"}

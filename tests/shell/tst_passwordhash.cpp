@@ -24,16 +24,26 @@ void TestPasswordHash::verify_data()
     QTest::addColumn<QString>("attempt");
     QTest::addColumn<bool>("expected");
 
-    QTest::newRow("right") << "admin" << "admin" << true;
-    QTest::newRow("wrong") << "admin" << "admim" << false;
-    QTest::newRow("case differs") << "Secret1" << "secret1" << false;
-    QTest::newRow("trailing blank matters") << "abc" << "abc " << false;
-    QTest::newRow("prefix only") << "abcdef" << "abc" << false;
-    QTest::newRow("empty matches empty") << "" << "" << true;
-    QTest::newRow("empty is not a password") << "abc" << "" << false;
-    QTest::newRow("chinese right") << "密码一二三" << "密码一二三" << true;
-    QTest::newRow("chinese wrong") << "密码一二三" << "密码一二" << false;
-    QTest::newRow("dollar inside") << "a$b$c" << "a$b$c" << true;
+    QTest::newRow("right") << "admin"
+                           << "admin" << true;
+    QTest::newRow("wrong") << "admin"
+                           << "admim" << false;
+    QTest::newRow("case differs") << "Secret1"
+                                  << "secret1" << false;
+    QTest::newRow("trailing blank matters") << "abc"
+                                            << "abc " << false;
+    QTest::newRow("prefix only") << "abcdef"
+                                 << "abc" << false;
+    QTest::newRow("empty matches empty") << ""
+                                         << "" << true;
+    QTest::newRow("empty is not a password") << "abc"
+                                             << "" << false;
+    QTest::newRow("chinese right") << "密码一二三"
+                                   << "密码一二三" << true;
+    QTest::newRow("chinese wrong") << "密码一二三"
+                                   << "密码一二" << false;
+    QTest::newRow("dollar inside") << "a$b$c"
+                                   << "a$b$c" << true;
 }
 
 void TestPasswordHash::verify()
@@ -55,8 +65,8 @@ void TestPasswordHash::freshSaltEveryTime()
     QVERIFY(PasswordHash::verify(QStringLiteral("same"), a));
     QVERIFY(PasswordHash::verify(QStringLiteral("same"), b));
     // The default strength is what new passwords get.
-    QVERIFY(PasswordHash::hash(QStringLiteral("x")).startsWith(
-        QStringLiteral("pbkdf2-sha256$%1$").arg(PasswordHash::kDefaultIterations)));
+    QVERIFY(PasswordHash::hash(QStringLiteral("x"))
+                .startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(PasswordHash::kDefaultIterations)));
 }
 
 void TestPasswordHash::storedTextsThatNeverVerify_data()
@@ -66,13 +76,17 @@ void TestPasswordHash::storedTextsThatNeverVerify_data()
 
     const QString good = PasswordHash::hash(QStringLiteral("pw"), kFast);
     const QStringList p = good.split(QLatin1Char('$'));
-    QTest::newRow("clear text equal to the attempt") << "admin" << "admin";
-    QTest::newRow("empty stored, empty attempt") << "" << "";
-    QTest::newRow("garbage") << "not-a-hash" << "pw";
+    QTest::newRow("clear text equal to the attempt") << "admin"
+                                                     << "admin";
+    QTest::newRow("empty stored, empty attempt") << ""
+                                                 << "";
+    QTest::newRow("garbage") << "not-a-hash"
+                             << "pw";
     QTest::newRow("other scheme") << QStringList{"pbkdf2-sha1", p[1], p[2], p[3]}.join('$') << "pw";
     QTest::newRow("scheme upper case") << QStringList{"PBKDF2-SHA256", p[1], p[2], p[3]}.join('$') << "pw";
     QTest::newRow("missing part") << QStringList{p[0], p[1], p[2]}.join('$') << "pw";
-    QTest::newRow("extra part") << good + "$00" << "pw";
+    QTest::newRow("extra part") << good + "$00"
+                                << "pw";
     QTest::newRow("signed iterations") << QStringList{p[0], "+1000", p[2], p[3]}.join('$') << "pw";
     QTest::newRow("too few iterations") << QStringList{p[0], "1", p[2], p[3]}.join('$') << "pw";
     QTest::newRow("absurd iterations") << QStringList{p[0], "999999999", p[2], p[3]}.join('$') << "pw";
@@ -103,7 +117,8 @@ void TestPasswordHash::tamperedHashFails()
     QVERIFY(!PasswordHash::verify(QStringLiteral("pw"), QStringList{p[0], p[1], salt, p[3]}.join('$')));
     QVERIFY(!PasswordHash::verify(QStringLiteral("pw"), QStringList{p[0], "1001", p[2], p[3]}.join('$')));
     // Upper-case hex of the same values is the same hash.
-    QVERIFY(PasswordHash::verify(QStringLiteral("pw"), QStringList{p[0], p[1], p[2].toUpper(), p[3].toUpper()}.join('$')));
+    QVERIFY(
+        PasswordHash::verify(QStringLiteral("pw"), QStringList{p[0], p[1], p[2].toUpper(), p[3].toUpper()}.join('$')));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordHash)

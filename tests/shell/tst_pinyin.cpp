@@ -31,10 +31,7 @@ private slots:
     void reverseString();
 };
 
-void TestPinyin::initTestCase()
-{
-    QVERIFY2(QStringDecoder("GBK").isValid(), "the GBK codec is needed");
-}
+void TestPinyin::initTestCase() { QVERIFY2(QStringDecoder("GBK").isValid(), "the GBK codec is needed"); }
 
 void TestPinyin::initials_data()
 {
@@ -67,7 +64,12 @@ void TestPinyin::everyRangeEdge_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("letter");
-    const struct { char letter; int from; int to; } rows[] = {
+    const struct
+    {
+        char letter;
+        int from;
+        int to;
+    } rows[] = {
         {'A', 1601, 1636}, {'B', 1637, 1832}, {'C', 1833, 2077}, {'D', 2078, 2273}, {'E', 2274, 2301},
         {'F', 2302, 2432}, {'G', 2433, 2593}, {'H', 2594, 2786}, {'J', 2787, 3105}, {'K', 3106, 3211},
         {'L', 3212, 3471}, {'M', 3472, 3634}, {'N', 3635, 3721}, {'O', 3722, 3729}, {'P', 3730, 3857},
@@ -102,10 +104,10 @@ void TestPinyin::replaceAll_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("every occurrence") << QStringLiteral("零佰零佰") << QStringLiteral("零佰") << QStringLiteral("零")
                                       << QStringLiteral("零零");
-    QTest::newRow("left to right, no rescan") << QStringLiteral("零零零") << QStringLiteral("零零")
-                                              << QStringLiteral("零") << QStringLiteral("零零");
-    QTest::newRow("replacement holds the pattern") << QStringLiteral("ab") << QStringLiteral("a")
-                                                   << QStringLiteral("aa") << QStringLiteral("aab");
+    QTest::newRow("left to right, no rescan")
+        << QStringLiteral("零零零") << QStringLiteral("零零") << QStringLiteral("零") << QStringLiteral("零零");
+    QTest::newRow("replacement holds the pattern")
+        << QStringLiteral("ab") << QStringLiteral("a") << QStringLiteral("aa") << QStringLiteral("aab");
     QTest::newRow("case-sensitive") << QStringLiteral("Abc abc") << QStringLiteral("abc") << QStringLiteral("x")
                                     << QStringLiteral("Abc x");
     QTest::newRow("empty pattern") << QStringLiteral("abc") << QString() << QStringLiteral("x")

@@ -1,6 +1,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/ReportModel.h"
+#include "platform/widgets/MessageService.h"
 #include "shell/DataModule.h"
 #include "shell/LayoutStore.h"
 #include "shell/LoginContext.h"
@@ -8,7 +9,6 @@
 #include "shell/PrintFixups.h"
 #include "shell/PrintServices.h"
 #include "shell/SelectReportLayout.h"
-#include "platform/widgets/MessageService.h"
 #include "tests/common/TestFixture.h"
 
 #include <QFile>
@@ -145,10 +145,14 @@ void TestPrintServices::printerIndex_data()
     QTest::addColumn<QString>("row1069");
     QTest::addColumn<QString>("row1070");
     QTest::addColumn<int>("expected");
-    QTest::newRow("off") << "N" << "3" << -1;
-    QTest::newRow("first installed") << "Y" << "0" << 2;
-    QTest::newRow("third installed") << "Y" << "2" << 4;
-    QTest::newRow("not a number") << "Y" << "abc" << 2;
+    QTest::newRow("off") << "N"
+                         << "3" << -1;
+    QTest::newRow("first installed") << "Y"
+                                     << "0" << 2;
+    QTest::newRow("third installed") << "Y"
+                                     << "2" << 4;
+    QTest::newRow("not a number") << "Y"
+                                  << "abc" << 2;
 }
 
 void TestPrintServices::printerIndex()
@@ -218,7 +222,9 @@ void TestPrintServices::defaultPrinting()
     QVERIFY(rec->jobs.front().firstPageTexts.contains(QStringLiteral("甲贸易公司")));
     QCOMPARE(main.RMReport1->fileName(), QStringLiteral("三联"));
     QCOMPARE(main.RMReport1->findMemo(QStringLiteral("Memo1"))->geometry.left(), 2.0);
-    QCOMPARE(fx.scalar("Select Count(*) From SysLog Where A_ActLog = ?", {QStringLiteral("送货单 XS001 打印成功！")}).toInt(), 1);
+    QCOMPARE(fx.scalar("Select Count(*) From SysLog Where A_ActLog = ?", {QStringLiteral("送货单 XS001 打印成功！")})
+                 .toInt(),
+             1);
 
     // The SMS offer (row 1041 = "2") comes for prints of the shown note only, not for other prints.
     int offers = 0;
@@ -250,9 +256,12 @@ void TestPrintServices::noPrinterOneMessage_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("row1068"); // the print dialog before printing
-    QTest::newRow("default print") << "default" << "N";
-    QTest::newRow("default print with dialog") << "default" << "Y";
-    QTest::newRow("layout chooser") << "chooser" << "N";
+    QTest::newRow("default print") << "default"
+                                   << "N";
+    QTest::newRow("default print with dialog") << "default"
+                                               << "Y";
+    QTest::newRow("layout chooser") << "chooser"
+                                    << "N";
 }
 
 // A computer without printers: F11 and the chooser's print tell it in one message with one caption, with

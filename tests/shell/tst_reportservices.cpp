@@ -30,7 +30,8 @@ void TestReportServices::enginesPrintShellData()
     QCOMPARE(main.RMReportAll->objectName(), QStringLiteral("RMReportAll"));
     QVERIFY(main.RMReport1 != main.RMReportAll);
     // Every variable a layout may use is listed for the designer, set or not.
-    for (const char *name : {"公司名称", "送货备注", "联色说明", "件数", "现金", "月结", "开始时间", "截止时间", "制单人"})
+    for (const char *name :
+         {"公司名称", "送货备注", "联色说明", "件数", "现金", "月结", "开始时间", "截止时间", "制单人"})
         QVERIFY2(ReportVariables::global().names().contains(QString::fromUtf8(name)), name);
     main.setReportVariable(QStringLiteral("送货备注"), QStringLiteral("请核对"));
     QCOMPARE(main.reportVariable(QStringLiteral("送货备注")), QStringLiteral("请核对"));

@@ -207,21 +207,38 @@ void TestRights::actionVisibility_data()
     QTest::addColumn<QString>("xsgl");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<GroupList>("hiddenGroups");
-    const GroupList all = {G::SeparatorAfterUserRight, G::ToolButton4, G::SeparatorAfterCompression, G::ToolButton13,
-                           G::MenuBaseData, G::ToolButton7, G::MenuDelivery, G::ToolButton10, G::MenuReports};
-    QTest::newRow("empty strings hide everything") << false << "" << "" << "" << QStringList{} << all;
-    QTest::newRow("super user with empty strings") << true << "" << "" << "" << QStringList{"Act_CoInfo", "Act_SaleReport"}
-                                                   << GroupList{};
+    const GroupList all = {G::SeparatorAfterUserRight,
+                           G::ToolButton4,
+                           G::SeparatorAfterCompression,
+                           G::ToolButton13,
+                           G::MenuBaseData,
+                           G::ToolButton7,
+                           G::MenuDelivery,
+                           G::ToolButton10,
+                           G::MenuReports};
+    QTest::newRow("empty strings hide everything") << false << ""
+                                                   << ""
+                                                   << "" << QStringList{} << all;
+    QTest::newRow("super user with empty strings") << true << ""
+                                                   << ""
+                                                   << "" << QStringList{"Act_CoInfo", "Act_SaleReport"} << GroupList{};
     // Only 产品资料 (JCSJ 8) and 送货报表 (XSGL 24): base-data menu stays, the report button group too.
-    QTest::newRow("products and report") << false << "" << "00000001" << "000000000000000000000001"
-                                         << QStringList{"Act_Product", "Act_SaleReport"}
+    QTest::newRow("products and report") << false << ""
+                                         << "00000001"
+                                         << "000000000000000000000001" << QStringList{"Act_Product", "Act_SaleReport"}
                                          << GroupList{G::SeparatorAfterUserRight, G::ToolButton4,
                                                       G::SeparatorAfterCompression, G::ToolButton13, G::MenuDelivery};
     // Only 数据恢复 (XTWH 28) and 短信发送 (XSGL 15).
-    QTest::newRow("recovery and sms") << false << "0000000000000000000000000001" << "" << "000000000000001"
-                                      << QStringList{"Act_DataRecovery", "Act_SMSSend"}
-                                      << GroupList{G::SeparatorAfterUserRight, G::ToolButton4, G::ToolButton13,
-                                                   G::MenuBaseData, G::ToolButton7, G::ToolButton10, G::MenuReports};
+    QTest::newRow("recovery and sms") << false << "0000000000000000000000000001"
+                                      << ""
+                                      << "000000000000001" << QStringList{"Act_DataRecovery", "Act_SMSSend"}
+                                      << GroupList{G::SeparatorAfterUserRight,
+                                                   G::ToolButton4,
+                                                   G::ToolButton13,
+                                                   G::MenuBaseData,
+                                                   G::ToolButton7,
+                                                   G::ToolButton10,
+                                                   G::MenuReports};
 }
 
 void TestRights::actionVisibility()

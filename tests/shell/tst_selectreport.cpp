@@ -11,8 +11,8 @@
 #include "tests/common/HostileLayoutFiles.h"
 #include "tests/common/TestFixture.h"
 
-#include <QFile>
 #include <QCheckBox>
+#include <QFile>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -69,7 +69,7 @@ struct Chooser
                                       "A_JCSJ, A_XSGL) Values (?, ?, ?, 0, ?, ?, '0', '0')"),
                        {code, code, PasswordHash::hash(QStringLiteral("p"), PasswordHash::kMinIterations),
                         super ? -1 : 0, xtwh})
-            && fx.loginAs(code);
+               && fx.loginAs(code);
     }
 };
 } // namespace

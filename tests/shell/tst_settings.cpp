@@ -202,11 +202,26 @@ void TestSettings::renameCaption_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("result");
-    QTest::newRow("plain") << "客户资料" << "客户" << "会员" << "会员资料";
-    QTest::newRow("blank removed") << "客户资料" << "客户" << "大 客户" << "大客户资料";
-    QTest::newRow("empty keeps") << "客 户资料" << "客户" << "" << "客 户资料";
-    QTest::newRow("word absent, blanks go") << "产品 类别" << "客户" << "会员" << "产品类别";
-    QTest::newRow("every occurrence") << "送货送货" << "送货" << "发货" << "发货发货";
+    QTest::newRow("plain") << "客户资料"
+                           << "客户"
+                           << "会员"
+                           << "会员资料";
+    QTest::newRow("blank removed") << "客户资料"
+                                   << "客户"
+                                   << "大 客户"
+                                   << "大客户资料";
+    QTest::newRow("empty keeps") << "客 户资料"
+                                 << "客户"
+                                 << ""
+                                 << "客 户资料";
+    QTest::newRow("word absent, blanks go") << "产品 类别"
+                                            << "客户"
+                                            << "会员"
+                                            << "产品类别";
+    QTest::newRow("every occurrence") << "送货送货"
+                                      << "送货"
+                                      << "发货"
+                                      << "发货发货";
 }
 
 void TestSettings::renameCaption()
@@ -246,9 +261,9 @@ void TestSettings::loadSysParams()
     QFETCH(bool, superUser);
     TestFixture fx;
     QVERIFY(fx.isValid());
-    const QList<QPair<int, QString>> values = {{1011, "2"},     {1026, "1"},  {1071, "1"},  {1127, "$000000FF"},
+    const QList<QPair<int, QString>> values = {{1011, "2"},      {1026, "1"},      {1071, "1"}, {1127, "$000000FF"},
                                                {1024, "备注甲"}, {1025, "联色乙"}, {1138, "N"}, {1139, "Y"},
-                                               {1140, "y"},     {1141, "Y"},  {1142, "N"},  {1131, "Y"}};
+                                               {1140, "y"},      {1141, "Y"},      {1142, "N"}, {1131, "Y"}};
     for (const auto &v : values)
         QVERIFY(DataBaseInfo::write(fx.db(), v.first, v.second));
     QVERIFY(fx.exec(QStringLiteral("Delete From DataBaseInfo Where ID = 1125")));
@@ -263,7 +278,7 @@ void TestSettings::loadSysParams()
     QCOMPARE(main.SysParam(1071), QStringLiteral("1"));
     QCOMPARE(main.SysParam(1127), QStringLiteral("$000000FF"));
     QCOMPARE(main.SysParam(1125), QStringLiteral("kept")); // missing row leaves the entry
-    QVERIFY(main.SysParam(1024).isEmpty());                 // goes to the report variable instead
+    QVERIFY(main.SysParam(1024).isEmpty());                // goes to the report variable instead
     QCOMPARE(main.reportVariable(QStringLiteral("送货备注")), QStringLiteral("备注甲"));
     QCOMPARE(main.reportVariable(QStringLiteral("联色说明")), QStringLiteral("联色乙"));
     QCOMPARE(calendars, 1);
@@ -366,9 +381,12 @@ void TestSettings::applyLabelStyle_data()
     QTest::addColumn<bool>("italic");
     QTest::addColumn<bool>("underline");
     QTest::addColumn<QColor>("expected"); // invalid: the ordinary text colour
-    QTest::newRow("101 red") << "101" << "$000000FF" << true << false << true << QColor(Qt::red);
-    QTest::newRow("empty") << "" << "$00FF0000" << false << false << false << QColor(Qt::blue);
-    QTest::newRow("malformed colour") << "010" << "red" << false << true << false << QColor();
+    QTest::newRow("101 red") << "101"
+                             << "$000000FF" << true << false << true << QColor(Qt::red);
+    QTest::newRow("empty") << ""
+                           << "$00FF0000" << false << false << false << QColor(Qt::blue);
+    QTest::newRow("malformed colour") << "010"
+                                      << "red" << false << true << false << QColor();
 }
 
 void TestSettings::applyLabelStyle()

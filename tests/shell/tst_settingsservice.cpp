@@ -57,7 +57,7 @@ void TestSettingsService::text_data()
     QTest::addColumn<QVariant>("cacheSet"); // set in the cache after the login (a settings window saving)
     QTest::addColumn<QString>("expected");
 
-    const int cached = SettingsRow::kPrintDialog;   // kept by the login cache
+    const int cached = SettingsRow::kPrintDialog;      // kept by the login cache
     const int notCached = SettingsRow::kOneNoteLayout; // not kept: always read from the table
     const int none = int(Main::None), before = int(Main::BeforeLogin), after = int(Main::AfterLogin);
     const QVariant unset;
@@ -232,20 +232,43 @@ void TestSettingsService::termPositionsNameTheDeliveredWords_data()
     using Term = Settings::Term;
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("word");
-    const QList<QPair<Term, const char *>> words = {
-        {Term::Delivery, "送货"},          {Term::DeliveryNote, "送货单"},    {Term::Customer, "客户"},
-        {Term::CustomerCode, "客户编号"},  {Term::CustomerName, "客户名称"},  {Term::CustomerAddress, "客户地址"},
-        {Term::CarNumber, "送货车号"},     {Term::DeliveryDate, "送货日期"},  {Term::ContractNo, "合同号码"},
-        {Term::Salesman, "业务员"},        {Term::Product, "产品"},          {Term::ProductCode, "产品编号"},
-        {Term::ProductName, "产品名称"},   {Term::Spec, "规格"},             {Term::Unit, "单位"},
-        {Term::Quantity, "数量"},          {Term::Price, "单价"},            {Term::Amount, "金额"},
-        {Term::LineRemark, "明细备注"},    {Term::MadeBy, "制单人"},         {Term::PrintedBy, "打印人员"},
-        {Term::PrintDate, "打印日期"},     {Term::Remark, "备注"},           {Term::OrderNo, "订单编号"},
-        {Term::Colour, "颜色"},            {Term::Payment, "付款方式"},      {Term::Discount, "折扣"},
-        {Term::Custom1, "自定义字段一"},   {Term::Custom2, "自定义字段二"},  {Term::Custom3, "自定义字段三"},
-        {Term::Custom4, "自定义字段四"},   {Term::Custom5, "自定义字段五"},  {Term::CostPrice, "成本价"},
-        {Term::Cost, "成本额"},            {Term::Profit, "毛利润"},         {Term::Carrier, "托运公司"},
-        {Term::ProductCategory, "产品类别"}};
+    const QList<QPair<Term, const char *>> words = {{Term::Delivery, "送货"},
+                                                    {Term::DeliveryNote, "送货单"},
+                                                    {Term::Customer, "客户"},
+                                                    {Term::CustomerCode, "客户编号"},
+                                                    {Term::CustomerName, "客户名称"},
+                                                    {Term::CustomerAddress, "客户地址"},
+                                                    {Term::CarNumber, "送货车号"},
+                                                    {Term::DeliveryDate, "送货日期"},
+                                                    {Term::ContractNo, "合同号码"},
+                                                    {Term::Salesman, "业务员"},
+                                                    {Term::Product, "产品"},
+                                                    {Term::ProductCode, "产品编号"},
+                                                    {Term::ProductName, "产品名称"},
+                                                    {Term::Spec, "规格"},
+                                                    {Term::Unit, "单位"},
+                                                    {Term::Quantity, "数量"},
+                                                    {Term::Price, "单价"},
+                                                    {Term::Amount, "金额"},
+                                                    {Term::LineRemark, "明细备注"},
+                                                    {Term::MadeBy, "制单人"},
+                                                    {Term::PrintedBy, "打印人员"},
+                                                    {Term::PrintDate, "打印日期"},
+                                                    {Term::Remark, "备注"},
+                                                    {Term::OrderNo, "订单编号"},
+                                                    {Term::Colour, "颜色"},
+                                                    {Term::Payment, "付款方式"},
+                                                    {Term::Discount, "折扣"},
+                                                    {Term::Custom1, "自定义字段一"},
+                                                    {Term::Custom2, "自定义字段二"},
+                                                    {Term::Custom3, "自定义字段三"},
+                                                    {Term::Custom4, "自定义字段四"},
+                                                    {Term::Custom5, "自定义字段五"},
+                                                    {Term::CostPrice, "成本价"},
+                                                    {Term::Cost, "成本额"},
+                                                    {Term::Profit, "毛利润"},
+                                                    {Term::Carrier, "托运公司"},
+                                                    {Term::ProductCategory, "产品类别"}};
     for (const auto &[term, word] : words)
         QTest::newRow(word) << int(term) << QString::fromUtf8(word);
 }

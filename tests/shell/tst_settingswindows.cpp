@@ -86,41 +86,76 @@ void TestSettingsWindows::sysRoundTrip_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("never restart") << 1012 << "1" << "1";
-    QTest::newRow("monthly") << 1012 << "2" << "2";
-    QTest::newRow("other number: daily") << 1012 << "7" << "3";
-    QTest::newRow("restart not a number") << 1012 << "x" << "3";
-    QTest::newRow("backup flag") << 1027 << "Y" << "Y";
-    QTest::newRow("backup flag lower") << 1027 << "y" << "N";
-    QTest::newRow("backup days") << 1029 << "45" << "45";
-    QTest::newRow("backup days text") << 1029 << "abc" << "30";
-    QTest::newRow("log max no limit") << 1031 << "0" << "0";
-    QTest::newRow("log max text") << 1031 << "many" << "100";
-    QTest::newRow("log days") << 1032 << "7" << "7";
-    QTest::newRow("log clear all") << 1033 << "0" << "0";
-    QTest::newRow("log keep days") << 1033 << "-1" << "-1";
-    QTest::newRow("log choice text") << 1033 << "maybe" << "-1";
-    QTest::newRow("colour") << 1093 << "$000000FF" << "$000000FF";
-    QTest::newRow("colour decimal") << 1094 << "255" << "$000000FF";
-    QTest::newRow("system colour kept") << 1095 << "$FF000005" << "$FF000005";
-    QTest::newRow("colour text") << 1097 << "red" << "$00FF0000";
-    QTest::newRow("state colours") << 1101 << "Y" << "Y";
-    QTest::newRow("clock") << 1124 << "Y" << "Y";
-    QTest::newRow("time server") << 1125 << "pool.example.org" << "pool.example.org";
-    QTest::newRow("bold underline") << 1126 << "101" << "101";
-    QTest::newRow("style short") << 1126 << "1" << "100";
-    QTest::newRow("style text") << 1126 << "xyz" << "000";
-    QTest::newRow("label colour") << 1127 << "$00008000" << "$00008000";
-    QTest::newRow("label colour text") << 1127 << "junk" << "$00000000";
-    QTest::newRow("update check") << 1128 << "Y" << "Y";
-    QTest::newRow("picture") << 1129 << "/tmp/bild.jpg" << "/tmp/bild.jpg";
-    QTest::newRow("centred") << 1130 << "Y" << "Y";
-    QTest::newRow("centred lower") << 1130 << "y" << "N";
-    QTest::newRow("calendar") << 1131 << "Y" << "Y";
-    QTest::newRow("batch back lower") << 1138 << "y" << "N";
-    QTest::newRow("quotations") << 1143 << "N" << "N";
-    QTest::newRow("server") << 1146 << "http://upd.example" << "http://upd.example";
-    QTest::newRow("port") << 1147 << "8080" << "8080";
+    QTest::newRow("never restart") << 1012 << "1"
+                                   << "1";
+    QTest::newRow("monthly") << 1012 << "2"
+                             << "2";
+    QTest::newRow("other number: daily") << 1012 << "7"
+                                         << "3";
+    QTest::newRow("restart not a number") << 1012 << "x"
+                                          << "3";
+    QTest::newRow("backup flag") << 1027 << "Y"
+                                 << "Y";
+    QTest::newRow("backup flag lower") << 1027 << "y"
+                                       << "N";
+    QTest::newRow("backup days") << 1029 << "45"
+                                 << "45";
+    QTest::newRow("backup days text") << 1029 << "abc"
+                                      << "30";
+    QTest::newRow("log max no limit") << 1031 << "0"
+                                      << "0";
+    QTest::newRow("log max text") << 1031 << "many"
+                                  << "100";
+    QTest::newRow("log days") << 1032 << "7"
+                              << "7";
+    QTest::newRow("log clear all") << 1033 << "0"
+                                   << "0";
+    QTest::newRow("log keep days") << 1033 << "-1"
+                                   << "-1";
+    QTest::newRow("log choice text") << 1033 << "maybe"
+                                     << "-1";
+    QTest::newRow("colour") << 1093 << "$000000FF"
+                            << "$000000FF";
+    QTest::newRow("colour decimal") << 1094 << "255"
+                                    << "$000000FF";
+    QTest::newRow("system colour kept") << 1095 << "$FF000005"
+                                        << "$FF000005";
+    QTest::newRow("colour text") << 1097 << "red"
+                                 << "$00FF0000";
+    QTest::newRow("state colours") << 1101 << "Y"
+                                   << "Y";
+    QTest::newRow("clock") << 1124 << "Y"
+                           << "Y";
+    QTest::newRow("time server") << 1125 << "pool.example.org"
+                                 << "pool.example.org";
+    QTest::newRow("bold underline") << 1126 << "101"
+                                    << "101";
+    QTest::newRow("style short") << 1126 << "1"
+                                 << "100";
+    QTest::newRow("style text") << 1126 << "xyz"
+                                << "000";
+    QTest::newRow("label colour") << 1127 << "$00008000"
+                                  << "$00008000";
+    QTest::newRow("label colour text") << 1127 << "junk"
+                                       << "$00000000";
+    QTest::newRow("update check") << 1128 << "Y"
+                                  << "Y";
+    QTest::newRow("picture") << 1129 << "/tmp/bild.jpg"
+                             << "/tmp/bild.jpg";
+    QTest::newRow("centred") << 1130 << "Y"
+                             << "Y";
+    QTest::newRow("centred lower") << 1130 << "y"
+                                   << "N";
+    QTest::newRow("calendar") << 1131 << "Y"
+                              << "Y";
+    QTest::newRow("batch back lower") << 1138 << "y"
+                                      << "N";
+    QTest::newRow("quotations") << 1143 << "N"
+                                << "N";
+    QTest::newRow("server") << 1146 << "http://upd.example"
+                            << "http://upd.example";
+    QTest::newRow("port") << 1147 << "8080"
+                          << "8080";
 }
 
 void TestSettingsWindows::sysRoundTrip()
@@ -194,12 +229,30 @@ void TestSettingsWindows::numberSample_data()
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("sample"); // "-" + nothing: unchanged
-    QTest::newRow("year-month-day") << "XSD" << "年-月-日" << "001" << "XSD-2014-01-01-001";
-    QTest::newRow("no prefix") << "" << "年月日" << "0001" << "20140101-0001";
-    QTest::newRow("no rule") << "XSD" << "" << "001" << "XSD001";
-    QTest::newRow("month day") << "CP" << "月日" << "00001" << "CP-0101-00001";
-    QTest::newRow("month-day") << "KH" << "月-日" << "001" << "KH-01-01-001";
-    QTest::newRow("unknown rule") << "XSD" << "季度" << "001" << "-";
+    QTest::newRow("year-month-day") << "XSD"
+                                    << "年-月-日"
+                                    << "001"
+                                    << "XSD-2014-01-01-001";
+    QTest::newRow("no prefix") << ""
+                               << "年月日"
+                               << "0001"
+                               << "20140101-0001";
+    QTest::newRow("no rule") << "XSD"
+                             << ""
+                             << "001"
+                             << "XSD001";
+    QTest::newRow("month day") << "CP"
+                               << "月日"
+                               << "00001"
+                               << "CP-0101-00001";
+    QTest::newRow("month-day") << "KH"
+                               << "月-日"
+                               << "001"
+                               << "KH-01-01-001";
+    QTest::newRow("unknown rule") << "XSD"
+                                  << "季度"
+                                  << "001"
+                                  << "-";
 }
 
 void TestSettingsWindows::numberSample()
@@ -239,7 +292,8 @@ void TestSettingsWindows::numberingGrid()
                                          "Where A_ClassName = 'A'"))
                  .toString(),
              QStringLiteral("SD|年月日|SD-20261214-001"));
-    QCOMPARE(m_fx->scalar(QStringLiteral("Select A_CodeSample From BillInfo Where A_BillName = ?"), {QStringLiteral("退货单")})
+    QCOMPARE(m_fx->scalar(QStringLiteral("Select A_CodeSample From BillInfo Where A_BillName = ?"),
+                          {QStringLiteral("退货单")})
                  .toString(),
              QStringLiteral("TH001"));
     // An added class can be deleted again, after the question.

@@ -1,7 +1,7 @@
-#include "shell/FrmShowPicture.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/FrmShowPicture.h"
 #include "tests/common/TestFixture.h"
 
 #include <QDir>
@@ -104,7 +104,8 @@ void TestShowPicture::startedViewerKeepsItsCopyUntilTheRunEnds()
     QCOMPARE(QFile::permissions(copy) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     const QString folder = QFileInfo(copy).absolutePath();
     QVERIFY(folder.startsWith(QDir(AppPaths::tempDir()).absolutePath() + QLatin1Char('/')));
-    QCOMPARE(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+    QCOMPARE(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+             QFile::Permissions());
 
     QString own, ownFolder;
     {

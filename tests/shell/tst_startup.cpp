@@ -9,10 +9,10 @@
 #include "shell/DataModule.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
+#include "shell/QtTranslation.h"
 #include "shell/Settings.h"
 #include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
-#include "shell/QtTranslation.h"
 #include "tests/common/TestFixture.h"
 
 #include <DeliveredSchema.h>
@@ -21,11 +21,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QSqlQuery>
-#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -85,8 +85,8 @@ public:
     }
     static QByteArray ok(const QByteArray &body)
     {
-        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
+               + "\r\nConnection: close\r\n\r\n" + body;
     }
 };
 
@@ -97,7 +97,10 @@ void writeProgramFile(const TestFixture &fx)
     // A program file carrying the version marker, as the built Sale does.
     QFile f(fx.programFile(QStringLiteral("Sale")));
     f.open(QIODevice::WriteOnly);
-    f.write(QByteArray("ELF....") + "\x01" "LCSaleFileVersion=" + kVersion.toLatin1() + "\x01" + QByteArray(64, 'z'));
+    f.write(QByteArray("ELF....")
+            + "\x01"
+              "LCSaleFileVersion="
+            + kVersion.toLatin1() + "\x01" + QByteArray(64, 'z'));
 }
 
 } // namespace
@@ -164,10 +167,11 @@ void TestStartup::unusableDatabase_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("0-byte file") << "empty" << QStringLiteral("数据库文件是空文件（0字节），不是本系统的数据库");
     QTest::newRow("not a database") << "text" << QStringLiteral("数据库文件已损坏或不是数据库文件。\n详细信息：");
-    QTest::newRow("missing tables") << "drop" << QStringLiteral("不是本系统的数据库，或已损坏：缺少数据表 Employee、SysLog。");
+    QTest::newRow("missing tables") << "drop"
+                                    << QStringLiteral("不是本系统的数据库，或已损坏：缺少数据表 Employee、SysLog。");
     QTest::newRow("another program's database") << "foreign" << QStringLiteral("缺少数据表 DataBaseInfo、");
-    QTest::newRow("newer version") << "newer"
-                                   << QStringLiteral("的版本（99）比本程序能使用的版本（%1）新").arg(DeliveredSchema::kSalesDBVersion);
+    QTest::newRow("newer version")
+        << "newer" << QStringLiteral("的版本（99）比本程序能使用的版本（%1）新").arg(DeliveredSchema::kSalesDBVersion);
 }
 
 void TestStartup::unusableDatabase()
@@ -256,7 +260,8 @@ void TestStartup::dataModuleDataSets()
         QVERIFY(name->isVisible());
         QVERIFY(dm.Qry_Report->fieldByName(QStringLiteral("A_Memo"))->isVisible());
         QVERIFY(!dm.Qry_Report->fieldByName(QStringLiteral("A_ModifyMaker"))->isVisible());
-        QCOMPARE(dm.Qry_Report->fieldByName(QStringLiteral("A_ReportContent"))->displayLabel(), QStringLiteral("样式文件"));
+        QCOMPARE(dm.Qry_Report->fieldByName(QStringLiteral("A_ReportContent"))->displayLabel(),
+                 QStringLiteral("样式文件"));
         QVERIFY(dm.Qry_Report->fieldByName(QStringLiteral("A_ID"))->isReadOnly());
         dm.Qry_Report->close();
     }
@@ -280,10 +285,10 @@ void TestStartup::decisionPaths_data()
     QTest::newRow("check off") << "N" << QList<bool>{} << true << same << none << ready << 0 << 0;
     QTest::newRow("lower-case y: off") << "y" << QList<bool>{} << true << QByteArray("9") << none << ready << 0 << 0;
     QTest::newRow("same version") << "Y" << QList<bool>{true} << true << same << none << ready << 1 << 1;
-    QTest::newRow("version with line break is new, declined")
-        << "Y" << QList<bool>{true} << true << same + "\r\n" << no << ready << 1 << 1;
-    QTest::newRow("new version accepted") << "Y" << QList<bool>{true} << true << QByteArray("2.0.2.1") << yes << update
-                                          << 1 << 1;
+    QTest::newRow("version with line break is new, declined") << "Y" << QList<bool>{true} << true << same + "\r\n"
+                                                              << no << ready << 1 << 1;
+    QTest::newRow("new version accepted")
+        << "Y" << QList<bool>{true} << true << QByteArray("2.0.2.1") << yes << update << 1 << 1;
     QTest::newRow("first probe fails, second works")
         << "Y" << QList<bool>{false, true} << true << QByteArray("2.0.2.1") << no << ready << 2 << 1;
     QTest::newRow("no internet") << "Y" << QList<bool>{false, false} << true << QByteArray("2.0.2.1") << none << ready
@@ -379,10 +384,17 @@ void TestStartup::baseAddress_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("base");
-    QTest::newRow("both set") << "http://up.example" << "81" << "http://up.example:81/";
-    QTest::newRow("blanks kept") << "  http://up.example " << " 81" << "  http://up.example : 81/";
-    QTest::newRow("blank port") << "http://up.example" << "  " << "http://up.example:280/";
-    QTest::newRow("blank server") << " " << "" << UpdateCheck::kDefaultServer + ":280/";
+    QTest::newRow("both set") << "http://up.example"
+                              << "81"
+                              << "http://up.example:81/";
+    QTest::newRow("blanks kept") << "  http://up.example "
+                                 << " 81"
+                                 << "  http://up.example : 81/";
+    QTest::newRow("blank port") << "http://up.example"
+                                << "  "
+                                << "http://up.example:280/";
+    QTest::newRow("blank server") << " "
+                                  << "" << UpdateCheck::kDefaultServer + ":280/";
 }
 
 void TestStartup::baseAddress()
@@ -409,7 +421,8 @@ void TestStartup::isLatestVersion_data()
     QTest::newRow("newer") << LocalHttpServer::ok("2.0.2.0") << true << newer;
     QTest::newRow("no program file: 0.0.0.0") << LocalHttpServer::ok(kVersion.toLatin1()) << false << newer;
     QTest::newRow("0.0.0.0 without program") << LocalHttpServer::ok("0.0.0.0") << false << latest;
-    QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!") << true << failed;
+    QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!") << true
+                               << failed;
     QTest::newRow("redirect not followed")
         << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/x\r\nContent-Length: 0\r\n\r\n") << true
         << failed;

@@ -32,11 +32,16 @@ void TestSysLock::unlock_data()
     QTest::addColumn<QString>("password"); // the user's password
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("unlocks");
-    QTest::newRow("right") << "pa'ss" << "pa'ss" << true;
-    QTest::newRow("wrong case") << "Secret" << "secret" << false;
-    QTest::newRow("quote trick") << "abc" << "' or ''='" << false;
-    QTest::newRow("empty typed") << "abc" << "" << false;
-    QTest::newRow("trailing blank") << "abc" << "abc " << false;
+    QTest::newRow("right") << "pa'ss"
+                           << "pa'ss" << true;
+    QTest::newRow("wrong case") << "Secret"
+                                << "secret" << false;
+    QTest::newRow("quote trick") << "abc"
+                                 << "' or ''='" << false;
+    QTest::newRow("empty typed") << "abc"
+                                 << "" << false;
+    QTest::newRow("trailing blank") << "abc"
+                                    << "abc " << false;
 }
 
 void TestSysLock::unlock()

@@ -118,17 +118,15 @@ void TestTimeClient::request_data()
     QTest::addColumn<QDateTime>("time");
     const QByteArray t2026 = counterBytes(4006231200u);
     QTest::newRow("whole answer") << QList<QByteArray>{t2026} << false << true << utc(2026, 12, 14, 10);
-    QTest::newRow("answer in two pieces") << QList<QByteArray>{t2026.left(2), t2026.mid(2)} << false << true
-                                          << utc(2026, 12, 14, 10);
+    QTest::newRow("answer in two pieces")
+        << QList<QByteArray>{t2026.left(2), t2026.mid(2)} << false << true << utc(2026, 12, 14, 10);
     QTest::newRow("answer past 2036") << QList<QByteArray>{counterBytes(136186304u)} << false << true
                                       << utc(2040, 6, 1, 12);
-    QTest::newRow("answer, server keeps the line open") << QList<QByteArray>{t2026} << true << true
-                                                        << utc(2026, 12, 14, 10);
+    QTest::newRow("answer, server keeps the line open")
+        << QList<QByteArray>{t2026} << true << true << utc(2026, 12, 14, 10);
     QTest::newRow("zero refused") << QList<QByteArray>{counterBytes(0)} << false << false << QDateTime();
-    QTest::newRow("old time refused") << QList<QByteArray>{counterBytes(3155673600u)} << false << false
-                                      << QDateTime();
-    QTest::newRow("short answer") << QList<QByteArray>{QByteArray("\xee\xca\x3c", 3)} << false << false
-                                  << QDateTime();
+    QTest::newRow("old time refused") << QList<QByteArray>{counterBytes(3155673600u)} << false << false << QDateTime();
+    QTest::newRow("short answer") << QList<QByteArray>{QByteArray("\xee\xca\x3c", 3)} << false << false << QDateTime();
     QTest::newRow("no answer at all") << QList<QByteArray>{} << false << false << QDateTime();
     QTest::newRow("silent server times out") << QList<QByteArray>{} << true << false << QDateTime();
 }
@@ -208,8 +206,8 @@ void TestTimeClient::clockSync()
     FakeTimeServer server;
     server.chunks = {counterBytes(4006231200u)};
 
-    ClockSync *job = ClockSync::startIfEnabled(flag, useServer ? QStringLiteral("127.0.0.1") : QString(),
-                                               nullptr, server.port());
+    ClockSync *job =
+        ClockSync::startIfEnabled(flag, useServer ? QStringLiteral("127.0.0.1") : QString(), nullptr, server.port());
     QCOMPARE(job != nullptr, started);
     if (job) {
         QPointer<ClockSync> guard(job);

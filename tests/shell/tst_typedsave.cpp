@@ -91,7 +91,9 @@ void TestTypedSave::masterWindow_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     QTest::newRow("name, F6") << false << "name" << QStringLiteral("有限") << QStringLiteral("甲公司有限");
-    QTest::newRow("telephone, 存盘 button") << true << "tel" << "23" << "123";
+    QTest::newRow("telephone, 存盘 button") << true << "tel"
+                                            << "23"
+                                            << "123";
 }
 
 void TestTypedSave::masterWindow()
@@ -151,7 +153,8 @@ void TestTypedSave::settingsGridCell()
     QTest::keyClick(focused(&w), Qt::Key_O, Qt::AltModifier);
     // A button's key clicks it the way a mouse does, a moment later.
     QTRY_COMPARE(m_fx->messages().texts().value(0), TFrmSysInfo::kSavedMessage);
-    QCOMPARE(m_fx->scalar("Select fNameB From tSysField Where fCode = '002'").toString().right(1), QStringLiteral("甲"));
+    QCOMPARE(m_fx->scalar("Select fNameB From tSysField Where fCode = '002'").toString().right(1),
+             QStringLiteral("甲"));
 }
 
 QTEST_MAIN(TestTypedSave)

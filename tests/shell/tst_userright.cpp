@@ -93,10 +93,10 @@ void TestUserRight::clicks_data()
     QTest::newRow("执行 off") << X << ones(X, {1, 5, 6, 16, 17}) << QList<int>{-6} << ones(X, {1, 16, 17});
     // Unchecking "只读" takes every operation of the module with it, and nothing else.
     QTest::newRow("用户管理 只读 off") << X << ones(X, {1, 18, 19, 20, 21, 22, 23, 24}) << QList<int>{-19}
-                                   << ones(X, {1, 23, 24});
+                                       << ones(X, {1, 23, 24});
     QTest::newRow("公司信息 只读 off") << X << ones(X, {1, 2, 3, 4}) << QList<int>{-3} << QString(32, QLatin1Char('0'));
     QTest::newRow("送货开单 只读 off") << S << ones(S, range(1, 24)) << QList<int>{-3}
-                                   << ones(S, QList<int>{1} + range(12, 24));
+                                       << ones(S, QList<int>{1} + range(12, 24));
     // Unchecking another operation leaves "只读".
     QTest::newRow("用户管理 新增 off") << X << userModule << QList<int>{-20} << ones(X, {1, 18, 19, 21, 22});
     // Module and root nodes cascade.
@@ -106,8 +106,7 @@ void TestUserRight::clicks_data()
     QTest::newRow("root on") << J << QString() << QList<int>{1} << ones(J, range(1, 32));
     QTest::newRow("root off") << S << ones(S, range(1, 24)) << QList<int>{-1} << ones(S, {});
     // A sequence: grant, take the read right away, grant again.
-    QTest::newRow("sequence") << X << QString() << QList<int>{21, -19, 22}
-                              << ones(X, {1, 18, 19, 22});
+    QTest::newRow("sequence") << X << QString() << QList<int>{21, -19, 22} << ones(X, {1, 18, 19, 22});
 }
 
 void TestUserRight::clicks()
@@ -311,8 +310,8 @@ void TestUserRight::clickSaveAndSwitchingBlocked()
     QCOMPARE(w->currentModule(), 0);
 
     QVERIFY(w->save());
-    QCOMPARE(f.strings("new"), (QStringList{ones(Tree::XTWH, {1, 18, 19, 22}), ones(Tree::JCSJ, {}),
-                                            ones(Tree::XSGL, {})}));
+    QCOMPARE(f.strings("new"),
+             (QStringList{ones(Tree::XTWH, {1, 18, 19, 22}), ones(Tree::JCSJ, {}), ones(Tree::XSGL, {})}));
     QCOMPARE(f.strings("full").first(), QString(32, '1')); // nobody else's
     QVERIFY(!w->isModified() && !save->isEnabled() && refresh->isEnabled());
     w->findChild<QAction *>("First")->trigger();

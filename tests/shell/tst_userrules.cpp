@@ -46,23 +46,36 @@ void TestUserRules::controlState_data()
     QTest::addColumn<QString>("expected");
 
     // Browse mode: nothing is editable, least of all the protected administrator's boxes.
-    QTest::newRow("browse admin") << Mode::Browse << true << true << "admin" << "admin" << true << "00000";
-    QTest::newRow("browse plain") << Mode::Browse << false << false << "u1" << "admin" << true << "00000";
+    QTest::newRow("browse admin") << Mode::Browse << true << true << "admin"
+                                  << "admin" << true << "00000";
+    QTest::newRow("browse plain") << Mode::Browse << false << false << "u1"
+                                  << "admin" << true << "00000";
     // Plain rows.
-    QTest::newRow("edit plain by clerk") << Mode::Edit << false << false << "u1" << "clerk" << false << "11110";
-    QTest::newRow("edit plain by super") << Mode::Edit << false << false << "u1" << "boss" << true << "11111";
-    QTest::newRow("edit self by clerk") << Mode::Edit << false << false << "clerk" << "clerk" << false << "11110";
+    QTest::newRow("edit plain by clerk") << Mode::Edit << false << false << "u1"
+                                         << "clerk" << false << "11110";
+    QTest::newRow("edit plain by super") << Mode::Edit << false << false << "u1"
+                                         << "boss" << true << "11111";
+    QTest::newRow("edit self by clerk") << Mode::Edit << false << false << "clerk"
+                                        << "clerk" << false << "11110";
     // The protected administrator: never disabled nor stripped of the flag.
-    QTest::newRow("edit admin by himself") << Mode::Edit << true << true << "admin" << "admin" << true << "11100";
-    QTest::newRow("edit admin other case") << Mode::Edit << true << true << "admin" << "ADMIN" << false << "11100";
-    QTest::newRow("edit admin by super") << Mode::Edit << true << true << "admin" << "boss" << true << "11100";
-    QTest::newRow("edit admin by clerk") << Mode::Edit << true << true << "admin" << "clerk" << false << "00000";
+    QTest::newRow("edit admin by himself") << Mode::Edit << true << true << "admin"
+                                           << "admin" << true << "11100";
+    QTest::newRow("edit admin other case") << Mode::Edit << true << true << "admin"
+                                           << "ADMIN" << false << "11100";
+    QTest::newRow("edit admin by super") << Mode::Edit << true << true << "admin"
+                                         << "boss" << true << "11100";
+    QTest::newRow("edit admin by clerk") << Mode::Edit << true << true << "admin"
+                                         << "clerk" << false << "00000";
     // A super user's password is not for a clerk to set.
-    QTest::newRow("edit super by clerk") << Mode::Edit << false << true << "boss" << "clerk" << false << "00010";
-    QTest::newRow("edit super by super") << Mode::Edit << false << true << "boss" << "boss2" << true << "11111";
+    QTest::newRow("edit super by clerk") << Mode::Edit << false << true << "boss"
+                                         << "clerk" << false << "00010";
+    QTest::newRow("edit super by super") << Mode::Edit << false << true << "boss"
+                                         << "boss2" << true << "11111";
     // New rows: only a super user may make another super user.
-    QTest::newRow("insert by clerk") << Mode::Insert << true << true << "admin" << "clerk" << false << "11110";
-    QTest::newRow("insert by super") << Mode::Insert << false << false << "" << "boss" << true << "11111";
+    QTest::newRow("insert by clerk") << Mode::Insert << true << true << "admin"
+                                     << "clerk" << false << "11110";
+    QTest::newRow("insert by super") << Mode::Insert << false << false << ""
+                                     << "boss" << true << "11111";
 }
 
 void TestUserRules::controlState()
@@ -91,10 +104,14 @@ void TestUserRules::browseAndEditActionsAreOpposite()
     for (int round = 0; round < 3; ++round) {
         const ControlState b = UserRules::controlState(Mode::Browse, admin, actor);
         const ControlState e = UserRules::controlState(Mode::Edit, admin, actor);
-        for (auto [browse, edit] : {std::pair{b.actNew, e.actNew}, {b.actEdit, e.actEdit},
-                                    {b.actDelete, e.actDelete}, {b.actSave, e.actSave},
-                                    {b.actCancel, e.actCancel}, {b.actRefresh, e.actRefresh},
-                                    {b.actFind, e.actFind}, {b.actFilter, e.actFilter}})
+        for (auto [browse, edit] : {std::pair{b.actNew, e.actNew},
+                                    {b.actEdit, e.actEdit},
+                                    {b.actDelete, e.actDelete},
+                                    {b.actSave, e.actSave},
+                                    {b.actCancel, e.actCancel},
+                                    {b.actRefresh, e.actRefresh},
+                                    {b.actFind, e.actFind},
+                                    {b.actFilter, e.actFilter}})
             QVERIFY(browse != edit);
         QVERIFY(!b.disabledBox && !b.superBox && !e.disabledBox && !e.superBox);
         QVERIFY(!b.editColours && e.editColours);
@@ -139,15 +156,33 @@ void TestUserRules::checkForSave_data()
     QTest::addColumn<Field>("field");
     QTest::addColumn<bool>("keeps");
 
-    QTest::newRow("all empty: code first") << Mode::Insert << "" << "" << "" << Field::Code << false;
-    QTest::newRow("blank code") << Mode::Edit << "  " << "n" << "p" << Field::Code << false;
-    QTest::newRow("blank name") << Mode::Insert << "c" << " " << "p" << Field::Name << false;
-    QTest::newRow("new without password") << Mode::Insert << "c" << "n" << "" << Field::Password << false;
-    QTest::newRow("new blank password") << Mode::Insert << "c" << "n" << "   " << Field::Password << false;
-    QTest::newRow("edit keeps password") << Mode::Edit << "c" << "n" << "" << Field::None << true;
-    QTest::newRow("edit blank password") << Mode::Edit << "c" << "n" << "  " << Field::Password << false;
-    QTest::newRow("edit new password") << Mode::Edit << "c" << "n" << "x'y" << Field::None << false;
-    QTest::newRow("new complete") << Mode::Insert << "c" << "n" << "p" << Field::None << false;
+    QTest::newRow("all empty: code first") << Mode::Insert << ""
+                                           << ""
+                                           << "" << Field::Code << false;
+    QTest::newRow("blank code") << Mode::Edit << "  "
+                                << "n"
+                                << "p" << Field::Code << false;
+    QTest::newRow("blank name") << Mode::Insert << "c"
+                                << " "
+                                << "p" << Field::Name << false;
+    QTest::newRow("new without password") << Mode::Insert << "c"
+                                          << "n"
+                                          << "" << Field::Password << false;
+    QTest::newRow("new blank password") << Mode::Insert << "c"
+                                        << "n"
+                                        << "   " << Field::Password << false;
+    QTest::newRow("edit keeps password") << Mode::Edit << "c"
+                                         << "n"
+                                         << "" << Field::None << true;
+    QTest::newRow("edit blank password") << Mode::Edit << "c"
+                                         << "n"
+                                         << "  " << Field::Password << false;
+    QTest::newRow("edit new password") << Mode::Edit << "c"
+                                       << "n"
+                                       << "x'y" << Field::None << false;
+    QTest::newRow("new complete") << Mode::Insert << "c"
+                                  << "n"
+                                  << "p" << Field::None << false;
 }
 
 void TestUserRules::checkForSave()
@@ -219,8 +254,7 @@ void TestUserRules::codeTaken()
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     QVERIFY(fx.exec(QStringLiteral("Insert Into Employee (A_Code, A_Name) Values (?, ?)"),
                     {QStringLiteral("o'neil"), QStringLiteral("奥尼尔")}));
-    const qint64 adminId =
-        fx.scalar(QStringLiteral("Select A_ID From Employee Where A_Code = 'admin'")).toLongLong();
+    const qint64 adminId = fx.scalar(QStringLiteral("Select A_ID From Employee Where A_Code = 'admin'")).toLongLong();
     bool got = !taken;
     QString error;
     QVERIFY2(UserRules::codeTaken(fx.db(), code, excludeAdmin ? adminId : 0, &got, &error), qPrintable(error));

@@ -2,13 +2,13 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/ChangePassword.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
 #include "shell/PasswordHash.h"
 #include "shell/RightsCheck.h"
 #include "shell/ShellWindows.h"
-#include "shell/ChangePassword.h"
 #include "shell/SysLock.h"
 #include "shell/User.h"
 #include "shell/UserCheckBox.h"
@@ -18,14 +18,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QSqlQuery>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QMainWindow>
 #include <QtTest>
 
 using namespace UserRules;
@@ -89,7 +89,8 @@ void TestUserWindow::init()
     const QString rights = QString(32, QLatin1Char('1'));
     const QString sql = QStringLiteral("Insert Into Employee (A_Code, A_Name, A_PassWord, A_Flag, A_XTWH, A_Memo) "
                                        "Values (?, ?, ?, ?, ?, ?)");
-    QVERIFY(m_fx->exec(sql, {"clerk", "文员", PasswordHash::hash("c", PasswordHash::kMinIterations), 0, rights, "前台"}));
+    QVERIFY(
+        m_fx->exec(sql, {"clerk", "文员", PasswordHash::hash("c", PasswordHash::kMinIterations), 0, rights, "前台"}));
     QVERIFY(m_fx->exec(sql, {"boss", "老板", PasswordHash::hash("b", PasswordHash::kMinIterations), -1, "", "总经理"}));
     QVERIFY(m_fx->exec(sql, {"u1", "张三", PasswordHash::hash("1", PasswordHash::kMinIterations), 0, "", ""}));
     QVERIFY(m_fx->exec(sql, {"u2", "李四", PasswordHash::hash("2", PasswordHash::kMinIterations), 0, "", ""}));
@@ -161,11 +162,21 @@ void TestUserWindow::controlsFollowTheActor_data()
     QTest::addColumn<QString>("actor");
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("editable"); // code name password disabled super
-    QTest::newRow("admin on admin") << "admin" << "admin" << "11100";
-    QTest::newRow("clerk on admin") << "clerk" << "admin" << "00000";
-    QTest::newRow("clerk on boss") << "clerk" << "boss" << "00010";
-    QTest::newRow("clerk on u1") << "clerk" << "u1" << "11110";
-    QTest::newRow("boss on u1") << "boss" << "u1" << "11111";
+    QTest::newRow("admin on admin") << "admin"
+                                    << "admin"
+                                    << "11100";
+    QTest::newRow("clerk on admin") << "clerk"
+                                    << "admin"
+                                    << "00000";
+    QTest::newRow("clerk on boss") << "clerk"
+                                   << "boss"
+                                   << "00010";
+    QTest::newRow("clerk on u1") << "clerk"
+                                 << "u1"
+                                 << "11110";
+    QTest::newRow("boss on u1") << "boss"
+                                << "u1"
+                                << "11111";
 }
 
 void TestUserWindow::controlsFollowTheActor()
@@ -218,12 +229,25 @@ void TestUserWindow::newUser_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message"); // empty: saved
 
-    QTest::newRow("saved, apostrophes") << "o'neil" << "奥'尼尔" << "pa'ss" << "";
-    QTest::newRow("code of another, other case") << "U1" << "某人" << "x" << kDuplicateCode;
-    QTest::newRow("no password") << "u3" << "王五" << "" << kPasswordEmpty;
-    QTest::newRow("blank password") << "u3" << "王五" << "   " << kPasswordEmpty;
-    QTest::newRow("blank name") << "u3" << " " << "x" << kNameEmpty;
-    QTest::newRow("blank code") << " " << "王五" << "x" << kCodeEmpty;
+    QTest::newRow("saved, apostrophes") << "o'neil"
+                                        << "奥'尼尔"
+                                        << "pa'ss"
+                                        << "";
+    QTest::newRow("code of another, other case") << "U1"
+                                                 << "某人"
+                                                 << "x" << kDuplicateCode;
+    QTest::newRow("no password") << "u3"
+                                 << "王五"
+                                 << "" << kPasswordEmpty;
+    QTest::newRow("blank password") << "u3"
+                                    << "王五"
+                                    << "   " << kPasswordEmpty;
+    QTest::newRow("blank name") << "u3"
+                                << " "
+                                << "x" << kNameEmpty;
+    QTest::newRow("blank code") << " "
+                                << "王五"
+                                << "x" << kCodeEmpty;
 }
 
 void TestUserWindow::newUser()
@@ -352,7 +376,7 @@ void TestUserWindow::opensCentredWithTheMainWindowsImages()
     const QPoint offset = users->frameGeometry().center() - main.frameGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
     const QStringList commands = {"Action1", "Action2", "Action3", "Action4", "Action5", "Action6", "Action7",
-                                  "Action8", "Action9", "First", "Prior", "Next", "Last"};
+                                  "Action8", "Action9", "First",   "Prior",   "Next",    "Last"};
     for (const QString &name : commands)
         QVERIFY2(!child<QAction>(users, qPrintable(name))->icon().isNull(), qPrintable(name));
     delete users;
@@ -380,8 +404,8 @@ void TestUserWindow::deleteRules_data()
 
     const QStringList all{"admin", "clerk", "boss", "u1", "u2"};
     QTest::newRow("admin alone") << QStringList{"admin"} << QList<int>{} << QStringList{kAdminNoDelete} << all;
-    QTest::newRow("admin among many") << QStringList{"u1", "admin", "u2"} << QList<int>{}
-                                      << QStringList{kAdminNoDelete} << all;
+    QTest::newRow("admin among many") << QStringList{"u1", "admin", "u2"} << QList<int>{} << QStringList{kAdminNoDelete}
+                                      << all;
     QTest::newRow("admin not current") << QStringList{"u1", "u2", "admin"} << QList<int>{}
                                        << QStringList{kAdminNoDelete} << all;
     QTest::newRow("one, yes") << QStringList{"u1"} << QList<int>{1} << QStringList{kAskDeleteOne}
@@ -504,14 +528,14 @@ void TestUserWindow::windowKeysWinOverTheBoxes_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("mode"); // UserRules::Mode afterwards
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("Ctrl+Z in the code: 撤销") << true << "DBEdit1" << int(Qt::Key_Z) << int(Mode::Browse)
-                                              << QStringList{kAskCancel};
-    QTest::newRow("Ctrl+Z in the memo: 撤销") << true << "DBMemo1" << int(Qt::Key_Z) << int(Mode::Browse)
-                                              << QStringList{kAskCancel};
-    QTest::newRow("Ctrl+A while browsing: 新增") << false << "DBEdit2" << int(Qt::Key_A) << int(Mode::Insert)
-                                                 << QStringList{};
-    QTest::newRow("Ctrl+A while editing: the box's") << true << "DBEdit2" << int(Qt::Key_A) << int(Mode::Edit)
-                                                     << QStringList{};
+    QTest::newRow("Ctrl+Z in the code: 撤销")
+        << true << "DBEdit1" << int(Qt::Key_Z) << int(Mode::Browse) << QStringList{kAskCancel};
+    QTest::newRow("Ctrl+Z in the memo: 撤销")
+        << true << "DBMemo1" << int(Qt::Key_Z) << int(Mode::Browse) << QStringList{kAskCancel};
+    QTest::newRow("Ctrl+A while browsing: 新增")
+        << false << "DBEdit2" << int(Qt::Key_A) << int(Mode::Insert) << QStringList{};
+    QTest::newRow("Ctrl+A while editing: the box's")
+        << true << "DBEdit2" << int(Qt::Key_A) << int(Mode::Edit) << QStringList{};
 }
 
 void TestUserWindow::windowKeysWinOverTheBoxes()
@@ -604,7 +628,7 @@ void TestUserWindow::navigationAndFilter()
 
 void TestUserWindow::findAndFilter_data()
 {
-    QTest::addColumn<QString>("field");         // find: the field chosen; filter: empty
+    QTest::addColumn<QString>("field");          // find: the field chosen; filter: empty
     QTest::addColumn<QStringList>("conditions"); // find: the text; filter: "<row>:<text>" (0 名称, 1 备注, 2 代码)
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("current");
@@ -643,7 +667,9 @@ void TestUserWindow::findAndFilter()
             return int(QDialog::Rejected);
         }
         for (const QString &c : conditions)
-            d->findChild<QTableWidget *>("Conditions")->item(c.section(':', 0, 0).toInt(), 1)->setText(c.section(':', 1));
+            d->findChild<QTableWidget *>("Conditions")
+                ->item(c.section(':', 0, 0).toInt(), 1)
+                ->setText(c.section(':', 1));
         d->findChild<QPushButton *>("OK")->click();
         return d->result();
     });
@@ -749,7 +775,7 @@ void TestUserWindow::mainWindowActions()
     m_fx->messages().clear();
     main.action("Act_ChangePWD")->trigger(); // the scripted runner cancels it
     m_fx->messages().queueAnswer(Answer::Cancel);
-    main.action("Act_Lock")->trigger();      // declined
+    main.action("Act_Lock")->trigger(); // declined
     QStringList titles;
     for (const auto &m : m_fx->messages().modals())
         titles << m.title;

@@ -81,8 +81,8 @@ void TestSmsGateway::sendPassesArgumentsInGbkAndReadsTheReplyBack()
     LibrarySmsGateway gateway(QStringLiteral(WINSMS_STUB));
     QVERIFY(!gateway.isLoaded()); // nothing is loaded before the first call
     const QString text = QStringLiteral("张先生您好，货已发出【翎澈】");
-    const QString reply = gateway.sendSms(QStringLiteral("acc"), QStringLiteral("pw"),
-                                          QStringLiteral("13800000000,13900000000"), text);
+    const QString reply =
+        gateway.sendSms(QStringLiteral("acc"), QStringLiteral("pw"), QStringLiteral("13800000000,13900000000"), text);
     QVERIFY2(gateway.isLoaded(), qPrintable(gateway.loadError()));
     const QStringList parts = reply.split(QLatin1Char('|'));
     QCOMPARE(parts.size(), 7);
@@ -107,8 +107,8 @@ void TestSmsGateway::balanceAndPasswordCalls()
 void TestSmsGateway::missingLibraryAnswersAsNetworkFailure()
 {
     LibrarySmsGateway gateway(QStringLiteral("/nonexistent/libno_such_gateway.so"));
-    const QString reply = gateway.sendSms(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1"),
-                                          QStringLiteral("t"));
+    const QString reply =
+        gateway.sendSms(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("t"));
     QCOMPARE(reply, QString());
     QVERIFY(!gateway.loadError().isEmpty());
     QCOMPARE(SmsReply::readSendReply(reply), SmsReply::Send::NetworkFailure);

@@ -86,13 +86,13 @@ void TestSmsRules::counter_data()
     QTest::addColumn<QString>("signature");
     QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("label");
-    QTest::newRow("empty") << "" << "" << false << "当前字符数：0 条数：0";
+    QTest::newRow("empty") << ""
+                           << "" << false << "当前字符数：0 条数：0";
     QTest::newRow("67") << QString(67, QChar(0x4E2D)) << "" << false << "当前字符数：67 条数：1";
     QTest::newRow("68") << QString(68, QLatin1Char('a')) << "" << false << "当前字符数：68 条数：2";
     QTest::newRow("64 + signature of 4") << QString(64, QChar(0x4E2D)) << "【翎澈】" << true
                                          << "当前字符数：68 条数：2";
-    QTest::newRow("signature off") << QString(64, QChar(0x4E2D)) << "【翎澈】" << false
-                                   << "当前字符数：64 条数：1";
+    QTest::newRow("signature off") << QString(64, QChar(0x4E2D)) << "【翎澈】" << false << "当前字符数：64 条数：1";
     QTest::newRow("135") << QString(135, QLatin1Char('x')) << "" << false << "当前字符数：135 条数：3";
     // A character outside the BMP takes two UTF-16 units of a message part, so 66 Chinese characters and
     // one emoji no longer fit into one part.
@@ -181,16 +181,23 @@ void TestSmsRules::appendNumbers()
              QStringLiteral("137,13800000000"));
 }
 
-
 void TestSmsRules::contactLine_data()
 {
     QTest::addColumn<QString>("tel");
     QTest::addColumn<QString>("qq");
     QTest::addColumn<QString>("line");
-    QTest::newRow("both") << "0755-1" << "123" << "\r\n\r\n电话：0755-1 QQ：123";
-    QTest::newRow("tel only") << "0755-1" << "" << "\r\n\r\n电话：0755-1";
-    QTest::newRow("qq only") << "" << "123" << "\r\n\r\nQQ：123";
-    QTest::newRow("none configured") << "" << "" << "";
+    QTest::newRow("both") << "0755-1"
+                          << "123"
+                          << "\r\n\r\n电话：0755-1 QQ：123";
+    QTest::newRow("tel only") << "0755-1"
+                              << ""
+                              << "\r\n\r\n电话：0755-1";
+    QTest::newRow("qq only") << ""
+                             << "123"
+                             << "\r\n\r\nQQ：123";
+    QTest::newRow("none configured") << ""
+                                     << ""
+                                     << "";
 }
 
 void TestSmsRules::contactLine()

@@ -13,11 +13,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QtTest>
@@ -52,7 +52,8 @@ private:
     }
     NoteSmsValues note() const
     {
-        return {QStringLiteral("张三"), QStringLiteral("XS2026001"), QDate(2026, 12, 14), QStringLiteral("13800000000")};
+        return {QStringLiteral("张三"), QStringLiteral("XS2026001"), QDate(2026, 12, 14),
+                QStringLiteral("13800000000")};
     }
 
     std::unique_ptr<TestFixture> m_fx;
@@ -85,8 +86,7 @@ void TestSmsSend::singleSendsFilledTemplateAndLogs()
     dlg.send();
     QCOMPARE(m_gateway->calls().size(), 1);
     const QString message = QStringLiteral("张三您好，您订的货已于2026年12月14日发货，单号：XS2026001。【翎澈】");
-    QCOMPARE(m_gateway->calls().at(0).arguments,
-             (QStringList{"acc", "pw", "13800000000", message}));
+    QCOMPARE(m_gateway->calls().at(0).arguments, (QStringList{"acc", "pw", "13800000000", message}));
     QCOMPARE(m_fx->messages().texts(), QStringList{SmsReply::kSentMessage});
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QSqlQuery q(sendDb());
@@ -107,8 +107,10 @@ void TestSmsSend::singleFailures_data()
     QTest::newRow("-1") << "-1" << SmsReply::kNoBalanceMessage << false;
     QTest::newRow("-2") << "-2" << SmsReply::kBadAccountMessage << false;
     QTest::newRow("-3") << "-3" << SmsReply::kBadAccountMessage << false;
-    QTest::newRow("-9") << "-9" << "系统维护中！" << false;
-    QTest::newRow("-12") << "-12" << "未知错误，请联系翎澈工作人员！" << false;
+    QTest::newRow("-9") << "-9"
+                        << "系统维护中！" << false;
+    QTest::newRow("-12") << "-12"
+                         << "未知错误，请联系翎澈工作人员！" << false;
     QTest::newRow("other") << "5" << SmsReply::kNetworkMessage << true;
     QTest::newRow("unreadable") << "??" << SmsReply::kNetworkMessage << true;
     QTest::newRow("no library") << "" << SmsReply::kNetworkMessage << true;
@@ -133,8 +135,10 @@ void TestSmsSend::singleRefusesBadReceiver_data()
     QTest::addColumn<QString>("receiver");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("calls");
-    QTest::newRow("empty") << "" << "手机号码不能为空！" << 0;
-    QTest::newRow("10 digits") << "1380000000" << "接收号码无效！" << 0;
+    QTest::newRow("empty") << ""
+                           << "手机号码不能为空！" << 0;
+    QTest::newRow("10 digits") << "1380000000"
+                               << "接收号码无效！" << 0;
     QTest::newRow("11 with commas") << "138,139,137" << SmsReply::kSentMessage << 1;
 }
 
@@ -205,8 +209,8 @@ void TestSmsSend::noteEntryPointFollowsMode()
 void TestSmsSend::bulkSendsOnceAndLogsOneRow()
 {
     TFrmSMSSend w;
-    w.findChild<QPlainTextEdit *>(QStringLiteral("MemoNumbers"))->setPlainText(
-        QStringLiteral("13800000000,13900000000,137"));
+    w.findChild<QPlainTextEdit *>(QStringLiteral("MemoNumbers"))
+        ->setPlainText(QStringLiteral("13800000000,13900000000,137"));
     w.findChild<QPlainTextEdit *>(QStringLiteral("MemoText"))->setPlainText(QStringLiteral("It's here"));
     w.findChild<QCheckBox *>(QStringLiteral("chkAutoSign"))->setChecked(false);
     w.send();

@@ -45,7 +45,10 @@ private slots:
     void sendLogOrderClearAndCopy();
 
 private:
-    QString row(int id) { return m_fx->scalar(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"), {id}).toString(); }
+    QString row(int id)
+    {
+        return m_fx->scalar(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"), {id}).toString();
+    }
     std::unique_ptr<TestFixture> m_fx;
     ScriptedSmsGateway *m_gateway = nullptr;
 };
@@ -215,7 +218,8 @@ void TestSmsWindows::phraseRenameNeedsRightAndIsLogged()
     QVERIFY(book.renameType(QStringLiteral("A"), QStringLiteral("B")));
     QCOMPARE(m_fx->scalar(QStringLiteral("Select count(*) From tSMSPhrase Where fType = 'B'")).toInt(), 2);
     QCOMPARE(m_fx->scalar(QStringLiteral("Select count(*) From SysLog Where A_ActLog Like ?"), {"%类型：A 改为：B%"})
-                 .toInt(), 1);
+                 .toInt(),
+             1);
 
     // A user without the edit right is refused and nothing changes.
     QVERIFY(m_fx->exec(QStringLiteral("Insert Into Employee (A_Code, A_Name, A_JCSJ) Values ('u1', 'U1', ?)"),
@@ -236,7 +240,8 @@ void TestSmsWindows::phraseDeleteLogs()
     QCOMPARE(m_fx->messages().texts(), QStringList{"你确定要删除当前记录吗？"});
     QCOMPARE(m_fx->scalar(QStringLiteral("Select count(*) From tSMSPhrase")).toInt(), 0);
     QCOMPARE(m_fx->scalar(QStringLiteral("Select count(*) From SysLog Where A_ActLog Like ?"),
-                          {"%类型：A 短信内容：待删除%"}).toInt(),
+                          {"%类型：A 短信内容：待删除%"})
+                 .toInt(),
              1);
     m_fx->messages().clear();
     book.deletePhrases();

@@ -76,17 +76,23 @@ void TestLookups::idWindow_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("message");
-    QTest::newRow("known region") << " 310101198507154312"
-                                  << "身份证号：310101198507154312\n原户籍地：上海市黄浦区\n出生年月：1985年07月15日\n性    别：男"
-                                  << "";
-    QTest::newRow("15 digits") << "110101751231002"
-                               << "身份证号：110101751231002\n原户籍地：北京市东城区\n出生年月：1975年12月31日\n性    别：女"
-                               << "";
-    QTest::newRow("unknown region") << "999999198507154312"
-                                    << "身份证号：999999198507154312\n原户籍地：\n出生年月：1985年07月15日\n性    别：男"
-                                    << "";
-    QTest::newRow("wrong length") << "123" << "" << "您输入的不是有效的身份证号码，常见的应该是15位或18位！";
-    QTest::newRow("letters") << "31010A198507154312" << "" << IdNumber::message(Problem::NotDigits);
+    QTest::newRow("known region")
+        << " 310101198507154312"
+        << "身份证号：310101198507154312\n原户籍地：上海市黄浦区\n出生年月：1985年07月15日\n性    别：男"
+        << "";
+    QTest::newRow("15 digits")
+        << "110101751231002"
+        << "身份证号：110101751231002\n原户籍地：北京市东城区\n出生年月：1975年12月31日\n性    别：女"
+        << "";
+    QTest::newRow("unknown region")
+        << "999999198507154312"
+        << "身份证号：999999198507154312\n原户籍地：\n出生年月：1985年07月15日\n性    别：男"
+        << "";
+    QTest::newRow("wrong length") << "123"
+                                  << ""
+                                  << "您输入的不是有效的身份证号码，常见的应该是15位或18位！";
+    QTest::newRow("letters") << "31010A198507154312"
+                             << "" << IdNumber::message(Problem::NotDigits);
 }
 
 void TestLookups::idWindow()
@@ -127,7 +133,8 @@ void TestLookups::postCodes()
     w.findChild<QLineEdit *>("Edit1")->setText(QStringLiteral("上海"));
     // Switching to the post code clears the region text and with it the filter.
     w.findChild<QRadioButton *>("RadioButton2")->click();
-    QVERIFY(w.findChild<QLineEdit *>("Edit1")->text().isEmpty() && !w.findChild<QLineEdit *>("Edit1")->isEnabled() && w.findChild<QLineEdit *>("Edit2")->isEnabled());
+    QVERIFY(w.findChild<QLineEdit *>("Edit1")->text().isEmpty() && !w.findChild<QLineEdit *>("Edit1")->isEnabled()
+            && w.findChild<QLineEdit *>("Edit2")->isEnabled());
     QCOMPARE(q->recordCount(), all);
     w.findChild<QLineEdit *>("Edit2")->setText(QStringLiteral("8415"));
     QCOMPARE(q->recordCount(), 1);
@@ -171,7 +178,8 @@ void TestLookups::tracking()
             QCOMPARE(w->findChild<QLineEdit *>("Edit2")->text(), QStringLiteral("甲公司"));
             QCOMPARE(w->findChild<QLineEdit *>("Edit4")->text(), QStringLiteral("顺丰"));
             QCOMPARE(w->findChild<QLineEdit *>("Edit1")->text(), QString());
-            QCOMPARE(w->findChild<QLineEdit *>("Edit5")->text(), QStringLiteral("2026-12-14")); // the program's one date format
+            QCOMPARE(w->findChild<QLineEdit *>("Edit5")->text(),
+                     QStringLiteral("2026-12-14")); // the program's one date format
             QVERIFY(w->findChild<QTextBrowser *>("WebBrowser1")->toPlainText().contains(QStringLiteral("物流查询")));
             w->SpeedButton1Click();
             QCOMPARE(QApplication::clipboard()->text(), QString());

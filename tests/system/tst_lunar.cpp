@@ -90,13 +90,20 @@ void TestLunar::names_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("day");
-    QTest::newRow("1901-01-01") << QDate(1901, 1, 1) << "冬月" << "十一";
-    QTest::newRow("leap 11") << QDate(2033, 12, 22) << "闰冬" << "初一";
-    QTest::newRow("still leap 11") << QDate(2034, 1, 1) << "闰冬" << "十一";
-    QTest::newRow("new year") << QDate(2014, 1, 31) << "正月" << "初一";
-    QTest::newRow("腊月 2014") << QDate(2014, 1, 1) << "腊月" << "初一";
-    QTest::newRow("leap 9 keeps its day name") << QDate(2014, 11, 21) << "闰九" << "廿九";
-    QTest::newRow("2051 empty") << QDate(2051, 1, 1) << "" << "";
+    QTest::newRow("1901-01-01") << QDate(1901, 1, 1) << "冬月"
+                                << "十一";
+    QTest::newRow("leap 11") << QDate(2033, 12, 22) << "闰冬"
+                             << "初一";
+    QTest::newRow("still leap 11") << QDate(2034, 1, 1) << "闰冬"
+                                   << "十一";
+    QTest::newRow("new year") << QDate(2014, 1, 31) << "正月"
+                              << "初一";
+    QTest::newRow("腊月 2014") << QDate(2014, 1, 1) << "腊月"
+                               << "初一";
+    QTest::newRow("leap 9 keeps its day name") << QDate(2014, 11, 21) << "闰九"
+                                               << "廿九";
+    QTest::newRow("2051 empty") << QDate(2051, 1, 1) << ""
+                                << "";
 }
 
 void TestLunar::names()
@@ -115,20 +122,48 @@ void TestLunar::festivalsAndTerms_data()
     QTest::addColumn<QString>("lunar");
     QTest::addColumn<QString>("solar");
     QTest::addColumn<QString>("term");
-    QTest::newRow("除夕") << QDate(2014, 1, 30) << "除夕" << "" << "";
-    QTest::newRow("春节") << QDate(2014, 1, 31) << "春节" << "" << "";
-    QTest::newRow("元宵 and 情人") << QDate(2014, 2, 14) << "元宵节" << "情人节" << "";
-    QTest::newRow("中秋 on 白露") << QDate(2014, 9, 8) << "中秋节" << "" << "白露";
-    QTest::newRow("母亲节") << QDate(2014, 5, 11) << "" << "母亲节" << "";
-    QTest::newRow("青年节 only") << QDate(2014, 5, 4) << "" << "青年节" << "";
-    QTest::newRow("父亲节") << QDate(2014, 6, 15) << "" << "父亲节" << "";
-    QTest::newRow("感恩节") << QDate(2014, 11, 27) << "" << "感恩节" << "";
-    QTest::newRow("小寒") << QDate(2014, 1, 5) << "" << "" << "小寒";
-    QTest::newRow("大寒") << QDate(2014, 1, 20) << "" << "" << "大寒";
-    QTest::newRow("no term") << QDate(2014, 1, 6) << "" << "" << "";
-    QTest::newRow("1901 first term") << QDate(1901, 1, 6) << "" << "" << "小寒";
-    QTest::newRow("end of range") << QDate(2050, 12, 31) << "" << "" << "";
-    QTest::newRow("outside") << QDate(2051, 1, 5) << "" << "" << "";
+    QTest::newRow("除夕") << QDate(2014, 1, 30) << "除夕"
+                          << ""
+                          << "";
+    QTest::newRow("春节") << QDate(2014, 1, 31) << "春节"
+                          << ""
+                          << "";
+    QTest::newRow("元宵 and 情人") << QDate(2014, 2, 14) << "元宵节"
+                                   << "情人节"
+                                   << "";
+    QTest::newRow("中秋 on 白露") << QDate(2014, 9, 8) << "中秋节"
+                                  << ""
+                                  << "白露";
+    QTest::newRow("母亲节") << QDate(2014, 5, 11) << ""
+                            << "母亲节"
+                            << "";
+    QTest::newRow("青年节 only") << QDate(2014, 5, 4) << ""
+                                 << "青年节"
+                                 << "";
+    QTest::newRow("父亲节") << QDate(2014, 6, 15) << ""
+                            << "父亲节"
+                            << "";
+    QTest::newRow("感恩节") << QDate(2014, 11, 27) << ""
+                            << "感恩节"
+                            << "";
+    QTest::newRow("小寒") << QDate(2014, 1, 5) << ""
+                          << ""
+                          << "小寒";
+    QTest::newRow("大寒") << QDate(2014, 1, 20) << ""
+                          << ""
+                          << "大寒";
+    QTest::newRow("no term") << QDate(2014, 1, 6) << ""
+                             << ""
+                             << "";
+    QTest::newRow("1901 first term") << QDate(1901, 1, 6) << ""
+                                     << ""
+                                     << "小寒";
+    QTest::newRow("end of range") << QDate(2050, 12, 31) << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("outside") << QDate(2051, 1, 5) << ""
+                             << ""
+                             << "";
 }
 
 void TestLunar::festivalsAndTerms()
@@ -147,10 +182,14 @@ void TestLunar::yearNames_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("animal");
     QTest::addColumn<QString>("stem");
-    QTest::newRow("before new year") << QDate(2014, 1, 30) << "巳蛇" << "癸";
-    QTest::newRow("new year") << QDate(2014, 1, 31) << "午马" << "甲";
-    QTest::newRow("2019") << QDate(2019, 6, 1) << "亥猪" << "己";
-    QTest::newRow("outside keeps the year") << QDate(2051, 1, 1) << "未羊" << "辛";
+    QTest::newRow("before new year") << QDate(2014, 1, 30) << "巳蛇"
+                                     << "癸";
+    QTest::newRow("new year") << QDate(2014, 1, 31) << "午马"
+                              << "甲";
+    QTest::newRow("2019") << QDate(2019, 6, 1) << "亥猪"
+                          << "己";
+    QTest::newRow("outside keeps the year") << QDate(2051, 1, 1) << "未羊"
+                                            << "辛";
 }
 
 void TestLunar::yearNames()
@@ -206,7 +245,10 @@ void TestLunar::everyMonthAgreesWithFixture()
         const int day = int(starts[idx].first.daysTo(d)) + 1;
         const int expected = month > 0 ? month * 100 + day : month * 100 - day;
         if (LunarDateCode(d) != expected)
-            QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3").arg(d.toString(Qt::ISODate)).arg(LunarDateCode(d)).arg(expected)));
+            QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
+                                 .arg(d.toString(Qt::ISODate))
+                                 .arg(LunarDateCode(d))
+                                 .arg(expected)));
         ++checked;
     }
     QVERIFY(checked > 54000);

@@ -78,7 +78,8 @@ QVariant scalarIn(const QString &file, const QString &sql)
 QString makeMarkedBackup(TestFixture &fx, const QString &name)
 {
     const QString file = fx.tempDir() + name;
-    if (!fx.exec(QStringLiteral("create table Marker (v text)")) || !fx.exec(QStringLiteral("insert into Marker values ('new')")))
+    if (!fx.exec(QStringLiteral("create table Marker (v text)"))
+        || !fx.exec(QStringLiteral("insert into Marker values ('new')")))
         return {};
     QString error;
     if (!backup(fx.db(), file, fx.programDir(), &error))
@@ -244,7 +245,9 @@ void TestMaintenance::restoreGoodBackup()
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'")).toInt(), 0);
     // The database as it was is kept.
     QVERIFY(QFile::exists(r.safetyCopy));
-    QCOMPARE(scalarIn(r.safetyCopy, QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'")).toInt(), 1);
+    QCOMPARE(
+        scalarIn(r.safetyCopy, QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'")).toInt(),
+        1);
     QVERIFY(!QFile::exists(fx.programFile(QStringLiteral("SalesDB.db-journal"))));
 }
 
@@ -252,10 +255,14 @@ void TestMaintenance::restoreRefusesBadFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
-    QTest::newRow("text file") << "text" << "不是数据库文件";
-    QTest::newRow("other database") << "foreign" << "不是本系统的数据库";
-    QTest::newRow("damaged") << "damaged" << "已损坏";
-    QTest::newRow("missing") << "missing" << "文件不存在";
+    QTest::newRow("text file") << "text"
+                               << "不是数据库文件";
+    QTest::newRow("other database") << "foreign"
+                                    << "不是本系统的数据库";
+    QTest::newRow("damaged") << "damaged"
+                             << "已损坏";
+    QTest::newRow("missing") << "missing"
+                             << "文件不存在";
 }
 
 void TestMaintenance::restoreRefusesBadFiles()
@@ -340,13 +347,15 @@ void TestMaintenance::initialisation()
     const int settings = count(fx, QStringLiteral("DataBaseInfo"));
 
     QString error;
-    QVERIFY2(initialise(fx.db(), InitChoice(choice), QDate(2026, 1, 1), QDate(2026, 12, 31), &error), qPrintable(error));
+    QVERIFY2(initialise(fx.db(), InitChoice(choice), QDate(2026, 1, 1), QDate(2026, 12, 31), &error),
+             qPrintable(error));
     QCOMPARE(count(fx, QStringLiteral("xsfh")), notesLeft);
     QCOMPARE(count(fx, QStringLiteral("xsfh_content")), linesLeft);
     for (const char *t : {"Client", "ItemCode", "tProductType", "Options", "tQuotation"})
         QCOMPARE(count(fx, QString::fromLatin1(t)), baseLeft ? before.value(QString::fromLatin1(t)) : 0);
     if (choice == 3) {
-        QCOMPARE(fx.scalar(QStringLiteral("select group_concat(code) from (select code from xsfh order by code)")).toString(),
+        QCOMPARE(fx.scalar(QStringLiteral("select group_concat(code) from (select code from xsfh order by code)"))
+                     .toString(),
                  QStringLiteral("A1,A4"));
         // The lines of the notes kept stay with them, and so does the orphan line.
         QCOMPARE(fx.scalar(QStringLiteral("select count(*) from xsfh_content where MainForm = 'gone'")).toInt(), 1);
@@ -384,7 +393,8 @@ void TestMaintenance::initialisationWindow()
     QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker2")->date(), QDate(2026, 12, 31));
     QVERIFY(!w.findChild<QDateEdit *>("DateTimePicker1")->isEnabled());
     w.findChild<QRadioButton *>("RadioButton3")->setChecked(true);
-    QVERIFY(w.findChild<QDateEdit *>("DateTimePicker1")->isEnabled() && w.findChild<QDateEdit *>("DateTimePicker2")->isEnabled());
+    QVERIFY(w.findChild<QDateEdit *>("DateTimePicker1")->isEnabled()
+            && w.findChild<QDateEdit *>("DateTimePicker2")->isEnabled());
     fx.messages().queueAnswer(MessageService::Answer::No);
     w.findChild<QPushButton *>("RzBitBtn1")->click();
     QCOMPARE(count(fx, QStringLiteral("xsfh")), 1);

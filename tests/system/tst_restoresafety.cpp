@@ -73,7 +73,8 @@ QVariant scalarIn(const QString &file, const QString &sql)
 QString markedBackup(TestFixture &fx, const QString &name)
 {
     const QString file = fx.tempDir() + name;
-    if (!fx.exec(QStringLiteral("create table Marker (v text)")) || !fx.exec(QStringLiteral("insert into Marker values ('new')")))
+    if (!fx.exec(QStringLiteral("create table Marker (v text)"))
+        || !fx.exec(QStringLiteral("insert into Marker values ('new')")))
         return {};
     QString error;
     if (!backup(fx.db(), file, fx.programDir(), &error))
@@ -265,7 +266,8 @@ void TestRestoreSafety::damagedBackupWithJournal()
     QVERIFY(fx.isValid());
     QVERIFY(fx.loginAdmin());
     for (int i = 0; i < 300; ++i)
-        fx.exec(QStringLiteral("insert into SysLog (A_Code, A_ActLog) values ('x', ?)"), {QString(40, QLatin1Char('a' + i % 26))});
+        fx.exec(QStringLiteral("insert into SysLog (A_Code, A_ActLog) values ('x', ?)"),
+                {QString(40, QLatin1Char('a' + i % 26))});
     const QString file = fx.tempDir() + QStringLiteral("broken.dat");
     QString error;
     QVERIFY(backup(fx.db(), file, fx.programDir(), &error));
@@ -351,11 +353,13 @@ void TestRestoreSafety::leftoversRemovedByNextRun()
     const QString good = markedBackup(fx, QStringLiteral("good.dat"));
     const QString prog = fx.programDir();
     const QString bak = prog + QStringLiteral("Backup/");
-    const QStringList stale = {
-        prog + ".SalesDB.a1B2c3.db", prog + ".SalesDB.a1B2c3.db-journal", prog + ".SendDB.Qw3rTy.db",
-        prog + ".SalesDB.Zz9Yy8.db-journal", // a journal whose copy is gone
-        bak + ".Sys_2026121391503.a1B2c3.dat", bak + ".Sys_20261213101503.XyZ789.dat",
-        bak + ".SalesDB_BeforeRestore_20261213100000.Ab12Cd.db"};
+    const QStringList stale = {prog + ".SalesDB.a1B2c3.db",
+                               prog + ".SalesDB.a1B2c3.db-journal",
+                               prog + ".SendDB.Qw3rTy.db",
+                               prog + ".SalesDB.Zz9Yy8.db-journal", // a journal whose copy is gone
+                               bak + ".Sys_2026121391503.a1B2c3.dat",
+                               bak + ".Sys_20261213101503.XyZ789.dat",
+                               bak + ".SalesDB_BeforeRestore_20261213100000.Ab12Cd.db"};
     const QStringList kept = {prog + ".notes.AbCdEf.db", prog + ".SalesDB.toolong7.db", prog + "SalesDB.db.bak",
                               bak + ".Sys_1.a1B2c3.dat", bak + "Sys_2026121391503.dat", prog + ".SalesDB.L0cked.db"};
     for (const QString &f : stale + kept)
@@ -450,7 +454,9 @@ void TestRestoreSafety::createdFilesArePrivate()
     QTest::keyClick(w.findChild<QLineEdit *>("LabeledEdit1"), Qt::Key_Return);
     ::umask(oldMask);
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据库备份成功！"));
-    struct stat st {};
+    struct stat st
+    {
+    };
     QVERIFY(::stat(QFile::encodeName(folder + QStringLiteral("/b.dat")).constData(), &st) == 0);
     QCOMPARE(int(st.st_mode & 07777), expected);
 }

@@ -10,9 +10,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QHeaderView>
 #include <QtTest>
 
 class TestSysLog : public QObject
@@ -42,9 +42,10 @@ void addEntries(TestFixture &fx, int n)
 // An ordinary user whose system-maintenance rights are `xtwh`.
 bool loginUser(TestFixture &fx, const QString &xtwh)
 {
-    return fx.exec(QStringLiteral("insert into Employee (A_Code, A_Name, A_Flag, A_XTWH) values ('clerk', '文员', 0, ?)"),
-                   {xtwh})
-        && fx.loginAs(QStringLiteral("clerk"));
+    return fx.exec(
+               QStringLiteral("insert into Employee (A_Code, A_Name, A_Flag, A_XTWH) values ('clerk', '文员', 0, ?)"),
+               {xtwh})
+           && fx.loginAs(QStringLiteral("clerk"));
 }
 
 QString rightsWithout(int position)
@@ -81,10 +82,12 @@ void TestSysLog::images()
 
 void TestSysLog::clipboardText()
 {
-    const SysLogRules::Entry e{"2026-12-14 09:00:00", "进入", "admin", "系统管理员", "pc1", "10.0.0.1", "7", "送货开单"};
+    const SysLogRules::Entry e{
+        "2026-12-14 09:00:00", "进入", "admin", "系统管理员", "pc1", "10.0.0.1", "7", "送货开单"};
     QCOMPARE(SysLogRules::clipboardText(e),
-             QStringLiteral("    日期:\t2026-12-14 09:00:00\r\n    类型:\t进入\r\n用户编号:\tadmin\r\n用户名称:\t系统管理员\r\n"
-                            "计 算 机:\tpc1\r\n  IP地址:\t10.0.0.1\r\n  日志ID:\t7\r\n    描述:\r\n送货开单\r\n"));
+             QStringLiteral(
+                 "    日期:\t2026-12-14 09:00:00\r\n    类型:\t进入\r\n用户编号:\tadmin\r\n用户名称:\t系统管理员\r\n"
+                 "计 算 机:\tpc1\r\n  IP地址:\t10.0.0.1\r\n  日志ID:\t7\r\n    描述:\r\n送货开单\r\n"));
 }
 
 void TestSysLog::order()
@@ -100,7 +103,8 @@ void TestSysLog::order()
     QCOMPARE(q->recordCount(), 3);
     QCOMPARE(q->value(QStringLiteral("A_ActLog")).toString(), QStringLiteral("第3条"));
     QCOMPARE(q->value(QStringLiteral("Types")).toInt(), 39);
-    w.grid()->setRowFilter([q](int row) { return q->valueAt(row, QStringLiteral("A_ActLog")) == QStringLiteral("第2条"); });
+    w.grid()->setRowFilter(
+        [q](int row) { return q->valueAt(row, QStringLiteral("A_ActLog")) == QStringLiteral("第2条"); });
     QCOMPARE(w.grid()->rowCountShown(), 1);
     // The footer row leaves the titles and row numbers their room.
     QVERIFY(w.grid()->viewport()->geometry().top() >= w.grid()->horizontalHeader()->height());
@@ -205,7 +209,8 @@ void TestSysLog::detailWindow()
     QCOMPARE(d.findChild<QPlainTextEdit *>("DBMemo1")->toPlainText(), QStringLiteral("第2条"));
     QCOMPARE(w.query()->value(QStringLiteral("A_ActLog")).toString(), QStringLiteral("第2条"));
     d.BitBtn3Click();
-    QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("    日期:\t2026-12-14 09:00:00\r\n    类型:\t修改")));
+    QVERIFY(QApplication::clipboard()->text().startsWith(
+        QStringLiteral("    日期:\t2026-12-14 09:00:00\r\n    类型:\t修改")));
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("属性已经复制到剪贴板！"));
 }
 

@@ -56,11 +56,15 @@ void TestSystemWindows::actionsOpenTheirWindows()
     TFrmSysEvent *viewer = FrmSysEvent;
     main->action(QStringLiteral("Act_SysLog"))->trigger();
     QCOMPARE(FrmSysEvent.data(), viewer); // one viewer at a time
-    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Act = '进入' and A_ActLog = '系统日志查询'")).toInt(), 1);
+    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Act = '进入' and A_ActLog = '系统日志查询'"))
+                 .toInt(),
+             1);
     viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(FrmSysEvent.isNull());
-    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Act = '退出' and A_ActLog = '系统日志查询'")).toInt(), 1);
+    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Act = '退出' and A_ActLog = '系统日志查询'"))
+                 .toInt(),
+             1);
 
     main->action(QStringLiteral("Act_Calendar"))->trigger();
     QVERIFY(FrmCalendar);

@@ -13,8 +13,7 @@
 class LocalUpdateServer : public QObject
 {
 public:
-    enum class Mode
-    {
+    enum class Mode {
         Normal,    // status line, headers, the whole body
         Truncated, // announces the whole body, sends the first half and closes
         Stall,     // accepts and never answers
@@ -38,7 +37,7 @@ public:
     QHash<QByteArray, File> files; // by path, e.g. "/Version.ini"
     QList<QByteArray> requests;    // "GET /Version.ini", in order
     int trickleMs = 100;
-    qint64 bodyBytesSent = 0;      // of the endless and trickled bodies
+    qint64 bodyBytesSent = 0; // of the endless and trickled bodies
 
     LocalUpdateServer()
     {
@@ -154,11 +153,16 @@ private:
     static QByteArray reason(int status)
     {
         switch (status) {
-        case 200: return "OK";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
         }
     }
 

@@ -92,14 +92,14 @@ inline qint64 peakMemoryKb()
 } // namespace TestPrograms
 
 // QTEST_MAIN for the update tests: the executable first answers the version argument when asked.
-#define UPDATE_TEST_MAIN(TestObject)                                                                         \
-    int main(int argc, char *argv[])                                                                         \
-    {                                                                                                        \
-        if (TestPrograms::answerAsProgram(argc, argv))                                                       \
-            return 0;                                                                                        \
-        QApplication app(argc, argv);                                                                        \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        TestObject tc;                                                                                       \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+#define UPDATE_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        if (TestPrograms::answerAsProgram(argc, argv))                                                                 \
+            return 0;                                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

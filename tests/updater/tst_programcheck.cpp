@@ -82,7 +82,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("runs");
         QTest::newRow("this program") << TestPrograms::program(QStringLiteral("1.0")) << true;
-        QTest::newRow("this program for another processor") << TestPrograms::otherMachine(QStringLiteral("1.0")) << false;
+        QTest::newRow("this program for another processor")
+            << TestPrograms::otherMachine(QStringLiteral("1.0")) << false;
         QTest::newRow("a page") << QByteArray("<html></html>") << false;
     }
     void runsHere()

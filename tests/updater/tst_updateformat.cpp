@@ -1,7 +1,7 @@
 // Sizes and progress as the update window writes them, the settings file, and the checksum file.
+#include "shell/UpdateCheck.h"
 #include "updater/UpdateFormat.h"
 #include "updater/UpdateSettings.h"
-#include "shell/UpdateCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ private slots:
         QTest::newRow("first size in MB") << qint64(1024000) << QStringLiteral("0.98 MB");
         QTest::newRow("one decimal") << qint64(1536) << QStringLiteral("1.5 KB");
         QTest::newRow("third decimal dropped") << qint64(1029) << QStringLiteral("1 KB"); // 1.0048828
-        QTest::newRow("two decimals") << qint64(1038) << QStringLiteral("1.01 KB");            // 1.0136718
+        QTest::newRow("two decimals") << qint64(1038) << QStringLiteral("1.01 KB");       // 1.0136718
         QTest::newRow("whole MB") << qint64(5 * 1024 * 1024) << QStringLiteral("5 MB");
         QTest::newRow("large") << qint64(123456789) << QStringLiteral("117.74 MB");
     }

@@ -160,8 +160,8 @@ private slots:
         const File newer = ok(kNew.toLatin1());
         const File sale = ok(newProgram());
 
-        QTest::newRow("no newer version") << ok(kOld.toLatin1()) << sale << noChecksum << Outcome::Latest
-                                          << "正在连接升级服务器...";
+        QTest::newRow("no newer version")
+            << ok(kOld.toLatin1()) << sale << noChecksum << Outcome::Latest << "正在连接升级服务器...";
         QTest::newRow("newer version installed")
             << newer << sale << noChecksum << Outcome::Installed << "主程序升级成功，正在启动...";
         QTest::newRow("newer version with matching checksum")
@@ -172,9 +172,8 @@ private slots:
         QTest::newRow("size never announced, transfer ended cleanly")
             << newer << File{newProgram(), 200, Mode::NoLength, {}, -1} << noChecksum << Outcome::SizeRefused
             << "服务器未告知升级文件大小，更新中止！";
-        QTest::newRow("truncated download")
-            << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
-            << "下载的文件大小不符，更新中止！";
+        QTest::newRow("truncated download") << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << noChecksum
+                                            << Outcome::Incomplete << "下载的文件大小不符，更新中止！";
         QTest::newRow("size not announced, download truncated")
             << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
             << "下载的文件大小不符，更新中止！";
@@ -186,8 +185,8 @@ private slots:
             << "下载的文件大小不符，更新中止！";
         QTest::newRow("empty program") << newer << ok(QByteArray()) << noChecksum << Outcome::Incomplete
                                        << "下载的文件大小不符，更新中止！";
-        QTest::newRow("wrong checksum") << newer << sale << ok(sha256Line("something else")) << Outcome::ChecksumMismatch
-                                        << "下载的文件校验失败，更新中止！";
+        QTest::newRow("wrong checksum") << newer << sale << ok(sha256Line("something else"))
+                                        << Outcome::ChecksumMismatch << "下载的文件校验失败，更新中止！";
         QTest::newRow("unreadable checksum file")
             << newer << sale << ok("not a digest\n") << Outcome::ChecksumMismatch << "下载的文件校验失败，更新中止！";
         QTest::newRow("checksum file fails") << newer << sale << File{"boom", 500, Mode::Normal, {}, -1}
@@ -199,9 +198,8 @@ private slots:
         QTest::newRow("version file redirected")
             << File{"", 302, Mode::Normal, "Location: /elsewhere/Version.ini\r\n", -1} << sale << noChecksum
             << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
-        QTest::newRow("program redirected")
-            << newer << File{"", 302, Mode::Normal, "Location: /elsewhere/Sale\r\n", -1} << noChecksum
-            << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
+        QTest::newRow("program redirected") << newer << File{"", 302, Mode::Normal, "Location: /elsewhere/Sale\r\n", -1}
+                                            << noChecksum << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
         QTest::newRow("server stalls") << File{"", 200, Mode::Stall, {}, -1} << sale << noChecksum
                                        << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
         QTest::newRow("download stalls") << newer << File{newProgram(), 200, Mode::StallBody, {}, -1} << noChecksum
@@ -231,7 +229,9 @@ private slots:
         for (int i = 0; i < r.lines.size(); ++i) {
             const bool busy = r.lines[i].startsWith(QStringLiteral("正在"));
             const bool failed = i == r.lines.size() - 1 && outcome != Outcome::Installed && outcome != Outcome::Latest;
-            QCOMPARE(r.icons[i], failed ? UpdateRun::Icon::Failed : busy ? UpdateRun::Icon::Busy : UpdateRun::Icon::Done);
+            QCOMPARE(r.icons[i], failed ? UpdateRun::Icon::Failed
+                                 : busy ? UpdateRun::Icon::Busy
+                                        : UpdateRun::Icon::Done);
         }
         // Redirects are never followed.
         for (const QByteArray &request : m_server->requests)
@@ -247,8 +247,8 @@ private slots:
         QCOMPARE(VersionMarker::getFileVersion(program()), kNew);
         QCOMPARE(TestPrograms::answerOf(program()), VersionMarker::ownVersion());
         // The new program has the old one's permissions and nothing else (no side copy) is left in the folder.
-        QCOMPARE(QFile::permissions(program()) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                             | QFile::ReadGroup | QFile::ExeGroup);
+        QCOMPARE(QFile::permissions(program()) & 0x7077,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
         QCOMPARE(QDir(programDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sale")});
         QCOMPARE(m_launcher->calls().size(), 1);
         const RecordingLauncher::Call call = m_launcher->calls().first();
@@ -256,15 +256,14 @@ private slots:
         QCOMPARE(call.target, program());
         QVERIFY(call.arguments.isEmpty());
         QCOMPARE(call.workingDir, programDir());
-        QCOMPARE(r.lines.mid(1, 6), (QStringList{QStringLiteral("因特网连接连接成功..."),
-                                                  QStringLiteral("正在连接升级服务器..."),
-                                                  QStringLiteral("升级服务器连接成功..."),
-                                                  QStringLiteral("获取升级文件大小，")
-                                                      + UpdateFormat::sizeText(sale.headLength == LocalUpdateServer::kNoLength
-                                                                                   ? -1
-                                                                                   : newProgram().size()),
-                                                  QStringLiteral("正在下载文件，请稍后..."),
-                                                  QStringLiteral("文件下载完毕，正在替换主程序...")}));
+        QCOMPARE(r.lines.mid(1, 6),
+                 (QStringList{QStringLiteral("因特网连接连接成功..."), QStringLiteral("正在连接升级服务器..."),
+                              QStringLiteral("升级服务器连接成功..."),
+                              QStringLiteral("获取升级文件大小，")
+                                  + UpdateFormat::sizeText(
+                                      sale.headLength == LocalUpdateServer::kNoLength ? -1 : newProgram().size()),
+                              QStringLiteral("正在下载文件，请稍后..."),
+                              QStringLiteral("文件下载完毕，正在替换主程序...")}));
     }
 
     void serverDown()
@@ -451,12 +450,10 @@ private slots:
 
         QTest::newRow("web page instead of the program, no checksum")
             << newer << ok(page) << kNoChecksum << QByteArray() << Outcome::NotAProgram << notAProgram;
-        QTest::newRow("script that would answer")
-            << newer << ok("#!/bin/sh\necho 2.0.1.5000\n" + QByteArray(4096, '#')) << kNoChecksum << QByteArray()
-            << Outcome::NotAProgram << notAProgram;
-        QTest::newRow("program of another processor")
-            << newer << ok(TestPrograms::otherMachine(kNew)) << kNoChecksum << QByteArray() << Outcome::NotAProgram
-            << notAProgram;
+        QTest::newRow("script that would answer") << newer << ok("#!/bin/sh\necho 2.0.1.5000\n" + QByteArray(4096, '#'))
+                                                  << kNoChecksum << QByteArray() << Outcome::NotAProgram << notAProgram;
+        QTest::newRow("program of another processor") << newer << ok(TestPrograms::otherMachine(kNew)) << kNoChecksum
+                                                      << QByteArray() << Outcome::NotAProgram << notAProgram;
         QTest::newRow("program of another processor with its checksum")
             << newer << ok(TestPrograms::otherMachine(kNew)) << ok(sha256Line(TestPrograms::otherMachine(kNew)))
             << QByteArray() << Outcome::NotAProgram << notAProgram;
@@ -479,11 +476,10 @@ private slots:
             << newer << File{"MZ", 200, Mode::Endless, {}, none, 0} << kNoChecksum << QByteArray()
             << Outcome::SizeRefused << QString(); // the line names the limit: checked below
         QTest::newRow("announced size above the limit")
-            << newer << File{"MZ", 200, Mode::Endless, {}, 0, 0} << kNoChecksum << QByteArray()
-            << Outcome::SizeRefused << QString();
-        QTest::newRow("endless Version.ini")
-            << File{"2.0.1.5000\n", 200, Mode::Endless, {}, none, none} << sale << kNoChecksum << QByteArray()
-            << Outcome::ServerFailed << serverFailed;
+            << newer << File{"MZ", 200, Mode::Endless, {}, 0, 0} << kNoChecksum << QByteArray() << Outcome::SizeRefused
+            << QString();
+        QTest::newRow("endless Version.ini") << File{"2.0.1.5000\n", 200, Mode::Endless, {}, none, none} << sale
+                                             << kNoChecksum << QByteArray() << Outcome::ServerFailed << serverFailed;
         QTest::newRow("Version.ini announcing 2 GB")
             << File{"2.0.1.5000\n", 200, Mode::Endless, {}, -1, 2LL << 30} << sale << kNoChecksum << QByteArray()
             << Outcome::ServerFailed << serverFailed;
@@ -493,9 +489,8 @@ private slots:
         QTest::newRow("trickled Version.ini")
             << File{kNew.toLatin1() + QByteArray(200, ' '), 200, Mode::Trickle, {}, -1, -1} << sale << kNoChecksum
             << QByteArray() << Outcome::ServerFailed << serverFailed;
-        QTest::newRow("trickled download") << newer << File{newProgram(), 200, Mode::Trickle, {}, -1, -1}
-                                           << kNoChecksum << QByteArray() << Outcome::TooSlow
-                                           << "下载速度低于 1 KB/秒，更新中止！";
+        QTest::newRow("trickled download") << newer << File{newProgram(), 200, Mode::Trickle, {}, -1, -1} << kNoChecksum
+                                           << QByteArray() << Outcome::TooSlow << "下载速度低于 1 KB/秒，更新中止！";
     }
     void hostile()
     {
@@ -537,7 +532,8 @@ private slots:
         verifyUntouched();
         // Endless bodies were cut off early, and nothing grew with them.
         QVERIFY2(m_server->bodyBytesSent < 64LL * 1024 * 1024, qPrintable(QString::number(m_server->bodyBytesSent)));
-        QVERIFY2(peakAfter - peakBefore < 64 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(peakAfter - peakBefore)));
+        QVERIFY2(peakAfter - peakBefore < 64 * 1024,
+                 qPrintable(QStringLiteral("%1 KB more").arg(peakAfter - peakBefore)));
     }
 
     // The download is never asked for when the size query already names too much.
@@ -624,7 +620,8 @@ private slots:
         char buf[128] = {};
         const size_t n = std::fread(buf, 1, sizeof buf - 1, out);
         std::fclose(out);
-        QCOMPARE(QByteArray(buf, qsizetype(n)), answered ? VersionMarker::ownVersion().toLatin1() + '\n' : QByteArray());
+        QCOMPARE(QByteArray(buf, qsizetype(n)),
+                 answered ? VersionMarker::ownVersion().toLatin1() + '\n' : QByteArray());
     }
 
     // The built Sale answers without a display, so it opens no window (nor anything after it).

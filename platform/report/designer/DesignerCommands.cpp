@@ -3,9 +3,11 @@
 
 LayoutEditCommand::LayoutEditCommand(DesignerDocument *doc, const QString &text, ReportLayout after,
                                      const QString &mergeKey)
-    : QUndoCommand(text), m_doc(doc), m_other(std::move(after)), m_mergeKey(mergeKey)
-{
-}
+    : QUndoCommand(text)
+    , m_doc(doc)
+    , m_other(std::move(after))
+    , m_mergeKey(mergeKey)
+{}
 
 void LayoutEditCommand::swap() { m_doc->swapLayout(m_other); }
 

@@ -64,15 +64,29 @@ static Qt::Alignment alignment(const MemoObject &m)
 {
     Qt::Alignment a;
     switch (m.hAlign) {
-    case ReportHAlign::Left: a |= Qt::AlignLeft; break;
-    case ReportHAlign::Right: a |= Qt::AlignRight; break;
-    case ReportHAlign::Center: a |= Qt::AlignHCenter; break;
-    case ReportHAlign::Justify: a |= Qt::AlignJustify; break;
+    case ReportHAlign::Left:
+        a |= Qt::AlignLeft;
+        break;
+    case ReportHAlign::Right:
+        a |= Qt::AlignRight;
+        break;
+    case ReportHAlign::Center:
+        a |= Qt::AlignHCenter;
+        break;
+    case ReportHAlign::Justify:
+        a |= Qt::AlignJustify;
+        break;
     }
     switch (m.vAlign) {
-    case ReportVAlign::Top: a |= Qt::AlignTop; break;
-    case ReportVAlign::Center: a |= Qt::AlignVCenter; break;
-    case ReportVAlign::Bottom: a |= Qt::AlignBottom; break;
+    case ReportVAlign::Top:
+        a |= Qt::AlignTop;
+        break;
+    case ReportVAlign::Center:
+        a |= Qt::AlignVCenter;
+        break;
+    case ReportVAlign::Bottom:
+        a |= Qt::AlignBottom;
+        break;
     }
     return a;
 }
@@ -118,11 +132,10 @@ static void paintBarcode(QPainter *p, const BarcodeObject &b, const QRectF &r)
 
 static void paintMoneyBox(QPainter *p, const MoneyBoxObject &m, const QRectF &r)
 {
-    static const QStringList units = {QStringLiteral("仟"), QStringLiteral("佰"), QStringLiteral("拾"),
-                                      QStringLiteral("亿"), QStringLiteral("仟"), QStringLiteral("佰"),
-                                      QStringLiteral("拾"), QStringLiteral("万"), QStringLiteral("仟"),
-                                      QStringLiteral("佰"), QStringLiteral("拾"), QStringLiteral("元"),
-                                      QStringLiteral("角"), QStringLiteral("分")};
+    static const QStringList units = {
+        QStringLiteral("仟"), QStringLiteral("佰"), QStringLiteral("拾"), QStringLiteral("亿"), QStringLiteral("仟"),
+        QStringLiteral("佰"), QStringLiteral("拾"), QStringLiteral("万"), QStringLiteral("仟"), QStringLiteral("佰"),
+        QStringLiteral("拾"), QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")};
     const int digits = std::clamp(m.digits, 1, int(units.size()));
     const double cellW = r.width() / digits;
     const double capH = m.showCaptions ? r.height() / 2 : 0;
@@ -203,7 +216,9 @@ void paintObject(QPainter *p, const ReportObject &o, const QRectF &r)
         paintText(p, r, text, m.font, alignment(m), m.wordWrap);
         break;
     }
-    case ReportObjectType::Rectangle: paintFrame(p, o, r); break;
+    case ReportObjectType::Rectangle:
+        paintFrame(p, o, r);
+        break;
     case ReportObjectType::Picture: {
         const auto &pic = static_cast<const PictureObject &>(o);
         paintFrame(p, o, r);
@@ -254,7 +269,9 @@ void paintObject(QPainter *p, const ReportObject &o, const QRectF &r)
 // ---- page -----------------------------------------------------------------------------------------
 
 PageItem::PageItem(const QSizeF &paperPx, const QRectF &marginsPx, const QImage &background)
-    : m_paper(paperPx), m_content(marginsPx), m_background(background)
+    : m_paper(paperPx)
+    , m_content(marginsPx)
+    , m_background(background)
 {
     setZValue(-10);
 }
@@ -281,7 +298,9 @@ void PageItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
 // ---- band -----------------------------------------------------------------------------------------
 
 BandItem::BandItem(DesignerScene *scene, int bandIndex, const ReportBand &band, const QRectF &area)
-    : m_scene(scene), m_index(bandIndex), m_area(area)
+    : m_scene(scene)
+    , m_index(bandIndex)
+    , m_area(area)
 {
     m_caption = DesignerOps::bandCaption(band.type) + QLatin1Char(' ') + band.name;
     if (!band.dataSet.isEmpty())
@@ -308,7 +327,9 @@ void BandItem::setCurrent(bool current)
 
 QRectF BandItem::boundingRect() const
 {
-    return m_area.united(captionRect()).united(edgeRect()).adjusted(-1, -1, 1, 1 + std::max(0.0, m_dragHeight - m_area.height()));
+    return m_area.united(captionRect())
+        .united(edgeRect())
+        .adjusted(-1, -1, 1, 1 + std::max(0.0, m_dragHeight - m_area.height()));
 }
 
 QPainterPath BandItem::shape() const
@@ -395,7 +416,10 @@ void BandItem::hoverMoveEvent(QGraphicsSceneHoverEvent *e)
 // ---- object ---------------------------------------------------------------------------------------
 
 ObjectItem::ObjectItem(DesignerScene *scene, const ReportObject &object, const QPointF &bandOrigin)
-    : m_scene(scene), m_object(object.clone()), m_name(object.name), m_bandOrigin(bandOrigin)
+    : m_scene(scene)
+    , m_object(object.clone())
+    , m_name(object.name)
+    , m_bandOrigin(bandOrigin)
 {
     m_modelRect = object.geometry.translated(bandOrigin);
     m_rect = QRectF(QPointF(0, 0), object.geometry.size());
@@ -405,10 +429,7 @@ ObjectItem::ObjectItem(DesignerScene *scene, const ReportObject &object, const Q
     setToolTip(object.name);
 }
 
-QRectF ObjectItem::boundingRect() const
-{
-    return m_rect.normalized().adjusted(-kHandle, -kHandle, kHandle, kHandle);
-}
+QRectF ObjectItem::boundingRect() const { return m_rect.normalized().adjusted(-kHandle, -kHandle, kHandle, kHandle); }
 
 QPainterPath ObjectItem::shape() const
 {
@@ -420,9 +441,9 @@ QPainterPath ObjectItem::shape() const
 QRectF ObjectItem::handleRect(int i) const
 {
     const QRectF r = m_rect;
-    const QPointF pts[8] = {r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),
-                            QPointF(r.right(), r.center().y()), r.bottomRight(), QPointF(r.center().x(), r.bottom()),
-                            r.bottomLeft(),  QPointF(r.left(), r.center().y())};
+    const QPointF pts[8] = {
+        r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),   QPointF(r.right(), r.center().y()),
+        r.bottomRight(), QPointF(r.center().x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), r.center().y())};
     return QRectF(pts[i] - QPointF(kHandle / 2, kHandle / 2), QSizeF(kHandle, kHandle));
 }
 
@@ -481,17 +502,37 @@ void ObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent *e)
     }
     const QPointF d = e->scenePos() - m_pressPaper;
     QRectF r = m_pressRect;
-    auto sx = [&](double x) { return m_scene->snapValue(x + pos().x() - m_bandOrigin.x()) - pos().x() + m_bandOrigin.x(); };
-    auto sy = [&](double y) { return m_scene->snapValue(y + pos().y() - m_bandOrigin.y()) - pos().y() + m_bandOrigin.y(); };
+    auto sx = [&](double x) {
+        return m_scene->snapValue(x + pos().x() - m_bandOrigin.x()) - pos().x() + m_bandOrigin.x();
+    };
+    auto sy = [&](double y) {
+        return m_scene->snapValue(y + pos().y() - m_bandOrigin.y()) - pos().y() + m_bandOrigin.y();
+    };
     switch (m_handle) {
-    case 0: r.setTopLeft({sx(r.left() + d.x()), sy(r.top() + d.y())}); break;
-    case 1: r.setTop(sy(r.top() + d.y())); break;
-    case 2: r.setTopRight({sx(r.right() + d.x()), sy(r.top() + d.y())}); break;
-    case 3: r.setRight(sx(r.right() + d.x())); break;
-    case 4: r.setBottomRight({sx(r.right() + d.x()), sy(r.bottom() + d.y())}); break;
-    case 5: r.setBottom(sy(r.bottom() + d.y())); break;
-    case 6: r.setBottomLeft({sx(r.left() + d.x()), sy(r.bottom() + d.y())}); break;
-    case 7: r.setLeft(sx(r.left() + d.x())); break;
+    case 0:
+        r.setTopLeft({sx(r.left() + d.x()), sy(r.top() + d.y())});
+        break;
+    case 1:
+        r.setTop(sy(r.top() + d.y()));
+        break;
+    case 2:
+        r.setTopRight({sx(r.right() + d.x()), sy(r.top() + d.y())});
+        break;
+    case 3:
+        r.setRight(sx(r.right() + d.x()));
+        break;
+    case 4:
+        r.setBottomRight({sx(r.right() + d.x()), sy(r.bottom() + d.y())});
+        break;
+    case 5:
+        r.setBottom(sy(r.bottom() + d.y()));
+        break;
+    case 6:
+        r.setBottomLeft({sx(r.left() + d.x()), sy(r.bottom() + d.y())});
+        break;
+    case 7:
+        r.setLeft(sx(r.left() + d.x()));
+        break;
     }
     // A line may run either way; everything else keeps a positive size.
     if (m_object->type() != ReportObjectType::Line)
@@ -517,7 +558,7 @@ void ObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *e)
 
 void ObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent *e)
 {
-    static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+    static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
                                               Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                               Qt::SizeBDiagCursor, Qt::SizeHorCursor};
     const int h = handleAt(e->pos());

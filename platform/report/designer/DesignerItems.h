@@ -10,7 +10,7 @@ class DesignerScene;
 namespace DesignerPainter {
 void paintObject(QPainter *painter, const ReportObject &object, const QRectF &rect);
 QFont qtFont(const ReportFont &font);
-}
+} // namespace DesignerPainter
 
 // The paper with its margins.
 class PageItem : public QGraphicsItem

@@ -17,10 +17,10 @@ struct BandInfo
 };
 
 const BandInfo kBands[] = {
-    {BandType::ReportTitle, 0, "报表标题"},  {BandType::PageHeader, 1, "页眉"},
-    {BandType::ColumnHeader, 2, "栏头"},     {BandType::GroupHeader, 3, "分组头"},
-    {BandType::MasterData, 4, "主数据"},     {BandType::DetailData, 5, "明细数据"},
-    {BandType::GroupFooter, 6, "分组尾"},    {BandType::ColumnFooter, 7, "栏尾"},
+    {BandType::ReportTitle, 0, "报表标题"},   {BandType::PageHeader, 1, "页眉"},
+    {BandType::ColumnHeader, 2, "栏头"},      {BandType::GroupHeader, 3, "分组头"},
+    {BandType::MasterData, 4, "主数据"},      {BandType::DetailData, 5, "明细数据"},
+    {BandType::GroupFooter, 6, "分组尾"},     {BandType::ColumnFooter, 7, "栏尾"},
     {BandType::ReportSummary, 8, "报表合计"}, {BandType::PageFooter, 9, "页脚"},
 };
 
@@ -71,14 +71,22 @@ void setPaperPos(ReportObject *o, QPointF paperTopLeft)
 QSizeF defaultSize(ReportObjectType t)
 {
     switch (t) {
-    case ReportObjectType::Memo: return {96, 20};
-    case ReportObjectType::Line: return {100, 0};
-    case ReportObjectType::Rectangle: return {100, 50};
-    case ReportObjectType::Picture: return {80, 80};
-    case ReportObjectType::Barcode: return {160, 48};
-    case ReportObjectType::CheckBox: return {16, 16};
-    case ReportObjectType::MoneyBox: return {220, 40};
-    case ReportObjectType::Chart: return {300, 200};
+    case ReportObjectType::Memo:
+        return {96, 20};
+    case ReportObjectType::Line:
+        return {100, 0};
+    case ReportObjectType::Rectangle:
+        return {100, 50};
+    case ReportObjectType::Picture:
+        return {80, 80};
+    case ReportObjectType::Barcode:
+        return {160, 48};
+    case ReportObjectType::CheckBox:
+        return {16, 16};
+    case ReportObjectType::MoneyBox:
+        return {220, 40};
+    case ReportObjectType::Chart:
+        return {300, 200};
     }
     return {96, 20};
 }
@@ -104,14 +112,22 @@ QString bandCaption(BandType t)
 QString objectCaption(ReportObjectType t)
 {
     switch (t) {
-    case ReportObjectType::Memo: return QStringLiteral("文本");
-    case ReportObjectType::Line: return QStringLiteral("线条");
-    case ReportObjectType::Rectangle: return QStringLiteral("矩形");
-    case ReportObjectType::Picture: return QStringLiteral("图片");
-    case ReportObjectType::Barcode: return QStringLiteral("条码");
-    case ReportObjectType::CheckBox: return QStringLiteral("复选框");
-    case ReportObjectType::MoneyBox: return QStringLiteral("金额栏");
-    case ReportObjectType::Chart: return QStringLiteral("图表");
+    case ReportObjectType::Memo:
+        return QStringLiteral("文本");
+    case ReportObjectType::Line:
+        return QStringLiteral("线条");
+    case ReportObjectType::Rectangle:
+        return QStringLiteral("矩形");
+    case ReportObjectType::Picture:
+        return QStringLiteral("图片");
+    case ReportObjectType::Barcode:
+        return QStringLiteral("条码");
+    case ReportObjectType::CheckBox:
+        return QStringLiteral("复选框");
+    case ReportObjectType::MoneyBox:
+        return QStringLiteral("金额栏");
+    case ReportObjectType::Chart:
+        return QStringLiteral("图表");
     }
     return objectTypeName(t);
 }
@@ -287,12 +303,24 @@ bool align(ReportLayout &layout, const QStringList &names, Align how)
         const QRectF r = paperRect(objs[i]);
         QPointF to = r.topLeft();
         switch (how) {
-        case Align::Left: to.setX(ref.left()); break;
-        case Align::Right: to.setX(ref.right() - r.width()); break;
-        case Align::Top: to.setY(ref.top()); break;
-        case Align::Bottom: to.setY(ref.bottom() - r.height()); break;
-        case Align::HCenter: to.setX(ref.center().x() - r.width() / 2); break;
-        case Align::VCenter: to.setY(ref.center().y() - r.height() / 2); break;
+        case Align::Left:
+            to.setX(ref.left());
+            break;
+        case Align::Right:
+            to.setX(ref.right() - r.width());
+            break;
+        case Align::Top:
+            to.setY(ref.top());
+            break;
+        case Align::Bottom:
+            to.setY(ref.bottom() - r.height());
+            break;
+        case Align::HCenter:
+            to.setX(ref.center().x() - r.width() / 2);
+            break;
+        case Align::VCenter:
+            to.setY(ref.center().y() - r.height() / 2);
+            break;
         }
         if (to != r.topLeft()) {
             setPaperPos(objs[i], to);
@@ -377,8 +405,7 @@ QByteArray copyObjects(const ReportLayout &layout, const QStringList &names)
     return ReportLayoutIO::save(clip);
 }
 
-QStringList pasteObjects(ReportLayout &layout, int pageIndex, int bandIndex, const QByteArray &data,
-                         QPointF offset)
+QStringList pasteObjects(ReportLayout &layout, int pageIndex, int bandIndex, const QByteArray &data, QPointF offset)
 {
     ReportBand *target = bandAtIndex(layout, pageIndex, bandIndex);
     ReportLayout clip;

@@ -13,7 +13,7 @@ namespace DesignerOps {
 
 // Where bands of each kind usually stand on a page, top to bottom.
 int bandRank(BandType t);
-QString bandCaption(BandType t);   // "主数据" ...
+QString bandCaption(BandType t); // "主数据" ...
 QString objectCaption(ReportObjectType t);
 
 // Band placement: where a band starts on its page, in layout pixels from the paper's top-left corner.
@@ -54,8 +54,7 @@ double snap(double value, double grid);
 // Copies of objects for the clipboard, in the stored layout format.
 QByteArray copyObjects(const ReportLayout &layout, const QStringList &names);
 // Adds the copied objects to a band, shifted by `offset`, under free names; returns the new names.
-QStringList pasteObjects(ReportLayout &layout, int pageIndex, int bandIndex, const QByteArray &data,
-                         QPointF offset);
+QStringList pasteObjects(ReportLayout &layout, int pageIndex, int bandIndex, const QByteArray &data, QPointF offset);
 
 // The objects of page `pageIndex` (every page when -1) that reach past the paper's edge as the designer
 // draws them: such parts print nowhere. Names in page and drawing order.

@@ -7,4 +7,4 @@ class QWidget;
 namespace DesignerPreview {
 // False after telling the user when nothing could be prepared.
 bool show(QWidget *owner, const ReportLayout &layout, const QString &title);
-}
+} // namespace DesignerPreview

@@ -10,7 +10,20 @@
 // The properties the property panel edits, as one table: what each is called, which editor it takes,
 // which objects have it and how it is read and written. Values are plain variants: texts, numbers, bools,
 // colours, choice indexes and (pictures) encoded bytes.
-enum class PropertyEditor { Text, MultiLine, Int, Double, Bool, Choice, Color, FontFamily, Format, DataSet, Field, Picture };
+enum class PropertyEditor {
+    Text,
+    MultiLine,
+    Int,
+    Double,
+    Bool,
+    Choice,
+    Color,
+    FontFamily,
+    Format,
+    DataSet,
+    Field,
+    Picture
+};
 
 struct ObjectProperty
 {

@@ -164,7 +164,8 @@ void DesignerScene::rebuild()
     QStringList present;
     for (size_t i = 0; i < bands.size(); ++i) {
         const QPointF origin = DesignerOps::bandOrigin(*p, int(i));
-        auto *bandItem = new BandItem(this, int(i), *bands[i], QRectF(origin, QSizeF(m_content.width(), bands[i]->height)));
+        auto *bandItem =
+            new BandItem(this, int(i), *bands[i], QRectF(origin, QSizeF(m_content.width(), bands[i]->height)));
         bandItem->setCurrent(int(i) == m_band);
         addItem(bandItem);
         for (const auto &o : bands[i]->objects()) {
@@ -222,8 +223,9 @@ bool DesignerScene::moveSelection(double dx, double dy)
     const QStringList names = m_selection;
     if (names.isEmpty())
         return false;
-    return m_doc->edit(QStringLiteral("移动"), [&](ReportLayout &l) { return DesignerOps::moveObjects(l, names, dx, dy); },
-                       QStringLiteral("move:") + names.join(QLatin1Char('|')));
+    return m_doc->edit(
+        QStringLiteral("移动"), [&](ReportLayout &l) { return DesignerOps::moveObjects(l, names, dx, dy); },
+        QStringLiteral("move:") + names.join(QLatin1Char('|')));
 }
 
 bool DesignerScene::resizeSelection(double dw, double dh)
@@ -231,8 +233,9 @@ bool DesignerScene::resizeSelection(double dw, double dh)
     const QStringList names = m_selection;
     if (names.isEmpty())
         return false;
-    return m_doc->edit(QStringLiteral("调整大小"), [&](ReportLayout &l) { return DesignerOps::resizeObjects(l, names, dw, dh); },
-                       QStringLiteral("size:") + names.join(QLatin1Char('|')));
+    return m_doc->edit(
+        QStringLiteral("调整大小"), [&](ReportLayout &l) { return DesignerOps::resizeObjects(l, names, dw, dh); },
+        QStringLiteral("size:") + names.join(QLatin1Char('|')));
 }
 
 void DesignerScene::commitMoves()
@@ -368,11 +371,21 @@ void DesignerScene::keyPressEvent(QKeyEvent *e)
 {
     double dx = 0, dy = 0;
     switch (e->key()) {
-    case Qt::Key_Left: dx = -1; break;
-    case Qt::Key_Right: dx = 1; break;
-    case Qt::Key_Up: dy = -1; break;
-    case Qt::Key_Down: dy = 1; break;
-    default: QGraphicsScene::keyPressEvent(e); return;
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
+    default:
+        QGraphicsScene::keyPressEvent(e);
+        return;
     }
     if (m_selection.isEmpty()) {
         e->ignore();

@@ -54,9 +54,9 @@ public:
 
     // Edits started from the canvas.
     QString addObjectAt(ReportObjectType kind, QPointF paperPos, const QString &memoText = QString());
-    bool moveSelection(double dx, double dy);   // arrow keys: merged into one step while repeated
+    bool moveSelection(double dx, double dy); // arrow keys: merged into one step while repeated
     bool resizeSelection(double dw, double dh);
-    void commitMoves();                          // after a mouse drag of the selection
+    void commitMoves(); // after a mouse drag of the selection
     void commitResize(const QString &name, const QRectF &paperRect);
     void commitBandHeight(int bandIndex, double height);
     // Puts an expression into the memo at `paperPos`, or a new memo there when none.

@@ -7,23 +7,23 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSpinBox>
-#include <QKeyEvent>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,9 +86,10 @@ private:
 void setButtonColor(QPushButton *b, const QColor &c)
 {
     b->setText(c.isValid() ? c.name() : QStringLiteral("无"));
-    b->setStyleSheet(c.isValid() ? QStringLiteral("background-color:%1; color:%2")
-                                       .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black"))
-                                 : QString());
+    b->setStyleSheet(c.isValid()
+                         ? QStringLiteral("background-color:%1; color:%2")
+                               .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black"))
+                         : QString());
 }
 
 } // namespace
@@ -212,7 +213,8 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
         h->addWidget(pick, 1);
         h->addWidget(none);
         connect(pick, &QPushButton::clicked, this, [this, key, band] { pickColor(key, band); });
-        connect(none, &QPushButton::clicked, this, [this, key, band] { apply(key, band, QVariant::fromValue(QColor())); });
+        connect(none, &QPushButton::clicked, this,
+                [this, key, band] { apply(key, band, QVariant::fromValue(QColor())); });
         editor = pick;
         row = w;
         break;
@@ -253,7 +255,9 @@ bool PropertyPanel::isShown(const QString &key) const
 void PropertyPanel::setEditorValue(QWidget *w, PropertyEditor type, const QVariant &v)
 {
     switch (type) {
-    case PropertyEditor::Text: static_cast<QLineEdit *>(w)->setText(v.toString()); break;
+    case PropertyEditor::Text:
+        static_cast<QLineEdit *>(w)->setText(v.toString());
+        break;
     case PropertyEditor::MultiLine: {
         auto *e = static_cast<QPlainTextEdit *>(w);
         if (e->toPlainText() != v.toString())
@@ -261,20 +265,35 @@ void PropertyPanel::setEditorValue(QWidget *w, PropertyEditor type, const QVaria
         e->document()->setModified(false);
         break;
     }
-    case PropertyEditor::Int: static_cast<QSpinBox *>(w)->setValue(v.toInt()); break;
-    case PropertyEditor::Double: static_cast<QDoubleSpinBox *>(w)->setValue(v.toDouble()); break;
-    case PropertyEditor::Bool: static_cast<QCheckBox *>(w)->setChecked(v.toBool()); break;
-    case PropertyEditor::Choice: static_cast<QComboBox *>(w)->setCurrentIndex(v.toInt()); break;
-    case PropertyEditor::FontFamily: static_cast<QFontComboBox *>(w)->setCurrentFont(QFont(v.toString())); break;
+    case PropertyEditor::Int:
+        static_cast<QSpinBox *>(w)->setValue(v.toInt());
+        break;
+    case PropertyEditor::Double:
+        static_cast<QDoubleSpinBox *>(w)->setValue(v.toDouble());
+        break;
+    case PropertyEditor::Bool:
+        static_cast<QCheckBox *>(w)->setChecked(v.toBool());
+        break;
+    case PropertyEditor::Choice:
+        static_cast<QComboBox *>(w)->setCurrentIndex(v.toInt());
+        break;
+    case PropertyEditor::FontFamily:
+        static_cast<QFontComboBox *>(w)->setCurrentFont(QFont(v.toString()));
+        break;
     case PropertyEditor::Format:
     case PropertyEditor::DataSet:
-    case PropertyEditor::Field: static_cast<QComboBox *>(w)->setEditText(v.toString()); break;
-    case PropertyEditor::Color: setButtonColor(static_cast<QPushButton *>(w), v.value<QColor>()); break;
+    case PropertyEditor::Field:
+        static_cast<QComboBox *>(w)->setEditText(v.toString());
+        break;
+    case PropertyEditor::Color:
+        setButtonColor(static_cast<QPushButton *>(w), v.value<QColor>());
+        break;
     case PropertyEditor::Picture: {
         QImage img;
         img.loadFromData(v.toByteArray());
-        static_cast<QPushButton *>(w)->setText(img.isNull() ? QStringLiteral("载入图片…")
-                                                            : QStringLiteral("%1×%2 载入图片…").arg(img.width()).arg(img.height()));
+        static_cast<QPushButton *>(w)->setText(
+            img.isNull() ? QStringLiteral("载入图片…")
+                         : QStringLiteral("%1×%2 载入图片…").arg(img.width()).arg(img.height()));
         break;
     }
     }
@@ -320,8 +339,8 @@ void PropertyPanel::refresh()
             objs.push_back(o);
     const ReportPage *page = m_scene->page();
     const ReportBand *band = nullptr;
-    if (objs.empty() && m_scene->isBandSelected() && page && m_scene->currentBand() >= 0 &&
-        m_scene->currentBand() < int(page->bands().size()))
+    if (objs.empty() && m_scene->isBandSelected() && page && m_scene->currentBand() >= 0
+        && m_scene->currentBand() < int(page->bands().size()))
         band = page->bands()[size_t(m_scene->currentBand())].get();
 
     for (const auto &p : DesignerProperties::objectProperties()) {
@@ -341,12 +360,13 @@ void PropertyPanel::refresh()
             setEditorValue(m_editors.value(p.key), p.editor, p.get(*band));
     }
     if (objs.size() == 1)
-        m_header->setText(objs.front()->name + QStringLiteral("（") + DesignerOps::objectCaption(objs.front()->type()) +
-                          QStringLiteral("）"));
+        m_header->setText(objs.front()->name + QStringLiteral("（") + DesignerOps::objectCaption(objs.front()->type())
+                          + QStringLiteral("）"));
     else if (objs.size() > 1)
         m_header->setText(QStringLiteral("已选择 %1 个对象").arg(objs.size()));
     else if (band)
-        m_header->setText(band->name + QStringLiteral("（") + DesignerOps::bandCaption(band->type) + QStringLiteral("）"));
+        m_header->setText(band->name + QStringLiteral("（") + DesignerOps::bandCaption(band->type)
+                          + QStringLiteral("）"));
     else
         m_header->setText(QStringLiteral("未选择对象"));
     m_updating = false;
@@ -413,8 +433,9 @@ bool PropertyPanel::applyBandProperty(const QString &key, const QVariant &value)
         return prop->set(l, *l.pages()[size_t(pageIndex)]->bands()[size_t(bandIndex)], value);
     });
     if (!changed && key == QLatin1String("band.name"))
-        MessageService::warning(this, QStringLiteral("带区名称“%1”为空或已被使用，请重新输入！").arg(value.toString().trimmed()),
-                                QStringLiteral("提示"));
+        MessageService::warning(
+            this, QStringLiteral("带区名称“%1”为空或已被使用，请重新输入！").arg(value.toString().trimmed()),
+            QStringLiteral("提示"));
     // The band stays the panel's target after the scene was rebuilt.
     m_scene->selectBand(bandIndex);
     return changed;

@@ -43,7 +43,7 @@ private:
     QLabel *m_header;
     QFormLayout *m_form;
     QHash<QString, QWidget *> m_editors;
-    QHash<QString, QWidget *> m_rows;     // the widget placed in the form (editor or editor with buttons)
+    QHash<QString, QWidget *> m_rows; // the widget placed in the form (editor or editor with buttons)
     QHash<QString, PropertyEditor> m_types;
     QObject *m_wheelGuard = nullptr;
     bool m_updating = false;

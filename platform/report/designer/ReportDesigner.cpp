@@ -1,4 +1,5 @@
 #include "platform/report/designer/ReportDesigner.h"
+#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/ReportLayoutCheck.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/designer/DesignerDocument.h"
@@ -6,7 +7,6 @@
 #include "platform/report/designer/DesignerPreview.h"
 #include "platform/report/designer/DesignerScene.h"
 #include "platform/report/designer/FieldList.h"
-#include "platform/report/PageSettingsDialog.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
@@ -20,9 +20,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
@@ -39,12 +39,11 @@ ReportDesigner::PreviewHandler &previewHandler()
     return handler;
 }
 
-const ReportObjectType kObjectKinds[] = {ReportObjectType::Memo,    ReportObjectType::Line,
-                                         ReportObjectType::Rectangle, ReportObjectType::Picture,
-                                         ReportObjectType::Barcode, ReportObjectType::CheckBox,
-                                         ReportObjectType::MoneyBox, ReportObjectType::Chart};
-const BandType kBandKinds[] = {BandType::ReportTitle,  BandType::PageHeader,  BandType::ColumnHeader,
-                               BandType::MasterData,   BandType::DetailData,  BandType::GroupHeader,
+const ReportObjectType kObjectKinds[] = {
+    ReportObjectType::Memo,    ReportObjectType::Line,     ReportObjectType::Rectangle, ReportObjectType::Picture,
+    ReportObjectType::Barcode, ReportObjectType::CheckBox, ReportObjectType::MoneyBox,  ReportObjectType::Chart};
+const BandType kBandKinds[] = {BandType::ReportTitle,  BandType::PageHeader,   BandType::ColumnHeader,
+                               BandType::MasterData,   BandType::DetailData,   BandType::GroupHeader,
                                BandType::GroupFooter,  BandType::ColumnFooter, BandType::PageFooter,
                                BandType::ReportSummary};
 } // namespace
@@ -107,7 +106,8 @@ void ReportDesigner::buildUi()
     file->addAction(makeAction(QStringLiteral("actSave"), QStringLiteral("保存(&S)"), QKeySequence::Save));
     file->addAction(makeAction(QStringLiteral("actSaveAs"), QStringLiteral("另存为(&A)…")));
     file->addSeparator();
-    file->addAction(makeAction(QStringLiteral("actPreview"), QStringLiteral("预览(&V)"), QKeySequence(Qt::CTRL | Qt::Key_P)));
+    file->addAction(
+        makeAction(QStringLiteral("actPreview"), QStringLiteral("预览(&V)"), QKeySequence(Qt::CTRL | Qt::Key_P)));
     file->addAction(makeAction(QStringLiteral("actPageSettings"), QStringLiteral("页面设置(&U)…")));
     file->addSeparator();
     file->addAction(makeAction(QStringLiteral("actClose"), QStringLiteral("关闭(&X)")));
@@ -528,8 +528,9 @@ bool ReportDesigner::save()
 bool ReportDesigner::saveAs()
 {
     m_panel->commitPending();
-    const QString proposed = !m_filePath.isEmpty() ? m_filePath
-                                                   : (m_title.isEmpty() ? QStringLiteral("新样式") : m_title) + QStringLiteral(".rmf");
+    const QString proposed = !m_filePath.isEmpty()
+                                 ? m_filePath
+                                 : (m_title.isEmpty() ? QStringLiteral("新样式") : m_title) + QStringLiteral(".rmf");
     QString path = FileDialogs::instance().getSaveFileName(this, QStringLiteral("另存为"), proposed, kFileFilter);
     if (path.isEmpty())
         return false;
@@ -637,15 +638,16 @@ bool ReportDesigner::deleteSelection()
 {
     const QStringList names = m_scene->selectedNames();
     if (!names.isEmpty())
-        return m_doc->edit(QStringLiteral("删除"), [&](ReportLayout &l) { return DesignerOps::removeObjects(l, names); });
+        return m_doc->edit(QStringLiteral("删除"),
+                           [&](ReportLayout &l) { return DesignerOps::removeObjects(l, names); });
     const ReportPage *p = m_scene->page();
     const int band = m_scene->currentBand();
     if (!m_scene->isBandSelected() || !p || band < 0 || band >= int(p->bands().size()))
         return false;
     const ReportBand &b = *p->bands()[size_t(band)];
-    if (!b.objects().empty() &&
-        !MessageService::askYesNo(this, QStringLiteral("确定要删除带区“%1”及其中的全部对象吗？").arg(b.name),
-                                  QStringLiteral("提示")))
+    if (!b.objects().empty()
+        && !MessageService::askYesNo(this, QStringLiteral("确定要删除带区“%1”及其中的全部对象吗？").arg(b.name),
+                                     QStringLiteral("提示")))
         return false;
     const int pageIndex = m_scene->pageIndex();
     const bool done = m_doc->edit(QStringLiteral("删除带区"),
@@ -669,8 +671,9 @@ bool ReportDesigner::cutSelection()
 {
     copySelection();
     const QStringList names = m_scene->selectedNames();
-    return !names.isEmpty() &&
-           m_doc->edit(QStringLiteral("剪切"), [&](ReportLayout &l) { return DesignerOps::removeObjects(l, names); });
+    return !names.isEmpty() && m_doc->edit(QStringLiteral("剪切"), [&](ReportLayout &l) {
+        return DesignerOps::removeObjects(l, names);
+    });
 }
 
 QStringList ReportDesigner::paste()
@@ -768,10 +771,9 @@ void ReportDesigner::closeEvent(QCloseEvent *e)
 {
     m_panel->commitPending();
     if (m_doc->isModified()) {
-        const auto answer = MessageService::instance().show(this, MessageService::Icon::Question,
-                                                            QStringLiteral("系统信息"),
-                                                            QStringLiteral("是否保存当前修改？"),
-                                                            MessageService::Buttons::YesNoCancel);
+        const auto answer =
+            MessageService::instance().show(this, MessageService::Icon::Question, QStringLiteral("系统信息"),
+                                            QStringLiteral("是否保存当前修改？"), MessageService::Buttons::YesNoCancel);
         if (answer == MessageService::Answer::Cancel || (answer == MessageService::Answer::Yes && !save())) {
             e->ignore();
             return;

@@ -65,7 +65,7 @@ public:
     bool openLayoutFile();
     void preview();
     void pageSettings();
-    int addBand(BandType type);                  // on the current page; returns its index
+    int addBand(BandType type); // on the current page; returns its index
     QString addObject(ReportObjectType kind, int bandIndex, QPointF bandPos);
     bool deleteSelection();
     void copySelection();
