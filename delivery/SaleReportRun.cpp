@@ -164,9 +164,10 @@ void TFSaleXSD_Report::refreshDetails(int tab)
 }
 
 namespace {
-qint64 countOf(const SummaryQueries::Statement &st)
+// The one row of a count or totals statement, or a DataSetError with the database's reason.
+QSqlQuery oneRow(QSqlDatabase db, const SummaryQueries::Statement &st)
 {
-    QSqlQuery q(Database::con1());
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(st.sql))
         throw DataSetError(Database::describeError(q.lastError()));
@@ -174,8 +175,10 @@ qint64 countOf(const SummaryQueries::Statement &st)
         q.addBindValue(DataSet::toStorage(v));
     if (!q.exec() || !q.next())
         throw DataSetError(Database::describeError(q.lastError()));
-    return q.value(0).toLongLong();
+    return q;
 }
+
+qint64 countOf(const SummaryQueries::Statement &st) { return oneRow(Database::con1(), st).value(0).toLongLong(); }
 } // namespace
 
 SummaryQueries::Drive TFSaleXSD_Report::productDrive(const QVariant &itemCode) const
@@ -229,14 +232,7 @@ void TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Statement &st)
     QSqlDatabase db = Database::con1();
     if (!SaleReportSums::install(db))
         throw DataSetError(QStringLiteral("明细合计无法计算：数据库连接不可用"));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(st.sql))
-        throw DataSetError(Database::describeError(q.lastError()));
-    for (const QVariant &v : st.binds)
-        q.addBindValue(DataSet::toStorage(v));
-    if (!q.exec() || !q.next())
-        throw DataSetError(Database::describeError(q.lastError()));
+    const QSqlQuery q = oneRow(db, st);
     m_detailRows = q.value(0).toInt();
     m_detailSums.clear();
     for (int i = 1; i <= 4; ++i)
