@@ -8,15 +8,25 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 
+#include <QFile>
 #include <cstdio>
 
-LargeProgram::LargeProgram()
+LargeProgram::LargeProgram(Data data)
 {
     QString error;
     m_file = LargeSalesDb::ensure(&error);
     if (m_file.isEmpty()) {
         std::fprintf(stderr, "cannot build the large database: %s\n", qPrintable(error));
         return;
+    }
+    if (data == Data::ScratchCopy) {
+        const QString copy = m_folder.filePath(QStringLiteral("SalesDB.db"));
+        if (!QFile::copy(m_file, copy)) {
+            std::fprintf(stderr, "cannot copy the large database\n");
+            return;
+        }
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        m_file = copy;
     }
     if (!RawSqlite::available()) {
         std::fprintf(stderr, "libsqlite3 not found\n");
@@ -27,7 +37,7 @@ LargeProgram::LargeProgram()
     AppPaths::setSystemDir(folder);
     AppPaths::setTempDir(folder);
     Clock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0))));
-    ScriptedMessageService::installNew();
+    m_messages = &ScriptedMessageService::installNew();
     LoginContext &ctx = LoginContext::instance();
     ctx.CurUserCode = QStringLiteral("admin");
     ctx.CurUserName = QStringLiteral("系统管理员");

@@ -6,23 +6,21 @@
 // same database with the same kind of note, and the ratio. The window's opening time is printed once.
 // Build: cmake --build build --target bench_notewindow; run: build/benchmarks/bench_notewindow
 // The shared large database is copied first (the extra customers and products go into the copy only).
+#include "benchmarks/LargeProgram.h"
 #include "benchmarks/LargeSalesDb.h"
 #include "benchmarks/RawSqlite.h"
 #include "delivery/NoteSave.h"
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
-#include "platform/os/AppPaths.h"
 #include "platform/os/Clock.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdio>
@@ -105,33 +103,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString error;
-    const QString source = LargeSalesDb::ensure(&error);
-    if (source.isEmpty()) {
-        std::fprintf(stderr, "cannot build the large database: %s\n", qPrintable(error));
+    // A copy of the shared database: the benchmark adds customers and products and saves notes.
+    const LargeProgram program(LargeProgram::Data::ScratchCopy);
+    if (!program.ok())
         return 1;
-    }
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("SalesDB.db"));
-    if (!QFile::copy(source, file)) {
-        std::fprintf(stderr, "cannot copy the large database\n");
-        return 1;
-    }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    AppPaths::setProgramDir(folder.path() + QLatin1Char('/'));
-    AppPaths::setSystemDir(folder.path() + QLatin1Char('/'));
-    AppPaths::setTempDir(folder.path() + QLatin1Char('/'));
-    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
-    Clock::install(std::make_unique<FixedClock>(now));
-    ScriptedMessageService &messages = ScriptedMessageService::installNew();
-    LoginContext &ctx = LoginContext::instance();
-    ctx.CurUserCode = QStringLiteral("admin");
-    ctx.CurUserName = QStringLiteral("系统管理员");
-    ctx.IsSuperUser = true;
-    if (!Database::open(Database::kCon1, file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    ScriptedMessageService &messages = program.messages();
+    const QDateTime now = Clock::instance().now();
     QSqlDatabase db = Database::con1();
 
     // Customers and products up to 100,000 each, one statement each.
@@ -231,7 +208,8 @@ int main(int argc, char **argv)
                                    {QStringLiteral("cbj"), 6.0}};
         const auto t = Timer::now();
         const NoteSave::Stop stop = NoteSave::check(db, n);
-        const NoteSave::Result r = NoteSave::write(db, ctx, n, {false, false, false}, QStringLiteral("送货开单"), now);
+        const NoteSave::Result r =
+            NoteSave::write(db, LoginContext::instance(), n, {false, false, false}, QStringLiteral("送货开单"), now);
         service.push_back(msSince(t));
         if (stop || !r.ok) {
             std::fprintf(stderr, "save failed: %s %s\n", qPrintable(stop.message), qPrintable(r.error));
