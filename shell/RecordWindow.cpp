@@ -74,7 +74,8 @@ bool RecordWindow::modify()
     if (isEditing() || !mayStart(Start::Edit) || refuseEmpty())
         return false;
     m_grid->clearSelection();
-    m_rows->edit();
+    if (!m_rows->edit())
+        return false;
     entryBegun(false);
     setEditing(true);
     focusEntry(false);

@@ -11,11 +11,9 @@
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
-#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
-#include "shell/OperationLog.h"
 #include "shell/PasswordHash.h"
 #include "shell/RecordToolBar.h"
 #include "shell/RightsCheck.h"
@@ -23,7 +21,6 @@
 #include "shell/UserRight.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,12 +47,12 @@ void setTextColour(QWidget *w, const QColor &c)
 }
 } // namespace
 
-TFrmUser::TFrmUser(QWidget *owner, const QString &actionCaption)
-    : QWidget(owner, Qt::Window)
-    , m_actionCaption(actionCaption)
+TFrmUser::TFrmUser(QWidget *owner, const QString &actionCaption) : RecordWindow(owner, actionCaption)
 {
     setObjectName(QStringLiteral("FrmUser"));
     setWindowTitle(kWindowCaption);
+    // A window of its own beside the main window (minimised with it), not a dialog over it.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
     refresh();
@@ -68,8 +65,8 @@ void TFrmUser::buildUi()
     m_bar = new RecordToolBar(this);
     using C = RecordToolBar::Command;
     connect(m_bar->command(C::New), &QAction::triggered, this, &TFrmUser::addNew);
-    connect(m_bar->command(C::Edit), &QAction::triggered, this, &TFrmUser::editCurrent);
-    connect(m_bar->command(C::Delete), &QAction::triggered, this, &TFrmUser::deleteRows);
+    connect(m_bar->command(C::Edit), &QAction::triggered, this, &TFrmUser::modify);
+    connect(m_bar->command(C::Delete), &QAction::triggered, this, &TFrmUser::removeRows);
     connect(m_bar->command(C::Save), &QAction::triggered, this, &TFrmUser::save);
     connect(m_bar->command(C::Cancel), &QAction::triggered, this, &TFrmUser::cancelEdit);
     connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmUser::refresh);
@@ -107,12 +104,13 @@ void TFrmUser::buildUi()
         menu.addAction(m_bar->command(RecordToolBar::Delete));
         menu.exec(m_grid->viewport()->mapToGlobal(p));
     });
+    attach(m_qry, m_grid);
 
     m_code = new QLineEdit(this);
     m_code->setObjectName(QStringLiteral("DBEdit1"));
     m_code->setMaxLength(kCodeWidth);
     connect(m_code, &QLineEdit::editingFinished, this, [this] {
-        if (m_mode != Mode::Browse && m_code->text() != m_acceptedCode)
+        if (isEditing() && m_code->text() != m_acceptedCode)
             checkCode();
     });
     m_name = new QLineEdit(this);
@@ -141,6 +139,8 @@ void TFrmUser::buildUi()
     connect(m_superBox, &UserCheckBox::refused, this, [this] { boxRefused(true); });
     m_rightsButton = new QPushButton(QStringLiteral("权限分配"), this);
     m_rightsButton->setObjectName(QStringLiteral("AdvGlowButton5"));
+    // Enter on the button moves on like everywhere else in the window; only a click assigns rights.
+    m_rightsButton->setAutoDefault(false);
     connect(m_rightsButton, &QPushButton::clicked, this, &TFrmUser::assignRights);
 
     for (QWidget *w : std::initializer_list<QWidget *>{m_code, m_name, m_password, m_memo, m_disabledBox, m_superBox})
@@ -208,9 +208,16 @@ TFrmUser::Record TFrmUser::recordAt(int row) const
                   yes("A_Lock")};
 }
 
+UserRules::Mode TFrmUser::mode() const
+{
+    if (!isEditing())
+        return Mode::Browse;
+    return m_adding ? Mode::Insert : Mode::Edit;
+}
+
 TFrmUser::Record TFrmUser::current() const
 {
-    switch (m_mode) {
+    switch (mode()) {
     case Mode::Insert:
         return Record{};
     case Mode::Edit:
@@ -229,7 +236,7 @@ UserRules::Row TFrmUser::currentRow() const
 
 bool TFrmUser::setCurrentIndex(int row)
 {
-    if (m_mode != Mode::Browse || row < 0 || row >= rowCount())
+    if (isEditing() || row < 0 || row >= rowCount())
         return false;
     return m_qry->setCurrentRow(row);
 }
@@ -277,7 +284,8 @@ void TFrmUser::showRecord()
 
 void TFrmUser::applyState()
 {
-    const ControlState s = controlState(m_mode, currentRow(), actor());
+    const Mode m = mode();
+    const ControlState s = controlState(m, currentRow(), actor());
     const bool flags[] = {s.actNew,     s.actEdit, s.actDelete, s.actSave, s.actCancel,
                           s.actRefresh, s.actFind, s.actFilter, true};
     for (int i = 0; i < RecordToolBar::kCommandCount; ++i)
@@ -293,63 +301,42 @@ void TFrmUser::applyState()
     const QColor colour = s.editColours ? QColor(Qt::black) : kBrowseText;
     for (QWidget *w : std::initializer_list<QWidget *>{m_code, m_name, m_password, m_memo})
         setTextColour(w, colour);
-    m_password->setPlaceholderText(m_mode == Mode::Edit && s.password ? QStringLiteral("不修改密码请留空") : QString());
-    m_bar->setNavigation(m_mode == Mode::Browse, rowCount(), currentIndex());
+    m_password->setPlaceholderText(m == Mode::Edit && s.password ? QStringLiteral("不修改密码请留空") : QString());
+    m_bar->setNavigation(m == Mode::Browse, rowCount(), currentIndex());
 }
 
-void TFrmUser::enterMode(Mode mode)
+void TFrmUser::statesChanged()
 {
-    m_mode = mode;
     showRecord();
     applyState();
 }
 
 void TFrmUser::refresh()
 {
-    if (m_mode != Mode::Browse)
+    if (isEditing())
         return;
     load(current().id);
 }
 
-bool TFrmUser::addNew()
+bool TFrmUser::mayStart(Start what)
 {
-    if (m_mode != Mode::Browse || !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::UserNew, true, this))
-        return false;
-    m_grid->clearSelection();
-    m_editing = Record{};
-    m_acceptedCode.clear();
-    m_mode = Mode::Insert;
-    try {
-        // The new row shows at the end of the list while it is being entered.
-        if (!m_qry->append()) {
-            enterMode(Mode::Browse);
-            return false;
-        }
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-        enterMode(Mode::Browse);
-        return false;
-    }
-    m_grid->clearSelection();
-    enterMode(Mode::Insert);
-    m_code->setFocus();
-    return true;
+    const int right = what == Start::New    ? Rights::XTWH::UserNew
+                      : what == Start::Edit ? Rights::XTWH::UserEdit
+                                            : Rights::XTWH::UserDelete;
+    return RightsCheck::check(Rights::Tree::XTWH, right, true, this);
 }
 
-bool TFrmUser::editCurrent()
+void TFrmUser::entryBegun(bool adding)
 {
-    if (m_mode != Mode::Browse || !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::UserEdit, true, this)
-        || currentIndex() < 0)
-        return false;
-    m_grid->clearSelection();
-    m_editing = current();
+    // Still browsing here: current() is the row as stored (an appended row is empty).
+    m_adding = adding;
+    m_editing = adding ? Record{} : current();
     m_acceptedCode = m_editing.code;
-    if (!m_qry->edit())
-        return false;
-    enterMode(Mode::Edit);
-    m_code->setFocus();
-    return true;
+    // The new row shows at the end of the list while it is being entered, not as a selection.
+    m_grid->clearSelection();
 }
+
+void TFrmUser::focusEntry(bool) { m_code->setFocus(); }
 
 bool TFrmUser::checkCode()
 {
@@ -361,7 +348,7 @@ bool TFrmUser::checkCode()
     const QString code = m_code->text();
     bool taken = false;
     QString error;
-    if (!UserRules::codeTaken(Database::con1(), code, m_mode == Mode::Edit ? m_editing.id : 0, &taken, &error)) {
+    if (!UserRules::codeTaken(Database::con1(), code, mode() == Mode::Edit ? m_editing.id : 0, &taken, &error)) {
         MessageService::error(this, error);
         return false;
     }
@@ -378,24 +365,23 @@ bool TFrmUser::checkCode()
 
 void TFrmUser::boxRefused(bool superBox)
 {
-    if (m_mode == Mode::Browse)
+    const Mode m = mode();
+    if (m == Mode::Browse)
         return;
     const Row row = currentRow();
-    if (m_mode == Mode::Edit && row.locked)
+    if (m == Mode::Edit && row.locked)
         MessageService::information(this, superBox ? kAdminNoUnflag : kAdminNoDisable, kCaption);
     else if (superBox)
         MessageService::information(this, kNoChangeFlag, kCaption);
 }
 
-bool TFrmUser::save()
+bool TFrmUser::checkEntry()
 {
-    if (m_mode == Mode::Browse)
-        return false;
-    PendingInput::commit(this);
+    const Mode m = mode();
     const QString code = m_code->text();
     const QString name = m_name->text();
     const QString password = m_password->text();
-    const SaveCheck check = checkForSave(m_mode, code, name, password);
+    const SaveCheck check = checkForSave(m, code, name, password);
     if (check.field != Field::None) {
         MessageService::information(this, check.message, kCaption);
         (check.field == Field::Code ? m_code : check.field == Field::Name ? m_name : m_password)->setFocus();
@@ -404,10 +390,10 @@ bool TFrmUser::save()
     if (!checkCode())
         return false;
     // The editors are read-only where a change is not allowed; the save checks again all the same.
-    const Row row = m_mode == Mode::Insert ? Row{} : currentRow();
+    const Row row = m == Mode::Insert ? Row{} : currentRow();
     const Actor who = actor();
-    const bool keep = keepsPassword(m_mode, password);
-    if (!mayChangeIdentity(row, who) && (code != m_editing.code || name != m_editing.name || !keep)) {
+    if (!mayChangeIdentity(row, who)
+        && (code != m_editing.code || name != m_editing.name || !keepsPassword(m, password))) {
         MessageService::information(this, kNoChangeProtected, kCaption);
         return false;
     }
@@ -419,18 +405,26 @@ bool TFrmUser::save()
         MessageService::information(this, kAdminNoDisable, kCaption);
         return false;
     }
+    return true;
+}
 
+bool TFrmUser::store()
+{
+    const Mode m = mode();
+    const QString code = m_code->text();
+    const QString name = m_name->text();
+    const QString password = m_password->text();
     try {
         if (!m_qry->isEditing() && !m_qry->edit())
             return false;
         m_qry->setValue(QStringLiteral("A_Code"), code);
         m_qry->setValue(QStringLiteral("A_Name"), name);
-        if (!keep)
+        if (!keepsPassword(m, password))
             m_qry->setValue(QStringLiteral("A_PassWord"), PasswordHash::hash(password));
         m_qry->setBool(QStringLiteral("A_State"), m_disabledBox->isChecked());
         m_qry->setBool(QStringLiteral("A_Flag"), m_superBox->isChecked());
         m_qry->setValue(QStringLiteral("A_Memo"), m_memo->toPlainText());
-        if (m_mode == Mode::Insert) {
+        if (m == Mode::Insert) {
             // A new user is never protected and starts without rights.
             m_qry->setBool(QStringLiteral("A_Lock"), false);
             for (const char *rights : {"A_XTWH", "A_JCSJ", "A_XSGL"})
@@ -445,25 +439,14 @@ bool TFrmUser::save()
     }
     // The session follows its own row, so the screen lock and the password change still find it.
     LoginContext &ctx = LoginContext::instance();
-    if (m_mode == Mode::Edit && sameCode(m_editing.code, ctx.CurUserCode)) {
+    if (m == Mode::Edit && sameCode(m_editing.code, ctx.CurUserCode)) {
         ctx.CurUserCode = code;
         ctx.CurUserName = name;
     }
-    enterMode(Mode::Browse);
     return true;
 }
 
-bool TFrmUser::cancelEdit()
-{
-    if (m_mode == Mode::Browse || !MessageService::askOkCancel(this, kAskCancel, kCaption))
-        return false;
-    m_mode = Mode::Browse;
-    m_qry->cancel(); // drops a row being added
-    enterMode(Mode::Browse);
-    return true;
-}
-
-bool TFrmUser::removeRows(const QList<int> &rows)
+bool TFrmUser::deleteAllOrNone(const QList<int> &rows)
 {
     QList<DataSet::Bookmark> marks;
     for (int r : rows)
@@ -493,11 +476,8 @@ bool TFrmUser::removeRows(const QList<int> &rows)
     return ok;
 }
 
-bool TFrmUser::deleteRows()
+bool TFrmUser::removeChosen()
 {
-    if (m_mode != Mode::Browse || !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::UserDelete, true, this)
-        || currentIndex() < 0)
-        return false;
     const Record cur = current();
     if (cur.locked) {
         MessageService::information(this, kAdminNoDelete, kCaption);
@@ -522,12 +502,12 @@ bool TFrmUser::deleteRows()
         }
     if (!MessageService::askYesNo(this, chosen.size() < 2 ? kAskDeleteOne : kAskDeleteMany, kCaption))
         return false;
-    return removeRows(chosen);
+    return deleteAllOrNone(chosen);
 }
 
 void TFrmUser::moveTo(int how)
 {
-    if (m_mode != Mode::Browse || rowCount() == 0)
+    if (isEditing() || rowCount() == 0)
         return;
     switch (how) {
     case 0:
@@ -547,21 +527,21 @@ void TFrmUser::moveTo(int how)
 
 void TFrmUser::find()
 {
-    if (m_mode != Mode::Browse)
+    if (isEditing())
         return;
     LocateDialog::run(m_grid, QStringLiteral("A_Name"));
 }
 
 void TFrmUser::filter()
 {
-    if (m_mode != Mode::Browse)
+    if (isEditing())
         return;
     FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo"), QStringLiteral("A_Code")});
 }
 
 void TFrmUser::assignRights()
 {
-    if (m_mode != Mode::Browse || currentIndex() < 0
+    if (isEditing() || currentIndex() < 0
         || !RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::UserRightRun, true, this))
         return;
     const Record rec = current();
@@ -591,17 +571,20 @@ bool TFrmUser::eventFilter(QObject *watched, QEvent *event)
     // and Ctrl+A "新增" while browsing. A key no enabled action uses stays with the box.
     if (event->type() == QEvent::ShortcutOverride && m_bar->claimsKey(static_cast<QKeyEvent *>(event)))
         return true; // not accepted: the shortcut fires
-    // Enter moves on to the next box, as in the rest of the program.
+    // Enter moves on to the next box as Tab does (the window does that for the boxes that pass Enter on).
+    // A refused code keeps the focus in its box; the memo would take Enter as a line break.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            if (watched == m_code && m_mode != Mode::Browse && m_code->text() != m_acceptedCode && !checkCode())
+            if (watched == m_code && isEditing() && m_code->text() != m_acceptedCode && !checkCode())
                 return true;
-            focusNextChild();
-            return true;
+            if (watched == m_memo) {
+                focusNextChild();
+                return true;
+            }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return RecordWindow::eventFilter(watched, event);
 }
 
 void TFrmUser::showEvent(QShowEvent *event)
@@ -614,33 +597,13 @@ void TFrmUser::showEvent(QShowEvent *event)
         mine.moveCenter(owner.center());
         move(mine.topLeft());
     }
-    QWidget::showEvent(event);
+    RecordWindow::showEvent(event);
 }
 
-void TFrmUser::closeEvent(QCloseEvent *event)
+bool TFrmUser::mayClose()
 {
-    if (m_mode != Mode::Browse) {
-        const auto answer = MessageService::instance().show(this, MessageService::Icon::Question, kCaption,
-                                                            kAskSaveOnClose, MessageService::Buttons::YesNoCancel);
-        if (answer == MessageService::Answer::Cancel || (answer == MessageService::Answer::Yes && !save())) {
-            event->ignore();
-            return;
-        }
-        if (m_mode != Mode::Browse) { // "No": the changes go
-            m_mode = Mode::Browse;
-            m_qry->cancel();
-            enterMode(Mode::Browse);
-        }
-    }
     // The rights window opened from here goes with this window; it may still hold unsaved rights.
-    if (m_rights && m_rights->parentWidget() == this) {
-        if (!m_rights->close()) {
-            event->ignore();
-            return;
-        }
-    }
-    OperationLog::write(OperationLog::kExit, m_actionCaption);
-    event->accept();
+    return !m_rights || m_rights->parentWidget() != this || m_rights->close();
 }
 
 TFrmUserRight *TFrmUser::rightsWindow() const { return m_rights; }

@@ -1,10 +1,9 @@
 #pragma once
+#include "shell/RecordWindow.h"
 #include "shell/UserRules.h"
 
 #include <QList>
 #include <QPointer>
-#include <QWidget>
-#include <array>
 
 class DBGrid;
 class DataSet;
@@ -21,7 +20,12 @@ class WindowOpener;
 // "用户管理": the program's users (table Employee). The built-in administrator rows are protected:
 // never deleted, disabled or stripped of the super-user flag. Passwords are stored hashed; the
 // password box never shows a stored password and, when editing, left empty keeps it.
-class TFrmUser : public QWidget
+//
+// New, edit, delete, save, cancel, the close question, Enter and the exit line follow the record windows'
+// protocol; what is the user window's own lives in the hooks: every control's state derived from
+// (mode, row, user at the keyboard), the code check, the guarded save, deleting all chosen rows or none,
+// and the rights window that goes with it when it closes. The window frees itself when closed.
+class TFrmUser : public RecordWindow
 {
     Q_OBJECT
 public:
@@ -44,7 +48,8 @@ public:
     // The rights window "权限分配" opened or brought to the front, while it is open.
     TFrmUserRight *rightsWindow() const;
 
-    UserRules::Mode mode() const { return m_mode; }
+    // Browse, or the kind of entry being made (a new row or an existing one).
+    UserRules::Mode mode() const;
     // Rows of the list as shown (a filter hides the others; a row being added counts).
     int rowCount() const;
     int currentIndex() const;
@@ -56,12 +61,7 @@ public:
     // The data set behind the list (Qry_User).
     DataSet *query() const { return m_qry; }
 
-    // The actions.
-    bool addNew();        // "新增"
-    bool editCurrent();   // "编辑"
-    bool deleteRows();    // "删除"
-    bool save();          // "存盘"
-    bool cancelEdit();    // "撤销" (asks first)
+    // The actions besides addNew(), modify(), removeRows(), save() and cancelEdit().
     void refresh();       // "刷新"
     void find();          // "查找"
     void filter();        // "过滤"
@@ -69,7 +69,15 @@ public:
     void moveTo(int how); // 0 first, 1 prior, 2 next, 3 last
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool mayStart(Start what) override;
+    void entryBegun(bool adding) override;
+    void focusEntry(bool adding) override;
+    bool checkEntry() override;
+    bool store() override;
+    bool removeChosen() override;
+    void statesChanged() override;
+    bool mayClose() override;
+
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -82,14 +90,12 @@ private:
     UserRules::Row currentRow() const;
     UserRules::Actor actor() const;
     bool checkCode();
-    void enterMode(UserRules::Mode mode);
     void boxRefused(bool superBox);
-    bool removeRows(const QList<int> &rows);
+    bool deleteAllOrNone(const QList<int> &rows);
 
-    QString m_actionCaption;
     WindowOpener *m_opener = nullptr;
     QPointer<TFrmUserRight> m_rights;
-    UserRules::Mode m_mode = UserRules::Mode::Browse;
+    bool m_adding = false;  // the entry is a new row
     Record m_editing;       // the row being edited, as it was stored
     QString m_acceptedCode; // the code as last accepted by the code check
     bool m_checkingCode = false;

@@ -16,8 +16,10 @@
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -68,6 +70,11 @@ private slots:
     void administratorsDrawnRed();
     void multiDeleteIsAllOrNothing();
     void mainWindowActions();
+    void keysWhileEditing_data();
+    void keysWhileEditing();
+    void enterMovesLikeTab_data();
+    void enterMovesLikeTab();
+    void exitLineOnceByKeys();
 
 private:
     TFrmUser *openWindow();
@@ -139,7 +146,7 @@ void TestUserWindow::protectedAdminBoxesStayReadOnly()
     for (int round = 0; round < 3; ++round) {
         QVERIFY(disabled->isReadOnly() && super->isReadOnly());
         QVERIFY(child<QLineEdit>(w, "DBEdit1")->isReadOnly());
-        QVERIFY(w->editCurrent());
+        QVERIFY(w->modify());
         QVERIFY(disabled->isReadOnly() && super->isReadOnly());
         QVERIFY(!child<QLineEdit>(w, "DBEdit1")->isReadOnly());
         m_fx->messages().clear();
@@ -187,7 +194,7 @@ void TestUserWindow::controlsFollowTheActor()
     QVERIFY(m_fx->loginAs(actor));
     TFrmUser *w = openWindow();
     QVERIFY(w->setCurrentIndex(rowOf(w, row)));
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     QString got;
     for (const char *name : {"DBEdit1", "DBEdit2", "DBEdit3"})
         got.append(child<QLineEdit>(w, name)->isReadOnly() ? QLatin1Char('0') : QLatin1Char('1'));
@@ -204,7 +211,7 @@ void TestUserWindow::saveGuardsWhatTheControlsGuard()
     TFrmUser *w = openWindow();
     // The boxes are read-only, but a value put in by other means is still refused at saving.
     QVERIFY(w->setCurrentIndex(rowOf(w, "boss")));
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     child<QLineEdit>(w, "DBEdit3")->setText("mine");
     QVERIFY(!w->save());
     QCOMPARE(m_fx->messages().texts(), QStringList{kNoChangeProtected});
@@ -214,7 +221,7 @@ void TestUserWindow::saveGuardsWhatTheControlsGuard()
     // A clerk cannot make anyone a super user.
     m_fx->messages().clear();
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     child<UserCheckBox>(w, "DBCheckBox2")->click();
     QCOMPARE(m_fx->messages().texts(), QStringList{kNoChangeFlag});
     child<UserCheckBox>(w, "DBCheckBox2")->setChecked(true);
@@ -294,14 +301,14 @@ void TestUserWindow::editKeepsOrReplacesThePassword()
     TFrmUser *w = openWindow();
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
     const QString hashBefore = stored("A_PassWord", "u1");
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     QVERIFY(child<QLineEdit>(w, "DBEdit3")->text().isEmpty()); // never the stored password
     child<QLineEdit>(w, "DBEdit2")->setText("张三丰");
     QVERIFY(w->save());
     QCOMPARE(stored("A_Name", "u1"), QStringLiteral("张三丰"));
     QCOMPARE(stored("A_PassWord", "u1"), hashBefore);
 
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     child<QLineEdit>(w, "DBEdit3")->setText("New'1");
     QVERIFY(w->save());
     QVERIFY(PasswordHash::verify("New'1", stored("A_PassWord", "u1")));
@@ -312,7 +319,7 @@ void TestUserWindow::codeCheckCountsOnlyOtherRows()
 {
     TFrmUser *w = openWindow();
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     auto *code = child<QLineEdit>(w, "DBEdit1");
     // Another user's code is refused when the box is left; it stays in the box to be corrected.
     code->setText("u2");
@@ -346,7 +353,7 @@ void TestUserWindow::duplicateCodeToldOnce()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     auto *code = child<QLineEdit>(w, "DBEdit1");
     code->setFocus();
     code->setText("U2");
@@ -387,7 +394,7 @@ void TestUserWindow::renamingOneselfKeepsTheSession()
     QVERIFY(m_fx->loginAs("clerk"));
     TFrmUser *w = openWindow();
     QVERIFY(w->setCurrentIndex(rowOf(w, "clerk")));
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     child<QLineEdit>(w, "DBEdit1")->setText("clerk2");
     child<QLineEdit>(w, "DBEdit2")->setText("文员二");
     QVERIFY(w->save());
@@ -430,7 +437,7 @@ void TestUserWindow::deleteRules()
     w->selectRows(rows);
     for (int a : answers)
         m_fx->messages().queueAnswer(a ? Answer::Yes : Answer::No);
-    w->deleteRows();
+    w->removeRows();
     QCOMPARE(m_fx->messages().texts(), messages);
     QStringList codes;
     QSqlQuery q(m_fx->db());
@@ -449,8 +456,8 @@ void TestUserWindow::missingRightChangesNothing()
     TFrmUser *w = openWindow();
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
     QVERIFY(!w->addNew());
-    QVERIFY(!w->editCurrent());
-    QVERIFY(!w->deleteRows());
+    QVERIFY(!w->modify());
+    QVERIFY(!w->removeRows());
     w->assignRights();
     QCOMPARE(m_fx->messages().texts(), QStringList(4, RightsCheck::kNoRightMessage));
     QCOMPARE(w->mode(), Mode::Browse);
@@ -509,7 +516,7 @@ void TestUserWindow::closeWhileEditing()
     QFETCH(QString, name);
     TFrmUser *w = openWindow();
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     child<QLineEdit>(w, "DBEdit2")->setText("张三改");
     m_fx->messages().queueAnswer(Answer(answer));
     QCOMPARE(w->close(), closed);
@@ -550,7 +557,7 @@ void TestUserWindow::windowKeysWinOverTheBoxes()
     QVERIFY(QTest::qWaitForWindowActive(w));
     QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
     if (editing)
-        QVERIFY(w->editCurrent());
+        QVERIFY(w->modify());
     QWidget *target = w->findChild<QWidget *>(box);
     QVERIFY(target);
     target->setFocus();
@@ -598,7 +605,7 @@ void TestUserWindow::navigationAndFilter()
     last->trigger();
     QCOMPARE(w->currentIndex(), w->rowCount() - 1);
     QVERIFY(!last->isEnabled() && first->isEnabled());
-    QVERIFY(w->editCurrent());
+    QVERIFY(w->modify());
     QVERIFY(!first->isEnabled() && !next->isEnabled());
     w->moveTo(0); // F1 while editing: nothing
     QCOMPARE(w->currentIndex(), w->rowCount() - 1);
@@ -724,7 +731,7 @@ void TestUserWindow::multiDeleteIsAllOrNothing()
     w->selectRows({rowOf(w, "u1"), rowOf(w, "u2")});
     QVERIFY(m_fx->exec("Delete From Employee Where A_Code = 'u2'")); // by another workstation meanwhile
     m_fx->messages().queueAnswer(Answer::Yes);
-    QVERIFY(!w->deleteRows());
+    QVERIFY(!w->removeRows());
     QCOMPARE(m_fx->messages().texts(), (QStringList{kAskDeleteMany, DataSet::kConflictMessage}));
     QCOMPARE(stored("A_Name", "u1"), QStringLiteral("张三"));
     QCOMPARE(w->rowCount(), 5);
@@ -781,6 +788,182 @@ void TestUserWindow::mainWindowActions()
         titles << m.title;
     QCOMPARE(titles, QStringList{"密码更改"});
     QCOMPARE(m_fx->messages().texts(), QStringList{TFrmSysLock::kAskLock});
+}
+
+namespace {
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+// Chinese arrives from the input method as one commit to the focused box.
+void commitText(const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(focus, &commit);
+}
+
+QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+int exitLines(TestFixture &f) { return f.scalar("Select count(*) From SysLog Where A_Act = '退出'").toInt(); }
+} // namespace
+
+void TestUserWindow::keysWhileEditing_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<int>("key"); // Esc: 关闭; Ctrl+Z: 撤销
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("question");
+    for (bool adding : {true, false}) {
+        const char *kind = adding ? "new user" : "edited user";
+        QTest::addRow("%s, Esc, yes: saved and closed", kind)
+            << adding << int(Qt::Key_Escape) << int(Answer::Yes) << true << true << kAskSaveOnClose;
+        QTest::addRow("%s, Esc, no: dropped and closed", kind)
+            << adding << int(Qt::Key_Escape) << int(Answer::No) << true << false << kAskSaveOnClose;
+        QTest::addRow("%s, Esc, cancel: still editing", kind)
+            << adding << int(Qt::Key_Escape) << int(Answer::Cancel) << false << false << kAskSaveOnClose;
+        QTest::addRow("%s, Ctrl+Z, ok: dropped", kind)
+            << adding << int(Qt::Key_Z) << int(Answer::Ok) << false << false << kAskCancel;
+        QTest::addRow("%s, Ctrl+Z, cancel: still editing", kind)
+            << adding << int(Qt::Key_Z) << int(Answer::Cancel) << false << false << kAskCancel;
+    }
+}
+
+// An entry typed at the keyboard and left with Esc (the close question) or Ctrl+Z (the cancel question):
+// each answer keeps, saves or drops it as it says, and a closing window writes its exit line once.
+void TestUserWindow::keysWhileEditing()
+{
+    QFETCH(bool, adding);
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    QFETCH(QString, question);
+    TFrmUser *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const int usersBefore = m_fx->scalar("Select count(*) From Employee").toInt();
+    if (adding) {
+        child<QLineEdit>(w, "DBEdit2")->setFocus();
+        press(Qt::Key_A, Qt::ControlModifier); // 新增
+        QCOMPARE(w->mode(), Mode::Insert);
+        QCOMPARE(focusName(), QStringLiteral("DBEdit1"));
+        QTest::keyClicks(QApplication::focusWidget(), "u5");
+        press(Qt::Key_Return);
+    } else {
+        QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+        child<QLineEdit>(w, "DBEdit2")->setFocus();
+        press(Qt::Key_E, Qt::ControlModifier); // 编辑
+        QCOMPARE(w->mode(), Mode::Edit);
+        QCOMPARE(focusName(), QStringLiteral("DBEdit1"));
+        press(Qt::Key_Return);
+    }
+    QCOMPARE(focusName(), QStringLiteral("DBEdit2"));
+    child<QLineEdit>(w, "DBEdit2")->clear();
+    commitText(QStringLiteral("王五"));
+    press(Qt::Key_Return);
+    QCOMPARE(focusName(), QStringLiteral("DBEdit3"));
+    QTest::keyClicks(QApplication::focusWidget(), "pw");
+    QVERIFY(m_fx->messages().boxes().isEmpty());
+    const int exitsBefore = exitLines(*m_fx);
+
+    m_fx->messages().queueAnswer(Answer(answer));
+    press(Qt::Key(key), key == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(m_fx->messages().texts(), QStringList{question});
+    const bool stillEditing = !closed && Answer(answer) == Answer::Cancel;
+    if (closed) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_window);
+    } else {
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->mode(), stillEditing ? (adding ? Mode::Insert : Mode::Edit) : Mode::Browse);
+    }
+    QCOMPARE(exitLines(*m_fx) - exitsBefore, closed ? 1 : 0);
+    const QString code = adding ? QStringLiteral("u5") : QStringLiteral("u1");
+    QCOMPARE(stored("A_Name", code), saved ? QStringLiteral("王五") : adding ? QString() : QStringLiteral("张三"));
+    QCOMPARE(PasswordHash::verify("pw", stored("A_PassWord", code)), saved);
+    QCOMPARE(m_fx->scalar("Select count(*) From Employee").toInt(), usersBefore + (adding && saved ? 1 : 0));
+    if (stillEditing) { // the entry is intact: Ctrl+S stores it
+        QCOMPARE(child<QLineEdit>(w, "DBEdit2")->text(), QStringLiteral("王五"));
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w->mode(), Mode::Browse);
+        QCOMPARE(stored("A_Name", code), QStringLiteral("王五"));
+        QVERIFY(PasswordHash::verify("pw", stored("A_PassWord", code)));
+    }
+}
+
+void TestUserWindow::enterMovesLikeTab_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("code") << "DBEdit1";
+    QTest::newRow("name") << "DBEdit2";
+    QTest::newRow("password") << "DBEdit3";
+    QTest::newRow("memo") << "DBMemo1";
+    QTest::newRow("disabled box") << "DBCheckBox1";
+}
+
+// Enter in a box of the entry goes where Tab goes and changes nothing in the entry (no line break in the
+// memo, no box ticked).
+void TestUserWindow::enterMovesLikeTab()
+{
+    QFETCH(QString, box);
+    TFrmUser *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u1")));
+    QVERIFY(w->modify());
+    auto *start = w->findChild<QWidget *>(box);
+    QVERIFY(start);
+    start->setFocus();
+    QCOMPARE(QApplication::focusWidget(), start);
+    press(Qt::Key_Tab);
+    QWidget *byTab = QApplication::focusWidget();
+    QVERIFY(byTab != start);
+    start->setFocus();
+    press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), byTab);
+    QCOMPARE(w->mode(), Mode::Edit);
+    QVERIFY(m_fx->messages().texts().isEmpty());
+    QCOMPARE(child<QPlainTextEdit>(w, "DBMemo1")->toPlainText(), QString());
+    QVERIFY(!child<UserCheckBox>(w, "DBCheckBox1")->isChecked());
+    press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w->mode(), Mode::Browse);
+    QCOMPARE(stored("A_Memo", "u1"), QString());
+    QCOMPARE(stored("A_State", "u1").toInt(), 0);
+}
+
+// Esc closes a browsing window at once; a close refused while editing writes nothing, and the window
+// that finally closes writes its exit line once.
+void TestUserWindow::exitLineOnceByKeys()
+{
+    TFrmUser *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const int before = exitLines(*m_fx);
+    QVERIFY(w->setCurrentIndex(rowOf(w, "u2")));
+    child<QLineEdit>(w, "DBEdit2")->setFocus();
+    press(Qt::Key_E, Qt::ControlModifier);
+    m_fx->messages().queueAnswer(Answer::Cancel);
+    press(Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QCOMPARE(exitLines(*m_fx), before);
+    m_fx->messages().queueAnswer(Answer::Ok);
+    press(Qt::Key_Z, Qt::ControlModifier); // 撤销
+    QCOMPARE(w->mode(), Mode::Browse);
+    press(Qt::Key_Escape); // browsing: no question
+    QCOMPARE(m_fx->messages().texts(), (QStringList{kAskSaveOnClose, kAskCancel}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_window);
+    QCOMPARE(exitLines(*m_fx) - before, 1);
+    QCOMPARE(m_fx->scalar("Select A_ActLog From SysLog Where A_Act = '退出' Order By A_ID Desc").toString(),
+             TFrmUser::kWindowCaption);
 }
 
 QTEST_MAIN(TestUserWindow)
