@@ -50,15 +50,15 @@ RecordToolBar::RecordToolBar(QWidget *window) : QToolBar(window)
     }
     connect(m_commands[Close], &QAction::triggered, window, &QWidget::close);
     addSeparator();
-    const char *moveCaptions[] = {"首条", "上条", "下条", "末条"};
-    const char *moveNames[] = {"First", "Prior", "Next", "Last"};
+    const ActionTable::Entry moves[] = {{"First", "首条", "F1", "快捷键(F1)"},
+                                        {"Prior", "上条", "F2", "快捷键(F2)"},
+                                        {"Next", "下条", "F3", "快捷键(F3)"},
+                                        {"Last", "末条", "F4", "快捷键(F4)"}};
+    // On the bar only: a window that hides the bar has no moves either.
+    const QList<QAction *> madeMoves = ActionTable::make(window, moves, this);
     for (int i = 0; i < 4; ++i) {
-        auto *a = new QAction(QString::fromUtf8(moveCaptions[i]), window);
-        a->setObjectName(QString::fromLatin1(moveNames[i]));
-        a->setShortcut(QKeySequence(Qt::Key_F1 + i));
-        a->setToolTip(QStringLiteral("快捷键(F%1)").arg(i + 1));
-        a->setIcon(image(moveNames[i]));
-        addAction(a);
+        QAction *a = madeMoves.at(i);
+        a->setIcon(image(moves[i].name));
         connect(a, &QAction::triggered, this, [this, i] { emit moveRequested(i); });
         m_moves[i] = a;
     }

@@ -69,12 +69,13 @@ void TFrmUserRight::buildUi()
     connect(m_actRefresh, &QAction::triggered, this, &TFrmUserRight::reloadUsers);
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
     bar->addSeparator();
-    const ActionTable::Entry moves[] = {
-        {"First", "首条", "F1"}, {"Prior", "上条", "F2"}, {"Next", "下条", "F3"}, {"Last", "末条", "F4"}};
+    const ActionTable::Entry moves[] = {{"First", "首条", "F1", "快捷键(F1)"},
+                                        {"Prior", "上条", "F2", "快捷键(F2)"},
+                                        {"Next", "下条", "F3", "快捷键(F3)"},
+                                        {"Last", "末条", "F4", "快捷键(F4)"}};
     const QList<QAction *> moveActions = ActionTable::make(this, moves, bar);
     for (int i = 0; i < 4; ++i) {
         m_nav[i] = moveActions.at(i);
-        m_nav[i]->setToolTip(QStringLiteral("快捷键(F%1)").arg(i + 1));
         connect(m_nav[i], &QAction::triggered, this, [this, i] { moveUser(i); });
     }
 

@@ -53,23 +53,21 @@ TFrmBaseSMS::TFrmBaseSMS(QWidget *owner) : QDialog(owner)
     m_actions = SmsCommon::addToolActions(
         this, bar,
         {
-            {"Act_Add", "新增", QKeySequence(QStringLiteral("Ctrl+A")), [this] { addPhrase(); }},
-            {"Act_Edit", "编辑", QKeySequence(QStringLiteral("Ctrl+E")), [this] { editPhrase(); }},
-            {"Act_Delete", "删除", QKeySequence(QStringLiteral("Ctrl+D")), [this] { deletePhrases(); }},
-            {"Act_Refresh", "刷新", QKeySequence(Qt::Key_F5), [this] { m_browser->reload(); }},
-            {"Act_Filter", "过滤", QKeySequence(QStringLiteral("Ctrl+M")),
+            {{"Act_Add", "新增", "Ctrl+A"}, [this] { addPhrase(); }},
+            {{"Act_Edit", "编辑", "Ctrl+E"}, [this] { editPhrase(); }},
+            {{"Act_Delete", "删除", "Ctrl+D"}, [this] { deletePhrases(); }},
+            {{"Act_Refresh", "刷新", "F5"}, [this] { m_browser->reload(); }},
+            {{"Act_Filter", "过滤", "Ctrl+M"},
              [this] {
                  FilterDialog::run(m_browser->grid(), {QStringLiteral("fName"), QStringLiteral("fUserName")});
              }},
             // Export has no key of its own: Ctrl+M belongs to the filter.
-            {"Act_Export", "导出", QKeySequence(),
+            {{"Act_Export", "导出", ""},
              [this] { ExportGridToExcel(m_browser->grid(), windowTitle(), windowTitle()); }},
-            {"Act_Print", "打印", QKeySequence(Qt::Key_F11), [this] { runLayout(Print, ListLayoutRun::Mode::Print); }},
-            {"Act_Preview", "预览", QKeySequence(Qt::Key_F10),
-             [this] { runLayout(Print, ListLayoutRun::Mode::Preview); }},
-            {"Act_Design", "设计", QKeySequence(Qt::Key_F12),
-             [this] { runLayout(Design, ListLayoutRun::Mode::Design); }},
-            {"Act_Close", "关闭", QKeySequence(Qt::Key_Escape), [this] { close(); }},
+            {{"Act_Print", "打印", "F11"}, [this] { runLayout(Print, ListLayoutRun::Mode::Print); }},
+            {{"Act_Preview", "预览", "F10"}, [this] { runLayout(Print, ListLayoutRun::Mode::Preview); }},
+            {{"Act_Design", "设计", "F12"}, [this] { runLayout(Design, ListLayoutRun::Mode::Design); }},
+            {{"Act_Close", "关闭", "Esc"}, [this] { close(); }},
         });
     bar->addSeparator();
     m_browser->searchEdit()->setMaximumWidth(200);

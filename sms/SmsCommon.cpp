@@ -28,28 +28,21 @@ void writeLog(const QString &action, const QString &text)
 
 QList<QAction *> addToolActions(QWidget *window, QToolBar *bar, const std::vector<ToolAction> &actions)
 {
-    QList<QAction *> made;
-    for (const ToolAction &d : actions) {
-        auto *a = new QAction(QString::fromUtf8(d.text), window);
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setShortcut(d.key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        if (d.hint)
-            a->setToolTip(QString::fromUtf8(d.hint));
-        QObject::connect(a, &QAction::triggered, window, d.run);
-        window->addAction(a);
-        bar->addAction(a);
-        made << a;
+    std::vector<ActionTable::Entry> entries;
+    for (const ToolAction &d : actions)
+        entries.push_back(d.entry);
+    const QList<QAction *> made = ActionTable::make(window, entries.data(), entries.data() + entries.size(), window,
+                                                    Qt::WidgetWithChildrenShortcut);
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        QObject::connect(made.at(int(i)), &QAction::triggered, window, actions[i].run);
+        bar->addAction(made.at(int(i)));
     }
     return made;
 }
 
 QAction *findAction(const QList<QAction *> &actions, const QString &name)
 {
-    for (QAction *a : actions)
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
+    return ActionTable::find(actions, name.toLatin1().constData());
 }
 
 } // namespace SmsCommon

@@ -1,5 +1,6 @@
 #pragma once
-#include <QKeySequence>
+#include "platform/widgets/ActionTable.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -22,13 +23,10 @@ void writeLog(const QString &action, const QString &text);
 // what it does, and its hint.
 struct ToolAction
 {
-    const char *name;
-    const char *text;
-    QKeySequence key;
+    ActionTable::Entry entry; // objectName, caption, key as written in menus ("Ctrl+A", "F5", "Esc"; "" none), hint
     std::function<void()> run;
-    const char *hint = nullptr;
 };
-// Creates the actions on `window` and puts them on `bar` in order.
+// Creates the actions on `window` (ActionTable) and puts them on `bar` in order.
 QList<QAction *> addToolActions(QWidget *window, QToolBar *bar, const std::vector<ToolAction> &actions);
 // The action of `actions` with this objectName, or nullptr.
 QAction *findAction(const QList<QAction *> &actions, const QString &name);

@@ -5,6 +5,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
 #include "platform/office/GridExcelExport.h"
+#include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/GridLayout.h"
@@ -90,39 +91,56 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("AdvToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto add = [&](const char *name, const char *text, const QKeySequence &key, QStyle::StandardPixmap icon) {
-        auto *a = new QAction(style()->standardIcon(icon), QString::fromUtf8(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        bar->addAction(a);
-        addAction(a);
-        return a;
+    const ActionTable::Entry defs[] = {
+        {"Action1", "清除", ""},
+        {"First", "首条", "F1", "快捷键(F1)"},
+        {"Prior", "上条", "F2", "快捷键(F2)"},
+        {"Next", "下条", "F3", "快捷键(F3)"},
+        {"Last", "末条", "F4", "快捷键(F4)"},
+        {"Action4", "导出", "Ctrl+S"},
+        {"Action2", "预览", "Ctrl+F2"},
+        {"Action5", "打印", "Ctrl+P"},
+        {"Action3", "设计", "F12"},
+        {"Action6", "刷新", "F5"},
+        {"Action7", "查找", "Ctrl+F"},
+        {"Action8", "过滤", "Ctrl+M"},
+        {"Action9", "关闭", "Esc"},
     };
-    QAction *clear = add("Action1", "清除", {}, QStyle::SP_TrashIcon);
-    bar->addSeparator();
-    const char *navNames[] = {"首条", "上条", "下条", "末条"};
-    const char *navObjects[] = {"First", "Prior", "Next", "Last"};
-    const QStyle::StandardPixmap navIcons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
-                                               QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_TrashIcon,
+                                            QStyle::SP_MediaSkipBackward,
+                                            QStyle::SP_MediaSeekBackward,
+                                            QStyle::SP_MediaSeekForward,
+                                            QStyle::SP_MediaSkipForward,
+                                            QStyle::SP_DialogSaveButton,
+                                            QStyle::SP_FileDialogContentsView,
+                                            QStyle::SP_FileDialogDetailedView,
+                                            QStyle::SP_FileDialogInfoView,
+                                            QStyle::SP_BrowserReload,
+                                            QStyle::SP_FileDialogStart,
+                                            QStyle::SP_FileDialogListView,
+                                            QStyle::SP_DialogCloseButton};
+    // The keys work anywhere in the window; the bar shows the buttons in groups.
+    const QList<QAction *> made = ActionTable::make(this, defs);
+    for (int i = 0; i < made.size(); ++i) {
+        made.at(i)->setIcon(style()->standardIcon(icons[i]));
+        bar->addAction(made.at(i));
+        if (i == 0 || i == 4 || i == 8 || i == 11)
+            bar->addSeparator();
+    }
+    auto act = [&made](const char *name) { return ActionTable::find(made, name); };
+    QAction *clear = act("Action1");
     for (int i = 0; i < 4; ++i) {
-        m_nav[i] = add(navObjects[i], navNames[i], QKeySequence(Qt::Key_F1 + i), navIcons[i]);
-        m_nav[i]->setToolTip(QStringLiteral("快捷键(F%1)").arg(i + 1));
+        m_nav[i] = made.at(1 + i);
         connect(m_nav[i], &QAction::triggered, this, [this, i] { moveTo(i); });
     }
-    bar->addSeparator();
-    QAction *exportAct = add("Action4", "导出", QKeySequence(QStringLiteral("Ctrl+S")), QStyle::SP_DialogSaveButton);
-    QAction *preview =
-        add("Action2", "预览", QKeySequence(QStringLiteral("Ctrl+F2")), QStyle::SP_FileDialogContentsView);
-    QAction *print = add("Action5", "打印", QKeySequence(QStringLiteral("Ctrl+P")), QStyle::SP_FileDialogDetailedView);
-    QAction *design = add("Action3", "设计", QKeySequence(Qt::Key_F12), QStyle::SP_FileDialogInfoView);
-    bar->addSeparator();
-    QAction *refresh = add("Action6", "刷新", QKeySequence(Qt::Key_F5), QStyle::SP_BrowserReload);
-    QAction *findAct = add("Action7", "查找", QKeySequence(QStringLiteral("Ctrl+F")), QStyle::SP_FileDialogStart);
-    QAction *filterAct = add("Action8", "过滤", QKeySequence(QStringLiteral("Ctrl+M")), QStyle::SP_FileDialogListView);
-    bar->addSeparator();
-    QAction *closeAct = add("Action9", "关闭", QKeySequence(Qt::Key_Escape), QStyle::SP_DialogCloseButton);
+    QAction *exportAct = act("Action4");
+    QAction *preview = act("Action2");
+    QAction *print = act("Action5");
+    QAction *design = act("Action3");
+    QAction *refresh = act("Action6");
+    QAction *findAct = act("Action7");
+    QAction *filterAct = act("Action8");
+    QAction *closeAct = act("Action9");
     connect(clear, &QAction::triggered, this, &TFrmSysEvent::Action1Execute);
     connect(exportAct, &QAction::triggered, this, &TFrmSysEvent::Action4Execute);
     connect(preview, &QAction::triggered, this, &TFrmSysEvent::Action2Execute);

@@ -17,6 +17,8 @@ QList<QAction *> make(QWidget *window, const Entry *begin, const Entry *end, QWi
         if (*e->key)
             a->setShortcut(QKeySequence(QString::fromLatin1(e->key)));
         a->setShortcutContext(context);
+        if (e->hint)
+            a->setToolTip(QString::fromUtf8(e->hint));
         host->addAction(a);
         made << a;
     }

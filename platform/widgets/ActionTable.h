@@ -11,15 +11,15 @@ class QWidget;
 // itself, so the key works wherever the focus is inside it, or the tool bar that shows them).
 //
 //   const ActionTable::Entry defs[] = {{"Action1", "新增", "Ctrl+A"}, {"Action9", "关闭", "Esc"}};
-//   for (QAction *a : ActionTable::make(this, defs))
-//       bar->addAction(a);
+//   bar->addActions(ActionTable::make(this, defs)); // keys anywhere in the window, buttons on the bar
 namespace ActionTable {
 
 struct Entry
 {
-    const char *name;    // objectName (Latin-1)
-    const char *caption; // UTF-8
-    const char *key;     // the key as written in menus ("Ctrl+S", "F5", "Esc"); "" for none
+    const char *name;           // objectName (Latin-1)
+    const char *caption;        // UTF-8
+    const char *key;            // the key as written in menus ("Ctrl+S", "F5", "Esc"); "" for none
+    const char *hint = nullptr; // tool tip (UTF-8); none: the caption
 };
 
 // In the table's order. `host` defaults to the window.
