@@ -93,6 +93,7 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDial
     endCode = new QLineEdit(this);
     codeList = new QLineEdit(this);
     CheckBox1 = new QCheckBox(QStringLiteral("打印空白报表"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     numberBlanks = new QCheckBox(QStringLiteral("空白报表中打印单据编号"), this);
     copies = new QSpinBox(this);
     copies->setRange(1, 999);
@@ -137,6 +138,8 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDial
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     updateEnabling();
 }
+
+void TFrmBatchPrint::setBlankForms(bool blank) { CheckBox1->setChecked(blank); }
 
 void TFrmBatchPrint::updateEnabling()
 {

@@ -31,6 +31,8 @@ public:
 
     // Fills "报表名称" with the note layouts, only the default one when `onlyDefault` (settings row 1081).
     void loadLayouts(bool onlyDefault);
+    // "打印空白报表" as the window opens.
+    void setBlankForms(bool blank);
 
     QComboBox *layoutBox = nullptr;    // "报表名称"
     QRadioButton *rangeMode = nullptr; // "按单号范围"
@@ -38,7 +40,6 @@ public:
     QLineEdit *startCode = nullptr;    // "起始编号："
     QLineEdit *endCode = nullptr;      // "结束编号："
     QLineEdit *codeList = nullptr;     // "单据编号："
-    QCheckBox *CheckBox1 = nullptr;    // "打印空白报表"
     QCheckBox *numberBlanks = nullptr; // "空白报表中打印单据编号"
     QSpinBox *copies = nullptr;        // "打印份数(1-999)："
     QCheckBox *hidePrices = nullptr;   // "不显示价格"
@@ -49,6 +50,7 @@ public:
     void updateEnabling();
 
 private:
+    QCheckBox *CheckBox1 = nullptr; // "打印空白报表"
     LayoutStore m_store;
     QList<StoredLayout> m_layouts;
 };

@@ -119,7 +119,7 @@ bool batchPrint(TFSaleXSD &w, bool blank)
     const QString code = listEmpty(w) ? QString() : list->value(QStringLiteral("code")).toString();
     batch.startCode->setText(code);
     batch.endCode->setText(code);
-    batch.CheckBox1->setChecked(blank);
+    batch.setBlankForms(blank);
     // "Only the default layout" is not kept in the login cache: it is read from the table.
     batch.loadLayouts(Settings::flag(SettingsRow::kOneNoteLayout));
     batch.hidePrices->setChecked(Settings::flag(SettingsRow::kHidePrices));

@@ -26,7 +26,7 @@ bool apply(TFMain *main, const QString &code, const LoginCheck::User &user, QStr
             main->ApplyRights();
         SettingsLoader::LoadSysParams(*main, Database::con1(), ctx.IsSuperUser);
         SettingsLoader::LoadSysFields(*main, Database::con1());
-        main->Timer2->start();
+        main->greetingTimer()->start();
         logged = main->WriteLog(OperationLog::kEnter, kAppTitle, error);
         main->markLoggedIn();
     }

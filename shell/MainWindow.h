@@ -110,11 +110,14 @@ public:
     void registerWindow(const QString &actionName, std::function<QWidget *(QWidget *owner)> factory);
     TMainWindowShell *shell() const { return m_shell; }
 
-    TBackgroundPicture *Image1 = nullptr;
+    // The background picture filling the window ("Image1"); the screen lock shows it too.
+    TBackgroundPicture *background() const { return Image1; }
+    // The greeting's one-second tick ("Timer2"), switched on by the login.
+    QTimer *greetingTimer() const { return Timer2; }
+
     // The two report engines all printing goes through: note and statement layouts, list and summary layouts.
     ReportEngine *RMReport1 = nullptr;
     ReportEngine *RMReportAll = nullptr;
-    QTimer *Timer2 = nullptr; // greeting tick, switched on by the login
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -126,6 +129,8 @@ private:
     void FormShow();
     void createActions();
 
+    TBackgroundPicture *Image1 = nullptr;
+    QTimer *Timer2 = nullptr;
     SysParamsCache m_sysParams;
     SysFieldsList m_sysFields;
     bool m_loginDone = false;

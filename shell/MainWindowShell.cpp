@@ -191,7 +191,7 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
     m_trayAnimation->start();
 
     // Greeting (switched on by the login) and the clock.
-    connect(main->Timer2, &QTimer::timeout, this, &TMainWindowShell::Timer2Timer);
+    connect(main->greetingTimer(), &QTimer::timeout, this, &TMainWindowShell::Timer2Timer);
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &TMainWindowShell::updateClock);

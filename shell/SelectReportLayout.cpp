@@ -105,6 +105,10 @@ void TFrmSelectReport::reload(qint64 selectId)
                       : 0);
 }
 
+void TFrmSelectReport::setDocumentName(const QString &name) { Label1->setText(name); }
+
+void TFrmSelectReport::setHidePrices(bool hide) { CheckBox1->setChecked(hide); }
+
 int TFrmSelectReport::currentIndex() const
 {
     const int r = DBGrid1->currentRow();
@@ -327,9 +331,9 @@ void open(const QString &className, bool print, qint64 rowCount, QWidget *owner)
     TFrmSelectReport w(owner, className, print, rowCount, store);
     const QString term =
         className == LayoutStore::kClassNote ? Settings::term(Settings::Term::DeliveryNote) : QString();
-    w.Label1->setText(className == LayoutStore::kClassNote ? (term.isEmpty() ? QStringLiteral("送货单") : term)
+    w.setDocumentName(className == LayoutStore::kClassNote ? (term.isEmpty() ? QStringLiteral("送货单") : term)
                                                            : QStringLiteral("对账单"));
-    w.CheckBox1->setChecked(Settings::flag(SettingsRow::kHidePrices));
+    w.setHidePrices(Settings::flag(SettingsRow::kHidePrices));
     MessageService::modal(&w);
 }
 } // namespace SelectReportLayout

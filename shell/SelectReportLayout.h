@@ -21,12 +21,12 @@ public:
     TFrmSelectReport(QWidget *owner, const QString &className, bool print, qint64 rowCount,
                      const LayoutStore &store = LayoutStore());
 
-    QLabel *Label1 = nullptr;
-    QCheckBox *CheckBox1 = nullptr; // "不显示单价和金额"
-    QTableWidget *DBGrid1 = nullptr;
-
     QString className() const { return m_class; }
     const QList<StoredLayout> &layouts() const { return m_layouts; }
+    // What the green title names ("送货单" or the firm's term for it, "对账单").
+    void setDocumentName(const QString &name);
+    // "不显示单价和金额" as the chooser opens.
+    void setHidePrices(bool hide);
     int currentIndex() const;
     void selectRow(int row);
 
@@ -50,6 +50,10 @@ protected:
 private:
     void reload(qint64 selectId = 0);
     void makeSelectedDefault();
+
+    QLabel *Label1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr; // "不显示单价和金额"
+    QTableWidget *DBGrid1 = nullptr;
 
     QString m_class;
     bool m_print;

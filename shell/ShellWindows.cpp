@@ -35,7 +35,7 @@ void registerWindows(TFMain &main)
                         [captionOf](QWidget *owner) { return new TFrmSysInfo(owner, captionOf("Act_SysSet")); });
     main.registerWindow(QStringLiteral("Act_ChangePWD"), [](QWidget *owner) { return new TFrmChangePWD(owner); });
     main.shell()->registerHandler(QStringLiteral("Act_Lock"),
-                                  [&main] { TFrmSysLock::lockScreen(&main, main.Image1, main.shell()->tray()); });
+                                  [&main] { TFrmSysLock::lockScreen(&main, main.background(), main.shell()->tray()); });
 }
 
 } // namespace Shell

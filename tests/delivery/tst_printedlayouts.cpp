@@ -187,7 +187,7 @@ void TestPrintedLayouts::blankForms()
     TFrmBatchPrint w(nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
     w.layoutBox->setCurrentIndex(w.layoutBox->findText(name));
     QCOMPARE(w.layoutBox->currentText(), name);
-    w.CheckBox1->setChecked(true);
+    w.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
     w.numberBlanks->setChecked(numbered);
     w.copies->setValue(2);
     QVERIFY2(w.RzBitBtn2Click(false), qPrintable(fx.messages().texts().join(u'\n')));

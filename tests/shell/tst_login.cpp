@@ -155,7 +155,7 @@ void TestLogin::failedChecks()
     QVERIFY(!LoginContext::instance().IsSuperUser);
     QVERIFY(LoginContext::instance().SkipCloseConfirm);
     QCOMPARE(logs, 0);
-    QVERIFY(!main.Timer2->isActive());
+    QVERIFY(!main.findChild<QTimer *>("Timer2")->isActive());
     QVERIFY(!QFile::exists(fx.programFile("AppParm.ini")));
 }
 
@@ -214,7 +214,7 @@ void TestLogin::successfulLogin()
     QCOMPARE(main.action("Act_SysSet")->isVisible(), super);
     QCOMPARE(main.action("Act_Sales")->isVisible(), super);
     QVERIFY(!ctx.SkipCloseConfirm);
-    QVERIFY(main.Timer2->isActive());
+    QVERIFY(main.findChild<QTimer *>("Timer2")->isActive());
     QCOMPARE(logs.size(), 1);
     QCOMPARE(logs.first().first, QStringLiteral("进入"));
     QCOMPARE(logs.first().second, kAppTitle);

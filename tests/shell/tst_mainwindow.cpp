@@ -60,7 +60,7 @@ std::unique_ptr<TFMain> openMain(TestFixture &fx, QHash<int, QString> params = {
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             w->SysParams().set(it.key(), it.value());
         w->markLoggedIn();
-        w->Timer2->start();
+        w->findChild<QTimer *>("Timer2")->start();
         LoginContext::instance().SkipCloseConfirm = false;
         return true;
     };
@@ -789,7 +789,7 @@ void TestMainWindow::screenLock()
     lock->trigger();
     QCOMPARE(fx.messages().texts(), QStringList{"您确定将系统进入锁屏状态吗？"});
     QVERIFY(fx.messages().modals().isEmpty());
-    QVERIFY(main->Image1->isVisible());
+    QVERIFY(main->findChild<TBackgroundPicture *>("Image1")->isVisible());
     QVERIFY(!main->shell()->tray()->isVisible());
     QVERIFY(!main->shell()->lockWindow());
 }

@@ -111,7 +111,7 @@ void TestSelectReport::printsWithChosenLayout()
     main.RMReport1->setShowPrintDialog(false);
     LoginContext::instance().CurCompanyName = QStringLiteral("甲贸易公司");
     TFrmSelectReport w(nullptr, "A", true, 1, c.store);
-    w.CheckBox1->setChecked(true);
+    w.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
     QVERIFY(w.RzBitBtn2Click());
     QCOMPARE(rec->jobs.size(), 1);
     QVERIFY(rec->jobs.front().firstPageTexts.contains(QStringLiteral("甲贸易公司")));

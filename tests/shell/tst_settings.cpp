@@ -331,9 +331,10 @@ void TestSettings::background()
     QVERIFY(DataBaseInfo::write(fx.db(), 1130, row1130));
     TFMain main;
     SettingsLoader::LoadSysParams(main, fx.db(), false);
-    QCOMPARE(main.Image1->picture().size(), expected.isValid() ? expected : QSize(0, 0));
+    QCOMPARE(main.findChild<TBackgroundPicture *>("Image1")->picture().size(),
+             expected.isValid() ? expected : QSize(0, 0));
     if (expected.isValid())
-        QCOMPARE(main.Image1->stretch(), stretch);
+        QCOMPARE(main.findChild<TBackgroundPicture *>("Image1")->stretch(), stretch);
 
     // Proportional pictures are only scaled down, and centred.
     TBackgroundPicture pic;
