@@ -2,6 +2,7 @@
 
 #include "delivery/FrmGoodsOrderInfoLayouts.h"
 #include "delivery/FrmGoodsOrderInfoTerms.h"
+#include "delivery/NoteDescription.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPrinting.h"
@@ -247,19 +248,9 @@ QWidget *TFrmGoodsOrderInfo::buildFieldsTab()
     page->setObjectName(QStringLiteral("TabFields"));
     auto *lines = new QGroupBox(QStringLiteral("开单界面字段显示"), page);
     auto *linesGrid = new QGridLayout(lines);
-    const struct
-    {
-        int row;
-        const char *caption;
-    } columns[] = {
-        {1048, "显示产品编号"},     {1049, "显示规格"},         {1050, "显示颜色"},         {1051, "显示单位"},
-        {1052, "显示数量"},         {1053, "显示单价"},         {1054, "显示金额"},         {1055, "显示成本价"},
-        {1056, "显示成本额"},       {1057, "显示毛利润"},       {1058, "显示明细备注"},     {1059, "显示订单编号"},
-        {1060, "显示折扣"},         {1061, "显示产品类别"},     {1086, "显示自定义字段一"}, {1087, "显示自定义字段二"},
-        {1088, "显示自定义字段三"}, {1089, "显示自定义字段四"}, {1090, "显示自定义字段五"}};
     int i = 0;
-    for (const auto &c : columns) {
-        linesGrid->addWidget(check(c.row, QString::fromUtf8(c.caption), true, lines), i / 2, i % 2);
+    for (const NoteDescription::Column *c : NoteDescription::shownColumns()) {
+        linesGrid->addWidget(check(c->showRow, c->showCaption, true, lines), i / 2, i % 2);
         ++i;
     }
 
@@ -495,9 +486,10 @@ void TFrmGoodsOrderInfo::bindRows()
     for (int row = 1075; row <= 1079; ++row)
         m_binder.text(row, m_edits.value(row));
 
-    for (int row : {1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060,
-                    1061, 1086, 1087, 1088, 1089, 1090, 1121, 1116, 1117, 1118, 1114, 1115, 1110,
-                    1111, 1112, 1113, 1119, 1120, 1132, 1133, 1134, 1135, 1136, 1137})
+    for (const NoteDescription::Column *c : NoteDescription::shownColumns())
+        m_binder.flag(c->showRow, m_checks.value(c->showRow), true);
+    for (int row :
+         {1121, 1116, 1117, 1118, 1114, 1115, 1110, 1111, 1112, 1113, 1119, 1120, 1132, 1133, 1134, 1135, 1136, 1137})
         m_binder.flag(row, m_checks.value(row), true);
     for (int row = 1102; row <= 1109; ++row)
         m_binder.flag(row, m_checks.value(row), false);

@@ -1,5 +1,6 @@
 #include "delivery/FrmGoodsOrderInfoTerms.h"
 
+#include "delivery/NoteDescription.h"
 #include "shell/Relabel.h"
 
 #include <QSet>
@@ -13,7 +14,7 @@ namespace {
 // rebuilt as prefix + term + suffix.
 struct Change
 {
-    const char *key;
+    QString key;
     const char *prefix = nullptr;
     const char *suffix = nullptr;
 };
@@ -25,89 +26,83 @@ struct Rule
     std::vector<Change> changes;
 };
 
-Change become(const char *key, const char *prefix, const char *suffix) { return Change{key, prefix, suffix}; }
-Change shown(const char *key) { return become(key, "显示", ""); }
+Change become(const QString &key, const char *prefix, const char *suffix) { return Change{key, prefix, suffix}; }
 
 const std::vector<Rule> &rules()
 {
-    static const std::vector<Rule> r = {
-        {1,
-         "送货",
-         {{"Chk1116"},
-          {"Chk1117"},
-          {"Chk1118"},
-          {"Chk1114"},
-          {"Chk1115"},
-          {"Chk1110"},
-          {"Chk1111"},
-          {"Chk1112"},
-          {"Chk1113"},
-          {"Chk1119"},
-          {"Chk1120"},
-          {"Chk1132"},
-          {"Chk1133"},
-          {"Chk1134"},
-          {"Chk1135"},
-          {"Chk1136"},
-          {"Chk1137"}}},
-        {2,
-         "送货单",
-         {become("LblTitle", "", "参数设置"),
-          become("TabRemark", "", "备注及颜色标识"),
-          become("Lbl1092", "", "总备注"),
-          become("Lbl1067", "", "保存后"),
-          {"LblHeader"},
-          {"Chk1063"},
-          {"Chk1047"},
-          {"Cbo1071#1"},
-          {"Cbo1071#2"},
-          {"Chk1081"},
-          {"GrpRemark"},
-          {"GrpColours"},
-          {"Lbl1074"}}},
-        {11,
-         "产品",
-         {become("Lbl1011", "", "单价来源"), {"Cbo1011#2"}, {"Chk1121"}, {"Chk1112"}, {"Chk1113"}, {"Chk1105"}}},
-        {3,
-         "客户",
-         {{"Chk1065"},
-          {"Cbo1011#1"},
-          {"Cbo1091#1"},
-          {"Cbo1091#2"},
-          {"Cbo1092#1"},
-          {"Cbo1092#2"},
-          {"Cbo1092#3"},
-          {"Chk1110"},
-          {"Chk1111"},
-          {"Chk1104"}}},
-        {10,
-         "业务员",
-         {{"Cbo1091#0"}, {"Cbo1091#1"}, {"Cbo1091#2"}, {"Chk1119"}, {"Chk1120"}, {"Lbl1077"}, {"Chk1103"}}},
-        {16, "数量", {shown("Chk1052"), {"Lbl1072"}}},
-        {17, "单价", {{"Chk1062"}, shown("Chk1053")}},
-        {15, "单位", {{"Chk1064"}, shown("Chk1051"), {"Chk1109"}}},
-        {18, "金额", {{"Chk1063"}, shown("Chk1054")}},
-        {12, nullptr, {shown("Chk1048")}},
-        {14, nullptr, {shown("Chk1049")}},
-        {25, "颜色", {shown("Chk1050"), {"Chk1106"}}},
-        {33, "成本价", {shown("Chk1055"), {"Chk1121"}, {"Chk1116"}}},
-        {34, "成本额", {shown("Chk1056"), {"Chk1117"}, {"Chk1114"}, {"Chk1110"}, {"Chk1112"}, {"Chk1119"}}},
-        {35, "毛利润", {shown("Chk1057"), {"Chk1118"}, {"Chk1115"}, {"Chk1111"}, {"Chk1113"}, {"Chk1120"}}},
-        {19, nullptr, {shown("Chk1058")}},
-        {24, nullptr, {shown("Chk1059")}},
-        {27, nullptr, {shown("Chk1060")}},
-        {37, nullptr, {shown("Chk1061")}},
-        {28, nullptr, {shown("Chk1086")}},
-        {29, nullptr, {shown("Chk1087")}},
-        {30, nullptr, {shown("Chk1088")}},
-        {31, nullptr, {shown("Chk1089")}},
-        {32, nullptr, {shown("Chk1090")}},
-        {7, "送货车号", {{"Lbl1076"}, {"Chk1102"}}},
-        {8, "送货日期", {{"Lbl1073"}}},
-        {9, "合同号码", {{"Lbl1075"}}},
-        {26, "付款方式", {{"Lbl1078"}, {"Chk1107"}}},
-        {36, "托运公司", {{"Lbl1079"}, {"Chk1108"}}},
-    };
+    static const std::vector<Rule> r = [] {
+        std::vector<Rule> out = {
+            {1,
+             "送货",
+             {{"Chk1116"},
+              {"Chk1117"},
+              {"Chk1118"},
+              {"Chk1114"},
+              {"Chk1115"},
+              {"Chk1110"},
+              {"Chk1111"},
+              {"Chk1112"},
+              {"Chk1113"},
+              {"Chk1119"},
+              {"Chk1120"},
+              {"Chk1132"},
+              {"Chk1133"},
+              {"Chk1134"},
+              {"Chk1135"},
+              {"Chk1136"},
+              {"Chk1137"}}},
+            {2,
+             "送货单",
+             {become("LblTitle", "", "参数设置"),
+              become("TabRemark", "", "备注及颜色标识"),
+              become("Lbl1092", "", "总备注"),
+              become("Lbl1067", "", "保存后"),
+              {"LblHeader"},
+              {"Chk1063"},
+              {"Chk1047"},
+              {"Cbo1071#1"},
+              {"Cbo1071#2"},
+              {"Chk1081"},
+              {"GrpRemark"},
+              {"GrpColours"},
+              {"Lbl1074"}}},
+            {11,
+             "产品",
+             {become("Lbl1011", "", "单价来源"), {"Cbo1011#2"}, {"Chk1121"}, {"Chk1112"}, {"Chk1113"}, {"Chk1105"}}},
+            {3,
+             "客户",
+             {{"Chk1065"},
+              {"Cbo1011#1"},
+              {"Cbo1091#1"},
+              {"Cbo1091#2"},
+              {"Cbo1092#1"},
+              {"Cbo1092#2"},
+              {"Cbo1092#3"},
+              {"Chk1110"},
+              {"Chk1111"},
+              {"Chk1104"}}},
+            {10,
+             "业务员",
+             {{"Cbo1091#0"}, {"Cbo1091#1"}, {"Cbo1091#2"}, {"Chk1119"}, {"Chk1120"}, {"Lbl1077"}, {"Chk1103"}}},
+            {16, "数量", {{"Lbl1072"}}},
+            {17, "单价", {{"Chk1062"}}},
+            {15, "单位", {{"Chk1064"}, {"Chk1109"}}},
+            {18, "金额", {{"Chk1063"}}},
+            {25, "颜色", {{"Chk1106"}}},
+            {33, "成本价", {{"Chk1121"}, {"Chk1116"}}},
+            {34, "成本额", {{"Chk1117"}, {"Chk1114"}, {"Chk1110"}, {"Chk1112"}, {"Chk1119"}}},
+            {35, "毛利润", {{"Chk1118"}, {"Chk1115"}, {"Chk1111"}, {"Chk1113"}, {"Chk1120"}}},
+            {7, "送货车号", {{"Lbl1076"}, {"Chk1102"}}},
+            {8, "送货日期", {{"Lbl1073"}}},
+            {9, "合同号码", {{"Lbl1075"}}},
+            {26, "付款方式", {{"Lbl1078"}, {"Chk1107"}}},
+            {36, "托运公司", {{"Lbl1079"}, {"Chk1108"}}},
+        };
+        // Each show-column box of the line grid reads "显示" + the column's term.
+        for (const NoteDescription::Column *c : NoteDescription::shownColumns())
+            out.push_back({int(c->term), nullptr, {become(QStringLiteral("Chk%1").arg(c->showRow), "显示", "")}});
+        return out;
+    }();
     return r;
 }
 
@@ -122,7 +117,7 @@ QHash<QString, QString> relabel(const QHash<QString, QString> &designed, const s
         if (word.isEmpty())
             continue;
         for (const Change &c : rule.changes) {
-            const QString key = QString::fromLatin1(c.key);
+            const QString key = c.key;
             if (!current.contains(key))
                 continue;
             QString text;
@@ -144,7 +139,7 @@ QList<QString> keys()
     QSet<QString> seen;
     for (const Rule &rule : rules())
         for (const Change &c : rule.changes) {
-            const QString key = QString::fromLatin1(c.key);
+            const QString key = c.key;
             if (!seen.contains(key)) {
                 seen.insert(key);
                 out << key;

@@ -1,5 +1,6 @@
 #include "delivery/NoteHeaderRules.h"
 
+#include "delivery/NoteDescription.h"
 #include "platform/db/Database.h"
 
 #include <QSqlError>
@@ -18,15 +19,15 @@ bool numberBoxEnabled(bool editMode, Entry entry, bool autoCode, bool allowEdit)
 
 const QStringList &copiedHeaderFields()
 {
-    static const QStringList f{"clientcode", "clientname", "address",   "contactman", "tel",       "payment",
-                               "postname",   "handman",    "CarNumber", "ExpressNo",  "ContractNo"};
+    static const QStringList f = NoteDescription::fields(NoteDescription::Table::Header,
+                                                         [](const NoteDescription::Column &c) { return c.copied; });
     return f;
 }
 
 const QStringList &copiedLineFields()
 {
-    static const QStringList f{"itemcode", "itemname", "spec", "color", "unit", "countt",
-                               "price",    "money",    "zk",   "cbj",   "cb",   "lr"};
+    static const QStringList f = NoteDescription::fields(NoteDescription::Table::Line,
+                                                         [](const NoteDescription::Column &c) { return c.copied; });
     return f;
 }
 

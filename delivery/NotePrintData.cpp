@@ -1,5 +1,6 @@
 #include "delivery/NotePrintData.h"
 
+#include "delivery/NoteDescription.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportData.h"
 
@@ -9,33 +10,17 @@
 namespace NotePrintData {
 
 namespace {
-// Header columns first, then every line column; the header's remark is "a.bz", the line's "b.bz".
-const QStringList kHeaderColumns{
-    QStringLiteral("ContractNo"), QStringLiteral("a.bz"),       QStringLiteral("clientcode"),
-    QStringLiteral("CarNumber"),  QStringLiteral("clientname"), QStringLiteral("tel"),
-    QStringLiteral("address"),    QStringLiteral("payment"),    QStringLiteral("code"),
-    QStringLiteral("username"),   QStringLiteral("postname"),   QStringLiteral("contactman"),
-    QStringLiteral("orderdate")};
-const QStringList kLineColumns{
-    QStringLiteral("sid"),      QStringLiteral("mainform"), QStringLiteral("itemcode"), QStringLiteral("itemname"),
-    QStringLiteral("spec"),     QStringLiteral("color"),    QStringLiteral("unit"),     QStringLiteral("countt"),
-    QStringLiteral("price"),    QStringLiteral("zk"),       QStringLiteral("money"),    QStringLiteral("cbj"),
-    QStringLiteral("cb"),       QStringLiteral("lr"),       QStringLiteral("b.bz"),     QStringLiteral("OrderNo"),
-    QStringLiteral("TypeName"), QStringLiteral("Custom1"),  QStringLiteral("Custom2"),  QStringLiteral("Custom3"),
-    QStringLiteral("Custom4"),  QStringLiteral("Custom5")};
-
+// The print data's columns, each with its table's alias: the header is "a", the lines "b".
 QString selectList()
 {
     QStringList cols;
-    for (const QString &c : kHeaderColumns)
-        cols << (c.contains(u'.') ? c : QStringLiteral("a.") + c);
-    for (const QString &c : kLineColumns)
-        cols << (c.contains(u'.') ? c : QStringLiteral("b.") + c);
+    for (const NoteDescription::Column *c : NoteDescription::printedColumns())
+        cols << (c->table == NoteDescription::Table::Header ? QStringLiteral("a.") : QStringLiteral("b.")) + c->field;
     return cols.join(QStringLiteral(", "));
 }
 } // namespace
 
-QStringList xsReportFields() { return kHeaderColumns + kLineColumns; }
+QStringList xsReportFields() { return NoteDescription::printFields(); }
 
 Variables variablesFor(int codedLines, const QString &payment)
 {

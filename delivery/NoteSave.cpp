@@ -1,5 +1,6 @@
 #include "delivery/NoteSave.h"
 
+#include "delivery/NoteDescription.h"
 #include "delivery/NoteLineMath.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -16,45 +17,40 @@ namespace {
 
 QString g_failingStep;
 
+using NoteDescription::Column;
+using NoteDescription::Table;
+using NoteDescription::Written;
+
 // The header columns the note window enters. The state columns are written only by the state commands,
 // so saving an edited note never undoes a state another workstation set meanwhile.
 const QStringList &headerColumns()
 {
-    static const QStringList cols = {
-        QStringLiteral("code"),       QStringLiteral("clientcode"), QStringLiteral("clientname"),
-        QStringLiteral("tel"),        QStringLiteral("address"),    QStringLiteral("contactman"),
-        QStringLiteral("orderdate"),  QStringLiteral("payment"),    QStringLiteral("handman"),
-        QStringLiteral("username"),   QStringLiteral("postname"),   QStringLiteral("CarNumber"),
-        QStringLiteral("ContractNo"), QStringLiteral("ExpressNo"),  QStringLiteral("bz"),
-        QStringLiteral("makedate"),   QStringLiteral("Total"),      QStringLiteral("cbtotal"),
-        QStringLiteral("lrtotal")};
+    static const QStringList cols =
+        NoteDescription::fields(Table::Header, [](const Column &c) { return c.written == Written::Entry; });
     return cols;
 }
 const QStringList &stateColumns()
 {
-    static const QStringList cols = {QStringLiteral("dy"),         QStringLiteral("dyman"), QStringLiteral("dyrq"),
-                                     QStringLiteral("sh"),         QStringLiteral("shman"), QStringLiteral("shrq"),
-                                     QStringLiteral("SignClient"), QStringLiteral("sk"),    QStringLiteral("skman"),
-                                     QStringLiteral("skrq"),       QStringLiteral("zf"),    QStringLiteral("zfman"),
-                                     QStringLiteral("zfrq")};
+    static const QStringList cols =
+        NoteDescription::fields(Table::Header, [](const Column &c) { return c.written == Written::State; });
     return cols;
 }
+// Every line column but the row identity and the note number, which the save sets itself.
 const QStringList &lineColumns()
 {
-    static const QStringList cols = {
-        QStringLiteral("itemcode"), QStringLiteral("itemname"), QStringLiteral("spec"),     QStringLiteral("color"),
-        QStringLiteral("unit"),     QStringLiteral("countt"),   QStringLiteral("price"),    QStringLiteral("zk"),
-        QStringLiteral("money"),    QStringLiteral("cbj"),      QStringLiteral("cb"),       QStringLiteral("lr"),
-        QStringLiteral("bz"),       QStringLiteral("OrderNo"),  QStringLiteral("TypeName"), QStringLiteral("Custom1"),
-        QStringLiteral("Custom2"),  QStringLiteral("Custom3"),  QStringLiteral("Custom4"),  QStringLiteral("Custom5")};
+    static const QStringList cols =
+        NoteDescription::fields(Table::Line, [](const Column &c) { return c.written == Written::Entry; });
     return cols;
 }
 bool isNumberColumn(const QString &c)
 {
-    static const QStringList nums = {QStringLiteral("countt"), QStringLiteral("price"), QStringLiteral("zk"),
-                                     QStringLiteral("money"),  QStringLiteral("cbj"),   QStringLiteral("cb"),
-                                     QStringLiteral("lr"),     QStringLiteral("Total"), QStringLiteral("cbtotal"),
-                                     QStringLiteral("lrtotal")};
+    static const QStringList nums = [] {
+        QStringList out;
+        for (const Column &col : NoteDescription::columns())
+            if (col.isNumber() && !out.contains(col.field))
+                out << col.field;
+        return out;
+    }();
     return nums.contains(c);
 }
 
@@ -381,12 +377,10 @@ Result write(QSqlDatabase db, const LoginContext &ctx, const Note &note, const O
                     continue;
                 cols << c;
                 marks += QStringLiteral(", ?");
+                // A state flag left empty starts as "not set": the columns are NOT NULL.
                 const QVariant v = header.value(c);
-                binds << (v.isNull()
-                                  && (c == QLatin1String("dy") || c == QLatin1String("sh") || c == QLatin1String("sk")
-                                      || c == QLatin1String("zf"))
-                              ? QVariant(0)
-                              : stored(c, v));
+                const Column *col = NoteDescription::find(Table::Header, c);
+                binds << (v.isNull() && col && col->value == NoteDescription::Value::Flag ? QVariant(0) : stored(c, v));
             }
             QSqlQuery ins = prepared(db,
                                      QStringLiteral("Insert Into xsfh (") + cols.join(QStringLiteral(", "))

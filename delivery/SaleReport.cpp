@@ -1,6 +1,7 @@
 // Construction of the reports window: actions, period group, the eight summary tabs, note list, detail list.
 #include "delivery/SaleReport.h"
 
+#include "delivery/NoteDescription.h"
 #include "delivery/NoteNumberColumn.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -36,7 +37,7 @@
 namespace {
 QPointer<TFSaleXSD_Report> g_instance;
 
-enum class Foot { None, Total, Count, Sum, Money };
+using Foot = NoteDescription::Footer;
 struct Col
 {
     const char *field;
@@ -169,70 +170,22 @@ QList<DBGridColumn> summaryColumns(int tab)
     }
 }
 
-QList<DBGridColumn> noteColumns()
+// A grid column as the note description gives it; the yes/no columns show as check boxes.
+QList<DBGridColumn> describedColumns(const QList<NoteDescription::GridColumn> &described)
 {
-    return columns({{"clientname", "客户名称", 160, Foot::Total},
-                    {"code", "送货单号", 110, Foot::Count},
-                    {"orderdate", "送货日期", 90, Foot::None},
-                    {"payment", "付款方式", 70, Foot::None},
-                    {"username", "制单人", 70, Foot::None},
-                    {"zfh", "条目", 50, Foot::Sum},
-                    {"zje", "单据金额", 100, Foot::Money},
-                    {"zcb", "成本额", 100, Foot::Money},
-                    {"zlr", "毛利润", 100, Foot::Money}});
+    QList<DBGridColumn> out;
+    for (const NoteDescription::GridColumn &d : described) {
+        const NoteDescription::Column *c = NoteDescription::columnOf(d);
+        const QByteArray name = d.name.toUtf8(), title = d.title.toUtf8();
+        out << column({name.constData(), title.constData(), d.width, d.footer, d.visible,
+                       c && c->value == NoteDescription::Value::Flag});
+    }
+    return out;
 }
 
-QList<DBGridColumn> detailColumns()
-{
-    return columns({
-        {"mainform", "送货单号", 110, Foot::Total},
-        {"OrderDate", "送货日期", 90, Foot::Count},
-        {"ClientName", "客户名称", 160, Foot::None},
-        {"Payment", "结算方式", 70, Foot::None},
-        {"HandMan", "业务员", 70, Foot::None},
-        {"itemname", "产品名称", 160, Foot::None},
-        {"spec", "规格", 80, Foot::None},
-        {"color", "颜色", 60, Foot::None},
-        {"unit", "单位", 50, Foot::None},
-        {"countt", "数量", 70, Foot::Sum},
-        {"price", "单价", 80, Foot::None},
-        {"zk", "折扣", 50, Foot::None},
-        {"money", "金额", 100, Foot::Money},
-        {"b.Bz", "备注", 120, Foot::None},
-        {"cbj", "成本价", 80, Foot::None},
-        {"cb", "成本额", 100, Foot::Money},
-        {"lr", "毛利润", 100, Foot::Money},
-        {"ClientCode", "客户编号", 90, Foot::None, false},
-        {"Tel", "客户电话", 100, Foot::None, false},
-        {"ContactMan", "联系人", 70, Foot::None, false},
-        {"Address", "客户地址", 160, Foot::None, false},
-        {"itemcode", "产品编码", 90, Foot::None, false},
-        {"TypeName", "产品类别", 80, Foot::None, false},
-        {"Dy", "打印", 40, Foot::None, false, true},
-        {"DyMan", "打印人员", 70, Foot::None, false},
-        {"DyRq", "打印日期", 130, Foot::None, false},
-        {"Sh", "签回", 40, Foot::None, false, true},
-        {"ShMan", "签回人员", 70, Foot::None, false},
-        {"ShRq", "签回日期", 130, Foot::None, false},
-        {"Sk", "收款", 40, Foot::None, false, true},
-        {"SkMan", "收款人员", 70, Foot::None, false},
-        {"SkRq", "收款日期", 130, Foot::None, false},
-        {"CarNumber", "送货车号", 90, Foot::None, false},
-        {"ExpressNo", "货运单号", 100, Foot::None, false},
-        {"UserName", "制单人", 70, Foot::None, false},
-        {"MakeDate", "制单日期", 130, Foot::None, false},
-        {"PostName", "托运公司", 100, Foot::None, false},
-        {"a.Bz", "单据备注", 120, Foot::None, false},
-        {"OrderNo", "订单编号", 90, Foot::None, false},
-        {"SignClient", "客签人员", 70, Foot::None, false},
-        {"ContractNo", "合同号码", 90, Foot::None, false},
-        {"Custom1", "自定义字段1", 90, Foot::None, false},
-        {"Custom2", "自定义字段2", 90, Foot::None, false},
-        {"Custom3", "自定义字段3", 90, Foot::None, false},
-        {"Custom4", "自定义字段4", 90, Foot::None, false},
-        {"Custom5", "自定义字段5", 90, Foot::None, false},
-    });
-}
+QList<DBGridColumn> noteColumns() { return describedColumns(NoteDescription::reportNoteList()); }
+
+QList<DBGridColumn> detailColumns() { return describedColumns(NoteDescription::reportDetails()); }
 
 // The month columns of the year tabs take their colour from the amount shown.
 class MonthColourModel : public DataSetModel

@@ -1,19 +1,22 @@
 // The reports window's data sets as the report engine and its designer see them.
 #include "delivery/SaleReport.h"
 
+#include "delivery/NoteDescription.h"
 #include "platform/report/ReportDataSetSource.h"
 
 namespace {
-const QStringList kNoteColumns = {"sid",        "code",       "clientcode", "clientname", "tel",      "address",
-                                  "contactman", "orderdate",  "payment",    "handman",    "username", "postname",
-                                  "CarNumber",  "ContractNo", "ExpressNo",  "bz",         "makedate", "Total",
-                                  "cbtotal",    "lrtotal",    "dy",         "dyman",      "dyrq",     "sh",
-                                  "shman",      "shrq",       "SignClient", "sk",         "skman",    "skrq",
-                                  "zf",         "zfman",      "zfrq"};
-const QStringList kLineColumns = {"sid",     "mainform", "itemcode", "itemname", "spec",     "color",
-                                  "unit",    "countt",   "price",    "zk",       "money",    "cbj",
-                                  "cb",      "lr",       "bz",       "OrderNo",  "TypeName", "Custom1",
-                                  "Custom2", "Custom3",  "Custom4",  "Custom5"};
+using NoteDescription::Table;
+
+// The detail data set: every column of both tables, then the columns both tables have under the
+// names the detail statement gives them ("a.Sid", "a.Bz", "b.Sid", "b.Bz").
+QStringList detailFields()
+{
+    QStringList out = NoteDescription::fields(Table::Header) + NoteDescription::fields(Table::Line);
+    for (const QString &alias : {QStringLiteral("a."), QStringLiteral("b.")})
+        for (const QString &f : NoteDescription::sharedFields())
+            out << alias + f.left(1).toUpper() + f.mid(1);
+    return out;
+}
 
 QStringList yearFields(const QString &name)
 {
@@ -55,8 +58,8 @@ void TFSaleXSD_Report::registerReportData()
         QStringList{"日期"} + profit,
         QStringList{"月份"} + profit,
         {"clientname", "code", "orderdate", "payment", "zje", "zcb", "zlr", "zfh", "username"},
-        kNoteColumns + kLineColumns + QStringList{"a.Sid", "a.Bz", "b.Sid", "b.Bz"},
-        kNoteColumns + kLineColumns,
+        detailFields(),
+        NoteDescription::fields(Table::Header) + NoteDescription::fields(Table::Line),
     };
     ReportDataRegistry &registry = ReportDataRegistry::global();
     for (int i = 0; i < reportDataNames().size(); ++i) {

@@ -1,0 +1,96 @@
+#pragma once
+#include "shell/SettingsService.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Every column of a delivery note, written down once: the header table xsfh and the line table
+// xsfh_content, with what each reader needs to know about a column. The save, the copy, the print data,
+// the reports window's data sets and grids and the delivery-note settings window take their column
+// lists from here, so a new note column is one row in columns() (plus, where a grid shows it, one row in
+// that grid's list) and the upgrade script that adds it to the table.
+namespace NoteDescription {
+
+enum class Table { Header, Line }; // xsfh, xsfh_content
+
+// What the column holds, and so its affinity in SQLite: Key and Flag INTEGER, Number REAL, Text and
+// DateTime TEXT (date-times are 'yyyy-MM-dd HH:mm:ss' text).
+enum class Value { Key, Text, Number, Flag, DateTime };
+
+// How the note window lets the clerk enter it. None: not typed (written by the program, the database or
+// the state commands); Lookup: drop-down over the customers or the products; PickList: drop-down over
+// the pick list `pickList`; ReadOnly: shown in the line grid, never typed.
+enum class Editor { None, Text, Date, Number, Lookup, PickList, ReadOnly };
+
+// Who writes the column when a note is saved. Entry: the save writes it from the note as entered;
+// State: only the state commands write it (a new note may bring the values it starts with); None: the
+// database (row identity) or the save itself (a line's note number).
+enum class Written { None, Entry, State };
+
+struct Column
+{
+    Table table = Table::Header;
+    QString field;   // as the table spells it
+    QString caption; // the column's word: line-grid title of the note window, header word without colon
+    Value value = Value::Text;
+    int size = 0; // characters a text column holds; 0 for the others
+    Written written = Written::None;
+    Editor editor = Editor::None;
+    QString label;         // header box label of the note window as designed ("联 系 人：")
+    int width = 0;         // line-grid width of the note window in characters
+    QString pickList;      // Options.A_Type behind a PickList editor
+    bool copied = false;   // "复制" takes it into the new note
+    int printAt = 0;       // place in the note's print data among its table's columns; 0: not printed
+    Settings::Term term{}; // the firm's word for the column (0: none); where a window applies it is its own rule
+    int showRow = 0;       // settings row whose "N" hides the column in the note window's line grid
+    QString showCaption;   // that row's check box in the delivery-note settings
+
+    bool isNumber() const { return value == Value::Number; }
+};
+
+// xsfh in table order, then xsfh_content in table order.
+const QList<Column> &columns();
+
+// The table's name in the database.
+QString tableName(Table table);
+// The column of `table` named `field` (any case), or nullptr.
+const Column *find(Table table, const QString &field);
+
+// Field names of one table in table order, of the columns `keep` accepts (all when none given).
+QStringList fields(Table table, bool (*keep)(const Column &) = nullptr);
+// Names that both tables use (sid, bz), in table order: a statement over both must qualify them.
+QStringList sharedFields();
+
+// The line columns that a settings row may hide, by row.
+QList<const Column *> shownColumns();
+
+// The print data of one note (the layouts' FSaleXSD.XSReport): the printed header columns, then the
+// printed line columns, each by its print place. A name printed from both tables carries its table's
+// alias ("a.bz" for the header's remark, "b.bz" for the line's); the others are plain.
+QStringList printFields();
+// The same columns, in the same order.
+QList<const Column *> printedColumns();
+
+// A grid's column as a window shows it.
+enum class Footer { None, Total, Count, Sum, Money }; // "合计：", row count, sum, sum in money format
+struct GridColumn
+{
+    QString name;  // the field as the grid's data set spells it ("OrderDate", "a.Bz")
+    QString title; // the grid's title for it
+    int width = 0; // pixels
+    Footer footer = Footer::None;
+    bool visible = true; // shown by default
+    bool figure = false; // a figure of the grid's statement (count, sum), not a note column
+};
+
+// The reports window's note list (the notes of the chosen customer) and its detail list (lines with their
+// note's header), in the order shown.
+const QList<GridColumn> &reportNoteList();
+const QList<GridColumn> &reportDetails();
+
+// The note column a grid column shows: "a.Bz" is the header's bz, "b.Bz" the line's; other names are
+// found in the header first, then in the lines. Nullptr for a figure or an unknown name.
+const Column *columnOf(const GridColumn &column);
+
+} // namespace NoteDescription
