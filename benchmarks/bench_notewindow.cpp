@@ -15,10 +15,13 @@
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/LookupBox.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest/QTest>
@@ -184,6 +187,55 @@ int main(int argc, char **argv)
         settle.push_back(msSince(p));
         seen.push_back(msSince(t));
     }
+    // --- a product code typed into a line's code cell, Enter taking it, until the line is filled ---------
+    // Each line of a new note: the cursor put on the code cell, the code typed key by key (the grid opens
+    // the drop-down editor at the first key, the matches drop down), Enter in the list of matches, and
+    // events delivered until the line shows the product's name. Beside it, as the bound, the same lines
+    // filled as finished cell edits: the product fill without the editor.
+    std::vector<double> typed, filled;
+    DataSet *lines = window->qry_xsfh_content();
+    for (int pass = 0; pass < 2; ++pass) {
+        QTest::keyClick(focused(window), Qt::Key_F2);
+        window->Qry_Xsfh()->setValue(QStringLiteral("clientcode"), QStringLiteral("KH00001"));
+        for (int l = 0; l < kLines; ++l) {
+            if (l > 0 && !window->appendLine())
+                return 1;
+            DBGrid *g = window->lineGrid();
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(l, g->logicalColumnAt(g->findColumn(QStringLiteral("itemcode")))));
+            settlePaints(paints);
+            // Codes of the added products, spread over the list ("BP000138" ...; at least 90,000 were added).
+            const QString code =
+                QStringLiteral("BP%1").arg(1 + (137 + (pass * kLines + l) * 4111) % 90000, 6, 10, QLatin1Char('0'));
+            const auto t = Timer::now();
+            if (pass == 0) {
+                QTest::keyClicks(focused(window), code);
+                QApplication::processEvents();
+                QWidget *f = focused(window);
+                auto *box = qobject_cast<QComboBox *>(f) ? qobject_cast<QComboBox *>(f)
+                                                         : qobject_cast<QComboBox *>(f->parentWidget());
+                QAbstractItemView *popup = box ? LookupBox::matchPopup(box) : nullptr;
+                QTest::keyClick(popup && popup->isVisible() ? static_cast<QWidget *>(popup) : f, Qt::Key_Return);
+            } else {
+                setCell(*window, l, QStringLiteral("itemcode"), code);
+            }
+            for (int spins = 0; spins < 1000 && lines->valueAt(l, QStringLiteral("itemname")).toString().isEmpty();
+                 ++spins)
+                QApplication::processEvents();
+            (pass == 0 ? typed : filled).push_back(msSince(t));
+            if (lines->valueAt(l, QStringLiteral("itemname")).toString().isEmpty()) {
+                std::fprintf(stderr, "the typed code %s did not fill line %d (it holds \"%s\")\n", qPrintable(code), l,
+                             qPrintable(lines->valueAt(l, QStringLiteral("itemcode")).toString()));
+                return 1;
+            }
+            setCell(*window, l, QStringLiteral("countt"), 1);
+        }
+        QTest::keyClick(focused(window), Qt::Key_F6);
+        if (window->isEditing()) {
+            std::fprintf(stderr, "F6 did not save: %s\n", qPrintable(messages.texts().join(QLatin1Char('|'))));
+            return 1;
+        }
+    }
     const int listedAfter = window->Qry_Xsfh()->recordCount();
     const QString current = window->Qry_Xsfh()->value(QStringLiteral("code")).toString();
     delete window;
@@ -229,6 +281,10 @@ int main(int argc, char **argv)
     std::printf("  bound: the save service alone, median of %d  %8.2f ms\n", kSaves, bound);
     std::printf("  ratio window / service                     %8.2f\n", windowSave / bound);
     std::printf("  of it painting (until none pending), median %8.2f ms\n", median(settle));
+    std::printf("  a product code typed into a line cell, Enter, until the line is filled, median of %d %8.2f ms\n",
+                kLines, median(typed));
+    std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms\n", kLines,
+                median(filled));
     std::printf("  opening the window (created, shown)         %8.2f ms (information)\n", open);
     return 0;
 }

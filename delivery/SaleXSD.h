@@ -17,6 +17,7 @@ class BrowseEditController;
 class DBGrid;
 class DataSet;
 class DataSetModel;
+class LookupRows;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -202,6 +203,9 @@ private:
     DataSet *m_products = nullptr;       // Qry_DropProduct
     QList<DropListRows> m_customerDrops; // the header's customer drop-downs, in their shapes' order
     QList<DropListRows> m_productDrops;  // the line grid's product drop-downs
+    // Their records as the boxes and the line grid's cell editors show them (one set per shape).
+    QList<LookupRows *> m_customerRecords;
+    QList<LookupRows *> m_productRecords;
     DataSetModel *m_listModel = nullptr;
     DataSetModel *m_lineModel = nullptr;
     DBGrid *m_listGrid = nullptr;

@@ -80,6 +80,9 @@ QComboBox *dropDown(QWidget *parent, const QString &name)
     c->completer()->setCompletionMode(QCompleter::PopupCompletion);
     c->completer()->setFilterMode(Qt::MatchContains);
     c->setMinimumContentsLength(8);
+    // Sized by the layout, not by measuring every value (the customer and product lists hold a hundred
+    // thousand of them).
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;
 }
 

@@ -18,9 +18,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSqlQuery>
+#include <QStringListModel>
 
 namespace {
 QString textOf(QWidget *w)
@@ -261,8 +263,16 @@ void TFSaleXSD::refillCombo(QComboBox *box, const QStringList &values)
         return;
     const QString text = box->currentText();
     const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(values);
+    // A list model holds the values as they are: one item object per value would cost a second a
+    // hundred thousand customers.
+    auto *model = qobject_cast<QStringListModel *>(box->model());
+    if (!model) {
+        model = new QStringListModel(box);
+        box->setModel(model);
+        if (QCompleter *c = box->completer())
+            c->setModel(model);
+    }
+    model->setStringList(values);
     box->setCurrentIndex(-1);
     box->setCurrentText(text);
 }

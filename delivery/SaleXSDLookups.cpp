@@ -11,6 +11,7 @@
 #include "shell/PickLists.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -78,13 +79,38 @@ DropListRows::TextsOf textsOf(const DataSet &ds, const Shape &s)
     };
 }
 
-LookupList lookupOf(const Shape &s, const DropListRows &rows)
+// The records of a shape, kept by the window and shown by every box and cell editor of that shape.
+LookupRows *recordsOf(const Shape &s, LookupRows *&records, QObject *owner)
+{
+    if (!records) {
+        QStringList titles;
+        for (const LookupList::Column &c : s.columns)
+            titles << c.title;
+        records = new LookupRows(titles, owner);
+    }
+    return records;
+}
+
+LookupList lookupOf(const Shape &s, LookupRows *records)
 {
     LookupList l;
     l.columns = s.columns;
-    l.rows = rows.rows();
+    l.rows = records;
     l.dropsDownWhileTyping = s.dropsDown;
     return l;
+}
+
+// Shows a change of a drop-down's rows in its records.
+void follow(LookupRows *records, const DropListRows &drop, const DropListRows::Change &c)
+{
+    if (!records)
+        return;
+    if (c.kind == DropListRows::Change::Replaced)
+        records->setRow(c.index, drop.rows().at(c.index));
+    else if (c.kind == DropListRows::Change::Inserted)
+        records->insertRecord(c.index, drop.rows().at(c.index));
+    else if (c.kind == DropListRows::Change::Removed)
+        records->removeRecord(c.index);
 }
 
 // The row of `ds` (held in ID order) whose ID is `id`, -1 when none.
@@ -201,19 +227,33 @@ void TFSaleXSD::fillLookupLists()
 {
     m_customerDrops = QList<DropListRows>(customerShapes().size());
     m_productDrops = QList<DropListRows>(productShapes().size());
+    m_customerRecords.resize(customerShapes().size());
+    m_productRecords.resize(productShapes().size());
     for (int i = 0; i < customerShapes().size(); ++i) {
         const Shape &s = customerShapes().at(i);
         m_customerDrops[i].reset(m_clients->isActive() ? m_clients->recordCount() : 0, textsOf(*m_clients, s));
-        if (auto *box = qobject_cast<QComboBox *>(m_header.value(QString::fromLatin1(s.field))))
-            LookupBox::apply(box, lookupOf(s, m_customerDrops.at(i)));
+        LookupRows *records = recordsOf(s, m_customerRecords[i], this);
+        auto *box = qobject_cast<QComboBox *>(m_header.value(QString::fromLatin1(s.field)));
+        const QString text = box ? box->currentText() : QString();
+        records->setRows(m_customerDrops.at(i).rows());
+        if (box) {
+            LookupBox::apply(box, lookupOf(s, records));
+            if (box->currentText() != text) {
+                const QSignalBlocker block(box);
+                box->setCurrentIndex(-1);
+                box->setEditText(text);
+            }
+        }
     }
     for (int i = 0; i < productShapes().size(); ++i) {
         const Shape &s = productShapes().at(i);
         m_productDrops[i].reset(m_products->isActive() ? m_products->recordCount() : 0, textsOf(*m_products, s));
+        LookupRows *records = recordsOf(s, m_productRecords[i], this);
+        records->setRows(m_productDrops.at(i).rows());
         const int pos = m_lineGrid->findColumn(QString::fromLatin1(s.field));
         if (pos < 0)
             continue;
-        m_lineGrid->setColumnLookupAt(pos, lookupOf(s, m_productDrops.at(i)));
+        m_lineGrid->setColumnLookupAt(pos, lookupOf(s, records));
         m_lineGrid->setColumnHintAt(pos, kPickHint);
     }
 }
@@ -257,16 +297,10 @@ void TFSaleXSD::showMasterRows(const QList<int> &clientRows, const QList<int> &p
         for (int i = 0; i < productShapes().size() && i < m_productDrops.size(); ++i) {
             const Shape &s = productShapes().at(i);
             DropListRows &drop = m_productDrops[i];
-            const int pos = m_lineGrid->findColumn(QString::fromLatin1(s.field));
-            // The grid lets go of its copy of the records first, so that they change in place rather
-            // than being copied whole.
-            if (pos >= 0)
-                m_lineGrid->setColumnLookupAt(pos, LookupList{});
+            // The cell editors show these records: they change in place, one by one.
             const DropListRows::TextsOf texts = textsOf(*m_products, s);
             for (int row : productRows)
-                drop.put(row, texts(row));
-            if (pos >= 0)
-                m_lineGrid->setColumnLookupAt(pos, lookupOf(s, drop));
+                follow(m_productRecords.value(i), drop, drop.put(row, texts(row)));
         }
         followSearchBox(qobject_cast<QComboBox *>(m_search.value(QStringLiteral("itemname"))), *m_products,
                         QStringLiteral("name"), productRows);

@@ -264,11 +264,7 @@ void DBGrid::setColumnLookupAt(int pos, const LookupList &lookup)
 {
     if (pos < 0 || pos >= m_columns.size())
         return;
-    LookupList &mine = m_columns[pos].lookup;
-    if (lookup.isEmpty())
-        mine.rows = lookup.rows;
-    else
-        mine = lookup;
+    m_columns[pos].lookup = lookup;
 }
 
 void DBGrid::setColumnHintAt(int pos, const QString &hint)

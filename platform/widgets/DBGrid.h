@@ -53,8 +53,8 @@ public:
     void setColumnTitleAt(int pos, const QString &title);
     void setColumnPickListAt(int pos, const QStringList &items);
     void setColumnDropDownRowsAt(int pos, int rows);
-    // The records of the column's multi-column drop-down (LookupList): titles and widths as given, or
-    // only new rows when the column has its titles already.
+    // The column's multi-column drop-down (LookupList): titles and widths as given, over records its
+    // owner keeps (each editor the column opens shows them; a record changed there is shown at once).
     void setColumnLookupAt(int pos, const LookupList &lookup);
     void setColumnReadOnlyAt(int pos, bool readOnly);
     void setColumnHintAt(int pos, const QString &hint);

@@ -1,14 +1,10 @@
 #include "platform/widgets/LookupBox.h"
 
-#include "platform/widgets/FirstTextIndex.h"
-
 #include <QComboBox>
 #include <QCompleter>
-#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeView>
 
@@ -43,81 +39,10 @@ void applyWidths(QTreeView *view, const QList<int> &widths)
         view->setColumnWidth(c, widths.at(c));
 }
 
-// The records of a box. A bound box looks its value up among them (QComboBox::findText) every time the
-// record it shows changes, which would read every record of a long list: the exact, case-sensitive
-// look-up of a first-column text goes through an index instead. Records added at the end join it;
-// any other change has it built again at the next look-up.
-class LookupModel : public QStandardItemModel
-{
-public:
-    LookupModel(int columns, QObject *parent) : QStandardItemModel(0, columns, parent)
-    {
-        connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
-            if (m_dirty || parent.isValid() || last != rowCount() - 1) {
-                m_dirty = true;
-                return;
-            }
-            for (int r = first; r <= last; ++r)
-                m_firstRow.add(item(r, 0) ? item(r, 0)->text() : QString(), r);
-        });
-        auto stale = [this] { m_dirty = true; };
-        connect(this, &QAbstractItemModel::rowsRemoved, this, stale);
-        connect(this, &QAbstractItemModel::modelReset, this, stale);
-        connect(this, &QAbstractItemModel::layoutChanged, this, stale);
-        connect(this, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
-            if (from.column() == 0)
-                m_dirty = true;
-        });
-    }
-
-    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits,
-                          Qt::MatchFlags flags) const override
-    {
-        const bool exactText = flags == (Qt::MatchExactly | Qt::MatchCaseSensitive) && role == Qt::DisplayRole
-                               && hits == 1 && start.isValid() && start.row() == 0 && start.column() == 0
-                               && !start.parent().isValid() && value.typeId() == QMetaType::QString;
-        if (!exactText)
-            return QStandardItemModel::match(start, role, value, hits, flags);
-        if (m_dirty) {
-            m_firstRow.clear();
-            m_firstRow.reserve(rowCount());
-            for (int r = 0; r < rowCount(); ++r)
-                m_firstRow.add(item(r, 0) ? item(r, 0)->text() : QString(), r);
-            m_dirty = false;
-        }
-        const int row = m_firstRow.find(value.toString());
-        return row < 0 ? QModelIndexList() : QModelIndexList{index(row, 0)};
-    }
-
-private:
-    mutable FirstTextIndex m_firstRow;
-    mutable bool m_dirty = false;
-};
-
-QList<QStandardItem *> itemsOf(const QStringList &row, int columns)
-{
-    QList<QStandardItem *> items;
-    for (int c = 0; c < columns; ++c) {
-        auto *item = new QStandardItem(row.value(c));
-        item->setEditable(false);
-        items << item;
-    }
-    return items;
-}
-
-void fill(QStandardItemModel *model, const QList<QStringList> &rows)
-{
-    model->removeRows(0, model->rowCount());
-    const int columns = model->columnCount();
-    for (const QStringList &row : rows)
-        model->appendRow(itemsOf(row, columns));
-}
-
 // Runs `change` on the model of a box made by apply(); the text the box shows stays as it is.
 template <typename Change> void changeRows(QComboBox *box, Change change)
 {
-    auto *model =
-        box && box->property(kWidthsProperty).isValid() ? qobject_cast<QStandardItemModel *>(box->model()) : nullptr;
+    auto *model = box && box->property(kWidthsProperty).isValid() ? qobject_cast<LookupRows *>(box->model()) : nullptr;
     if (!model)
         return;
     const QString text = box->currentText();
@@ -134,25 +59,18 @@ void apply(QComboBox *box, const LookupList &list)
 {
     if (!box || list.isEmpty())
         return;
-    // A box made a drop-down before with the same columns only takes the new records.
-    if (box->property(kWidthsProperty).isValid() && box->model()->columnCount() == list.columns.size()) {
-        setRows(box, list.rows);
+    // A box made a drop-down over these records before has them already.
+    if (box->property(kWidthsProperty).isValid() && box->model() == list.rows.data())
         return;
-    }
     const QString text = box->currentText();
     const QSignalBlocker block(box);
     QList<int> widths;
     const int digit = box->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    QStringList titles;
-    for (const LookupList::Column &c : list.columns) {
+    for (const LookupList::Column &c : list.columns)
         widths << digit * c.chars + 12;
-        titles << c.title;
-    }
     box->setProperty(kWidthsProperty, QVariant::fromValue(widths));
 
-    auto *model = new LookupModel(int(list.columns.size()), box);
-    model->setHorizontalHeaderLabels(titles);
-    fill(model, list.rows);
+    LookupRows *model = list.rows.data();
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     QTreeView *view = makeView(widths);
@@ -200,48 +118,19 @@ void apply(QComboBox *box, const LookupList &list)
     box->setEditText(text);
 }
 
-void setRows(QComboBox *box, const QList<QStringList> &rows)
-{
-    auto *model = box ? qobject_cast<QStandardItemModel *>(box->model()) : nullptr;
-    if (!model)
-        return;
-    const QString text = box->currentText();
-    const QSignalBlocker block(box);
-    fill(model, rows);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-    const QList<int> widths = box->property(kWidthsProperty).value<QList<int>>();
-    if (auto *view = qobject_cast<QTreeView *>(box->view()))
-        applyWidths(view, widths);
-    if (auto *popup = qobject_cast<QTreeView *>(matchPopup(box)))
-        applyWidths(popup, widths);
-}
-
 void setRow(QComboBox *box, int index, const QStringList &row)
 {
-    changeRows(box, [&](QStandardItemModel *model) {
-        if (index < 0 || index >= model->rowCount())
-            return;
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (QStandardItem *item = model->item(index, c); item && item->text() != row.value(c))
-                item->setText(row.value(c));
-    });
+    changeRows(box, [&](LookupRows *model) { model->setRow(index, row); });
 }
 
 void insertRow(QComboBox *box, int index, const QStringList &row)
 {
-    changeRows(box, [&](QStandardItemModel *model) {
-        if (index >= 0 && index <= model->rowCount())
-            model->insertRow(index, itemsOf(row, model->columnCount()));
-    });
+    changeRows(box, [&](LookupRows *model) { model->insertRecord(index, row); });
 }
 
 void removeRow(QComboBox *box, int index)
 {
-    changeRows(box, [&](QStandardItemModel *model) {
-        if (index >= 0 && index < model->rowCount())
-            model->removeRow(index);
-    });
+    changeRows(box, [&](LookupRows *model) { model->removeRecord(index); });
 }
 
 QAbstractItemView *matchPopup(const QComboBox *box)

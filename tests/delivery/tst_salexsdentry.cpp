@@ -732,9 +732,9 @@ void TestSaleXSDEntry::renamedCustomerAndProductOffered()
     goToCell(*w, 0, "itemname");
     QCOMPARE(matchesFor(*w, QStringLiteral("螺丝")),
              (QList<QStringList>{QStringList{QStringLiteral("螺丝钉"), QStringLiteral("CP001"), QString()}}));
-    QCOMPARE(w->lineGrid()->columnAt(w->lineGrid()->findColumn("itemname")).lookup.rows.size(), 3);
+    QCOMPARE(w->lineGrid()->columnAt(w->lineGrid()->findColumn("itemname")).lookup.rows->rowCount(), 3);
     // The note's line has no 规格, so the product has none now: no longer offered by 规格.
-    QCOMPARE(w->lineGrid()->columnAt(w->lineGrid()->findColumn("spec")).lookup.rows.size(), 1);
+    QCOMPARE(w->lineGrid()->columnAt(w->lineGrid()->findColumn("spec")).lookup.rows->rowCount(), 1);
     QCOMPARE(itemsOf(w->findChild<QComboBox *>("Search_itemname")).value(0), QStringLiteral("螺丝钉"));
 }
 

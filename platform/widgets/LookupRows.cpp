@@ -1,0 +1,91 @@
+#include "platform/widgets/LookupRows.h"
+
+LookupRows::LookupRows(const QStringList &titles, QObject *parent) : QAbstractTableModel(parent), m_titles(titles) {}
+
+int LookupRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int LookupRows::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_titles.size()); }
+
+QVariant LookupRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_rows.at(index.row()).value(index.column());
+}
+
+QVariant LookupRows::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_titles.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags LookupRows::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+QModelIndexList LookupRows::match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                                  Qt::MatchFlags flags) const
+{
+    const bool exactText = flags == (Qt::MatchExactly | Qt::MatchCaseSensitive)
+                           && (role == Qt::DisplayRole || role == Qt::EditRole) && hits == 1 && start.isValid()
+                           && start.row() == 0 && start.column() == 0 && value.typeId() == QMetaType::QString;
+    if (!exactText)
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+    const int row = find(value.toString());
+    return row < 0 ? QModelIndexList() : QModelIndexList{index(row, 0)};
+}
+
+int LookupRows::find(const QString &text) const
+{
+    if (!m_indexed) {
+        m_first.clear();
+        m_first.reserve(m_rows.size());
+        for (int r = 0; r < m_rows.size(); ++r)
+            m_first.add(m_rows.at(r).value(0), r);
+        m_indexed = true;
+    }
+    return m_first.find(text);
+}
+
+void LookupRows::setRows(const QList<QStringList> &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_indexed = false;
+    endResetModel();
+}
+
+void LookupRows::setRow(int index, const QStringList &row)
+{
+    if (index < 0 || index >= m_rows.size() || m_rows.at(index) == row)
+        return;
+    if (m_rows.at(index).value(0) != row.value(0))
+        m_indexed = false;
+    m_rows[index] = row;
+    emit dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
+}
+
+void LookupRows::insertRecord(int index, const QStringList &row)
+{
+    if (index < 0 || index > m_rows.size())
+        return;
+    beginInsertRows({}, index, index);
+    m_rows.insert(index, row);
+    if (index != m_rows.size() - 1)
+        m_indexed = false;
+    else if (m_indexed)
+        m_first.add(row.value(0), index);
+    endInsertRows();
+}
+
+void LookupRows::removeRecord(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    beginRemoveRows({}, index, index);
+    m_rows.removeAt(index);
+    m_indexed = false;
+    endRemoveRows();
+}

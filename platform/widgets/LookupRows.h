@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/widgets/FirstTextIndex.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+// The records of a multi-column drop-down, one text per column, under column titles. Several boxes and
+// cell editors may show one of them at once: each takes it as its model, so opening an editor builds
+// nothing, and a record changed here is changed in every box that shows it.
+//
+// The exact, case-sensitive look-up of a first-column text (what a bound box does through findText every
+// time its value changes) goes through an index instead of reading every record. Records added at the
+// end join the index; any other change has it built again at the next look-up.
+class LookupRows : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit LookupRows(const QStringList &titles, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
+
+    const QList<QStringList> &rows() const { return m_rows; }
+    // All records at once (a reset of every view).
+    void setRows(const QList<QStringList> &rows);
+    // One record: replaced, inserted before record `index` (the record count adds it at the end) or
+    // removed. An index out of range changes nothing.
+    void setRow(int index, const QStringList &row);
+    void insertRecord(int index, const QStringList &row);
+    void removeRecord(int index);
+    // The first record whose first text is `text` (exact, case-sensitive), -1 when none.
+    int find(const QString &text) const;
+
+private:
+    QStringList m_titles;
+    QList<QStringList> m_rows;
+    mutable FirstTextIndex m_first;
+    mutable bool m_indexed = false;
+};
