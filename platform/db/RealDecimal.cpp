@@ -18,6 +18,29 @@ Scaled divideRounded(Scaled value, Scaled divisor)
     const Scaled q = (mag + divisor / 2) / divisor;
     return negative ? -q : q;
 }
+
+// Most stored amounts have a few decimals: a value that is exactly the double nearest to r / 10^k, for a
+// whole r of at most 15 digits and k of at most 4, is that decimal. A double lies within half a unit of
+// its last place of the decimal it was read from, far less than half a step of the 15-digit grid, so the
+// 15 significant digits below give the same decimal; this finds it without formatting text.
+std::optional<Scaled> fewDecimals(double value)
+{
+    static constexpr double kScales[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+    static constexpr Scaled kUnits[] = {pow10(kDecimals), pow10(kDecimals - 1), pow10(kDecimals - 2),
+                                        pow10(kDecimals - 3), pow10(kDecimals - 4)};
+    static constexpr double kWholeLimit = 1e15; // r below this has at most 15 digits
+    for (int k = 0; k < 5; ++k) {
+        const double scaled = value * kScales[k];
+        if (!(std::fabs(scaled) < kWholeLimit))
+            return std::nullopt;
+        const double whole = std::round(scaled);
+        // whole and 10^k are exact doubles; their quotient is correctly rounded, so equality means that
+        // value is the double nearest to whole / 10^k.
+        if (whole / kScales[k] == value)
+            return Scaled(static_cast<long long>(whole)) * kUnits[k];
+    }
+    return std::nullopt;
+}
 } // namespace
 
 std::optional<Scaled> fromDouble(double value)
@@ -26,6 +49,8 @@ std::optional<Scaled> fromDouble(double value)
         return std::nullopt;
     if (value == 0.0)
         return Scaled(0);
+    if (const auto quick = fewDecimals(value))
+        return quick;
     // "d.dddddddddddddde±x": the 15 significant digits, correctly rounded by the C library (the decimal
     // point, whatever the locale makes it, is skipped).
     char buf[40];
