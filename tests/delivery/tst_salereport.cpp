@@ -441,28 +441,37 @@ void TestSaleReport::keyedDetailPlans_data()
     using SummaryQueries::DetailKey;
     QTest::addColumn<Statement>("statement");
     QTest::addColumn<QString>("search");
-    const Filter f = march();
+    QTest::addColumn<bool>("notesFromIndexAlone");
     const QString customer = "xsfh_clientcode_orderdate (clientcode=? AND orderdate>? AND orderdate<?)";
     const QString name = "xsfh_clientname_orderdate (clientname=? AND orderdate>? AND orderdate<?)";
     const QString salesman = "xsfh_handman_orderdate (handman=? AND orderdate>? AND orderdate<?)";
     const QString vehicle = "xsfh_carnumber_orderdate (CarNumber=? AND orderdate>? AND orderdate<?)";
-    const Statement customerLines = SummaryQueries::detail(DetailKey::Customer, f, QStringLiteral("C1"));
-    const Statement salesmanLines = SummaryQueries::detail(DetailKey::Salesman, f, QStringLiteral("张三"));
-    const Statement vehicleLines = SummaryQueries::detail(DetailKey::Vehicle, f, QStringLiteral("粤A1"));
-    const Statement nameYear = SummaryQueries::yearDetail(Summary::CustomerYear, f, 2026, QStringLiteral("甲"));
-    const Statement salesmanYear = SummaryQueries::yearDetail(Summary::SalesmanYear, f, 2026, QStringLiteral("张三"));
     // The notes of one key within the period, not the key's notes of every year nor the period's notes
     // of everyone: the list, the one pass for its footer totals and first page, and the lists beside them.
-    QTest::newRow("customer's notes") << SummaryQueries::noteList(f, QStringLiteral("C1")) << customer;
-    QTest::newRow("customer's statement") << SummaryQueries::statement(f, QStringLiteral("C1")) << customer;
-    const QList<std::tuple<const char *, Statement, QString>> keyed = {{"customer", customerLines, customer},
-                                                                       {"salesman", salesmanLines, salesman},
-                                                                       {"vehicle", vehicleLines, vehicle},
-                                                                       {"customer by year", nameYear, name},
-                                                                       {"salesman by year", salesmanYear, salesman}};
-    for (const auto &[row, lines, search] : keyed) {
-        QTest::addRow("%s", row) << lines << search;
-        QTest::addRow("%s, totals and first page", row) << SummaryQueries::detailTotals(lines, 201) << search;
+    // The pass reads the notes' state and number from the index, whichever state box is ticked.
+    const Filter f = march();
+    QTest::newRow("customer's notes") << SummaryQueries::noteList(f, QStringLiteral("C1")) << customer << false;
+    QTest::newRow("customer's statement") << SummaryQueries::statement(f, QStringLiteral("C1")) << customer << false;
+    for (int box = 0; box < 4; ++box) {
+        Filter g = march();
+        g.printed = box == 1;
+        g.signedBack = box == 2;
+        g.paid = box == 3;
+        const char *state = box == 0 ? "not void" : box == 1 ? "printed" : box == 2 ? "signed back" : "paid";
+        const QList<std::tuple<const char *, Statement, QString>> keyed = {
+            {"customer", SummaryQueries::detail(DetailKey::Customer, g, QStringLiteral("C1")), customer},
+            {"salesman", SummaryQueries::detail(DetailKey::Salesman, g, QStringLiteral("张三")), salesman},
+            {"vehicle", SummaryQueries::detail(DetailKey::Vehicle, g, QStringLiteral("粤A1")), vehicle},
+            {"customer by year", SummaryQueries::yearDetail(Summary::CustomerYear, g, 2026, QStringLiteral("甲")),
+             name},
+            {"salesman by year", SummaryQueries::yearDetail(Summary::SalesmanYear, g, 2026, QStringLiteral("张三")),
+             salesman}};
+        for (const auto &[row, lines, search] : keyed) {
+            if (box == 0)
+                QTest::addRow("%s", row) << lines << search << false;
+            QTest::addRow("%s, %s, totals and first page", row, state)
+                << SummaryQueries::detailTotals(lines, 201) << search << true;
+        }
     }
 }
 
@@ -470,10 +479,12 @@ void TestSaleReport::keyedDetailPlans()
 {
     QFETCH(Statement, statement);
     QFETCH(QString, search);
+    QFETCH(bool, notesFromIndexAlone);
     TestFixture f;
     QVERIFY(SaleReportSums::install(Database::con1()));
     const QString text = planOf(statement).join('\n');
-    QVERIFY2(text.contains("SEARCH a USING INDEX " + search), qPrintable(text));
+    const QString how = notesFromIndexAlone ? "SEARCH a USING COVERING INDEX " : "SEARCH a USING INDEX ";
+    QVERIFY2(text.contains(how + search), qPrintable(text));
     QVERIFY2(!text.contains("xsfh_orderdate"), qPrintable(text));
     QVERIFY2(!text.contains("SCAN a"), qPrintable(text));
 }
