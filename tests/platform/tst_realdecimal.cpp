@@ -72,6 +72,17 @@ private slots:
         QTest::newRow("below a unit") << 4e-19 << QByteArray("0");
         QTest::newRow("15 digits") << 123456789012.345 << QByteArray("123456789012345000000000000000");
         QTest::newRow("16 digits whole") << 1234567890123456.0 << QByteArray("1234567890123460000000000000000000");
+        QTest::newRow("tie at 16 digits, odd")
+            << 1234567890123455.0 << QByteArray("1234567890123460000000000000000000");
+        QTest::newRow("tie at 16 digits, even")
+            << 1234567890123445.0 << QByteArray("1234567890123440000000000000000000");
+        QTest::newRow("just below a power of ten") << 99.99999999999999 << QByteArray("100000000000000000000");
+        QTest::newRow("largest amount in words") << 9999999999999.99 << QByteArray("9999999999999990000000000000000");
+        QTest::newRow("rounds up into a power of ten")
+            << 9.999999999999999e12 << QByteArray("10000000000000000000000000000000");
+        QTest::newRow("just above a power of ten") << 100.00000000000001 << QByteArray("100000000000000000000");
+        QTest::newRow("ten thousandth") << 1e-4 << QByteArray("100000000000000");
+        QTest::newRow("just below a ten thousandth") << 0.99999999999999e-4 << QByteArray("99999999999999");
         QTest::newRow("large") << 9.87654321e17 << QByteArray("987654321000000000000000000000000000");
         QTest::newRow("too large") << 1e19 << QByteArray("none");
         QTest::newRow("not a number") << std::nan("") << QByteArray("none");
@@ -114,9 +125,14 @@ private slots:
             check(-money);
         }
         for (int i = 0; i < 100000; ++i) {
-            const double mag = std::pow(10.0, rng.bounded(-8, 19));
+            const double mag = std::pow(10.0, rng.bounded(-8, 20));
             check((rng.generateDouble() - 0.5) * mag);
             check(std::round(rng.generateDouble() * mag * 100) / 100);
+            // Next to powers of ten, and whole numbers of 16 digits ending in 5 (ties at the 15th digit).
+            check(std::nextafter(mag, 0.0));
+            check(std::nextafter(mag, 1e300));
+            check(mag * (1 - rng.bounded(1, 200) * 1e-17));
+            check(double(rng.bounded(qint64(100000000000), qint64(900719925474)) * 10 + 5));
         }
         QVERIFY(checked > 1000000);
     }
