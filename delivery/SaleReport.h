@@ -114,7 +114,7 @@ private:
     void openDetails(const SummaryQueries::Statement &st);
     void openData(DataSet *ds, const SummaryQueries::Statement &st);
     void formatFields(DataSet *ds);
-    void readDetailTotals(const SummaryQueries::Statement &st);
+    QList<qint64> readDetailTotals(const SummaryQueries::Statement &st);
     QString detailFooter(const DBGrid &grid, int total, const QString &field) const;
     void completeDetailsLater();
     void hideCostColumns();

@@ -213,30 +213,35 @@ void TFSaleXSD_Report::openDetails(const SummaryQueries::Statement &st)
 {
     m_detailStatement = st;
     m_detailsPartial = false;
-    const SummaryQueries::Statement totals = SummaryQueries::detailTotals(st);
+    // One line more than a page tells whether there are more.
+    const SummaryQueries::Statement totals = SummaryQueries::detailTotals(st, g_detailPageRows + 1);
     if (totals.sql.isEmpty()) {
         openData(m_details, st);
         return;
     }
-    // One line more than a page tells whether there are more.
-    openData(m_details, SummaryQueries::firstPage(st, g_detailPageRows + 1));
-    if (m_details->recordCount() <= g_detailPageRows)
+    // One pass over the lines gives the footer totals and the first page's line numbers; the page itself
+    // is then read by number.
+    openData(m_details, SummaryQueries::linesByNumber(readDetailTotals(totals)));
+    if (m_detailRows <= g_detailPageRows)
         return;
-    readDetailTotals(totals);
     m_detailsPartial = true;
     m_detailGrid->updateFooter();
 }
 
-void TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Statement &st)
+QList<qint64> TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Statement &st)
 {
     QSqlDatabase db = Database::con1();
     if (!SaleReportSums::install(db))
         throw DataSetError(QStringLiteral("明细合计无法计算：数据库连接不可用"));
     const QSqlQuery q = oneRow(db, st);
+    const auto page = SaleReportSums::numbersOf(q.value(5).toString());
+    if (!page)
+        throw DataSetError(QStringLiteral("明细列表无法读取：行号无效"));
     m_detailRows = q.value(0).toInt();
     m_detailSums.clear();
     for (int i = 1; i <= 4; ++i)
         m_detailSums << q.value(i).toDouble();
+    return *page;
 }
 
 QString TFSaleXSD_Report::detailFooter(const DBGrid &grid, int total, const QString &field) const

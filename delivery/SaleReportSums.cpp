@@ -4,7 +4,10 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
+#include <new>
 #include <sqlite3.h>
+#include <vector>
 
 namespace SaleReportSums {
 
@@ -42,7 +45,75 @@ void finish(sqlite3_context *ctx)
     auto *sum = static_cast<Sum *>(sqlite3_aggregate_context(ctx, 0));
     sqlite3_result_double(ctx, sum ? RealDecimal::toDouble(sum->value) : 0.0);
 }
+// The n lowest values seen so far, kept as a max-heap so that the largest of them leaves first.
+struct Lowest
+{
+    std::vector<sqlite3_int64> heap;
+    sqlite3_int64 limit = 0;
+};
+
+void lowestStep(sqlite3_context *ctx, int, sqlite3_value **args)
+{
+    auto **slot = static_cast<Lowest **>(sqlite3_aggregate_context(ctx, sizeof(Lowest *)));
+    if (!slot) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!*slot) {
+        *slot = new (std::nothrow) Lowest;
+        if (!*slot) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
+        (*slot)->limit = std::max<sqlite3_int64>(0, sqlite3_value_int64(args[1]));
+    }
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL)
+        return;
+    Lowest &low = **slot;
+    const sqlite3_int64 x = sqlite3_value_int64(args[0]);
+    if (sqlite3_int64(low.heap.size()) < low.limit) {
+        low.heap.push_back(x);
+        std::push_heap(low.heap.begin(), low.heap.end());
+    } else if (!low.heap.empty() && x < low.heap.front()) {
+        std::pop_heap(low.heap.begin(), low.heap.end());
+        low.heap.back() = x;
+        std::push_heap(low.heap.begin(), low.heap.end());
+    }
+}
+
+// Also run when the statement stops early, so the heap is always freed.
+void lowestFinish(sqlite3_context *ctx)
+{
+    auto **slot = static_cast<Lowest **>(sqlite3_aggregate_context(ctx, 0));
+    Lowest *low = slot ? *slot : nullptr;
+    QByteArray text;
+    if (low) {
+        std::sort_heap(low->heap.begin(), low->heap.end());
+        for (const sqlite3_int64 x : low->heap) {
+            if (!text.isEmpty())
+                text += ',';
+            text += QByteArray::number(x);
+        }
+        delete low;
+        *slot = nullptr;
+    }
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
 } // namespace
+
+std::optional<QList<qint64>> numbersOf(const QString &text)
+{
+    QList<qint64> out;
+    if (text.isEmpty())
+        return out;
+    for (const QStringView part : QStringView(text).split(u',')) {
+        bool ok = false;
+        out << part.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return out;
+}
 
 bool install(const QSqlDatabase &db)
 {
@@ -54,7 +125,10 @@ bool install(const QSqlDatabase &db)
         return false;
     return sqlite3_create_function_v2(h, kFunction.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       nullptr, &step, &finish, nullptr)
-           == SQLITE_OK;
+               == SQLITE_OK
+           && sqlite3_create_function_v2(h, kLowest.toUtf8().constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                         nullptr, nullptr, &lowestStep, &lowestFinish, nullptr)
+                  == SQLITE_OK;
 }
 
 } // namespace SaleReportSums

@@ -245,32 +245,31 @@ std::optional<QString> detailWhere(const Statement &detail)
 }
 } // namespace
 
-Statement firstPage(const Statement &detail, int rows)
-{
-    Statement st = detail;
-    const auto where = detailWhere(detail);
-    if (!where) {
-        st.sql += QStringLiteral(" limit ?");
-        st.binds << rows;
-        return st;
-    }
-    // The page's line numbers first, from the indexes alone, then only those lines in full: sorting every
-    // line of a month with all its columns to keep two hundred costs more than the whole page.
-    st.sql = kDetailSelect + QStringLiteral(" and b.sid in (select b.sid") + kFromLines + *where + kDetailOrder
-             + QStringLiteral(" limit ?)") + kDetailOrder;
-    st.binds << rows;
-    return st;
-}
-
-Statement detailTotals(const Statement &detail)
+Statement detailTotals(const Statement &detail, int pageRows)
 {
     const auto where = detailWhere(detail);
     if (!where)
         return {};
+    // The page's line numbers come out of the same pass as the totals: a second pass for them would read
+    // the notes and the line index of the whole list once more.
     const QString sum = SaleReportSums::kFunction;
-    return {QStringLiteral("select count(*), %1(b.countt), %1(b.money), %1(b.cb), %1(b.lr)").arg(sum) + kFromLines
-                + *where,
-            detail.binds};
+    Statement st{QStringLiteral("select count(*), %1(b.countt), %1(b.money), %1(b.cb), %1(b.lr), %2(b.sid, ?)")
+                         .arg(sum, SaleReportSums::kLowest)
+                     + kFromLines + *where,
+                 {pageRows}};
+    st.binds += detail.binds;
+    return st;
+}
+
+Statement linesByNumber(const QList<qint64> &sids)
+{
+    Statement st{kDetailSelect + QStringLiteral(" and b.sid in ("), {}};
+    for (qsizetype i = 0; i < sids.size(); ++i) {
+        st.sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        st.binds << sids.at(i);
+    }
+    st.sql += u')' + kDetailOrder;
+    return st;
 }
 
 Statement statement(const Filter &f, const QVariant &clientCode)

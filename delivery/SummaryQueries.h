@@ -69,12 +69,13 @@ Statement dayDetail(const Filter &f, std::optional<QDate> day);
 // The monthly tab: the lines of one month (its key "2014年05月") in the chosen state.
 Statement monthDetail(const Filter &f, std::optional<QDate> month);
 
-// A detail statement read one page at a time: the first `rows` lines only.
-Statement firstPage(const Statement &detail, int rows);
-// One row over the same lines as a detail statement of the functions above: the line count and the
-// exact sums of countt, money, cb and lr (SaleReportSums must be installed on the connection); empty
-// when `detail` is not one of them.
-Statement detailTotals(const Statement &detail);
+// One pass over the lines of a detail statement of the functions above, one row: the line count, the
+// exact sums of countt, money, cb and lr, and the numbers (b.sid) of the list's first `pageRows` lines as
+// comma-separated text (SaleReportSums must be installed on the connection). Empty when `detail` is not
+// one of them.
+Statement detailTotals(const Statement &detail, int pageRows);
+// Those lines with every column of a detail statement, in list order.
+Statement linesByNumber(const QList<qint64> &sids);
 
 // The customer statement: the lines of one customer in the period and state, header and line columns.
 Statement statement(const Filter &f, const QVariant &clientCode);

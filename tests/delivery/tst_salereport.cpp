@@ -132,11 +132,14 @@ private slots:
     void productDetailOfAShortPeriod();
     void detailPlans_data();
     void detailPlans();
+    void pageReadsLinesByNumber();
     void summaryPlans_data();
     void summaryPlans();
     void keyedDetailPlans_data();
     void keyedDetailPlans();
     void detailTotalsAddExactly();
+    void lowestNumbers_data();
+    void lowestNumbers();
     void monthKeys_data();
     void monthKeys();
     void monthColours_data();
@@ -294,15 +297,21 @@ void TestSaleReport::details()
         QVERIFY(rs.first().contains("b.Bz"));
         QVERIFY(rs.first().contains("a.Sid"));
     }
-    // The first page is the list's first line with every column; the totals count every line.
-    const auto page = rows(SummaryQueries::firstPage(st, 1));
-    QCOMPARE(column(page, "b.Sid"), column(rs, "b.Sid").mid(0, 1));
-    if (!page.isEmpty())
-        QCOMPARE(page.first(), rs.first());
+    // One pass counts every line and names the first page's lines; read by number, they are the list's
+    // first lines with every column.
     QVERIFY(SaleReportSums::install(Database::con1()));
-    const auto totals = rows(SummaryQueries::detailTotals(st));
-    QCOMPARE(totals.size(), 1);
-    QCOMPARE(totals.first().first().toInt(), int(rs.size()));
+    const Statement totals = SummaryQueries::detailTotals(st, 1);
+    QSqlQuery q(Database::con1());
+    QVERIFY(q.prepare(totals.sql));
+    for (const QVariant &v : totals.binds)
+        q.addBindValue(v);
+    QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+    QCOMPARE(q.value(0).toInt(), int(rs.size()));
+    QCOMPARE(q.value(5).toString(), column(rs, "b.Sid").mid(0, 1).join(','));
+    const auto numbers = SaleReportSums::numbersOf(q.value(5).toString());
+    QVERIFY(numbers);
+    const auto page = rows(SummaryQueries::linesByNumber(*numbers));
+    QCOMPARE(page, rs.mid(0, 1));
 }
 
 void TestSaleReport::productDriveTakesTheNarrower_data()
@@ -359,39 +368,52 @@ void TestSaleReport::productDetailOfAShortPeriod()
 void TestSaleReport::detailPlans_data()
 {
     QTest::addColumn<bool>("byPeriod");
-    QTest::addColumn<bool>("firstPage");
+    QTest::addColumn<bool>("totals");
     QTest::addColumn<QString>("drivingIndex");
     QTest::addColumn<QString>("notInPlan");
     // The product's lines through its index, or the period's notes through the date index with the
-    // product index left out; the first page sorts line numbers, never whole lines.
+    // product index left out; the pass for the totals and the first page's numbers reads the same way
+    // and sorts nothing.
     QTest::newRow("product") << false << false << "xsfh_content_itemcode"
                              << "xsfh_orderdate";
     QTest::newRow("period") << true << false << "xsfh_orderdate"
                             << "xsfh_content_itemcode";
-    QTest::newRow("period, first page") << true << true << "xsfh_orderdate"
-                                        << "xsfh_content_itemcode";
+    QTest::newRow("product, totals") << false << true << "xsfh_content_itemcode"
+                                     << "xsfh_orderdate";
+    QTest::newRow("period, totals") << true << true << "xsfh_orderdate"
+                                    << "xsfh_content_itemcode";
 }
 
 void TestSaleReport::detailPlans()
 {
     QFETCH(bool, byPeriod);
-    QFETCH(bool, firstPage);
+    QFETCH(bool, totals);
     QFETCH(QString, drivingIndex);
     QFETCH(QString, notInPlan);
     TestFixture f;
+    QVERIFY(SaleReportSums::install(Database::con1()));
     Statement st = SummaryQueries::detail(SummaryQueries::DetailKey::Product, march(), QStringLiteral("P1"),
                                           byPeriod ? SummaryQueries::Drive::Period : SummaryQueries::Drive::Key);
-    if (firstPage)
-        st = SummaryQueries::firstPage(st, 200);
-    const QStringList plan = planOf(st);
-    const QString text = plan.join('\n');
+    if (totals)
+        st = SummaryQueries::detailTotals(st, 201);
+    const QString text = planOf(st).join('\n');
     QVERIFY2(text.contains("INDEX " + drivingIndex + " "), qPrintable(text));
     QVERIFY2(!text.contains(notInPlan), qPrintable(text));
-    if (firstPage) {
-        // The outer read takes the page's lines by number, in order, with nothing left to sort.
-        QVERIFY2(plan.first().contains("INTEGER PRIMARY KEY"), qPrintable(text));
-        QCOMPARE(text.count("TEMP B-TREE FOR ORDER BY"), 1);
-    }
+    if (totals)
+        QVERIFY2(!text.contains("TEMP B-TREE"), qPrintable(text));
+}
+
+void TestSaleReport::pageReadsLinesByNumber()
+{
+    // The first page takes its lines by number and each line's note by its code, in list order, with
+    // nothing to sort and no other note or line read.
+    TestFixture f;
+    const QStringList plan = planOf(SummaryQueries::linesByNumber({7, 3, 12}));
+    const QString text = plan.join('\n');
+    QVERIFY2(text.contains("SEARCH b USING INTEGER PRIMARY KEY (rowid=?)"), qPrintable(text));
+    QVERIFY2(text.contains("SEARCH a USING INDEX xsfh_code (code=?)"), qPrintable(text));
+    QVERIFY2(!text.contains("SCAN"), qPrintable(text));
+    QVERIFY2(!text.contains("TEMP B-TREE FOR ORDER BY"), qPrintable(text));
 }
 
 void TestSaleReport::summaryPlans_data()
@@ -419,28 +441,37 @@ void TestSaleReport::keyedDetailPlans_data()
     using SummaryQueries::DetailKey;
     QTest::addColumn<Statement>("statement");
     QTest::addColumn<QString>("search");
-    const Filter f = march();
+    QTest::addColumn<bool>("notesFromIndexAlone");
     const QString customer = "xsfh_clientcode_orderdate (clientcode=? AND orderdate>? AND orderdate<?)";
     const QString name = "xsfh_clientname_orderdate (clientname=? AND orderdate>? AND orderdate<?)";
     const QString salesman = "xsfh_handman_orderdate (handman=? AND orderdate>? AND orderdate<?)";
     const QString vehicle = "xsfh_carnumber_orderdate (CarNumber=? AND orderdate>? AND orderdate<?)";
-    const Statement customerLines = SummaryQueries::detail(DetailKey::Customer, f, QStringLiteral("C1"));
-    const Statement salesmanLines = SummaryQueries::detail(DetailKey::Salesman, f, QStringLiteral("张三"));
-    const Statement vehicleLines = SummaryQueries::detail(DetailKey::Vehicle, f, QStringLiteral("粤A1"));
-    const Statement nameYear = SummaryQueries::yearDetail(Summary::CustomerYear, f, 2026, QStringLiteral("甲"));
-    const Statement salesmanYear = SummaryQueries::yearDetail(Summary::SalesmanYear, f, 2026, QStringLiteral("张三"));
     // The notes of one key within the period, not the key's notes of every year nor the period's notes
-    // of everyone: the first page, the footer totals and the lists beside them.
-    QTest::newRow("customer's notes") << SummaryQueries::noteList(f, QStringLiteral("C1")) << customer;
-    QTest::newRow("customer's statement") << SummaryQueries::statement(f, QStringLiteral("C1")) << customer;
-    const QList<std::tuple<const char *, Statement, QString>> keyed = {{"customer", customerLines, customer},
-                                                                       {"salesman", salesmanLines, salesman},
-                                                                       {"vehicle", vehicleLines, vehicle},
-                                                                       {"customer by year", nameYear, name},
-                                                                       {"salesman by year", salesmanYear, salesman}};
-    for (const auto &[row, lines, search] : keyed) {
-        QTest::addRow("%s, first page", row) << SummaryQueries::firstPage(lines, 201) << search;
-        QTest::addRow("%s, totals", row) << SummaryQueries::detailTotals(lines) << search;
+    // of everyone: the list, the one pass for its footer totals and first page, and the lists beside them.
+    // The pass reads the notes' state and number from the index, whichever state box is ticked.
+    const Filter f = march();
+    QTest::newRow("customer's notes") << SummaryQueries::noteList(f, QStringLiteral("C1")) << customer << false;
+    QTest::newRow("customer's statement") << SummaryQueries::statement(f, QStringLiteral("C1")) << customer << false;
+    for (int box = 0; box < 4; ++box) {
+        Filter g = march();
+        g.printed = box == 1;
+        g.signedBack = box == 2;
+        g.paid = box == 3;
+        const char *state = box == 0 ? "not void" : box == 1 ? "printed" : box == 2 ? "signed back" : "paid";
+        const QList<std::tuple<const char *, Statement, QString>> keyed = {
+            {"customer", SummaryQueries::detail(DetailKey::Customer, g, QStringLiteral("C1")), customer},
+            {"salesman", SummaryQueries::detail(DetailKey::Salesman, g, QStringLiteral("张三")), salesman},
+            {"vehicle", SummaryQueries::detail(DetailKey::Vehicle, g, QStringLiteral("粤A1")), vehicle},
+            {"customer by year", SummaryQueries::yearDetail(Summary::CustomerYear, g, 2026, QStringLiteral("甲")),
+             name},
+            {"salesman by year", SummaryQueries::yearDetail(Summary::SalesmanYear, g, 2026, QStringLiteral("张三")),
+             salesman}};
+        for (const auto &[row, lines, search] : keyed) {
+            if (box == 0)
+                QTest::addRow("%s", row) << lines << search << false;
+            QTest::addRow("%s, %s, totals and first page", row, state)
+                << SummaryQueries::detailTotals(lines, 201) << search << true;
+        }
     }
 }
 
@@ -448,10 +479,12 @@ void TestSaleReport::keyedDetailPlans()
 {
     QFETCH(Statement, statement);
     QFETCH(QString, search);
+    QFETCH(bool, notesFromIndexAlone);
     TestFixture f;
     QVERIFY(SaleReportSums::install(Database::con1()));
     const QString text = planOf(statement).join('\n');
-    QVERIFY2(text.contains("SEARCH a USING INDEX " + search), qPrintable(text));
+    const QString how = notesFromIndexAlone ? "SEARCH a USING COVERING INDEX " : "SEARCH a USING INDEX ";
+    QVERIFY2(text.contains(how + search), qPrintable(text));
     QVERIFY2(!text.contains("xsfh_orderdate"), qPrintable(text));
     QVERIFY2(!text.contains("SCAN a"), qPrintable(text));
 }
@@ -484,6 +517,44 @@ void TestSaleReport::detailTotalsAddExactly()
         QCOMPARE(footer("countt"), QStringLiteral("103"));
         QCOMPARE(footer("money"), QStringLiteral("￥220.00"));
     }
+}
+
+void TestSaleReport::lowestNumbers_data()
+{
+    QTest::addColumn<QString>("values"); // a VALUES list, in the order the rows come
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("lowest");
+    QTest::newRow("fewer than the page") << "(5), (2), (9)" << 5 << "2,5,9";
+    QTest::newRow("more than the page, unordered") << "(40), (7), (12), (3), (25), (8)" << 3 << "3,7,8";
+    QTest::newRow("the lowest come last") << "(9), (8), (7), (6), (5), (4)" << 2 << "4,5";
+    QTest::newRow("nulls skipped") << "(null), (4), (null), (1)" << 3 << "1,4";
+    QTest::newRow("same number twice") << "(3), (3), (1)" << 2 << "1,3";
+    QTest::newRow("large numbers") << "(9007199254740993), (9007199254740992)" << 1 << "9007199254740992";
+    QTest::newRow("no room") << "(3), (1)" << 0 << "";
+    QTest::newRow("no rows") << "" << 4 << "";
+}
+
+void TestSaleReport::lowestNumbers()
+{
+    QFETCH(QString, values);
+    QFETCH(int, limit);
+    QFETCH(QString, lowest);
+    TestFixture f;
+    QVERIFY(SaleReportSums::install(Database::con1()));
+    const QString source =
+        values.isEmpty() ? QStringLiteral("(select 1 as column1 where 0)") : QStringLiteral("(values %1)").arg(values);
+    QSqlQuery q(Database::con1());
+    QVERIFY(q.prepare(QStringLiteral("select %1(column1, ?) from %2").arg(SaleReportSums::kLowest, source)));
+    q.addBindValue(limit);
+    QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+    QCOMPARE(q.value(0).toString(), lowest);
+    QList<qint64> expected;
+    for (const QString &n : lowest.split(',', Qt::SkipEmptyParts))
+        expected << n.toLongLong();
+    const auto numbers = SaleReportSums::numbersOf(lowest);
+    QVERIFY(numbers);
+    QCOMPARE(*numbers, expected);
+    QVERIFY(!SaleReportSums::numbersOf(lowest + QStringLiteral(",x")));
 }
 
 void TestSaleReport::monthKeys_data()

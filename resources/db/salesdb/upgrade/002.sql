@@ -8,8 +8,10 @@ CREATE INDEX IF NOT EXISTS xsfh_code_number ON xsfh (CAST(substr(code, length(rt
 CREATE INDEX IF NOT EXISTS xsfh_month_number ON xsfh (substr(makedate, 1, 7), CAST(substr(code, length(rtrim(code, '0123456789')) + 1) AS INTEGER));
 
 -- The detail lists of the reports window: the notes of one customer, customer name, salesman or vehicle
--- within a period, read without going through the notes of other periods or of everyone else.
-CREATE INDEX IF NOT EXISTS xsfh_clientcode_orderdate ON xsfh (clientcode, orderdate);
-CREATE INDEX IF NOT EXISTS xsfh_clientname_orderdate ON xsfh (clientname, orderdate);
-CREATE INDEX IF NOT EXISTS xsfh_handman_orderdate ON xsfh (handman, orderdate);
-CREATE INDEX IF NOT EXISTS xsfh_carnumber_orderdate ON xsfh (CarNumber, orderdate);
+-- within a period, read without going through the notes of other periods or of everyone else. The state
+-- flags and the note number ride along, so the pass that counts and adds a list's lines finds its notes
+-- in the index alone: a salesman's year is thousands of notes scattered over the whole year.
+CREATE INDEX IF NOT EXISTS xsfh_clientcode_orderdate ON xsfh (clientcode, orderdate, zf, dy, sh, sk, code);
+CREATE INDEX IF NOT EXISTS xsfh_clientname_orderdate ON xsfh (clientname, orderdate, zf, dy, sh, sk, code);
+CREATE INDEX IF NOT EXISTS xsfh_handman_orderdate ON xsfh (handman, orderdate, zf, dy, sh, sk, code);
+CREATE INDEX IF NOT EXISTS xsfh_carnumber_orderdate ON xsfh (CarNumber, orderdate, zf, dy, sh, sk, code);
