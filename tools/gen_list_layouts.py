@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Writes the delivered list and summary layouts into resources/listlayouts/: one layout file per code
 (the engine's stored form: the signature line, then the layout XML) and the index listlayouts.txt
-(code|file|name|memo per line) from which the build fills tReportInfo of SalesDB.db.
+(code|file|name|memo per line) from which the build fills tReportInfo of SalesDB.db. The layouts of the
+reports window's summaries (R*, T*) are described with their tabs in resources/summarytabs/summarytabs.json,
+which the program reads as well; the list windows' layouts are below.
 
     python3 tools/gen_list_layouts.py            # rewrites resources/listlayouts/
 
@@ -13,6 +15,7 @@ bottom of every page. The charts draw the summary's turnover over its key above 
 Geometry is in layout pixels of 1/96 inch. A4 portrait leaves 718 px between the 10 mm margins,
 landscape 1047 px.
 """
+import json
 import os
 import sys
 from xml.sax.saxutils import escape, quoteattr
@@ -168,34 +171,8 @@ def layout_xml(l):
             + " </page>\n</report>\n")
 
 
-R = "FSaleXSD_Report."
-MONTHS = ["一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"]
-
-
-def year_cols(key_caption):
-    cols = [Col("Name", key_caption, key_caption, "text", 0, None),
-            Col("Year", "年份", "年份", "center", 44),
-            Col("Notes", "总单数", "总单数", "int", 50, "sum"),
-            Col("Total", "总金额", "总金额", "money", 90, "sum")]
-    cols += [Col("M%d" % (i + 1), m, m, "month", 62, "sum") for i, m in enumerate(MONTHS)]
-    return cols
-
-
-def profit_cols(key, caption, kind):
-    return [line_col(), Col("Key", caption, key, kind, 0, None),
-            Col("Qty", "数量", "数量", "qty", 120, "sum"), Col("Sales", "销售额", "销售额", "money", 140, "sum"),
-            Col("Cost", "成本额", "成本额", "money", 140, "sum"), Col("Profit", "毛利润", "毛利润", "money", 140, "sum")]
-
-
-def chart_cols(key, caption, kind, money):
-    return [line_col(), Col("Key", caption, key, kind, 0, None),
-            Col("Sales", "销售额", money[0], "money", 200, "sum"), Col("Cost", "成本额", money[1], "money", 200, "sum"),
-            Col("Profit", "毛利润", money[2], "money", 200, "sum")]
-
-
-Z = ("zje", "zcb", "zlr")
-CN = ("销售额", "成本额", "毛利润")
-
+# The layouts of the list windows. Those of the reports window's summaries come from the summary-tab
+# table (see summary_lists()).
 LISTS = [
     List("P001", "产品资料列表", "产品资料管理的产品清单，A4 横向", "FProduct.Product", "产品资料列表", [
         line_col(), Col("Code", "产品编号", "code", "text", 80), Col("Name", "产品名称", "name", "text", 180, "count"),
@@ -226,61 +203,37 @@ LISTS = [
         Col("User", "操作员名称", "A_Name", "center", 80, "count"), Col("Host", "电脑名称", "A_HostName", "text", 96),
         Col("IP", "IP地址", "A_HostIP", "text", 96), Col("Act", "动作", "A_Act", "center", 50),
         Col("Log", "操作说明", "A_ActLog", "text")]),
-    List("R001", "客户销售报表", "按客户汇总送货金额、成本与毛利，A4 纵向", R + "fhrbb_kh", "客户销售报表", [
-        line_col(), Col("Code", "客户编号", "clientcode", "text", 90), Col("Name", "客户名称", "clientname", "text", 0, "count"),
-        Col("Notes", "单数", "zdd", "int", 60, "sum")]
-        + [Col(k, c, f, "money", 105, "sum") for k, c, f in zip(("Sales", "Cost", "Profit"), CN, Z)],
-        period=True, maker=True),
-    List("R002", "产品销售报表", "按产品汇总数量、金额、成本与毛利，A4 横向", R + "fhrbb_cp", "产品销售报表", [
-        line_col(), Col("Code", "产品编号", "itemcode", "text", 90), Col("Name", "产品名称", "itemname", "text", 0, "count"),
-        Col("Spec", "规格", "spec", "text", 120), Col("Color", "颜色", "color", "center", 70),
-        Col("Unit", "单位", "unit", "center", 50), Col("Lines", "条目", "zdd", "int", 60, "sum"),
-        Col("Qty", "数量", "zddsl", "qty", 80, "sum")]
-        + [Col(k, c, f, "money", 110, "sum") for k, c, f in zip(("Sales", "Cost", "Profit"), CN, Z)],
-        landscape=True, period=True, maker=True),
-    List("R003", "业务员业绩报表", "按业务员汇总金额、毛利与提成，A4 纵向", R + "fhrbb_ywy", "业务员业绩报表", [
-        line_col(), Col("Man", "业务员", "handman", "text", 0, "count"), Col("Lines", "条目", "zdd", "int", 50, "sum")]
-        + [Col(k, c, f, "money", 100, "sum") for k, c, f in zip(("Sales", "Cost", "Profit"), CN, Z)]
-        + [Col("Scheme", "提成方案", "A_Scheme", "center", 70), Col("Points", "提成点数", "A_Points", "pct", 62),
-           Col("Commission", "提成金额", "SaleMoney", "money", 110, "sum")],
-        period=True, maker=True),
-    List("R004", "客户送货单据列表", "一个客户在统计期间的送货单，A4 纵向", R + "fhrbb_code", "客户送货单据列表", [
-        line_col(), Col("Code", "送货单号", "code", "text", 0, "count"), Col("Date", "送货日期", "orderdate", "date", 80),
-        Col("Payment", "付款方式", "payment", "center", 70), Col("Maker", "制单人", "username", "center", 70),
-        Col("Lines", "条目", "zfh", "int", 44, "sum"), Col("Sales", "单据金额", "zje", "money", 90, "sum"),
-        Col("Cost", "成本额", "zcb", "money", 90, "sum"), Col("Profit", "毛利润", "zlr", "money", 90, "sum")],
-        period=True, maker=True, info='客户：[%s]' % ref(R + "fhrbb_code", "clientname")),
-    List("R005", "送货车号汇总表", "按送货车号汇总金额、成本与毛利，A4 纵向", R + "fhrbb_shch", "送货车号汇总表", [
-        line_col(), Col("Car", "送货车号", "CarNumber", "text", 0, "count"), Col("Notes", "条目", "zdd", "int", 80, "sum")]
-        + [Col(k, c, f, "money", 134, "sum") for k, c, f in zip(("Sales", "Cost", "Profit"), CN, Z)],
-        period=True, maker=True),
-    List("R006", "客户年度汇总表", "客户各年逐月送货金额，A4 横向", R + "fhrbb_yearkh", "客户年度汇总表",
-         year_cols("客户名称"), landscape=True, period=True, maker=True, small=True),
-    List("R007", "业务员年度汇总表", "业务员各年逐月送货金额，A4 横向", R + "YearYWY", "业务员年度汇总表",
-         year_cols("业务员"), landscape=True, period=True, maker=True, small=True),
-    List("R008", "每日利润汇总表", "逐日数量、金额、成本与毛利，A4 纵向", R + "EverydayLR", "每日利润汇总表",
-         profit_cols("日期", "日期", "date"), period=True, maker=True),
-    List("R009", "每月利润汇总表", "逐月数量、金额、成本与毛利，A4 纵向", R + "EveryMonthLR", "每月利润汇总表",
-         profit_cols("月份", "月份", "center"), period=True, maker=True),
-    List("T001", "客户销售报表(图形)", "各客户销售额柱形图与明细，A4 横向", R + "fhrbb_kh", "客户销售报表(图形)",
-         chart_cols("clientname", "客户名称", "text", Z), landscape=True, period=True, maker=True,
-         chart=("bar", "clientname", "zje")),
-    List("T002", "产品销售报表(图形)", "各产品销售额柱形图与明细，A4 横向", R + "fhrbb_cp", "产品销售报表(图形)",
-         chart_cols("itemname", "产品名称", "text", Z), landscape=True, period=True, maker=True,
-         chart=("bar", "itemname", "zje")),
-    List("T003", "业务员业绩报表(图形)", "各业务员销售额柱形图与明细，A4 横向", R + "fhrbb_ywy", "业务员业绩报表(图形)",
-         chart_cols("handman", "业务员", "text", Z), landscape=True, period=True, maker=True,
-         chart=("bar", "handman", "zje")),
-    List("T004", "送货车号汇总表(图形)", "各送货车号销售额柱形图与明细，A4 横向", R + "fhrbb_shch", "送货车号汇总表(图形)",
-         chart_cols("CarNumber", "送货车号", "text", Z), landscape=True, period=True, maker=True,
-         chart=("bar", "CarNumber", "zje")),
-    List("T005", "每日利润汇总表(图形)", "逐日销售额折线图与明细，A4 横向", R + "EverydayLR", "每日利润汇总表(图形)",
-         chart_cols("日期", "日期", "date", CN), landscape=True, period=True, maker=True,
-         chart=("line", "日期", "销售额")),
-    List("T006", "每月利润汇总表(图形)", "逐月销售额柱形图与明细，A4 横向", R + "EveryMonthLR", "每月利润汇总表(图形)",
-         chart_cols("月份", "月份", "center", CN), landscape=True, period=True, maker=True,
-         chart=("bar", "月份", "销售额")),
 ]
+
+
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "summarytabs",
+                     "summarytabs.json")
+REPORT_WINDOW = "FSaleXSD_Report."
+
+
+def summary_lists(path=TABLE):
+    """The layouts the summary-tab table names (layout and chart of each entry), in code order. Each prints
+    the entry's report data set; its title is its name. A printed field must be one of the entry's grid
+    columns (any case), so a layout cannot cite what the summary does not return."""
+    with open(path, encoding="utf-8") as f:
+        tabs = json.load(f)["tabs"]
+    out = []
+    for tab in tabs:
+        shown = tab.get("columns")
+        shown = {c[0].lower() for c in shown} if isinstance(shown, list) else None
+        for part in ("layout", "chart"):
+            d = tab.get(part)
+            if not d:
+                continue
+            cols = [Col(*c) for c in d["columns"]]
+            for c in cols:
+                if shown is not None and c.field is not None and c.field.lower() not in shown:
+                    raise SystemExit("%s: field %s is not a column of %s" % (d["code"], c.field, tab["name"]))
+            out.append(List(d["code"], d["name"], d["memo"], REPORT_WINDOW + tab["reportData"], d["name"], cols,
+                            landscape=d.get("landscape", False), period=d.get("period", False),
+                            maker=d.get("maker", False), info=d.get("info"),
+                            chart=tuple(d["chart"]) if "chart" in d else None, small=d.get("small", False)))
+    return sorted(out, key=lambda l: l.code)
 
 
 def main():
@@ -290,7 +243,7 @@ def main():
     os.makedirs(root, exist_ok=True)
     index = ["# The delivered list and summary layouts that the build writes into tReportInfo of SalesDB.db,",
              "# one per line: code|file|name|memo. Written by tools/gen_list_layouts.py."]
-    for l in LISTS:
+    for l in LISTS + summary_lists():
         if len(l.name) > 50 or len(l.memo) > 50:
             raise SystemExit("%s: name or memo longer than 50 characters" % l.code)
         fname = "%s.rmf" % l.code
