@@ -10,6 +10,7 @@
 #include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/DisplayFormats.h"
 #include "shell/MainWindow.h"
 #include "shell/Money.h"
@@ -38,22 +39,15 @@ namespace {
 QPointer<TFSaleXSD_Report> g_instance;
 
 using Foot = NoteDescription::Footer;
-struct Col
-{
-    const char *field;
-    const char *title;
-    int width;
-    Foot foot;
-    bool visible = true;
-    bool checkBox = false;
-};
 
-DBGridColumn column(const Col &c)
+// A grid column as the summary-tab table gives it; the yes/no note columns show as check boxes.
+DBGridColumn column(const NoteDescription::GridColumn &d)
 {
-    DBGridColumn g = DBGridColumn::make(QString::fromUtf8(c.field), QString::fromUtf8(c.title), c.width, c.visible);
+    DBGridColumn g = DBGridColumn::make(d.name, d.title, d.width, d.visible);
     g.readOnly = true;
-    g.checkBox = c.checkBox;
-    switch (c.foot) {
+    const NoteDescription::Column *c = NoteDescription::columnOf(d);
+    g.checkBox = c && c->value == NoteDescription::Value::Flag;
+    switch (d.footer) {
     case Foot::None:
         break;
     case Foot::Total:
@@ -69,123 +63,18 @@ DBGridColumn column(const Col &c)
         g.footers << DBGridFooter::sum(DisplayFormats::money);
         break;
     }
-    if (c.foot == Foot::Sum || c.foot == Foot::Money)
+    if (d.footer == Foot::Sum || d.footer == Foot::Money)
         g.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return g;
 }
 
-QList<DBGridColumn> columns(std::initializer_list<Col> cols)
+QList<DBGridColumn> columns(const SummaryTabs::Tab &tab)
 {
     QList<DBGridColumn> out;
-    for (const Col &c : cols)
+    for (const NoteDescription::GridColumn &c : tab.columns)
         out << column(c);
     return out;
 }
-
-QList<DBGridColumn> yearColumns(const char *nameField)
-{
-    QList<DBGridColumn> out = columns({{nameField, nameField, 150, Foot::Total},
-                                       {"年份", "年份", 50, Foot::None},
-                                       {"总单数", "总单数", 60, Foot::Sum},
-                                       {"总金额", "总金额", 100, Foot::Money}});
-    for (const QString &m : SummaryQueries::monthNames()) {
-        const QByteArray name = m.toUtf8();
-        out << column({name.constData(), name.constData(), 90, Foot::Money});
-    }
-    return out;
-}
-
-QList<DBGridColumn> profitColumns(const char *keyField, int width)
-{
-    return columns({{keyField, keyField, width, Foot::Total},
-                    {"数量", "数量", 80, Foot::Sum},
-                    {"销售额", "销售额", 100, Foot::Money},
-                    {"成本额", "成本额", 100, Foot::Money},
-                    {"毛利润", "毛利润", 100, Foot::Money}});
-}
-
-struct TabDef
-{
-    const char *sheet;
-    const char *caption;
-    const char *query;
-    const char *grid;
-};
-
-const TabDef kTabs[SummaryQueries::kSummaryCount] = {
-    {"TabSheet1", "客户销售报表", "qry_fhrbb_kh", "DBGridEh1"},
-    {"TabSheet2", "产品销售报表", "qry_fhrbb_cp", "DBGridEh3"},
-    {"TabSheet3", "业务员业绩报表", "qry_fhrbb_ywy", "DBGridEh4"},
-    {"TabSheet6", "送货车号汇总表", "Qry_fhrbb_shch", "DBGridEh6"},
-    {"TabSheet7", "客户年度汇总表", "Qry_fhrbb_YearKH", "DBGridEh7"},
-    {"TabSheet8", "业务员年度汇总表", "Qry_fhrbb_YearYWY", "DBGridEh8"},
-    {"TabSheet9", "每日利润汇总表", "Qry_fhrbb_EverydayLR", "DBGridEh9"},
-    {"TabSheet10", "每月利润汇总表", "Qry_EveryMonthLR", "DBGridEh10"},
-};
-
-QList<DBGridColumn> summaryColumns(int tab)
-{
-    switch (tab) {
-    case 0:
-        return columns({{"clientcode", "客户编号", 90, Foot::Total},
-                        {"clientname", "客户名称", 200, Foot::Count},
-                        {"zdd", "单数", 60, Foot::Sum},
-                        {"zje", "销售额", 100, Foot::Money},
-                        {"zcb", "成本额", 100, Foot::Money},
-                        {"zlr", "毛利润", 100, Foot::Money}});
-    case 1:
-        return columns({{"itemcode", "产品编号", 90, Foot::Total},
-                        {"itemname", "产品名称", 180, Foot::Count},
-                        {"spec", "规格", 80, Foot::None},
-                        {"color", "颜色", 60, Foot::None},
-                        {"unit", "单位", 50, Foot::None},
-                        {"zdd", "条目", 50, Foot::None},
-                        {"zddsl", "数量", 80, Foot::Sum},
-                        {"zje", "销售额", 100, Foot::Money},
-                        {"zcb", "成本额", 100, Foot::Money},
-                        {"zlr", "毛利润", 100, Foot::Money}});
-    case 2:
-        return columns({{"HandMan", "业务员", 100, Foot::Total},
-                        {"zdd", "条目", 50, Foot::Sum},
-                        {"zje", "销售额", 100, Foot::Money},
-                        {"zcb", "成本额", 100, Foot::Money},
-                        {"zlr", "毛利润", 100, Foot::Money},
-                        {"A_Scheme", "提成方案", 70, Foot::None},
-                        {"A_Points", "提成点数", 70, Foot::None},
-                        {"SaleMoney", "提成金额", 100, Foot::Money}});
-    case 3:
-        return columns({{"CarNumber", "送货车号", 120, Foot::Total},
-                        {"zdd", "条目", 50, Foot::Sum},
-                        {"zje", "销售额", 100, Foot::Money},
-                        {"zcb", "成本额", 100, Foot::Money},
-                        {"zlr", "毛利润", 100, Foot::Money}});
-    case 4:
-        return yearColumns("客户名称");
-    case 5:
-        return yearColumns("业务员");
-    case 6:
-        return profitColumns("日期", 100);
-    default:
-        return profitColumns("月份", 100);
-    }
-}
-
-// A grid column as the note description gives it; the yes/no columns show as check boxes.
-QList<DBGridColumn> describedColumns(const QList<NoteDescription::GridColumn> &described)
-{
-    QList<DBGridColumn> out;
-    for (const NoteDescription::GridColumn &d : described) {
-        const NoteDescription::Column *c = NoteDescription::columnOf(d);
-        const QByteArray name = d.name.toUtf8(), title = d.title.toUtf8();
-        out << column({name.constData(), title.constData(), d.width, d.footer, d.visible,
-                       c && c->value == NoteDescription::Value::Flag});
-    }
-    return out;
-}
-
-QList<DBGridColumn> noteColumns() { return describedColumns(NoteDescription::reportNoteList()); }
-
-QList<DBGridColumn> detailColumns() { return describedColumns(NoteDescription::reportDetails()); }
 
 // The month columns of the year tabs take their colour from the amount shown.
 class MonthColourModel : public DataSetModel
@@ -221,16 +110,13 @@ private:
     std::function<void()> m_complete;
 };
 
-DBGrid *makeGrid(QWidget *parent, const QString &name, DataSet *ds, const QList<DBGridColumn> &cols, bool months,
-                 DataSetModel *model = nullptr)
+DBGrid *makeGrid(QWidget *parent, const SummaryTabs::Tab &tab, DataSet *ds, DataSetModel *model = nullptr)
 {
-    auto *grid = new DBGrid(parent);
-    grid->setObjectName(name);
     if (!model)
-        model = months ? new MonthColourModel(ds, grid) : new DataSetModel(ds, grid);
-    grid->setSourceModel(model);
-    grid->setColumns(cols);
-    grid->setReadOnly(true);
+        model = tab.monthColours ? new MonthColourModel(ds, parent) : new DataSetModel(ds, parent);
+    DBGrid *grid = ReadOnlyGrid::make(parent, tab.grid, model);
+    model->setParent(grid);
+    grid->setColumns(columns(tab));
     installStandardTitleMenu(grid, TFSaleXSD_Report::kSection);
     return grid;
 }
@@ -296,10 +182,8 @@ void TFSaleXSD_Report::buildActions()
     connect(act("Act_tj"), &QAction::triggered, this, &TFSaleXSD_Report::runStatistics);
     connect(act("Act_find"), &QAction::triggered, this, [this] { findIn(m_detailGrid); });
     connect(act("Act_filter"), &QAction::triggered, this, [this] {
-        filterIn(m_detailGrid,
-                 {"CarNumber", "ContractNo", "OrderNo", "Payment", "TypeName", "UserName", "color", "HandMan",
-                  "itemcode", "itemname", "mainform", "OrderDate", "spec"},
-                 QStringLiteral("itemname"));
+        const SummaryTabs::Tab &details = SummaryTabs::details();
+        filterIn(m_detailGrid, details.filterFields, details.filterDefault);
     });
     connect(act("Act_dc"), &QAction::triggered, this, &TFSaleXSD_Report::exportDetails);
     connect(act("Act_dcAll"), &QAction::triggered, this, &TFSaleXSD_Report::exportAllDetails);
@@ -405,43 +289,29 @@ bool TFSaleXSD_Report::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-QToolBar *TFSaleXSD_Report::tabToolBar(int tab, const QStringList &buttons, bool chart)
+QToolBar *TFSaleXSD_Report::tabToolBar(const SummaryTabs::Tab &tab, int index, DBGrid *grid)
 {
     auto *bar = new QToolBar(this);
     bar->setIconSize(QSize(16, 16));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    DBGrid *grid = tab >= 0 ? m_summaryGrids.value(tab) : m_noteGrid;
     bar->addAction(QStringLiteral("查找"), this, [this, grid] { findIn(grid); });
-    bar->addAction(QStringLiteral("过滤"), this, [this, tab, grid] {
-        static const QList<QPair<QStringList, QString>> fields = {
-            {{"clientcode", "clientname"}, "clientname"},
-            {{"color", "itemcode", "itemname", "spec", "unit"}, "itemname"},
-            {{"A_Scheme", "HandMan"}, "HandMan"},
-            {{"CarNumber"}, "CarNumber"},
-            {{"客户名称", "年份"}, "客户名称"},
-            {{"年份", "业务员"}, "业务员"},
-            {{"日期"}, "日期"},
-            {{"月份"}, "月份"},
-            {{"code", "orderdate", "payment", "username"}, "code"},
-        };
-        const auto &f = fields.at(tab >= 0 ? tab : 8);
-        filterIn(grid, f.first, f.second);
-    });
-    bar->addAction(QStringLiteral("导出"), this, [this, tab, grid] {
-        const QString title = tab >= 0 ? RzPageControl2->tabText(tab) : TabNotes->tabText(0);
+    bar->addAction(QStringLiteral("过滤"), this,
+                   [this, &tab, grid] { filterIn(grid, tab.filterFields, tab.filterDefault); });
+    bar->addAction(QStringLiteral("导出"), this, [this, index, grid] {
+        const QString title = index >= 0 ? RzPageControl2->tabText(index) : TabNotes->tabText(0);
         exportGrid(grid, title);
     });
+    // Preview, print, design and, where the tab has one, chart.
     const QStringList hints = {QStringLiteral("预览"), QStringLiteral("打印"), QStringLiteral("设计"),
                                QStringLiteral("图形")};
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (i == 3 && !chart)
+    for (int kind = 0; kind < tab.buttons.size() && kind < hints.size(); ++kind) {
+        if (kind == 3 && !tab.hasChart())
             break;
-        QAction *a = bar->addAction(hints.at(i));
-        a->setToolTip(hints.at(i));
-        const QString name = buttons.at(i);
+        QAction *a = bar->addAction(hints.at(kind));
+        a->setToolTip(hints.at(kind));
         if (auto *b = bar->widgetForAction(a))
-            b->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, tab, name] { runLayout(tab, name); });
+            b->setObjectName(tab.buttons.at(kind));
+        connect(a, &QAction::triggered, this, [this, &tab, index, kind] { runLayout(tab, index, kind); });
     }
     return bar;
 }
@@ -471,52 +341,44 @@ void TFSaleXSD_Report::buildSummaryTabs()
 
 void TFSaleXSD_Report::buildGrids()
 {
-    // Preview, print, design and chart buttons of each summary (the chart only on six of them).
-    const QStringList buttons[SummaryQueries::kSummaryCount] = {
-        {"ToolButton10", "ToolButton11", "ToolButton12", "ToolButton63"},
-        {"ToolButton15", "ToolButton16", "ToolButton17", "ToolButton65"},
-        {"ToolButton20", "ToolButton21", "ToolButton22", "ToolButton66"},
-        {"ToolButton36", "ToolButton37", "ToolButton38", "ToolButton67"},
-        {"ToolButton42", "ToolButton43", "ToolButton44"},
-        {"ToolButton48", "ToolButton49", "ToolButton50"},
-        {"ToolButton54", "ToolButton55", "ToolButton56", "ToolButton69"},
-        {"ToolButton60", "ToolButton61", "ToolButton62", "ToolButton68"},
-    };
-    for (int tab = 0; tab < SummaryQueries::kSummaryCount; ++tab) {
-        const TabDef &t = kTabs[tab];
-        DataSet *ds = makeDataSet(QString::fromLatin1(t.query));
-        m_summaries.insert(tab, ds);
-        auto *page = new QWidget(RzPageControl2);
-        page->setObjectName(QString::fromLatin1(t.sheet));
-        auto *v = new QVBoxLayout(page);
+    auto page = [](QWidget *parent, const SummaryTabs::Tab &tab) {
+        auto *w = new QWidget(parent);
+        w->setObjectName(tab.sheet);
+        auto *v = new QVBoxLayout(w);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
-        DBGrid *grid = makeGrid(page, QString::fromLatin1(t.grid), ds, summaryColumns(tab), tab == 4 || tab == 5);
-        m_summaryGrids.insert(tab, grid);
-        v->addWidget(tabToolBar(tab, buttons[tab], buttons[tab].size() == 4));
+        return std::pair{w, v};
+    };
+    const QList<const SummaryTabs::Tab *> &summaries = SummaryTabs::summaries();
+    for (int index = 0; index < summaries.size(); ++index) {
+        const SummaryTabs::Tab &tab = *summaries.at(index);
+        DataSet *ds = makeDataSet(tab.query);
+        m_summaries.insert(index, ds);
+        auto [w, v] = page(RzPageControl2, tab);
+        DBGrid *grid = makeGrid(w, tab, ds);
+        m_summaryGrids.insert(index, grid);
+        v->addWidget(tabToolBar(tab, index, grid));
         v->addWidget(grid, 1);
-        RzPageControl2->addTab(page, QString::fromUtf8(t.caption));
-        ds->setAfterScroll([this, tab] { refreshDetails(tab); });
+        RzPageControl2->addTab(w, tab.caption);
+        ds->setAfterScroll([this, index] { refreshDetails(index); });
     }
 
-    m_noteList = makeDataSet(QStringLiteral("qry_fhrbb_code"));
-    auto *notePage = new QWidget(TabNotes);
-    notePage->setObjectName(QStringLiteral("TabSheet5"));
-    auto *nv = new QVBoxLayout(notePage);
-    nv->setContentsMargins(0, 0, 0, 0);
-    nv->setSpacing(0);
-    m_noteGrid = makeGrid(notePage, QStringLiteral("DBGridEh5"), m_noteList, noteColumns(), false);
-    nv->addWidget(tabToolBar(-1, {"ToolButton25", "ToolButton26", "ToolButton27"}, false));
+    const SummaryTabs::Tab &notes = SummaryTabs::noteList();
+    m_noteList = makeDataSet(notes.query);
+    auto [notePage, nv] = page(TabNotes, notes);
+    m_noteGrid = makeGrid(notePage, notes, m_noteList);
+    nv->addWidget(tabToolBar(notes, -1, m_noteGrid));
     nv->addWidget(m_noteGrid, 1);
-    TabNotes->addTab(notePage, QStringLiteral("单据列表"));
+    TabNotes->addTab(notePage, notes.caption);
     m_noteList->setAfterScroll([this] { refreshNoteDetails(); });
 
-    m_details = makeDataSet(QStringLiteral("qry_fhrbb_mx"));
+    const SummaryTabs::Tab &details = SummaryTabs::details();
+    m_details = makeDataSet(details.query);
     auto *detailPage = new QWidget(TabDetails);
-    detailPage->setObjectName(QStringLiteral("TabSheet4"));
+    detailPage->setObjectName(details.sheet);
     auto *dv = new QVBoxLayout(detailPage);
     dv->setContentsMargins(0, 0, 0, 0);
-    m_detailGrid = makeGrid(detailPage, QStringLiteral("DBGridEh2"), m_details, detailColumns(), false,
+    m_detailGrid = makeGrid(detailPage, details, m_details,
                             new DetailModel(
                                 m_details, [this] { completeDetails(); }, detailPage));
     // The footer counts and adds every line of the list, also those not read yet.
@@ -543,9 +405,9 @@ void TFSaleXSD_Report::buildGrids()
             completeDetailsLater();
     });
     dv->addWidget(m_detailGrid);
-    TabDetails->addTab(detailPage, QStringLiteral("送货明细列表"));
+    TabDetails->addTab(detailPage, details.caption);
 
-    m_statement = makeDataSet(QStringLiteral("Qry_DZReport"));
+    m_statement = makeDataSet(SummaryTabs::statement().query);
 }
 
 void TFSaleXSD_Report::FormShow()

@@ -1,5 +1,6 @@
 #pragma once
 #include "delivery/SummaryQueries.h"
+#include "delivery/SummaryTabs.h"
 
 #include <QDialog>
 #include <QHash>
@@ -21,8 +22,10 @@ class TPeriodButton;
 // the customer under the cursor, the lines behind the current summary row, exports, summary layouts and
 // customer statements.
 //
-// Data sets and grids carry their designed names as object names (qry_fhrbb_kh ... qry_fhrbb_mx,
-// DBGridEh1 ... DBGridEh10), so layouts and tests find them. Selecting a tab of RzPageControl2 runs that
+// The tabs, their data sets, grids, tool bars, layouts, hidden cost columns and captions are built from
+// the summary-tab table (SummaryTabs): summary tab i is the table's i-th summary. Data sets and grids
+// carry the table's object names (qry_fhrbb_kh ... qry_fhrbb_mx, DBGridEh1 ... DBGridEh10), so layouts
+// and tests find them. Selecting a tab of RzPageControl2 runs that
 // summary; runStatistics() ("统计(F1)") runs the current one. Each run rebuilds the report filter from the
 // pickers and boxes; the detail list follows the summary's current row.
 class TFSaleXSD_Report : public QDialog
@@ -72,6 +75,8 @@ public:
     DataSet *noteList() const { return m_noteList; }
     DataSet *details() const { return m_details; }
     DataSet *statementData() const { return m_statement; }
+    // The data set of an entry of the summary-tab table (nullptr for an entry of no such window).
+    DataSet *dataOf(const SummaryTabs::Tab &tab) const;
     DBGrid *noteGrid() const { return m_noteGrid; }
     DBGrid *detailGrid() const { return m_detailGrid; }
     QAction *action(const QString &name) const { return m_actions.value(name); }
@@ -102,7 +107,8 @@ private:
     void buildActions();
     QWidget *buildRangeGroup();
     void buildSummaryTabs();
-    QToolBar *tabToolBar(int tab, const QStringList &buttons, bool chart);
+    // index: the summary's tab, -1 the note list.
+    QToolBar *tabToolBar(const SummaryTabs::Tab &tab, int index, DBGrid *grid);
     void buildGrids();
     DataSet *makeDataSet(const QString &name);
     void FormShow();
@@ -118,6 +124,7 @@ private:
     QString detailFooter(const DBGrid &grid, int total, const QString &field) const;
     void completeDetailsLater();
     void hideCostColumns();
+    DBGrid *gridOf(const SummaryTabs::Tab &tab) const;
     QString shortDate(const QDate &d) const;
 
     // tools, exports, printing (SaleReportPrint.cpp)
@@ -126,7 +133,8 @@ private:
     void exportGrid(DBGrid *grid, const QString &title);
     void exportDetails();
     void exportAllDetails();
-    void runLayout(int tab, const QString &button);
+    // kind: 0 preview, 1 print, 2 design, 3 chart.
+    void runLayout(const SummaryTabs::Tab &tab, int index, int kind);
     void printStatement(bool print, bool choose);
     void batchStatements();
     void openBatchStatements();

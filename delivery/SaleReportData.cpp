@@ -18,57 +18,50 @@ QStringList detailFields()
     return out;
 }
 
-QStringList yearFields(const QString &name)
+// The fields a layout may cite of an entry: the detail list's and the statement's are every note column,
+// the others' the columns of their grid.
+QStringList fieldsOf(const SummaryTabs::Tab &tab)
 {
-    return QStringList{name, "年份", "总单数", "总金额"} + SummaryQueries::monthNames();
+    if (&tab == &SummaryTabs::details())
+        return detailFields();
+    if (&tab == &SummaryTabs::statement())
+        return NoteDescription::fields(Table::Header) + NoteDescription::fields(Table::Line);
+    return tab.fields();
 }
 
-// Index in the list below: 0-7 the summaries, 8 the note list, 9 the detail list, 10 the statement.
-DataSet *dataSetOf(int index)
+DataSet *dataSetOf(const SummaryTabs::Tab &tab)
 {
     TFSaleXSD_Report *w = TFSaleXSD_Report::instance();
     if (!w)
         return nullptr;
-    if (index < SummaryQueries::kSummaryCount)
-        return w->summaryData(index);
-    if (index == 9)
+    if (&tab == &SummaryTabs::details())
         w->completeDetails(); // a layout prints every line
-    return index == 8 ? w->noteList() : index == 9 ? w->details() : w->statementData();
+    return w->dataOf(tab);
 }
 } // namespace
 
 const QStringList &TFSaleXSD_Report::reportDataNames()
 {
-    static const QStringList names = {"fhrbb_kh",     "fhrbb_cp",     "fhrbb_ywy",  "fhrbb_shch",
-                                      "fhrbb_yearkh", "YearYWY",      "EverydayLR", "EveryMonthLR",
-                                      "fhrbb_code",   "rmd_fhrbb_mx", "DZReport"};
+    static const QStringList names = [] {
+        QStringList out;
+        for (const SummaryTabs::Tab &tab : SummaryTabs::all())
+            out << tab.reportData;
+        return out;
+    }();
     return names;
 }
 
 void TFSaleXSD_Report::registerReportData()
 {
-    const QStringList profit = {"数量", "销售额", "成本额", "毛利润"};
-    const QList<QStringList> fields = {
-        {"clientcode", "clientname", "zdd", "zje", "zcb", "zlr"},
-        {"itemcode", "itemname", "spec", "color", "unit", "zdd", "zddsl", "zje", "zcb", "zlr"},
-        {"HandMan", "A_Scheme", "A_Points", "zdd", "zje", "zcb", "zlr", "SaleMoney"},
-        {"CarNumber", "zdd", "zje", "zcb", "zlr"},
-        yearFields("客户名称"),
-        yearFields("业务员"),
-        QStringList{"日期"} + profit,
-        QStringList{"月份"} + profit,
-        {"clientname", "code", "orderdate", "payment", "zje", "zcb", "zlr", "zfh", "username"},
-        detailFields(),
-        NoteDescription::fields(Table::Header) + NoteDescription::fields(Table::Line),
-    };
     ReportDataRegistry &registry = ReportDataRegistry::global();
-    for (int i = 0; i < reportDataNames().size(); ++i) {
+    for (const SummaryTabs::Tab &tab : SummaryTabs::all()) {
+        const SummaryTabs::Tab *entry = &tab;
         registry.registerProvider(
-            QStringLiteral("FSaleXSD_Report.") + reportDataNames().at(i),
-            [i]() -> std::shared_ptr<ReportRowSource> {
-                DataSet *ds = dataSetOf(i);
+            QStringLiteral("FSaleXSD_Report.") + tab.reportData,
+            [entry]() -> std::shared_ptr<ReportRowSource> {
+                DataSet *ds = dataSetOf(*entry);
                 return ds ? std::make_shared<ReportDataSetSource>(ds) : nullptr;
             },
-            fields.at(i));
+            fieldsOf(tab));
     }
 }

@@ -153,32 +153,10 @@ void TFSaleXSD_Report::openBatchStatements()
     TFrmBatchPrintAccount::openFrom(setup, this);
 }
 
-void TFSaleXSD_Report::runLayout(int tab, const QString &button)
+void TFSaleXSD_Report::runLayout(const SummaryTabs::Tab &tab, int index, int kind)
 {
-    // Per summary (the note list last): preview, print, design and chart buttons, layout, chart layout.
-    struct LayoutDef
-    {
-        QStringList buttons;
-        const char *code;
-        const char *chartCode;
-    };
-    static const LayoutDef defs[] = {
-        {{"ToolButton10", "ToolButton11", "ToolButton12", "ToolButton63"}, "R001", "T001"},
-        {{"ToolButton15", "ToolButton16", "ToolButton17", "ToolButton65"}, "R002", "T002"},
-        {{"ToolButton20", "ToolButton21", "ToolButton22", "ToolButton66"}, "R003", "T003"},
-        {{"ToolButton36", "ToolButton37", "ToolButton38", "ToolButton67"}, "R005", "T004"},
-        {{"ToolButton42", "ToolButton43", "ToolButton44"}, "R006", ""},
-        {{"ToolButton48", "ToolButton49", "ToolButton50"}, "R007", ""},
-        {{"ToolButton54", "ToolButton55", "ToolButton56", "ToolButton69"}, "R008", "T005"},
-        {{"ToolButton60", "ToolButton61", "ToolButton62", "ToolButton68"}, "R009", "T006"},
-        {{"ToolButton25", "ToolButton26", "ToolButton27"}, "R004", ""},
-    };
-    const bool notes = tab < 0;
-    const LayoutDef &def = defs[notes ? 8 : tab];
-    const int kind = int(def.buttons.indexOf(button));
-    if (kind < 0)
-        return;
-    DataSet *ds = notes ? m_noteList : m_summaries.value(tab);
+    const bool notes = index < 0;
+    DataSet *ds = dataOf(tab);
     if (!ds->isActive() || ds->isEmpty()) {
         MessageService::information(this, PrintServices::kEmptyMessage, QStringLiteral("提示"));
         return;
@@ -188,8 +166,13 @@ void TFSaleXSD_Report::runLayout(int tab, const QString &button)
         return;
 
     ListLayoutRun::Request request;
-    request.code = QString::fromLatin1(kind == 3 ? def.chartCode : def.code);
-    request.title = RzPageControl2->tabText(notes ? 0 : tab) + (kind == 3 ? QStringLiteral("(图形)") : QString());
+    request.code = kind == 3 ? tab.chartCode : tab.layoutCode;
+    // The title is the caption as shown of the tab the entry names (the note list prints under the
+    // customer summary's caption).
+    const SummaryTabs::Tab *titled = SummaryTabs::named(tab.layoutTitleOf);
+    const int titleIndex = titled ? int(SummaryTabs::summaries().indexOf(titled)) : -1;
+    request.title = (titleIndex >= 0 ? RzPageControl2->tabText(titleIndex) : tab.caption)
+                    + (kind == 3 ? QStringLiteral("(图形)") : QString());
     request.mode = kind == 1   ? ListLayoutRun::Mode::Print
                    : kind == 2 ? ListLayoutRun::Mode::Design
                                : ListLayoutRun::Mode::Preview;
@@ -214,5 +197,5 @@ void TFSaleXSD_Report::runLayout(int tab, const QString &button)
     if (notes)
         refreshNoteDetails();
     else
-        refreshDetails(tab);
+        refreshDetails(index);
 }

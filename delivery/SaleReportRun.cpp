@@ -104,59 +104,60 @@ void TFSaleXSD_Report::refreshDetails(int tab)
     DataSet *ds = m_summaries.value(tab);
     if (!ds)
         return;
+    const SummaryTabs::Tab &entry = *SummaryTabs::summaries().at(tab);
     const bool empty = !ds->isActive() || ds->isEmpty();
-    auto current = [&](const char *field) { return empty ? QVariant(QString()) : ds->value(QString::fromUtf8(field)); };
+    // The row's value that picks the lines; an empty summary picks by an empty value.
+    const QVariant key = empty ? QVariant(QString()) : ds->value(entry.detailField);
     try {
         using SummaryQueries::DetailKey;
-        switch (Summary(tab)) {
-        case Summary::Customer: {
-            const QVariant code = current("clientcode");
-            {
-                // The customer's lines replace whatever the note list's own refresh would show.
-                ScrollHandlerGuard noteGuard(*m_noteList, ScrollHandlerGuard::AttachOnly);
-                openData(m_noteList, SummaryQueries::noteList(m_filter, code));
-            }
-            openDetails(SummaryQueries::detail(DetailKey::Customer, m_filter, code));
-            break;
+        using SummaryTabs::DetailBy;
+        if (entry.opensNoteList) {
+            // The customer's lines replace whatever the note list's own refresh would show.
+            ScrollHandlerGuard noteGuard(*m_noteList, ScrollHandlerGuard::AttachOnly);
+            openData(m_noteList, SummaryQueries::noteList(m_filter, key));
         }
-        case Summary::Product: {
-            const QVariant code = current("itemcode");
-            openDetails(SummaryQueries::detail(DetailKey::Product, m_filter, code, productDrive(code)));
+        switch (entry.detailBy) {
+        case DetailBy::Customer:
+            openDetails(SummaryQueries::detail(DetailKey::Customer, m_filter, key));
             break;
-        }
-        case Summary::Salesman:
-            openDetails(SummaryQueries::detail(DetailKey::Salesman, m_filter, current("HandMan")));
+        case DetailBy::Note:
+            openDetails(SummaryQueries::detail(DetailKey::Note, m_filter, key));
             break;
-        case Summary::Vehicle:
-            openDetails(SummaryQueries::detail(DetailKey::Vehicle, m_filter, current("CarNumber")));
+        case DetailBy::Product:
+            openDetails(SummaryQueries::detail(DetailKey::Product, m_filter, key, productDrive(key)));
             break;
-        case Summary::CustomerYear:
-        case Summary::SalesmanYear: {
+        case DetailBy::Salesman:
+            openDetails(SummaryQueries::detail(DetailKey::Salesman, m_filter, key));
+            break;
+        case DetailBy::Vehicle:
+            openDetails(SummaryQueries::detail(DetailKey::Vehicle, m_filter, key));
+            break;
+        case DetailBy::Year: {
             std::optional<int> year;
             if (!empty)
                 year = ds->value(QStringLiteral("年份")).toInt();
-            const QVariant name = current(tab == 4 ? "客户名称" : "业务员");
-            openDetails(SummaryQueries::yearDetail(Summary(tab), m_filter, year, name));
+            openDetails(SummaryQueries::yearDetail(Summary(tab), m_filter, year, key));
             break;
         }
-        case Summary::Daily: {
+        case DetailBy::Day: {
             std::optional<QDate> day;
             if (!empty) {
-                const QDate d = QDate::fromString(ds->value(QStringLiteral("日期")).toString().left(10),
-                                                  QStringLiteral("yyyy-MM-dd"));
+                const QDate d = QDate::fromString(key.toString().left(10), QStringLiteral("yyyy-MM-dd"));
                 if (d.isValid())
                     day = d;
             }
             openDetails(SummaryQueries::dayDetail(m_filter, day));
             break;
         }
-        case Summary::Monthly: {
+        case DetailBy::Month: {
             std::optional<QDate> month;
             if (!empty)
-                month = SummaryQueries::monthOfKey(ds->value(QStringLiteral("月份")).toString());
+                month = SummaryQueries::monthOfKey(key.toString());
             openDetails(SummaryQueries::monthDetail(m_filter, month));
             break;
         }
+        case DetailBy::None:
+            break;
         }
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
@@ -193,7 +194,8 @@ SummaryQueries::Drive TFSaleXSD_Report::productDrive(const QVariant &itemCode) c
 
 void TFSaleXSD_Report::refreshNoteDetails()
 {
-    const QVariant code = m_noteList->isEmpty() ? QVariant(QString()) : m_noteList->value(QStringLiteral("code"));
+    const QVariant code =
+        m_noteList->isEmpty() ? QVariant(QString()) : m_noteList->value(SummaryTabs::noteList().detailField);
     try {
         openDetails(SummaryQueries::detail(SummaryQueries::DetailKey::Note, m_filter, code));
     } catch (const DataSetError &e) {
@@ -309,100 +311,67 @@ void TFSaleXSD_Report::formatFields(DataSet *ds)
 
 QString TFSaleXSD_Report::shortDate(const QDate &d) const { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+DBGrid *TFSaleXSD_Report::gridOf(const SummaryTabs::Tab &tab) const
+{
+    if (&tab == &SummaryTabs::noteList())
+        return m_noteGrid;
+    if (&tab == &SummaryTabs::details())
+        return m_detailGrid;
+    return m_summaryGrids.value(int(SummaryTabs::summaries().indexOf(&tab)));
+}
+
+DataSet *TFSaleXSD_Report::dataOf(const SummaryTabs::Tab &tab) const
+{
+    if (&tab == &SummaryTabs::noteList())
+        return m_noteList;
+    if (&tab == &SummaryTabs::details())
+        return m_details;
+    if (&tab == &SummaryTabs::statement())
+        return m_statement;
+    return m_summaries.value(int(SummaryTabs::summaries().indexOf(&tab)));
+}
+
 void TFSaleXSD_Report::hideCostColumns()
 {
     // Cost and profit columns the firm keeps from view. They leave the grid altogether, so neither
     // "显示所有字段" nor an export brings them back.
-    struct Hide
-    {
-        int row;
-        int grid; // summary tab, 8 the note list, 9 the detail list
-        const char *field;
-    };
-    static const Hide hides[] = {
-        {1110, 0, "zcb"},    {1111, 0, "zlr"},    {1112, 1, "zcb"}, {1113, 1, "zlr"},    {1114, 8, "zcb"},
-        {1115, 8, "zlr"},    {1116, 9, "cbj"},    {1117, 9, "cb"},  {1118, 9, "lr"},     {1119, 2, "zcb"},
-        {1120, 2, "zlr"},    {1132, 3, "zcb"},    {1133, 3, "zlr"}, {1134, 6, "成本额"}, {1135, 6, "毛利润"},
-        {1136, 7, "成本额"}, {1137, 7, "毛利润"},
-    };
-    for (const Hide &h : hides) {
-        if (!Settings::switchedOff(h.row))
-            continue;
-        DBGrid *grid = h.grid == 8 ? m_noteGrid : h.grid == 9 ? m_detailGrid : m_summaryGrids.value(h.grid);
-        QList<DBGridColumn> cols = grid->columns();
-        const QString field = QString::fromUtf8(h.field);
-        cols.removeIf([&](const DBGridColumn &c) { return c.fieldName.compare(field, Qt::CaseInsensitive) == 0; });
-        grid->setColumns(cols);
+    for (const SummaryTabs::Tab &tab : SummaryTabs::all()) {
+        DBGrid *grid = gridOf(tab);
+        for (const SummaryTabs::CostRow &hide : tab.costRows) {
+            if (!grid || !Settings::switchedOff(hide.row))
+                continue;
+            QList<DBGridColumn> cols = grid->columns();
+            cols.removeIf(
+                [&](const DBGridColumn &c) { return c.fieldName.compare(hide.field, Qt::CaseInsensitive) == 0; });
+            grid->setColumns(cols);
+        }
     }
 }
 
 void TFSaleXSD_Report::ApplyFieldCaptions()
 {
-    DBGrid *kh = m_summaryGrids.value(0), *cp = m_summaryGrids.value(1), *ywy = m_summaryGrids.value(2),
-           *shch = m_summaryGrids.value(3), *yearKh = m_summaryGrids.value(4), *yearYwy = m_summaryGrids.value(5);
-    DBGrid *notes = m_noteGrid, *detail = m_detailGrid;
-    auto tabText = [this](int tab, const QString &text) { RzPageControl2->setTabText(tab, text); };
-
-    using Term = Settings::Term;
-    const auto term = [](Term position) { return Settings::term(position); };
-    // The term as a grid title (blanks removed), on every (grid, field) given.
-    auto titles = [this](Term position, const QList<QPair<DBGrid *, QString>> &cols) {
-        const QString t = Settings::term(position);
-        if (t.isEmpty())
-            return;
-        for (const auto &[grid, field] : cols)
-            setTitle(grid, field, [&](const QString &designed) { return Relabel::title(designed, t); });
-    };
-    auto replacing = [this](Term position, const QString &word, const QList<QPair<DBGrid *, QString>> &cols) {
-        const QString t = Settings::term(position);
-        if (t.isEmpty())
-            return;
-        for (const auto &[grid, field] : cols)
-            setTitle(grid, field, [&](const QString &designed) { return Relabel::replaced(designed, word, t); });
-    };
-    auto plain = [](Term position) { return Settings::term(position).remove(QLatin1Char(' ')); };
-
-    if (!term(Term::DeliveryDate).isEmpty())
-        Relabel::apply(Label1, term(Term::DeliveryDate), QStringLiteral("："));
-    titles(Term::DeliveryDate, {{notes, "OrderDate"}, {detail, "OrderDate"}});
-    replacing(Term::DeliveryNote, QStringLiteral("送货单"), {{notes, "Code"}, {detail, "MainForm"}});
-    titles(Term::CustomerCode, {{kh, "ClientCode"}, {detail, "ClientCode"}});
-    titles(Term::CustomerName,
-           {{kh, "ClientName"}, {notes, "ClientName"}, {detail, "ClientName"}, {yearKh, "客户名称"}});
-    if (!term(Term::Customer).isEmpty())
-        tabText(0, plain(Term::Customer) + QStringLiteral("销售汇总表"));
-    replacing(Term::Customer, QStringLiteral("客户"), {{detail, "Tel"}});
-    if (!term(Term::Product).isEmpty())
-        tabText(1, plain(Term::Product) + QStringLiteral("销售汇总表"));
-    titles(Term::CustomerAddress, {{detail, "Address"}});
-    if (!term(Term::Salesman).isEmpty()) {
-        tabText(2, plain(Term::Salesman) + QStringLiteral("业绩汇总表"));
-        tabText(5, plain(Term::Salesman) + QStringLiteral("年度汇总表"));
+    const QString date = Settings::term(Settings::Term::DeliveryDate);
+    if (!date.isEmpty())
+        Relabel::apply(Label1, date, QStringLiteral("："));
+    // Tab captions and column titles, each as its entry says.
+    const QList<const SummaryTabs::Tab *> &summaries = SummaryTabs::summaries();
+    for (int index = 0; index < summaries.size(); ++index) {
+        const SummaryTabs::Tab &tab = *summaries.at(index);
+        if (int(tab.captionTerm) == 0)
+            continue;
+        const QString t = Settings::term(tab.captionTerm);
+        if (!t.isEmpty())
+            RzPageControl2->setTabText(index, QString(t).remove(QLatin1Char(' ')) + tab.captionSuffix);
     }
-    titles(Term::Salesman, {{ywy, "HandMan"}, {yearYwy, "业务员"}, {detail, "HandMan"}});
-    const QList<QPair<Term, const char *>> productTerms = {{Term::ProductCode, "ItemCode"},
-                                                           {Term::ProductName, "ItemName"},
-                                                           {Term::Spec, "Spec"},
-                                                           {Term::Colour, "Color"},
-                                                           {Term::Unit, "Unit"}};
-    for (const auto &[position, field] : productTerms)
-        titles(position, {{cp, field}, {detail, field}});
-    titles(Term::Quantity, {{cp, "zddsl"}, {detail, "Countt"}});
-    const QList<QPair<Term, const char *>> detailTerms = {
-        {Term::Price, "Price"},      {Term::Discount, "zk"},
-        {Term::OrderNo, "OrderNo"},  {Term::CostPrice, "cbj"},
-        {Term::Cost, "cb"},          {Term::Profit, "lr"},
-        {Term::Custom1, "Custom1"},  {Term::Custom2, "Custom2"},
-        {Term::Custom3, "Custom3"},  {Term::Custom4, "Custom4"},
-        {Term::Custom5, "Custom5"},  {Term::ProductCategory, "TypeName"},
-        {Term::LineRemark, "b.bz"},  {Term::ContractNo, "ContractNo"},
-        {Term::Carrier, "PostName"}, {Term::Remark, "a.bz"},
-        {Term::PrintedBy, "dyman"},  {Term::PrintDate, "dyrq"}};
-    titles(Term::CarNumber, {{detail, "CarNumber"}});
-    if (!term(Term::CarNumber).isEmpty())
-        tabText(3, plain(Term::CarNumber) + QStringLiteral("汇总表"));
-    titles(Term::CarNumber, {{shch, "CarNumber"}});
-    titles(Term::Payment, {{detail, "PayMent"}, {notes, "PayMent"}});
-    for (const auto &[position, field] : detailTerms)
-        titles(position, {{detail, field}});
+    for (const SummaryTabs::Tab &tab : SummaryTabs::all()) {
+        DBGrid *grid = gridOf(tab);
+        for (const SummaryTabs::Relabel &r : tab.relabels) {
+            const QString t = Settings::term(r.term);
+            if (t.isEmpty() || !grid)
+                continue;
+            setTitle(grid, r.field, [&](const QString &designed) {
+                return r.word.isEmpty() ? Relabel::title(designed, t) : Relabel::replaced(designed, r.word, t);
+            });
+        }
+    }
 }

@@ -102,6 +102,17 @@ QString Filter::clause() const { return QStringLiteral(" and a.orderdate >= ? an
 
 QVariantList Filter::binds() const { return {Sql::dateText(from), Sql::dateText(to.addDays(1))}; }
 
+std::optional<Summary> summaryNamed(const QString &name)
+{
+    // In the order of Summary.
+    static const QStringList names = {"customer",     "product",      "salesman", "vehicle",
+                                      "customerYear", "salesmanYear", "daily",    "monthly"};
+    const qsizetype at = names.indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    return Summary(at);
+}
+
 Statement summary(Summary s, const Filter &f)
 {
     switch (s) {

@@ -40,6 +40,8 @@ enum class Summary { Customer, Product, Salesman, Vehicle, CustomerYear, Salesma
 inline constexpr int kSummaryCount = 8;
 
 Statement summary(Summary s, const Filter &f);
+// The summary an entry of the summary-tab table names ("customer" ... "monthly"), or none.
+std::optional<Summary> summaryNamed(const QString &name);
 
 // Commission schemes of the salesman pick list.
 inline const QString kTurnoverScheme = QStringLiteral("营业额");
