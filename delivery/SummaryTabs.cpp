@@ -24,8 +24,11 @@ using Foot = NoteDescription::Footer;
 
 std::optional<Foot> footerNamed(const QString &name)
 {
-    static const QList<QPair<QString, Foot>> names = {
-        {"none", Foot::None}, {"total", Foot::Total}, {"count", Foot::Count}, {"sum", Foot::Sum}, {"money", Foot::Money}};
+    static const QList<QPair<QString, Foot>> names = {{"none", Foot::None},
+                                                      {"total", Foot::Total},
+                                                      {"count", Foot::Count},
+                                                      {"sum", Foot::Sum},
+                                                      {"money", Foot::Money}};
     for (const auto &[n, f] : names)
         if (n == name)
             return f;
@@ -35,7 +38,7 @@ std::optional<Foot> footerNamed(const QString &name)
 std::optional<DetailBy> detailNamed(const QString &name)
 {
     static const QList<QPair<QString, DetailBy>> names = {
-        {"customer", DetailBy::Customer}, {"note", DetailBy::Note},   {"product", DetailBy::Product},
+        {"customer", DetailBy::Customer}, {"note", DetailBy::Note},       {"product", DetailBy::Product},
         {"salesman", DetailBy::Salesman}, {"vehicle", DetailBy::Vehicle}, {"year", DetailBy::Year},
         {"day", DetailBy::Day},           {"month", DetailBy::Month}};
     for (const auto &[n, d] : names)
@@ -121,8 +124,8 @@ Table read()
     QStringList problems;
     QFile file(kFile);
     QJsonParseError error{};
-    const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error)
-                                                             : QJsonDocument();
+    const QJsonDocument doc =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
     if (doc.isNull())
         problems << kFile + QStringLiteral(": ") + (file.isOpen() ? error.errorString() : file.errorString());
     for (const QJsonValue &v : doc.object().value("tabs").toArray())
@@ -151,7 +154,9 @@ Table read()
         ++position;
     }
     if (position != SummaryQueries::kSummaryCount)
-        problems << QStringLiteral("%1 summary tabs, SummaryQueries has %2").arg(position).arg(SummaryQueries::kSummaryCount);
+        problems << QStringLiteral("%1 summary tabs, SummaryQueries has %2")
+                        .arg(position)
+                        .arg(SummaryQueries::kSummaryCount);
     table.problems = problems.join(QLatin1Char('\n'));
     return table;
 }

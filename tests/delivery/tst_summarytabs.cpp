@@ -65,10 +65,7 @@ QStringList returnedFields(const QSqlDatabase &db, const SummaryQueries::Stateme
     return out;
 }
 
-bool hasName(const QStringList &names, const QString &name)
-{
-    return names.contains(name, Qt::CaseInsensitive);
-}
+bool hasName(const QStringList &names, const QString &name) { return names.contains(name, Qt::CaseInsensitive); }
 } // namespace
 
 void TestSummaryTabs::tableReadsWhole()

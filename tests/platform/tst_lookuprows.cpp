@@ -24,17 +24,28 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("row");
-        QTest::newRow("as read") << "" << "CP001" << 0;
-        QTest::newRow("unknown") << "" << "CP009" << -1;
-        QTest::newRow("case counts") << "" << "cp001" << -1;
-        QTest::newRow("added at the end") << "append" << "CP004" << 4;
-        QTest::newRow("added at the end, same text as an earlier") << "append" << "CP002" << 1;
-        QTest::newRow("inserted before the first") << "insert" << "CP004" << 0;
-        QTest::newRow("inserted moves the others") << "insert" << "CP003" << 4;
-        QTest::newRow("first renamed: the second of its text") << "rename" << "CP001" << 2;
-        QTest::newRow("first renamed: its new text") << "rename" << "CP010" << 0;
-        QTest::newRow("first removed") << "remove" << "CP001" << 1;
-        QTest::newRow("first removed moves the others") << "remove" << "CP003" << 2;
+        QTest::newRow("as read") << ""
+                                 << "CP001" << 0;
+        QTest::newRow("unknown") << ""
+                                 << "CP009" << -1;
+        QTest::newRow("case counts") << ""
+                                     << "cp001" << -1;
+        QTest::newRow("added at the end") << "append"
+                                          << "CP004" << 4;
+        QTest::newRow("added at the end, same text as an earlier") << "append"
+                                                                   << "CP002" << 1;
+        QTest::newRow("inserted before the first") << "insert"
+                                                   << "CP004" << 0;
+        QTest::newRow("inserted moves the others") << "insert"
+                                                   << "CP003" << 4;
+        QTest::newRow("first renamed: the second of its text") << "rename"
+                                                               << "CP001" << 2;
+        QTest::newRow("first renamed: its new text") << "rename"
+                                                     << "CP010" << 0;
+        QTest::newRow("first removed") << "remove"
+                                       << "CP001" << 1;
+        QTest::newRow("first removed moves the others") << "remove"
+                                                        << "CP003" << 2;
     }
     void findsTheFirstRecordOfAText()
     {
@@ -55,8 +66,8 @@ private slots:
             rows.removeRecord(0);
         QCOMPARE(rows.find(text), row);
         // What a bound box asks the model.
-        const QModelIndexList hits = rows.match(rows.index(0, 0), Qt::DisplayRole, text, 1,
-                                                Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const QModelIndexList hits =
+            rows.match(rows.index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
         QCOMPARE(hits.isEmpty() ? -1 : hits.first().row(), row);
     }
 
