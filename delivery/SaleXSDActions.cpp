@@ -10,6 +10,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
+#include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
@@ -31,15 +32,8 @@ using NoteHeaderRules::Entry;
 namespace {
 const QString kEmptyList = QStringLiteral("表记录为空，操作无效！");
 
-struct ActionDef
-{
-    const char *name;
-    const char *caption;
-    const char *key;
-};
-
 // Every action of the window with its short cut; the tool bar and menus pick from them.
-const ActionDef kActions[] = {
+const ActionTable::Entry kActions[] = {
     {"act_cx", "查询(F1)", "F1"},
     {"act_xz", "新增(F2)", "F2"},
     {"act_xg", "编辑(F3)", "F3"},
@@ -72,15 +66,8 @@ const ActionDef kActions[] = {
 
 void TFSaleXSD::buildActions()
 {
-    for (const ActionDef &d : kActions) {
-        auto *a = new QAction(QString::fromUtf8(d.caption), this);
-        a->setObjectName(QString::fromLatin1(d.name));
-        if (*d.key)
-            a->setShortcut(QKeySequence(QString::fromLatin1(d.key)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+    for (QAction *a : ActionTable::make(this, kActions))
         m_actions.insert(a->objectName(), a);
-    }
     auto act = [this](const char *n) { return m_actions.value(QString::fromLatin1(n)); };
     connect(act("act_cx"), &QAction::triggered, this, &TFSaleXSD::act_cxExecute);
     connect(act("act_xz"), &QAction::triggered, this, &TFSaleXSD::act_xzExecute);

@@ -6,11 +6,11 @@
 #include "delivery/SaleXSDWidgets.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
-#include "platform/db/DataSetModel.h"
 #include "platform/widgets/ActionMirror.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/BrowseEditController.h"
 #include "shell/DisplayFormats.h"
 #include "shell/Money.h"
@@ -182,12 +182,7 @@ void SaleXSDListPanel::buildSearchGroup(QWidget *window)
 
 void SaleXSDListPanel::buildGrid(QWidget *window)
 {
-    m_grid = new DBGrid(window);
-    m_grid->setObjectName(QStringLiteral("DBGridEh3"));
-    auto *model = new DataSetModel(m_list, m_grid);
-    model->setReadOnly(true);
-    m_grid->setSourceModel(model);
-    m_grid->setReadOnly(true);
+    m_grid = ReadOnlyGrid::make(window, QStringLiteral("DBGridEh3"), m_list);
     m_grid->setMultiSelect(true);
     m_grid->setShowRowNumbers(true);
     struct Col
