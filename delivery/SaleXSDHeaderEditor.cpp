@@ -1,6 +1,7 @@
 // The note header: its boxes, bindings, the customer fill, new and copied headers and the learning.
 #include "delivery/SaleXSDHeaderEditor.h"
 
+#include "delivery/NoteDescription.h"
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NoteLineMath.h"
 #include "delivery/SaleXSDWidgets.h"
@@ -71,43 +72,20 @@ void SaleXSDHeaderEditor::build(QWidget *window)
     auto *g = new QGridLayout(m_headerGroup);
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(3);
-    struct Field
-    {
-        const char *column;
-        const char *caption;
-        const char *name;
-        int kind; // 0 line edit, 1 drop-down, 2 date
-        int maxLength;
-    };
-    const Field fields[] = {
-        {"code", "送货单号：", "DBEdit1", 0, 50},
-        {"clientcode", "客户编号：", "wwDBLookupCombo1", 1, 50},
-        {"clientname", "客户名称：", "wwDBLookupCombo2", 1, 50},
-        {"tel", "客户电话：", "DBEdit2", 0, 50},
-        {"address", "客户地址：", "DBEdit3", 0, 50},
-        {"contactman", "联 系 人：", "DBEdit4", 0, 50},
-        {"orderdate", "送货日期：", "wwDBDateTimePicker1", 2, 0},
-        {"payment", "付款方式：", "DBComboBox_Payment", 1, 50},
-        {"postname", "托运公司：", "wwDBComboBox_PostName", 1, 50},
-        {"handman", "业 务 员：", "wwDBComboBox_HandMan", 1, 50},
-        {"CarNumber", "送货车号：", "wwDBComboBox_Car", 1, 50},
-        {"ContractNo", "合同号码：", "DBEdit5", 0, 50},
-        {"ExpressNo", "货运单号：", "DBEdit7", 0, 50},
-        {"bz", "备    注：", "DBEdit6", 0, 200},
-    };
+    // The boxes of the header columns, three to a row; the last one takes the rest of its row.
+    const QList<const NoteDescription::Column *> boxes = NoteDescription::entered(NoteDescription::Table::Header);
     int i = 0;
-    for (const Field &f : fields) {
-        const QString column = QString::fromLatin1(f.column);
+    for (const NoteDescription::Column *f : boxes) {
         QWidget *editor = nullptr;
-        if (f.kind == 0) {
-            auto *e = new QLineEdit(m_headerGroup);
-            e->setMaxLength(f.maxLength);
-            editor = e;
-        } else if (f.kind == 1) {
+        switch (f->editor) {
+        case NoteDescription::Editor::Lookup:
+        case NoteDescription::Editor::PickList: {
             auto *c = SaleXSDWidgets::dropDown(m_headerGroup, QString());
-            c->lineEdit()->setMaxLength(f.maxLength);
+            c->lineEdit()->setMaxLength(f->size);
             editor = c;
-        } else {
+            break;
+        }
+        case NoteDescription::Editor::Date: {
             auto *d = new QDateEdit(m_headerGroup);
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -115,28 +93,37 @@ void SaleXSDHeaderEditor::build(QWidget *window)
             d->setMinimumDate(QDate(1900, 1, 1));
             d->setSpecialValueText(QStringLiteral(" "));
             editor = d;
+            break;
         }
-        editor->setObjectName(QString::fromLatin1(f.name));
-        QLabel *l = label(QString::fromUtf8(f.caption), m_headerGroup);
+        default: {
+            auto *e = new QLineEdit(m_headerGroup);
+            if (f->size > 0)
+                e->setMaxLength(f->size);
+            editor = e;
+            break;
+        }
+        }
+        editor->setObjectName(f->editorName.isEmpty() ? QStringLiteral("Edit_") + f->field : f->editorName);
+        QLabel *l = label(f->label, m_headerGroup);
         l->setBuddy(editor);
-        m_header.insert(column, editor);
-        m_headerLabels.insert(column, l);
+        m_header.insert(f->field, editor);
+        m_headerLabels.insert(f->field, l);
         const int r = i / 3, c = (i % 3) * 2;
         g->addWidget(l, r, c);
-        // The remark takes the rest of its row.
-        if (column == QLatin1String("bz"))
+        if (i == boxes.size() - 1)
             g->addWidget(editor, r, c + 1, 1, 5 - c);
         else
             g->addWidget(editor, r, c + 1);
         ++i;
     }
+    const int wordsRow = (int(boxes.size()) + 2) / 3;
     m_moneyWords = new QLineEdit(m_headerGroup);
     m_moneyWords->setObjectName(QStringLiteral("Edit_MoneyWords"));
     m_moneyWords->setReadOnly(true);
     m_moneyWords->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_moneyWords->setFocusPolicy(Qt::NoFocus);
-    g->addWidget(label(QStringLiteral("金额大写："), m_headerGroup), 5, 0);
-    g->addWidget(m_moneyWords, 5, 1, 1, 5);
+    g->addWidget(label(QStringLiteral("金额大写："), m_headerGroup), wordsRow, 0);
+    g->addWidget(m_moneyWords, wordsRow, 1, 1, 5);
     for (int c : {1, 3, 5})
         g->setColumnStretch(c, 1);
 
@@ -434,23 +421,12 @@ void SaleXSDHeaderEditor::showStateDetails(bool signedBack, bool paid, bool void
 
 void SaleXSDHeaderEditor::applyTerms()
 {
-    auto relabel = [this](const char *column, int position, const QString &suffix) {
-        Relabel::apply(m_headerLabels.value(QString::fromLatin1(column)), Settings::termAt(position), suffix);
-    };
-    if (const QString t = Settings::termAt(2); !t.isEmpty()) {
-        relabel("code", 2, QStringLiteral("号："));
+    for (const NoteDescription::Column *c : NoteDescription::entered(NoteDescription::Table::Header))
+        if (int(c->term) > 0)
+            Relabel::apply(m_headerLabels.value(c->field), Settings::term(c->term),
+                           c->termFollow + QStringLiteral("："));
+    if (const QString t = Settings::term(Settings::Term::DeliveryNote); !t.isEmpty())
         m_headerGroup->setTitle(t);
-    }
-    if (!Settings::termAt(3).isEmpty())
-        relabel("tel", 3, QStringLiteral("电话："));
-    const struct
-    {
-        const char *column;
-        int position;
-    } labelled[] = {{"orderdate", 8},  {"clientcode", 4}, {"clientname", 5}, {"address", 6},  {"handman", 10},
-                    {"ContractNo", 9}, {"postname", 36},  {"CarNumber", 7},  {"payment", 26}, {"bz", 23}};
-    for (const auto &l : labelled)
-        relabel(l.column, l.position, QStringLiteral("："));
 
     // Key-field labels.
     if (TFMain *main = TFMain::instance()) {

@@ -3,6 +3,7 @@
 #include "delivery/SaleXSDLineEditor.h"
 
 #include "delivery/FrmOldPriceSelect.h"
+#include "delivery/NoteDescription.h"
 #include "delivery/NotePricing.h"
 #include "delivery/SaleXSDMasterLists.h"
 #include "delivery/SaleXSDWidgets.h"
@@ -106,38 +107,9 @@ void SaleXSDLineEditor::buildGrid(QWidget *window)
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { m_menu->popup(m_grid->viewport()->mapToGlobal(p)); });
-    struct Col
-    {
-        const char *field;
-        const char *title;
-        int chars;
-    };
-    const Col cols[] = {
-        {"itemcode", "产品编号", 10},
-        {"itemname", "产品名称", 20},
-        {"spec", "规格", 20},
-        {"color", "颜色", 10},
-        {"unit", "单位", 6},
-        {"countt", "数量", 8},
-        {"price", "单价", 7},
-        {"zk", "折扣", 6},
-        {"money", "金额", 12},
-        {"bz", "备注", 20},
-        {"OrderNo", "订单编号", 10},
-        {"cbj", "成本价", 7},
-        {"cb", "成本额", 12},
-        {"lr", "毛利润", 12},
-        {"TypeName", "产品类别", 10},
-        {"Custom1", "自定义字段一", 13},
-        {"Custom2", "自定义字段二", 13},
-        {"Custom3", "自定义字段三", 13},
-        {"Custom4", "自定义字段四", 13},
-        {"Custom5", "自定义字段五", 13},
-    };
     QList<DBGridColumn> columns;
-    for (const Col &c : cols) {
-        DBGridColumn col =
-            DBGridColumn::make(QString::fromLatin1(c.field), QString::fromUtf8(c.title), chars(m_grid, c.chars + 2));
+    for (const NoteDescription::Column *c : NoteDescription::entered(NoteDescription::Table::Line)) {
+        DBGridColumn col = DBGridColumn::make(c->field, c->caption, chars(m_grid, c->width + 2));
         const QString f = col.fieldName;
         if (f == QLatin1String("itemcode"))
             col.footers = {DBGridFooter::custom(
@@ -155,9 +127,7 @@ void SaleXSDLineEditor::buildGrid(QWidget *window)
             col.footers = {DBGridFooter()};
         if (f == QLatin1String("price"))
             col.ellipsis = true;
-        if (f == QLatin1String("countt") || f == QLatin1String("price") || f == QLatin1String("zk")
-            || f == QLatin1String("money") || f == QLatin1String("cbj") || f == QLatin1String("cb")
-            || f == QLatin1String("lr"))
+        if (c->isNumber())
             col.alignment = Qt::AlignRight | Qt::AlignVCenter;
         columns << col;
     }
@@ -293,46 +263,30 @@ bool SaleXSDLineEditor::eventFilter(QObject *watched, QEvent *event)
 void SaleXSDLineEditor::applyOptions(const Option &option)
 {
     // Rows that hide one line column each when "N".
-    const struct
-    {
-        int row;
-        const char *field;
-    } columnRows[] = {{1057, "lr"},      {1056, "cb"},      {1055, "cbj"},      {1059, "OrderNo"}, {1058, "bz"},
-                      {1054, "money"},   {1060, "zk"},      {1053, "price"},    {1052, "countt"},  {1051, "unit"},
-                      {1050, "color"},   {1049, "spec"},    {1048, "itemcode"}, {1086, "Custom1"}, {1087, "Custom2"},
-                      {1088, "Custom3"}, {1089, "Custom4"}, {1090, "Custom5"},  {1061, "TypeName"}};
-    for (const auto &c : columnRows) {
-        const int pos = m_grid->findColumn(QString::fromLatin1(c.field));
-        if (pos >= 0 && option(c.row) == QLatin1String("N"))
+    for (const NoteDescription::Column *c : NoteDescription::shownColumns()) {
+        const int pos = m_grid->findColumn(c->field);
+        if (pos >= 0 && option(c->showRow) == QLatin1String("N"))
             m_grid->setColumnVisibleAt(pos, false);
     }
-    auto readOnly = [this](const char *field, bool ro) {
-        const int pos = m_grid->findColumn(QString::fromLatin1(field));
+    auto readOnly = [this](const QString &field, bool ro) {
+        const int pos = m_grid->findColumn(field);
         if (pos >= 0 && ro)
             m_grid->setColumnReadOnlyAt(pos, true);
     };
-    readOnly("price", option(SettingsRow::kPriceTyped) == QLatin1String("N"));
-    readOnly("money", option(SettingsRow::kAmountTyped) == QLatin1String("N"));
-    readOnly("unit", option(SettingsRow::kUnitTyped) == QLatin1String("N"));
-    for (const char *f : {"lr", "cb", "TypeName"})
-        readOnly(f, true);
+    readOnly(QStringLiteral("price"), option(SettingsRow::kPriceTyped) == QLatin1String("N"));
+    readOnly(QStringLiteral("money"), option(SettingsRow::kAmountTyped) == QLatin1String("N"));
+    readOnly(QStringLiteral("unit"), option(SettingsRow::kUnitTyped) == QLatin1String("N"));
+    for (const NoteDescription::Column *c : NoteDescription::entered(NoteDescription::Table::Line))
+        readOnly(c->field, c->editor == NoteDescription::Editor::ReadOnly);
     m_defaultQty->setText(option(SettingsRow::kDefaultQuantity));
 }
 
 void SaleXSDLineEditor::applyTerms()
 {
-    const struct
-    {
-        const char *field;
-        int position;
-    } terms[] = {{"itemcode", 12}, {"itemname", 13}, {"spec", 14},     {"color", 25},   {"unit", 15},
-                 {"countt", 16},   {"price", 17},    {"zk", 27},       {"OrderNo", 24}, {"cbj", 33},
-                 {"cb", 34},       {"lr", 35},       {"Custom1", 28},  {"Custom2", 29}, {"Custom3", 30},
-                 {"Custom4", 31},  {"Custom5", 32},  {"TypeName", 37}, {"bz", 19}};
-    for (const auto &t : terms) {
-        const int pos = m_grid->findColumn(QString::fromLatin1(t.field));
-        if (const QString term = Settings::termAt(t.position); pos >= 0 && !term.isEmpty())
-            m_grid->setColumnTitleAt(pos, Relabel::title(QString(), term));
+    for (const NoteDescription::Column *c : NoteDescription::entered(NoteDescription::Table::Line)) {
+        const int pos = m_grid->findColumn(c->field);
+        if (const QString word = NoteDescription::firmWord(*c); pos >= 0 && !word.isEmpty())
+            m_grid->setColumnTitleAt(pos, Relabel::title(QString(), word));
     }
 }
 
@@ -367,9 +321,10 @@ void SaleXSDLineEditor::formatFields()
         zk->setFormatter([](const QVariant &v) {
             return v.isNull() ? QString() : QString::number(qRound64(v.toDouble())) + QLatin1Char('%');
         });
-    for (const char *f : {"lr", "cb", "TypeName"})
-        if (DataSetField *field = m_lines->findField(QString::fromLatin1(f)))
-            field->setReadOnly(true);
+    for (const NoteDescription::Column *c : NoteDescription::entered(NoteDescription::Table::Line))
+        if (c->editor == NoteDescription::Editor::ReadOnly)
+            if (DataSetField *field = m_lines->findField(c->field))
+                field->setReadOnly(true);
 }
 
 void SaleXSDLineEditor::reload(const QVariant &code)

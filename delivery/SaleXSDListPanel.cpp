@@ -1,6 +1,7 @@
 // The note list: quick search, the list query, navigation and the list's menu.
 #include "delivery/SaleXSDListPanel.h"
 
+#include "delivery/NoteDescription.h"
 #include "delivery/NoteStateColours.h"
 #include "delivery/SaleXSDMasterLists.h"
 #include "delivery/SaleXSDWidgets.h"
@@ -185,35 +186,39 @@ void SaleXSDListPanel::buildGrid(QWidget *window)
     m_grid = ReadOnlyGrid::make(window, QStringLiteral("DBGridEh3"), m_list);
     m_grid->setMultiSelect(true);
     m_grid->setShowRowNumbers(true);
+    // The list's own titles; `termed`: the title takes the firm's word of its note column.
     struct Col
     {
         const char *field;
         const char *title;
         int chars;
         bool visible;
+        bool termed;
     };
     const Col cols[] = {
-        {"clientcode", "客户编号", 10, false}, {"clientname", "客户名称", 16, true},
-        {"address", "客户地址", 20, false},    {"tel", "客户电话", 12, false},
-        {"code", "送货单号", 18, true},        {"orderdate", "送货日期", 10, true},
-        {"dy", "状态|打印", 4, true},          {"sh", "状态|签回", 4, true},
-        {"sk", "状态|收款", 4, true},          {"zf", "状态|作废", 4, true},
-        {"contactman", "联系人", 8, false},    {"payment", "结算方式", 8, true},
-        {"ExpressNo", "货运单号", 12, true},   {"Total", "单据金额", 12, true},
-        {"cbtotal", "成本额", 12, false},      {"lrtotal", "毛利润", 12, false},
-        {"username", "制单人", 8, false},      {"makedate", "制单日期", 18, true},
-        {"dyman", "打印人员", 8, true},        {"dyrq", "打印日期", 18, true},
-        {"shman", "签回人员", 8, true},        {"shrq", "签回日期", 18, true},
-        {"skman", "收款人员", 8, true},        {"skrq", "收款日期", 18, true},
-        {"zfman", "作废人员", 8, false},       {"zfrq", "作废日期", 18, false},
-        {"handman", "业务员", 8, true},        {"postname", "托运公司", 12, false},
-        {"bz", "发货备注", 20, false},         {"CarNumber", "送货车号", 10, false},
-        {"ContractNo", "合同号码", 12, true},  {"SignClient", "客签人员", 8, false},
+        {"clientcode", "客户编号", 10, false, true}, {"clientname", "客户名称", 16, true, true},
+        {"address", "客户地址", 20, false, true},    {"tel", "客户电话", 12, false, true},
+        {"code", "送货单号", 18, true, true},        {"orderdate", "送货日期", 10, true, true},
+        {"dy", "状态|打印", 4, true, false},         {"sh", "状态|签回", 4, true, false},
+        {"sk", "状态|收款", 4, true, false},         {"zf", "状态|作废", 4, true, false},
+        {"contactman", "联系人", 8, false, false},   {"payment", "结算方式", 8, true, true},
+        {"ExpressNo", "货运单号", 12, true, false},  {"Total", "单据金额", 12, true, false},
+        {"cbtotal", "成本额", 12, false, false},     {"lrtotal", "毛利润", 12, false, false},
+        {"username", "制单人", 8, false, false},     {"makedate", "制单日期", 18, true, false},
+        {"dyman", "打印人员", 8, true, true},        {"dyrq", "打印日期", 18, true, true},
+        {"shman", "签回人员", 8, true, false},       {"shrq", "签回日期", 18, true, false},
+        {"skman", "收款人员", 8, true, false},       {"skrq", "收款日期", 18, true, false},
+        {"zfman", "作废人员", 8, false, false},      {"zfrq", "作废日期", 18, false, false},
+        {"handman", "业务员", 8, true, true},        {"postname", "托运公司", 12, false, true},
+        {"bz", "发货备注", 20, false, true},         {"CarNumber", "送货车号", 10, false, true},
+        {"ContractNo", "合同号码", 12, true, true},  {"SignClient", "客签人员", 8, false, false},
     };
     QList<DBGridColumn> columns;
     for (const Col &c : cols) {
         DBGridColumn col = DBGridColumn::make(QString::fromLatin1(c.field), QString::fromUtf8(c.title),
                                               chars(m_grid, c.chars), c.visible);
+        if (c.termed)
+            m_termedTitles << col.fieldName;
         const QString f = col.fieldName;
         col.checkBox = f == QLatin1String("dy") || f == QLatin1String("sh") || f == QLatin1String("sk")
                        || f == QLatin1String("zf");
@@ -490,49 +495,23 @@ void SaleXSDListPanel::followSearchLists(const SaleXSDMasterLists &masters, cons
 
 void SaleXSDListPanel::applyTerms()
 {
-    auto searchLabel = [this](const char *column, int position, const QString &suffix) {
-        Relabel::apply(m_searchLabels.value(QString::fromLatin1(column)), Settings::termAt(position), suffix);
-    };
-    auto listTitle = [this](const char *field, const QString &title) {
-        const int pos = m_grid->findColumn(QString::fromLatin1(field));
-        if (pos >= 0 && !title.isEmpty())
-            m_grid->setColumnTitleAt(pos, title);
-    };
-    auto listTerm = [&](const char *field, int position) {
-        if (const QString t = Settings::termAt(position); !t.isEmpty())
-            listTitle(field, Relabel::title(QString(), t));
-    };
-
-    searchLabel("orderdate", 8, QStringLiteral("："));
-    listTerm("orderdate", 8);
-    if (const QString t = Settings::termAt(2); !t.isEmpty()) {
-        searchLabel("code", 2, QStringLiteral("号："));
+    using NoteDescription::Table;
+    // The search captions and the list's titles take the firm's word of the note column they name.
+    for (auto it = m_searchLabels.cbegin(); it != m_searchLabels.cend(); ++it) {
+        const NoteDescription::Column *c = NoteDescription::find(Table::Header, it.key());
+        if (!c)
+            c = NoteDescription::find(Table::Line, it.key());
+        if (c && int(c->term) > 0)
+            Relabel::apply(it.value(), Settings::term(c->term), c->termFollow + QStringLiteral("："));
+    }
+    for (const QString &field : std::as_const(m_termedTitles)) {
+        const NoteDescription::Column *c = NoteDescription::find(Table::Header, field);
+        const int pos = m_grid->findColumn(field);
+        if (const QString word = c ? NoteDescription::firmWord(*c) : QString(); pos >= 0 && !word.isEmpty())
+            m_grid->setColumnTitleAt(pos, Relabel::title(QString(), word));
+    }
+    if (const QString t = Settings::term(Settings::Term::DeliveryNote); !t.isEmpty())
         m_tabs->setTabText(0, t + QStringLiteral("列表"));
-        listTitle("code", Relabel::title(QString(), t + QStringLiteral("号")));
-    }
-    if (const QString t = Settings::termAt(3); !t.isEmpty()) {
-        searchLabel("tel", 3, QStringLiteral("电话："));
-        const int pos = m_grid->findColumn(QStringLiteral("tel"));
-        if (pos >= 0)
-            listTitle("tel", Relabel::replaced(m_grid->columnAt(pos).title, QStringLiteral("客户"), t));
-    }
-    const struct
-    {
-        const char *column;
-        int position;
-    } searched[] = {{"clientcode", 4}, {"clientname", 5}, {"address", 6}, {"handman", 10},
-                    {"itemcode", 12},  {"itemname", 13},  {"spec", 14},   {"color", 25}};
-    for (const auto &s : searched)
-        searchLabel(s.column, s.position, QStringLiteral("："));
-    const struct
-    {
-        const char *field;
-        int position;
-    } listed[] = {{"clientcode", 4}, {"clientname", 5}, {"address", 6},   {"handman", 10},
-                  {"ContractNo", 9}, {"postname", 36},  {"CarNumber", 7}, {"payment", 26},
-                  {"bz", 23},        {"dyman", 21},     {"dyrq", 22}};
-    for (const auto &l : listed)
-        listTerm(l.field, l.position);
 }
 
 void SaleXSDListPanel::applyStateColours(const std::function<QString(int)> &option)
