@@ -133,6 +133,15 @@ void SaleXSDListPanel::buildSearchGroup(QWidget *window)
         g->addWidget(editor, i / 6, (i % 6) * 2 + 1);
         ++i;
     }
+    // The drop-downs are sized without measuring their values (a hundred thousand customers): as wide
+    // as the text boxes beside them.
+    int textWidth = 0;
+    for (QWidget *w : std::as_const(m_search))
+        if (qobject_cast<QLineEdit *>(w))
+            textWidth = std::max(textWidth, w->sizeHint().width());
+    for (QWidget *w : std::as_const(m_search))
+        if (qobject_cast<QComboBox *>(w))
+            w->setMinimumWidth(textWidth);
     auto dateBox = [this](const QString &name) {
         auto *d = new QDateEdit(m_searchGroup);
         d->setObjectName(name);

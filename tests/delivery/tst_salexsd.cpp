@@ -105,6 +105,7 @@ private slots:
     void optionsAndTerms();
     void arrowKeysAndLineKeys();
     void listErrorShowsMessage();
+    void searchDropDownsAsWideAsTextBoxes();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -520,6 +521,20 @@ void TestSaleXSD::listErrorShowsMessage()
     w->act_cxExecute();
     QCOMPARE(m_fx->messages().boxes().size(), 1);
     QCOMPARE(m_fx->messages().boxes().first().icon, MessageService::Icon::Error);
+}
+
+void TestSaleXSD::searchDropDownsAsWideAsTextBoxes()
+{
+    // The customer and product drop-downs of the quick search are not measured by their values, yet
+    // are no narrower than the text boxes around them, however many short values they hold.
+    QVERIFY(m_fx->exec("Update Client Set Name = 'A'"));
+    auto w = open();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    int widest = 0;
+    for (const char *name : {"Search_code", "Search_tel", "Search_address", "Search_itemcode", "Search_spec"})
+        widest = std::max(widest, child<QLineEdit>(w.get(), name)->sizeHint().width());
+    for (const char *name : {"Search_clientcode", "Search_clientname", "Search_itemname"})
+        QVERIFY2(child<QComboBox>(w.get(), name)->width() >= widest, name);
 }
 
 QTEST_MAIN(TestSaleXSD)
