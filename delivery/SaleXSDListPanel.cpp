@@ -134,14 +134,16 @@ void SaleXSDListPanel::buildSearchGroup(QWidget *window)
         ++i;
     }
     // The drop-downs are sized without measuring their values (a hundred thousand customers): as wide
-    // as the text boxes beside them.
+    // as the text boxes beside them, and growing with the window as they do.
     int textWidth = 0;
     for (QWidget *w : std::as_const(m_search))
         if (qobject_cast<QLineEdit *>(w))
             textWidth = std::max(textWidth, w->sizeHint().width());
     for (QWidget *w : std::as_const(m_search))
-        if (qobject_cast<QComboBox *>(w))
+        if (qobject_cast<QComboBox *>(w)) {
             w->setMinimumWidth(textWidth);
+            w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
+        }
     auto dateBox = [this](const QString &name) {
         auto *d = new QDateEdit(m_searchGroup);
         d->setObjectName(name);

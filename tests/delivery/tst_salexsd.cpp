@@ -530,11 +530,15 @@ void TestSaleXSD::searchDropDownsAsWideAsTextBoxes()
     QVERIFY(m_fx->exec("Update Client Set Name = 'A'"));
     auto w = open();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    int widest = 0;
-    for (const char *name : {"Search_code", "Search_tel", "Search_address", "Search_itemcode", "Search_spec"})
-        widest = std::max(widest, child<QLineEdit>(w.get(), name)->sizeHint().width());
-    for (const char *name : {"Search_clientcode", "Search_clientname", "Search_itemname"})
-        QVERIFY2(child<QComboBox>(w.get(), name)->width() >= widest, name);
+    for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+        int narrowest = INT_MAX;
+        for (const char *name : {"Search_code", "Search_tel", "Search_address", "Search_itemcode", "Search_spec"})
+            narrowest = std::min(narrowest, child<QLineEdit>(w.get(), name)->width());
+        for (const char *name : {"Search_clientcode", "Search_clientname", "Search_itemname"})
+            QVERIFY2(child<QComboBox>(w.get(), name)->width() >= narrowest, name);
+    }
 }
 
 QTEST_MAIN(TestSaleXSD)
