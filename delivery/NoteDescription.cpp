@@ -695,6 +695,8 @@ QList<const Column *> entered(Table table)
     return out;
 }
 
+QString boxName(const Column &c) { return c.editorName.isEmpty() ? QStringLiteral("Edit_") + c.field : c.editorName; }
+
 QString firmWord(const Column &c)
 {
     const QString word = int(c.term) > 0 ? Settings::term(c.term) : QString();

@@ -38,12 +38,12 @@ struct Column
     int size = 0; // characters a text column holds; 0 for the others
     Written written = Written::None;
     Editor editor = Editor::None;
-    QString label;         // header box label of the note window as designed ("联 系 人：")
-    int width = 0;         // line-grid width of the note window in characters
+    QString label; // header box label of the note window as designed ("联 系 人：")
+    int width = 0; // line-grid width of the note window in characters
     // Place in the note window among its table's columns: the header boxes (three to a row, the last
     // one taking the rest of its row) or the line grid's columns; 0: the window shows no box for it.
     int entryAt = 0;
-    QString editorName; // objectName of the note window's header box (layouts and tests find it by it)
+    QString editorName;    // objectName of the note window's header box (none: see boxName())
     QString pickList;      // Options.A_Type behind a PickList editor
     bool copied = false;   // "复制" takes it into the new note
     int printAt = 0;       // place in the note's print data among its table's columns; 0: not printed
@@ -73,6 +73,8 @@ QList<const Column *> shownColumns();
 
 // The columns of `table` the note window shows (header boxes, line-grid columns), in their order.
 QList<const Column *> entered(Table table);
+// The objectName of a header column's box in the note window: its editorName, else "Edit_" + field.
+QString boxName(const Column &c);
 // The caption of a column with the firm's word for it put in (empty when the firm keeps the built-in
 // word): the word, then what follows it ("客户" + "电话").
 QString firmWord(const Column &c);

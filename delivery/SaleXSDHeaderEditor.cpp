@@ -103,7 +103,7 @@ void SaleXSDHeaderEditor::build(QWidget *window)
             break;
         }
         }
-        editor->setObjectName(f->editorName.isEmpty() ? QStringLiteral("Edit_") + f->field : f->editorName);
+        editor->setObjectName(NoteDescription::boxName(*f));
         QLabel *l = label(f->label, m_headerGroup);
         l->setBuddy(editor);
         m_header.insert(f->field, editor);

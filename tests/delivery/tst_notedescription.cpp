@@ -300,7 +300,7 @@ void TestNoteDescription::noteWindowEntryFollowsDescription()
     QVERIFY(!boxes.isEmpty());
     for (int i = 0; i < boxes.size(); ++i) {
         const Column &c = *boxes.at(i);
-        QWidget *box = group->findChild<QWidget *>(c.editorName);
+        QWidget *box = group->findChild<QWidget *>(NoteDescription::boxName(c));
         QVERIFY2(box, qPrintable(c.field));
         int row = -1, column = -1, rows = 0, columns = 0;
         layout->getItemPosition(layout->indexOf(box), &row, &column, &rows, &columns);
