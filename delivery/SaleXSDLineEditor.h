@@ -18,9 +18,10 @@ class QToolButton;
 class QWidget;
 class SaleXSDMasterLists;
 
-// The note window's lines: the line tool panel (bar code, product choice, default quantity, add and
-// remove), the line grid with its product look-ups, and what typing a line does: the product fill, the
-// price from the price source, amounts and profit, the line limit and the price history.
+// The note window's lines (SaleXSDLineEditor.cpp, what typing does in SaleXSDLineFill.cpp): the line tool panel (bar
+// code, product choice, default quantity, add and remove), the line grid with its product look-ups, and what typing a
+// line does: the product fill, the price from the price source, amounts and profit, the line limit and the price
+// history.
 class SaleXSDLineEditor : public QObject
 {
     Q_OBJECT
@@ -80,6 +81,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The columns that name the product of a line: typing one fills the line.
+    inline static const QStringList kKeyFields{QStringLiteral("itemcode"), QStringLiteral("itemname"),
+                                               QStringLiteral("spec")};
+
     void buildPanel(QWidget *window);
     void buildGrid(QWidget *window);
     void buildMenu(QWidget *window);

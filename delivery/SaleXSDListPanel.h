@@ -19,9 +19,9 @@ class QWidget;
 class SaleXSDMasterLists;
 class TPeriodButton;
 
-// The note window's list side: the quick-search group (速查通道), the note list found by its conditions
-// (one tab), the list's context menu and the moves through the list. The list's data set is the
-// window's: its current row is the note the header editor shows.
+// The note window's list side (widgets in SaleXSDListPanel.cpp, rows in SaleXSDListMoves.cpp): the quick-search group
+// (速查通道), the note list found by its conditions (one tab), the list's context menu and the moves through the list.
+// The list's data set is the window's: its current row is the note the header editor shows.
 class SaleXSDListPanel : public QObject
 {
     Q_OBJECT
