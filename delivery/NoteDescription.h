@@ -7,9 +7,10 @@
 
 // Every column of a delivery note, written down once: the header table xsfh and the line table
 // xsfh_content, with what each reader needs to know about a column. The save, the copy, the print data,
-// the reports window's data sets and grids and the delivery-note settings window take their column
-// lists from here, so a new note column is one row in columns() (plus, where a grid shows it, one row in
-// that grid's list) and the upgrade script that adds it to the table.
+// the note window's header boxes and line grid, the reports window's data sets and grids and the
+// delivery-note settings window take their column lists from here, so a new note column is one row in
+// columns() (plus, where a list or report grid shows it, one row in that grid's list) and the upgrade
+// script that adds it to the table.
 namespace NoteDescription {
 
 enum class Table { Header, Line }; // xsfh, xsfh_content
@@ -37,12 +38,17 @@ struct Column
     int size = 0; // characters a text column holds; 0 for the others
     Written written = Written::None;
     Editor editor = Editor::None;
-    QString label;         // header box label of the note window as designed ("联 系 人：")
-    int width = 0;         // line-grid width of the note window in characters
+    QString label; // header box label of the note window as designed ("联 系 人：")
+    int width = 0; // line-grid width of the note window in characters
+    // Place in the note window among its table's columns: the header boxes (three to a row, the last
+    // one taking the rest of its row) or the line grid's columns; 0: the window shows no box for it.
+    int entryAt = 0;
+    QString editorName;    // objectName of the note window's header box (none: see boxName())
     QString pickList;      // Options.A_Type behind a PickList editor
     bool copied = false;   // "复制" takes it into the new note
     int printAt = 0;       // place in the note's print data among its table's columns; 0: not printed
     Settings::Term term{}; // the firm's word for the column (0: none); where a window applies it is its own rule
+    QString termFollow;    // what follows the firm's word in the column's caption ("号" after "送货单")
     int showRow = 0;       // settings row whose "N" hides the column in the note window's line grid
     QString showCaption;   // that row's check box in the delivery-note settings
 
@@ -64,6 +70,14 @@ QStringList sharedFields();
 
 // The line columns that a settings row may hide, by row.
 QList<const Column *> shownColumns();
+
+// The columns of `table` the note window shows (header boxes, line-grid columns), in their order.
+QList<const Column *> entered(Table table);
+// The objectName of a header column's box in the note window: its editorName, else "Edit_" + field.
+QString boxName(const Column &c);
+// The caption of a column with the firm's word for it put in (empty when the firm keeps the built-in
+// word): the word, then what follows it ("客户" + "电话").
+QString firmWord(const Column &c);
 
 // The print data of one note (the layouts' FSaleXSD.XSReport): the printed header columns, then the
 // printed line columns, each by its print place. A name printed from both tables carries its table's

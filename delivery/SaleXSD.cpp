@@ -1,33 +1,26 @@
 #include "delivery/SaleXSD.h"
-#include "shell/SettingsService.h"
 
+#include "delivery/SaleXSDHeaderEditor.h"
+#include "delivery/SaleXSDLineEditor.h"
+#include "delivery/SaleXSDListPanel.h"
+#include "delivery/SaleXSDMasterLists.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/IniFile.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
 #include "shell/CloseQuestion.h"
 #include "shell/OperationLog.h"
-#include "shell/PeriodMenu.h"
 
 #include <QAbstractSpinBox>
-#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QSplitter>
-#include <QSqlQuery>
 
 namespace {
 QPointer<TFSaleXSD> g_instance;
@@ -44,46 +37,55 @@ TFSaleXSD::TFSaleXSD(QWidget *owner, const QString &actionCaption) : QDialog(own
     g_instance = this;
 
     m_modes = new BrowseEditController(this);
-    auto makeSet = [this](const QString &name) {
+    auto makeSet = [this](const QString &name, const QString &table) {
         auto *ds = new DataSet(Database::kCon1, this);
         ds->setObjectName(name);
+        ds->setUpdateTable(table);
+        ds->setKeyFields({QStringLiteral("sid")});
+        ds->setCachedUpdates(true);
         return ds;
     };
-    m_list = makeSet(QStringLiteral("Qry_Xsfh"));
-    m_list->setUpdateTable(QStringLiteral("xsfh"));
-    m_list->setKeyFields({QStringLiteral("sid")});
-    m_list->setCachedUpdates(true);
-    m_lines = makeSet(QStringLiteral("qry_xsfh_content"));
-    m_lines->setUpdateTable(QStringLiteral("xsfh_content"));
-    m_lines->setKeyFields({QStringLiteral("sid")});
-    m_lines->setCachedUpdates(true);
-    m_clients = makeSet(QStringLiteral("Qry_Dropclient"));
-    m_products = makeSet(QStringLiteral("Qry_DropProduct"));
-    // Read only; the key lets a single customer or product be read again after a save.
-    m_clients->setUpdateTable(QStringLiteral("Client"));
-    m_clients->setKeyFields({QStringLiteral("ID")});
-    m_products->setUpdateTable(QStringLiteral("ItemCode"));
-    m_products->setKeyFields({QStringLiteral("ID")});
+    m_list = makeSet(QStringLiteral("Qry_Xsfh"), QStringLiteral("xsfh"));
+    m_lines = makeSet(QStringLiteral("qry_xsfh_content"), QStringLiteral("xsfh_content"));
+    m_masters = new SaleXSDMasterLists(this);
+    const auto option = [this](int row) { return m_options.value(row); };
+    m_listPanel = new SaleXSDListPanel(this, m_list, *m_modes);
+    m_header = new SaleXSDHeaderEditor(this, m_list, *m_masters, *m_modes, *this, option);
+    m_lineEditor = new SaleXSDLineEditor(this, m_lines, *m_masters, *m_modes, *this, option);
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(3);
     buildActions();
-    v->addWidget(buildSearchGroup());
+    v->addWidget(m_listPanel->searchGroup());
+
+    auto *side = new QWidget(this);
+    auto *sv = new QVBoxLayout(side);
+    sv->setContentsMargins(2, 0, 0, 0);
+    sv->setSpacing(3);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_header->headerBox(), 1);
+    top->addWidget(m_header->stateBox());
+    sv->addLayout(top);
+    sv->addWidget(m_lineEditor->toolPanel());
+    sv->addWidget(m_lineEditor->grid(), 1);
+    sv->addWidget(m_header->detailsBox());
+
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
-    m_splitter->addWidget(buildListSide());
-    m_splitter->addWidget(buildNoteSide());
+    m_splitter->addWidget(m_listPanel->listSide());
+    m_splitter->addWidget(side);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({m_splitterDefault, 1000});
     v->addWidget(m_splitter, 1);
 
-    bindHeader();
+    m_list->setAfterScroll([this] { Qry_XsfhAfterScroll(); });
+    connect(m_listPanel, &SaleXSDListPanel::noteReread, this, &TFSaleXSD::Qry_XsfhAfterScroll);
+    connect(m_lineEditor, &SaleXSDLineEditor::summaryChanged, this, &TFSaleXSD::refreshLineSummary);
+    connect(m_lineEditor, &SaleXSDLineEditor::linePosted, this, &TFSaleXSD::updateTotals);
     registerModes();
-    wireHeaderHandlers();
-    wireLineHandlers();
     wireSaveAndStates();
-    buildListMenu();
+    m_listPanel->takeActions(m_actions);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -93,46 +95,62 @@ TFSaleXSD::~TFSaleXSD()
     // Nothing of the window may react any more while its children go.
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, m_header, nullptr);
     for (DataSet *ds : {m_list, m_lines}) {
         ds->disconnect(this);
+        ds->disconnect(m_lineEditor);
         ds->setAfterScroll({});
         ds->setBeforeInsert({});
         ds->setAfterPost({});
     }
     m_modes->disconnect(this);
+    m_modes->disconnect(m_header);
 }
 
 bool TFSaleXSD::isEditing() const { return m_modes->isEditing(); }
 
-void TFSaleXSD::FormCreate()
+// --- what the parts answer -------------------------------------------------------------------------
+
+void TFSaleXSD::act_cxExecute() { m_listPanel->runQuery(); }
+NoteListQuery::Conditions TFSaleXSD::conditions() const { return m_listPanel->conditions(); }
+void TFSaleXSD::moveTo(int how) { m_listPanel->moveTo(how); }
+void TFSaleXSD::clearConditions() { m_listPanel->clearConditions(); }
+void TFSaleXSD::refreshCurrentNote() { m_listPanel->refreshCurrentNote(); }
+QMenu *TFSaleXSD::listMenu() const { return m_listPanel->menu(); }
+DBGrid *TFSaleXSD::listGrid() const { return m_listPanel->grid(); }
+DBGrid *TFSaleXSD::lineGrid() const { return m_lineEditor->grid(); }
+
+void TFSaleXSD::Qry_XsfhAfterScroll()
 {
-    LoadGridLayout(m_listGrid, kSection);
-    LoadGridLayout(m_lineGrid, kSection);
-
-    QSqlQuery q(Database::con1());
-    if (q.exec(QStringLiteral("Select A_AutoCode, A_AllowEdit From BillInfo Where A_ClassName = 'A'")) && q.next()) {
-        m_autoCode = q.value(0).toInt() != 0;
-        m_allowEdit = q.value(1).toInt() != 0;
-    }
-
-    m_orderPeriod->choose(PeriodRange::Period::ThisMonth);
-    m_makePeriod->choose(PeriodRange::Period::ThisYear);
-    openDropLists();
-
-    // Only the first list leaves out what rows 1083 to 1085 ask for.
-    NoteListQuery::Conditions c = conditions();
-    c.onlyUnpaid = Settings::flag(SettingsRow::kHidePaid);
-    c.onlyUnsigned = Settings::flag(SettingsRow::kHideSignedBack);
-    c.onlyUnprinted = Settings::flag(SettingsRow::kHidePrinted);
-    const NoteListQuery::Statement st = NoteListQuery::build(c);
-    try {
-        ScrollHandlerGuard scroll(*m_list);
-        m_list->open(st.sql, st.binds);
-        formatListFields();
-    } catch (const DataSetError &e) {
-        reportError(e.message());
-    }
+    m_lineEditor->reload(m_list->isEmpty() ? QVariant() : m_list->value(QStringLiteral("code")));
+    m_listPanel->updateNavigation();
 }
+
+bool TFSaleXSD::appendLine() { return m_lineEditor->appendLine(); }
+void TFSaleXSD::deleteLine() { m_lineEditor->deleteLine(); }
+void TFSaleXSD::scanBarCode(const QString &code) { m_lineEditor->scanBarCode(code); }
+void TFSaleXSD::showPriceHistory() { m_lineEditor->showPriceHistory(); }
+NoteLineMath::Sums TFSaleXSD::lineSums() const { return m_lineEditor->sums(); }
+QString TFSaleXSD::moneyWords() const { return m_lineEditor->moneyWords(); }
+
+void TFSaleXSD::applyCustomer(const Customer &c, bool) { m_header->applyCustomer(c); }
+bool TFSaleXSD::hasProduct(const QString &code) const { return m_lineEditor->hasProduct(code); }
+void TFSaleXSD::removeProduct(const QString &code) { m_lineEditor->removeProduct(code); }
+bool TFSaleXSD::appendProduct(const Product &p, std::optional<double> quantity)
+{
+    return m_lineEditor->appendProduct(p, quantity);
+}
+QString TFSaleXSD::customerCode() const { return m_header->customerCode(); }
+QString TFSaleXSD::defaultQuantityText() const { return m_lineEditor->defaultQuantityText(); }
+
+std::optional<NotePickTarget::Product> TFSaleXSD::findProduct(const QString &field, const QString &value) const
+{
+    return m_masters->product(field, value);
+}
+
+void TFSaleXSD::reportError(const QString &message) { MessageService::error(this, message); }
+
+// --- the window's own events -----------------------------------------------------------------------
 
 void TFSaleXSD::showEvent(QShowEvent *event)
 {
@@ -144,7 +162,6 @@ void TFSaleXSD::showEvent(QShowEvent *event)
     const int pos = ini.readInteger(kSection, QStringLiteral("RectPosition"), m_splitterDefault);
     m_splitter->setSizes({pos > 0 ? pos : m_splitterDefault, 1000});
     LoadNoteOptions();
-    ApplyFieldCaptions();
 }
 
 void TFSaleXSD::reject()
@@ -173,12 +190,11 @@ void TFSaleXSD::closeEvent(QCloseEvent *event)
     IniFile ini(AppPaths::programFile(QStringLiteral("Config.ini")));
     ini.writeInteger(kSection, QStringLiteral("RectPosition"), m_splitter->sizes().value(0));
     OperationLog::write(OperationLog::kExit, m_actionCaption);
-    SaveGridLayout(m_listGrid, kSection);
-    SaveGridLayout(m_lineGrid, kSection);
+    m_listPanel->saveLayout(kSection);
+    m_lineEditor->saveLayout(kSection);
     m_list->close();
     m_lines->close();
-    m_clients->close();
-    m_products->close();
+    m_masters->close();
     event->accept();
     QDialog::done(QDialog::Rejected);
 }
@@ -195,17 +211,9 @@ void TFSaleXSD::keyPressEvent(QKeyEvent *event)
 
 bool TFSaleXSD::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (QCheckBox *box : m_stateSearch)
-            if (watched == box)
-                for (QCheckBox *other : m_stateSearch)
-                    if (other != box)
-                        other->setChecked(false);
-        return false;
-    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
+    auto *w = qobject_cast<QWidget *>(watched);
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // Esc closes an open list of this window (a drop-down, its matches, a menu), not the window.
         const QWidget *popup = qApp->activePopupWidget();
@@ -219,47 +227,28 @@ bool TFSaleXSD::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const int k = key->key();
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    const bool inLineGrid = m_lineGrid->isAncestorOf(w) || w == m_lineGrid;
+    const bool inLineGrid = m_lineEditor->isGridWidget(w);
 
     if (event->type() == QEvent::ShortcutOverride) {
-        // The line grid's own Ctrl+A / Ctrl+D and the price cell's F3 win over the window's keys.
-        if (inLineGrid && mods == Qt::ControlModifier && (k == Qt::Key_D || k == Qt::Key_A)) {
+        if (inLineGrid && m_lineEditor->gridKey(key, true)) {
             event->accept();
             return true;
         }
         return false;
     }
-
-    if (watched == m_defaultQty && !NoteLineMath::isQuantityKey(key->text(), k) && !key->text().isEmpty()
-        && key->text().at(0).isPrint())
-        return true; // only digits, the point and backspace are typed
-
     if (inLineGrid) {
-        if (mods == Qt::ControlModifier && (k == Qt::Key_D || k == Qt::Key_A)) {
-            // The grid menu's commands, with their enabling.
-            auto *a = m_lineMenu->findChild<QAction *>(k == Qt::Key_A ? QStringLiteral("LineMenu_Add")
-                                                                      : QStringLiteral("LineMenu_Delete"));
-            if (a && a->isEnabled())
-                a->trigger();
+        if (m_lineEditor->gridKey(key, false))
             return true;
-        }
-        if (mods == Qt::NoModifier && k == Qt::Key_F3) {
-            const int pos = m_lineGrid->currentIndex().column();
-            if (pos >= 0 && m_lineGrid->columnAt(pos).fieldName == QLatin1String("price")) {
-                showPriceHistory();
-                return true;
-            }
-        }
         if (isEditing())
             return false; // the grid handles its own Enter and arrows while editing
     }
 
     const bool enter = (k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier;
-    if (enter && !isEditing() && m_searchGroup->isAncestorOf(w)) {
+    if (enter && !isEditing() && m_listPanel->isSearchBox(w)) {
         act_cxExecute();
         return true;
     }
-    if (enter && isEditing() && m_headerGroup->isAncestorOf(w)) {
+    if (enter && isEditing() && m_header->isHeaderBox(w)) {
         // A drop-down's popup takes Enter itself; elsewhere Enter goes to the next control.
         focusNextChild();
         return true;

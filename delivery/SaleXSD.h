@@ -2,7 +2,6 @@
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NoteLineMath.h"
 #include "delivery/NoteListQuery.h"
-#include "delivery/SaleXSDDropLists.h"
 #include "shell/NotePickTarget.h"
 #include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"
@@ -16,20 +15,13 @@
 class BrowseEditController;
 class DBGrid;
 class DataSet;
-class DataSetModel;
-class LookupRows;
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QSplitter;
-class QTabWidget;
-class QToolButton;
-class TPeriodButton;
+class SaleXSDHeaderEditor;
+class SaleXSDLineEditor;
+class SaleXSDListPanel;
+class SaleXSDMasterLists;
 
 // "送货单管理": the delivery-note window. Left, the note list found by the quick-search conditions;
 // right, the current note: header, state boxes, line tool panel and line grid. New, edit and copy put
@@ -38,6 +30,12 @@ class TPeriodButton;
 //
 // One instance at a time (instance()). Settings rows and the firm's terms are read through Settings
 // (shell/SettingsService.h); the rows the window keeps as of its opening through option().
+//
+// The window is thin: it holds the modes (BrowseEditController), the actions, saving, deleting and the
+// state commands, and owns three parts that each keep their own widgets: the list panel
+// (SaleXSDListPanel: quick search, note list, moves, list menu), the header editor (SaleXSDHeaderEditor)
+// and the line editor (SaleXSDLineEditor). The customers and products they offer are held once
+// (SaleXSDMasterLists).
 class TFSaleXSD : public QDialog, public NotePickTarget
 {
     Q_OBJECT
@@ -63,7 +61,7 @@ public:
     // find it); a note deleted meanwhile makes the list query run again.
     void refreshCurrentNote();
     // The list's context menu: the window's own commands under the list's captions.
-    QMenu *listMenu() const { return m_listMenu; }
+    QMenu *listMenu() const;
 
     // --- header ---------------------------------------------------------------------------------------
     bool isEditing() const;
@@ -101,8 +99,8 @@ public:
     // --- what other windows reach ---------------------------------------------------------------------
     DataSet *Qry_Xsfh() const { return m_list; }
     DataSet *qry_xsfh_content() const { return m_lines; }
-    DBGrid *listGrid() const { return m_listGrid; }
-    DBGrid *lineGrid() const { return m_lineGrid; }
+    DBGrid *listGrid() const;
+    DBGrid *lineGrid() const;
     QSplitter *splitter() const { return m_splitter; }
     // The product of ItemCode with this code / name / spec (exact, case-sensitive), if any.
     std::optional<Product> findProduct(const QString &field, const QString &value) const;
@@ -133,59 +131,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Construction (SaleXSDLayout.cpp).
+    // Construction (SaleXSDActions.cpp): the actions, the tool bar and the modes of every part.
     void buildActions();
-    QWidget *buildSearchGroup();
-    QWidget *buildListSide();
-    QWidget *buildNoteSide();
-    QWidget *buildHeaderGroup();
-    QWidget *buildLinePanel();
-    void buildLineGrid();
-    void buildListGrid();
-    void bindHeader();
     void registerModes();
     void FormCreate();
-    // Options and terms (SaleXSDOptions.cpp).
+    // The option rows read when the window is shown, and the firm's terms on every part.
     void LoadNoteOptions();
-    void ApplyFieldCaptions();
-    // Lists and data (SaleXSDList.cpp).
-    void openDropLists();
-    void fillLookupLists(); // the customer and product drop-downs from Qry_Dropclient and Qry_DropProduct
-    // After a save: the customer and the products the note names are read again, with what was added
-    // to Client and ItemCode since they were read; only those records change in the drop-downs.
-    void takeSavedMasters(const QString &clientCode, const QStringList &productCodes);
-    // The drop-downs and search boxes take these rows of Qry_Dropclient and Qry_DropProduct (changed
-    // or added after the last).
-    void showMasterRows(const QList<int> &clientRows, const QList<int> &productRows);
-    // The saved note's row in the list: added (a new note) or read again in place, and made current.
-    void showSavedNote(const QString &code, bool added);
-    void refillCombo(QComboBox *box, const QStringList &values);
-    void reportError(const QString &message);
-    void updateNavigation();
-    void buildListMenu();
-    void formatListFields();
-    void formatLineFields();
-    void reloadLines(const QVariant &code);
+    // The note's totals from its lines; the money in words and the enabling after a change of the lines.
+    void updateTotals();
     void refreshLineSummary();
-    // Header (SaleXSDHeader.cpp).
     void enterEdit(NoteHeaderRules::Entry entry);
     void leaveEdit();
-    void fillNewHeader();
-    void onClientChanged(bool byName);
-    void learn(const QString &type, const QString &value, int row, QComboBox *list);
-    void wireHeaderHandlers();
     // Saving, deleting and states (SaleXSDSave.cpp).
     void wireSaveAndStates();
     void stateCommand(int command);
-    // Lines (SaleXSDLines.cpp).
-    void wireLineHandlers();
-    void onLineKeyChanged(const QString &field);
-    void fillLine(const Product &p, bool setQuantity);
-    void recomputeLine();
-    void updateTotals();
-    bool beforeLineInsert();
-    double priceFor(const QString &productCode, double preset);
-    void onEllipsis(int row, const QString &field);
+    void reportError(const QString &message);
 
     QString m_actionCaption;
     bool m_autoCode = false;
@@ -197,47 +157,14 @@ private:
     int m_splitterDefault = 409;
 
     BrowseEditController *m_modes = nullptr;
-    DataSet *m_list = nullptr;
-    DataSet *m_lines = nullptr;
-    DataSet *m_clients = nullptr;        // Qry_Dropclient
-    DataSet *m_products = nullptr;       // Qry_DropProduct
-    QList<DropListRows> m_customerDrops; // the header's customer drop-downs, in their shapes' order
-    QList<DropListRows> m_productDrops;  // the line grid's product drop-downs
-    // Their records as the boxes and the line grid's cell editors show them (one set per shape).
-    QList<LookupRows *> m_customerRecords;
-    QList<LookupRows *> m_productRecords;
-    DataSetModel *m_listModel = nullptr;
-    DataSetModel *m_lineModel = nullptr;
-    DBGrid *m_listGrid = nullptr;
-    DBGrid *m_lineGrid = nullptr;
+    DataSet *m_list = nullptr;  // Qry_Xsfh: the notes found; its current row is the header
+    DataSet *m_lines = nullptr; // qry_xsfh_content: the lines of the current note
+    SaleXSDMasterLists *m_masters = nullptr;
+    SaleXSDListPanel *m_listPanel = nullptr;
+    SaleXSDHeaderEditor *m_header = nullptr;
+    SaleXSDLineEditor *m_lineEditor = nullptr;
     QSplitter *m_splitter = nullptr;
-    QTabWidget *m_tabs = nullptr;
 
     QHash<QString, QAction *> m_actions; // by objectName
     QMenu *m_moreMenu = nullptr;
-    QMenu *m_lineMenu = nullptr;
-    QMenu *m_listMenu = nullptr;
-
-    // Quick search.
-    QGroupBox *m_searchGroup = nullptr;
-    QHash<QString, QWidget *> m_search; // by the list column searched
-    QDateEdit *m_orderFrom = nullptr, *m_orderTo = nullptr, *m_makeFrom = nullptr, *m_makeTo = nullptr;
-    TPeriodButton *m_orderPeriod = nullptr, *m_makePeriod = nullptr;
-    QCheckBox *m_stateSearch[4] = {};
-    QHash<QString, QLabel *> m_searchLabels; // by column
-
-    // Header.
-    QGroupBox *m_headerGroup = nullptr;
-    QHash<QString, QWidget *> m_header;      // editor by column
-    QHash<QString, QLabel *> m_headerLabels; // label by column
-    QLineEdit *m_moneyWords = nullptr;
-    QCheckBox *m_stateBoxes[4] = {};
-    QGroupBox *m_stateGroup = nullptr;
-
-    // Line tool panel.
-    QLineEdit *m_barCode = nullptr;
-    QLineEdit *m_defaultQty = nullptr;
-    QToolButton *m_pickProduct = nullptr;
-    QToolButton *m_addLine = nullptr;
-    QToolButton *m_removeLine = nullptr;
 };

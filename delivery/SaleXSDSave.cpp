@@ -1,5 +1,8 @@
 // The note window's saving, deleting and state commands: UI wiring around NoteSave and NoteStates.
 #include "delivery/SaleXSD.h"
+#include "delivery/SaleXSDHeaderEditor.h"
+#include "delivery/SaleXSDListPanel.h"
+#include "delivery/SaleXSDMasterLists.h"
 #include "shell/SettingsService.h"
 
 #include "delivery/FrmFinalGoodsBatch.h"
@@ -81,18 +84,7 @@ void TFSaleXSD::wireSaveAndStates()
             act(s.action)->setText(NoteStates::caption(s.command, f));
         // The signer, payer and voider details show only for a note in that state.
         const bool browse = !isEditing();
-        const struct
-        {
-            const char *man, *when;
-            bool shown;
-        } details[] = {{"shman", "shrq", browse && f.signedBack},
-                       {"skman", "skrq", browse && f.paid},
-                       {"zfman", "zfrq", browse && f.voided}};
-        for (const auto &d : details)
-            for (const char *field : {d.man, d.when})
-                for (const char *prefix : {"Detail_", "DetailLabel_"})
-                    if (QWidget *w = findChild<QWidget *>(QLatin1String(prefix) + QLatin1String(field)))
-                        w->setVisible(d.shown);
+        m_header->showStateDetails(browse && f.signedBack, browse && f.paid, browse && f.voided);
         m_modes->refresh();
     };
     connect(m_moreMenu, &QMenu::aboutToShow, this, refreshCaptions);
@@ -115,19 +107,12 @@ void TFSaleXSD::Act_pclExecute()
     }
     // The notes chosen now, in list order: every row, or the selected rows with the current one.
     QStringList all, selected;
-    QList<int> rows = m_listGrid->selectedSourceRows();
-    if (!rows.contains(m_list->currentRow()))
-        rows << m_list->currentRow();
-    std::sort(rows.begin(), rows.end());
-    for (int r = 0; r < m_list->recordCount(); ++r)
-        all << m_list->valueAt(r, QStringLiteral("code")).toString();
-    for (int r : std::as_const(rows))
-        selected << all.value(r);
+    m_listPanel->chosenNotes(&all, &selected);
     const QString code = m_list->value(QStringLiteral("code")).toString();
     TFrmFinalGoodsBatch batch(this, all, selected, optionOn(SettingsRow::kBatchDelete), m_actionCaption);
     if (MessageService::modal(&batch) != QDialog::Accepted)
         return;
-    m_listGrid->clearSelection();
+    m_listPanel->clearSelection();
     act_cxExecute();
     m_list->locate(QStringLiteral("code"), code);
     m_modes->refresh();
@@ -169,9 +154,9 @@ bool TFSaleXSD::act_okExecute()
                 appendLine();
             else
                 m_lines->setCurrentRow(stop.line);
-            m_lineGrid->setFocus();
-        } else if (QWidget *w = m_header.value(stop.field)) {
-            w->setFocus();
+            lineGrid()->setFocus();
+        } else {
+            m_header->focusField(stop.field);
         }
         return false;
     }
@@ -229,8 +214,10 @@ bool TFSaleXSD::act_okExecute()
     QStringList productCodes;
     for (const QVariantMap &line : std::as_const(note.lines))
         productCodes << line.value(QStringLiteral("itemcode")).toString();
-    takeSavedMasters(r.clientCode, productCodes);
-    showSavedNote(r.code, note.isNew);
+    const SaleXSDMasterLists::Saved saved = m_masters->takeSaved(r.clientCode, productCodes);
+    m_header->followCustomers(saved);
+    m_listPanel->followSearchLists(*m_masters, saved.clientRows, saved.productRows);
+    m_listPanel->showSavedNote(r.code, note.isNew);
     m_modes->refresh();
     const int after = option(SettingsRow::kAfterSave).trimmed().toInt();
     if (after == 1)
@@ -260,7 +247,7 @@ void TFSaleXSD::act_scExecute()
         MessageService::error(this, error);
         return;
     }
-    m_listGrid->clearSelection();
+    m_listPanel->clearSelection();
     act_cxExecute();
 }
 

@@ -8,6 +8,12 @@
 #include "shell/LoginContext.h"
 #include "tests/common/TestFixture.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -91,6 +97,7 @@ private slots:
     void copiedAndPrintedColumns();
     void reportGrids();
     void noteWindowGrids();
+    void noteWindowEntryFollowsDescription();
 };
 
 void TestNoteDescription::columnInDeliveredSchema_data()
@@ -268,6 +275,68 @@ void TestNoteDescription::noteWindowGrids()
         const Column *c = NoteDescription::find(Table::Line, g.fieldName);
         QVERIFY2(c && c->editor != NoteDescription::Editor::None, qPrintable(g.fieldName));
         QCOMPARE(g.title, c->caption);
+    }
+}
+
+void TestNoteDescription::noteWindowEntryFollowsDescription()
+{
+    // The note window builds its header boxes and line columns from the description: order, names,
+    // labels, editors, sizes and the firm's words. Every built-in word is replaced, so a column whose
+    // word the window missed keeps its designed caption and fails.
+    TestFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.errorString()));
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec(QStringLiteral("Update tSysField Set fNameB = 'W' || fCode")));
+    auto word = [](const Column &c) { return QStringLiteral("W%1").arg(int(c.term), 3, 10, QLatin1Char('0')); };
+    TFSaleXSD w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    auto *group = w.findChild<QGroupBox *>(QStringLiteral("GroupBox_Note"));
+    QVERIFY(group);
+    auto *layout = qobject_cast<QGridLayout *>(group->layout());
+    QVERIFY(layout);
+    const QList<const Column *> boxes = NoteDescription::entered(Table::Header);
+    QVERIFY(!boxes.isEmpty());
+    for (int i = 0; i < boxes.size(); ++i) {
+        const Column &c = *boxes.at(i);
+        QWidget *box = group->findChild<QWidget *>(NoteDescription::boxName(c));
+        QVERIFY2(box, qPrintable(c.field));
+        int row = -1, column = -1, rows = 0, columns = 0;
+        layout->getItemPosition(layout->indexOf(box), &row, &column, &rows, &columns);
+        QCOMPARE(row, i / 3);
+        QCOMPARE(column, (i % 3) * 2 + 1);
+        QLabel *label = nullptr;
+        for (QLabel *l : group->findChildren<QLabel *>())
+            if (l->buddy() == box)
+                label = l;
+        QVERIFY2(label, qPrintable(c.field));
+        QCOMPARE(label->text(), int(c.term) > 0 ? word(c) + c.termFollow + QStringLiteral("：") : c.label);
+        switch (c.editor) {
+        case NoteDescription::Editor::Lookup:
+        case NoteDescription::Editor::PickList:
+            QVERIFY2(qobject_cast<QComboBox *>(box), qPrintable(c.field));
+            QCOMPARE(qobject_cast<QComboBox *>(box)->lineEdit()->maxLength(), c.size);
+            break;
+        case NoteDescription::Editor::Date:
+            QVERIFY2(qobject_cast<QDateEdit *>(box), qPrintable(c.field));
+            break;
+        default:
+            QVERIFY2(qobject_cast<QLineEdit *>(box), qPrintable(c.field));
+            QCOMPARE(qobject_cast<QLineEdit *>(box)->maxLength(), c.size);
+        }
+    }
+
+    const QList<const Column *> lines = NoteDescription::entered(Table::Line);
+    const DBGrid *grid = w.lineGrid();
+    QCOMPARE(grid->columnCount(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const Column &c = *lines.at(i);
+        const DBGridColumn &g = grid->columnAt(i);
+        QCOMPARE(g.fieldName, c.field);
+        QCOMPARE(g.title, int(c.term) > 0 ? word(c) : c.caption);
+        QCOMPARE(g.readOnly, c.editor == NoteDescription::Editor::ReadOnly);
+        QCOMPARE(g.alignment == (Qt::AlignRight | Qt::AlignVCenter), c.isNumber());
     }
 }
 

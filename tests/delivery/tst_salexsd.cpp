@@ -105,6 +105,7 @@ private slots:
     void optionsAndTerms();
     void arrowKeysAndLineKeys();
     void listErrorShowsMessage();
+    void searchDropDownsAsWideAsTextBoxes();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -520,6 +521,24 @@ void TestSaleXSD::listErrorShowsMessage()
     w->act_cxExecute();
     QCOMPARE(m_fx->messages().boxes().size(), 1);
     QCOMPARE(m_fx->messages().boxes().first().icon, MessageService::Icon::Error);
+}
+
+void TestSaleXSD::searchDropDownsAsWideAsTextBoxes()
+{
+    // The customer and product drop-downs of the quick search are not measured by their values, yet
+    // are no narrower than the text boxes around them, however many short values they hold.
+    QVERIFY(m_fx->exec("Update Client Set Name = 'A'"));
+    auto w = open();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+        int narrowest = INT_MAX;
+        for (const char *name : {"Search_code", "Search_tel", "Search_address", "Search_itemcode", "Search_spec"})
+            narrowest = std::min(narrowest, child<QLineEdit>(w.get(), name)->width());
+        for (const char *name : {"Search_clientcode", "Search_clientname", "Search_itemname"})
+            QVERIFY2(child<QComboBox>(w.get(), name)->width() >= narrowest, name);
+    }
 }
 
 QTEST_MAIN(TestSaleXSD)

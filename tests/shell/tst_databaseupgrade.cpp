@@ -267,15 +267,18 @@ void TestDatabaseUpgrade::oldFilesUpgraded()
     QCOMPARE(schemaOf(file), schemaOf(fresh));
 
     // Every row the file had is there as it was (the firm's changed layout too); only delivered rows that
-    // were missing are added.
+    // were missing are added. A column an upgrade adds comes after the columns the row had.
     const QMap<QString, QStringList> rowsAfter = rowsOf(file);
     QCOMPARE(rowsAfter.keys(), rowsBefore.keys());
     for (auto it = rowsBefore.cbegin(); it != rowsBefore.cend(); ++it) {
-        const QStringList &now = rowsAfter.value(it.key());
+        QStringList now = rowsAfter.value(it.key());
         if (it.key() == rowsTable(k))
-            QCOMPARE(now.mid(0, it.value().size()), it.value());
-        else
-            QCOMPARE(now, it.value());
+            now = now.mid(0, it.value().size());
+        QCOMPARE(now.size(), it.value().size());
+        for (int i = 0; i < now.size(); ++i)
+            if (now.at(i) != it.value().at(i) && now.at(i).startsWith(it.value().at(i) + QLatin1Char('|')))
+                now[i] = it.value().at(i);
+        QCOMPARE(now, it.value());
     }
     if (k != Kind::SendDB) {
         const QString keys = QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(rowsKey(k), rowsTable(k));

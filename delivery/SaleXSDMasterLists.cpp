@@ -1,0 +1,361 @@
+// The note window's customer and product drop-downs: several columns, so that two customers or products
+// with like names can be told apart before one is chosen. They are read once when the window opens; a
+// save changes only the records of the customer and products it wrote, and adds what was added to
+// Client and ItemCode meanwhile.
+#include "delivery/SaleXSDMasterLists.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/MessageService.h"
+
+#include <QWidget>
+
+namespace {
+// The customers and products offered, in the order they were added.
+const QString kClientColumns = QStringLiteral("Name, Code, Address, contactman, Tel, simple, ywgd, postcode, "
+                                              "CarNumber, Memo, ID");
+const QString kClientOffered = QStringLiteral("Flags = -1");
+
+QString clientsSql()
+{
+    return QStringLiteral("Select ") + kClientColumns + QStringLiteral(" From Client Where ") + kClientOffered
+           + QStringLiteral(" Order By ID");
+}
+
+QString productsSql() { return QStringLiteral("Select * From ItemCode Order By ID"); }
+
+struct Shape
+{
+    const char *field; // header field or line column
+    QList<LookupList::Column> columns;
+    QStringList sourceFields;
+    bool dropsDown;
+};
+
+const QString kCode = QStringLiteral("客户编号"), kName = QStringLiteral("客户名称");
+const QString kPCode = QStringLiteral("产品编号"), kPName = QStringLiteral("产品名称"), kSpec = QStringLiteral("规格");
+
+const QList<Shape> &customerShapes()
+{
+    static const QList<Shape> shapes{
+        {"clientcode", {{kCode, 15}, {kName, 30}}, {QStringLiteral("Code"), QStringLiteral("Name")}, true},
+        {"clientname", {{kName, 35}, {kCode, 10}}, {QStringLiteral("Name"), QStringLiteral("Code")}, true},
+    };
+    return shapes;
+}
+
+const QList<Shape> &productShapes()
+{
+    const QString code = QStringLiteral("code"), name = QStringLiteral("name"), spec = QStringLiteral("spec");
+    static const QList<Shape> shapes{
+        {"itemcode", {{kPCode, 15}, {kPName, 50}, {kSpec, 30}}, {code, name, spec}, true},
+        {"itemname", {{kPName, 50}, {kPCode, 15}, {kSpec, 30}}, {name, code, spec}, true},
+        // The 规格 list opens only from its button: a 规格 typed is often a new one.
+        {"spec", {{kSpec, 30}, {kPCode, 15}, {kPName, 50}}, {spec, code, name}, false},
+    };
+    return shapes;
+}
+
+int shapeOf(const QList<Shape> &shapes, const QString &field)
+{
+    for (int i = 0; i < shapes.size(); ++i)
+        if (field == QLatin1String(shapes.at(i).field))
+            return i;
+    return -1;
+}
+
+QStringList fieldsOf(const QList<Shape> &shapes)
+{
+    QStringList out;
+    for (const Shape &s : shapes)
+        out << QString::fromLatin1(s.field);
+    return out;
+}
+
+// The texts of a shape's fields for one row of `ds`.
+DropListRows::TextsOf textsOf(const DataSet &ds, const Shape &s)
+{
+    QList<int> fields;
+    for (const QString &f : s.sourceFields)
+        fields << ds.fieldIndex(f);
+    return [&ds, fields](int row) {
+        QStringList texts;
+        texts.reserve(fields.size());
+        for (int f : fields)
+            texts << (f < 0 ? QString() : ds.valueAt(row, f).toString());
+        return texts;
+    };
+}
+
+// The records of a shape, shown by every box and cell editor of that shape.
+LookupRows *recordsOf(const Shape &s, LookupRows *&records, QObject *owner)
+{
+    if (!records) {
+        QStringList titles;
+        for (const LookupList::Column &c : s.columns)
+            titles << c.title;
+        records = new LookupRows(titles, owner);
+    }
+    return records;
+}
+
+LookupList lookupOf(const Shape &s, LookupRows *records)
+{
+    LookupList l;
+    l.columns = s.columns;
+    l.rows = records;
+    l.dropsDownWhileTyping = s.dropsDown;
+    return l;
+}
+
+// Shows a change of a drop-down's rows in its records.
+void follow(LookupRows *records, const DropListRows &drop, const DropListRows::Change &c)
+{
+    if (!records)
+        return;
+    if (c.kind == DropListRows::Change::Replaced)
+        records->setRow(c.index, drop.rows().at(c.index));
+    else if (c.kind == DropListRows::Change::Inserted)
+        records->insertRecord(c.index, drop.rows().at(c.index));
+    else if (c.kind == DropListRows::Change::Removed)
+        records->removeRecord(c.index);
+}
+
+// The row of `ds` (held in ID order) whose ID is `id`, -1 when none.
+int rowOfId(const DataSet &ds, int idField, qint64 id)
+{
+    int lo = 0, hi = ds.recordCount() - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const qint64 at = ds.valueAt(mid, idField).toLongLong();
+        if (at == id)
+            return mid;
+        if (at < id)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
+
+// Reads again, in one statement, the rows of `ds` (`columns` of `table` where `condition` holds, in ID
+// order) whose code is one of `codes`, with the rows stored after the last one held. Returns the rows
+// changed or added, in order.
+QList<int> followTable(DataSet &ds, const QString &table, const QString &condition, const QString &columns,
+                       const QStringList &codes)
+{
+    const int idField = ds.fieldIndex(QStringLiteral("ID"));
+    if (!ds.isActive() || idField < 0)
+        return {};
+    const int held = ds.recordCount();
+    const qint64 lastId = held > 0 ? ds.valueAt(held - 1, idField).toLongLong() : 0;
+    // The save finds a known customer or product by its code as typed less the blanks around it.
+    QStringList wanted;
+    for (const QString &c : codes)
+        if (const QString t = c.trimmed(); !t.isEmpty() && !wanted.contains(t))
+            wanted << t;
+    const QString from = QStringLiteral("Select ") + columns + QStringLiteral(" From ") + table
+                         + QStringLiteral(" Where ")
+                         + (condition.isEmpty() ? QString() : condition + QStringLiteral(" And "));
+    QString sql;
+    QVariantList binds;
+    if (!wanted.isEmpty()) {
+        sql = from + QStringLiteral("code In (?") + QStringLiteral(", ?").repeated(wanted.size() - 1)
+              + QStringLiteral(") And ID <= ? Union All ");
+        for (const QString &c : std::as_const(wanted))
+            binds << c;
+        binds << lastId;
+    }
+    sql += from + QStringLiteral("ID > ? Order By ID");
+    binds << lastId;
+    return ds.mergeRecords(sql, binds, [&ds, idField, lastId](const QVariantList &values) {
+        const qint64 id = values.value(idField).toLongLong();
+        return id <= lastId ? rowOfId(ds, idField, id) : -1;
+    });
+}
+
+QStringList valuesOf(const DataSet &ds, const QString &column)
+{
+    QStringList out;
+    const int field = ds.fieldIndex(column);
+    if (!ds.isActive())
+        return out;
+    out.reserve(ds.recordCount());
+    for (int r = 0; r < ds.recordCount(); ++r)
+        out << (field < 0 ? QString() : ds.valueAt(r, field).toString());
+    return out;
+}
+
+QStringList valuesAt(const DataSet &ds, const QString &column, const QList<int> &rows)
+{
+    QStringList out;
+    for (int r : rows)
+        out << ds.valueAt(r, column).toString();
+    return out;
+}
+} // namespace
+
+SaleXSDMasterLists::SaleXSDMasterLists(QWidget *owner) : QObject(owner), m_owner(owner)
+{
+    auto makeSet = [this](const QString &name, const QString &table) {
+        auto *ds = new DataSet(Database::kCon1, this);
+        ds->setObjectName(name);
+        // Read only; the key lets a single customer or product be read again after a save.
+        ds->setUpdateTable(table);
+        ds->setKeyFields({QStringLiteral("ID")});
+        return ds;
+    };
+    m_clients = makeSet(QStringLiteral("Qry_Dropclient"), QStringLiteral("Client"));
+    m_products = makeSet(QStringLiteral("Qry_DropProduct"), QStringLiteral("ItemCode"));
+}
+
+void SaleXSDMasterLists::open()
+{
+    try {
+        m_clients->open(clientsSql());
+        m_products->open(productsSql());
+    } catch (const DataSetError &e) {
+        MessageService::error(m_owner, e.message());
+    }
+    build();
+}
+
+void SaleXSDMasterLists::close()
+{
+    m_clients->close();
+    m_products->close();
+}
+
+void SaleXSDMasterLists::build()
+{
+    m_customerDrops = QList<DropListRows>(customerShapes().size());
+    m_productDrops = QList<DropListRows>(productShapes().size());
+    m_customerRecords.resize(customerShapes().size());
+    m_productRecords.resize(productShapes().size());
+    for (int i = 0; i < customerShapes().size(); ++i) {
+        const Shape &s = customerShapes().at(i);
+        m_customerDrops[i].reset(m_clients->isActive() ? m_clients->recordCount() : 0, textsOf(*m_clients, s));
+        recordsOf(s, m_customerRecords[i], this)->setRows(m_customerDrops.at(i).rows());
+    }
+    for (int i = 0; i < productShapes().size(); ++i) {
+        const Shape &s = productShapes().at(i);
+        m_productDrops[i].reset(m_products->isActive() ? m_products->recordCount() : 0, textsOf(*m_products, s));
+        recordsOf(s, m_productRecords[i], this)->setRows(m_productDrops.at(i).rows());
+    }
+}
+
+QStringList SaleXSDMasterLists::customerFields() const { return fieldsOf(customerShapes()); }
+QStringList SaleXSDMasterLists::productFields() const { return fieldsOf(productShapes()); }
+
+LookupList SaleXSDMasterLists::customerLookup(const QString &field) const
+{
+    const int i = shapeOf(customerShapes(), field);
+    return i < 0 ? LookupList() : lookupOf(customerShapes().at(i), m_customerRecords.value(i));
+}
+
+LookupList SaleXSDMasterLists::productLookup(const QString &field) const
+{
+    const int i = shapeOf(productShapes(), field);
+    return i < 0 ? LookupList() : lookupOf(productShapes().at(i), m_productRecords.value(i));
+}
+
+QStringList SaleXSDMasterLists::customerValues(const QString &column) const { return valuesOf(*m_clients, column); }
+QStringList SaleXSDMasterLists::productValues(const QString &column) const { return valuesOf(*m_products, column); }
+
+QStringList SaleXSDMasterLists::customerValuesAt(const QString &column, const QList<int> &rows) const
+{
+    return valuesAt(*m_clients, column, rows);
+}
+
+QStringList SaleXSDMasterLists::productValuesAt(const QString &column, const QList<int> &rows) const
+{
+    return valuesAt(*m_products, column, rows);
+}
+
+std::optional<NotePickTarget::Customer> SaleXSDMasterLists::customer(bool byName, const QString &value) const
+{
+    // Through the drop-down's index while it holds every customer read.
+    const int drop = byName ? 1 : 0;
+    const int row = drop < m_customerDrops.size() && m_customerDrops.at(drop).sourceRows() == m_clients->recordCount()
+                        ? m_customerDrops.at(drop).sourceRowOf(value)
+                        : m_clients->findRow(byName ? QStringLiteral("Name") : QStringLiteral("Code"), {value});
+    if (row < 0)
+        return std::nullopt;
+    auto at = [this, row](const char *f) { return m_clients->valueAt(row, QString::fromLatin1(f)).toString(); };
+    NotePickTarget::Customer c;
+    c.code = at("Code");
+    c.name = at("Name");
+    c.address = at("Address");
+    c.contact = at("contactman");
+    c.tel = at("Tel");
+    c.payment = at("simple");
+    c.carrier = at("postcode");
+    c.car = at("CarNumber");
+    c.salesman = at("ywgd");
+    c.memo = at("Memo");
+    return c;
+}
+
+std::optional<NotePickTarget::Product> SaleXSDMasterLists::product(const QString &column, const QString &value) const
+{
+    // The product drop-downs hold every product with its code, name or 规格 first and index those texts.
+    const int drop = column == QLatin1String("code")   ? 0
+                     : column == QLatin1String("name") ? 1
+                     : column == QLatin1String("spec") ? 2
+                                                       : -1;
+    int r = -1;
+    if (!value.isEmpty() && drop >= 0 && drop < m_productDrops.size()
+        && m_productDrops.at(drop).sourceRows() == m_products->recordCount()) {
+        r = m_productDrops.at(drop).sourceRowOf(value);
+    } else {
+        for (int row = 0; row < m_products->recordCount() && r < 0; ++row)
+            if (m_products->valueAt(row, column).toString() == value)
+                r = row;
+    }
+    if (r < 0)
+        return std::nullopt;
+    auto at = [this, r](const char *f) { return m_products->valueAt(r, QString::fromLatin1(f)); };
+    NotePickTarget::Product p;
+    p.code = at("code").toString();
+    p.name = at("name").toString();
+    p.spec = at("spec").toString();
+    p.colour = at("color").toString();
+    p.unit = at("unit").toString();
+    p.category = at("parent").toString();
+    p.presetPrice = at("tysj").toDouble();
+    p.costPrice = at("cbj").toDouble();
+    return p;
+}
+
+SaleXSDMasterLists::Saved SaleXSDMasterLists::takeSaved(const QString &clientCode, const QStringList &productCodes)
+{
+    Saved saved;
+    try {
+        saved.clientRows =
+            followTable(*m_clients, QStringLiteral("Client"), kClientOffered, kClientColumns, {clientCode});
+        saved.productRows =
+            followTable(*m_products, QStringLiteral("ItemCode"), QString(), QStringLiteral("*"), productCodes);
+    } catch (const DataSetError &e) {
+        MessageService::error(m_owner, e.message());
+    }
+    for (int i = 0; i < customerShapes().size() && i < m_customerDrops.size() && !saved.clientRows.isEmpty(); ++i) {
+        const Shape &s = customerShapes().at(i);
+        DropListRows &drop = m_customerDrops[i];
+        const DropListRows::TextsOf texts = textsOf(*m_clients, s);
+        QList<RecordChange> &changes = saved.customerChanges[QString::fromLatin1(s.field)];
+        for (int row : std::as_const(saved.clientRows)) {
+            const DropListRows::Change c = drop.put(row, texts(row));
+            const bool hasRecord = c.kind == DropListRows::Change::Replaced || c.kind == DropListRows::Change::Inserted;
+            changes << RecordChange{c, hasRecord ? drop.rows().at(c.index) : QStringList()};
+        }
+    }
+    for (int i = 0; i < productShapes().size() && i < m_productDrops.size() && !saved.productRows.isEmpty(); ++i) {
+        const Shape &s = productShapes().at(i);
+        DropListRows &drop = m_productDrops[i];
+        // The cell editors show these records: they change in place, one by one.
+        const DropListRows::TextsOf texts = textsOf(*m_products, s);
+        for (int row : std::as_const(saved.productRows))
+            follow(m_productRecords.value(i), drop, drop.put(row, texts(row)));
+    }
+    return saved;
+}
