@@ -81,10 +81,6 @@ public:
     DBGrid *detailGrid() const { return m_detailGrid; }
     QAction *action(const QString &name) const { return m_actions.value(name); }
 
-    QTabWidget *TabNotes = nullptr;   // "单据列表"
-    QTabWidget *TabDetails = nullptr; // "送货明细列表"
-    TPeriodButton *PopupDate = nullptr;
-
     // The month cell colour of the year tabs: red for an amount of zero, blue otherwise; the text as
     // shown (currency sign and thousands separators are ignored).
     static QColor monthCellColour(const QString &shownText);
@@ -95,6 +91,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QTabWidget *TabNotes = nullptr;   // "单据列表"
+    QTabWidget *TabDetails = nullptr; // "送货明细列表"
+    TPeriodButton *PopupDate = nullptr;
     QDateEdit *DateTimePicker1 = nullptr;
     QDateEdit *DateTimePicker2 = nullptr;
     QCheckBox *CheckBox1 = nullptr; // 已打印

@@ -96,20 +96,6 @@ public:
     // the cell clicked is the current one.
     void GridClickAt(int row, int column);
 
-    QLabel *LabelMonth = nullptr;
-    QLabel *LabelMonthUnit = nullptr;
-    QLabel *LabelYear = nullptr;
-    QLabel *LabelYearUnit = nullptr;
-    QLabel *LabelToday = nullptr;
-    QLabel *LabelSelected = nullptr;
-    QLabel *LabelConstellation = nullptr;
-    QLabel *LabelAnimalsYear = nullptr;
-    TCalendarUpDown *MonthUpDown = nullptr;
-    TCalendarUpDown *YearUpDown = nullptr;
-    QMenu *MonthMenu = nullptr;
-    QMenu *YearMenu = nullptr;
-    TCalendarGrid *Grid = nullptr;
-
 signals:
     void OnChange();
     void OnDateSelect();
@@ -124,6 +110,20 @@ protected:
 
 private:
     friend class TCalendarGrid;
+    // Parts of the control under their designed object names (tests and layouts find them by name).
+    QLabel *LabelMonth = nullptr;
+    QLabel *LabelMonthUnit = nullptr;
+    QLabel *LabelYear = nullptr;
+    QLabel *LabelYearUnit = nullptr;
+    QLabel *LabelToday = nullptr;
+    QLabel *LabelSelected = nullptr;
+    QLabel *LabelConstellation = nullptr;
+    QLabel *LabelAnimalsYear = nullptr;
+    TCalendarUpDown *MonthUpDown = nullptr;
+    TCalendarUpDown *YearUpDown = nullptr;
+    QMenu *MonthMenu = nullptr;
+    QMenu *YearMenu = nullptr;
+    TCalendarGrid *Grid = nullptr;
     void fill();
     void PaintBackground();
     void followShown();

@@ -11,6 +11,17 @@
 
 using namespace CalendarMonth;
 
+namespace {
+// A part of the calendar control, found by its object name as layouts find it.
+template <typename T> T *part(const QObject &control, const char *name)
+{
+    T *found = control.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("calendar part %s missing", name);
+    return found;
+}
+} // namespace
+
 class TestCalendar : public QObject
 {
     Q_OBJECT
@@ -118,14 +129,14 @@ void TestCalendar::stepping()
     TChnCalendar cal;
     cal.setDateTime(QDateTime(from, QTime(9, 0)));
     if (how == QLatin1String("month"))
-        cal.MonthUpDown->setValue(value); // as a click on the arrow does
+        part<TCalendarUpDown>(cal, "MonthUpDown")->setValue(value); // as a click on the arrow does
     else
-        cal.YearUpDown->setValue(value);
+        part<TCalendarUpDown>(cal, "YearUpDown")->setValue(value);
     QCOMPARE(cal.date(), to);
-    QCOMPARE(cal.MonthUpDown->value(), to.month());
-    QCOMPARE(cal.YearUpDown->value(), to.year());
-    QCOMPARE(cal.LabelMonth->text(), QString::number(to.month()));
-    QCOMPARE(cal.LabelYear->text(), QString::number(to.year()));
+    QCOMPARE(part<TCalendarUpDown>(cal, "MonthUpDown")->value(), to.month());
+    QCOMPARE(part<TCalendarUpDown>(cal, "YearUpDown")->value(), to.year());
+    QCOMPARE(part<QLabel>(cal, "LabelMonth")->text(), QString::number(to.month()));
+    QCOMPARE(part<QLabel>(cal, "LabelYear")->text(), QString::number(to.year()));
 }
 
 void TestCalendar::rangeEndsChangeNothing_data()
@@ -146,12 +157,12 @@ void TestCalendar::rangeEndsChangeNothing()
     cal.setDateTime(QDateTime(from, QTime(9, 0)));
     QSignalSpy changed(&cal, &TChnCalendar::OnChange);
     if (monthArrow)
-        cal.MonthUpDown->setValue(value);
+        part<TCalendarUpDown>(cal, "MonthUpDown")->setValue(value);
     QCOMPARE(cal.date(), from);
     QCOMPARE(changed.count(), 0);
     // The arrows show the month and year on display, so the next click steps from there.
-    QCOMPARE(cal.MonthUpDown->value(), from.month());
-    QCOMPARE(cal.YearUpDown->value(), from.year());
+    QCOMPARE(part<TCalendarUpDown>(cal, "MonthUpDown")->value(), from.month());
+    QCOMPARE(part<TCalendarUpDown>(cal, "YearUpDown")->value(), from.year());
     cal.setDateTime(QDateTime(QDate(2051, 1, 1), QTime(9, 0)));
     QCOMPARE(cal.date(), from);
 }
@@ -160,11 +171,11 @@ void TestCalendar::menus()
 {
     TChnCalendar cal;
     cal.setDateTime(QDateTime(QDate(2014, 1, 10), QTime(9, 0)));
-    QCOMPARE(cal.MonthMenu->actions().size(), 12);
-    cal.MonthMenu->actions().at(6)->trigger();
+    QCOMPARE(part<QMenu>(cal, "MonthMenu")->actions().size(), 12);
+    part<QMenu>(cal, "MonthMenu")->actions().at(6)->trigger();
     QCOMPARE(cal.date(), QDate(2014, 7, 10));
 
-    const QList<QAction *> decades = cal.YearMenu->actions();
+    const QList<QAction *> decades = part<QMenu>(cal, "YearMenu")->actions();
     QCOMPARE(decades.size(), 15);
     QCOMPARE(decades.first()->text(), QStringLiteral("1900"));
     QCOMPARE(decades.last()->text(), QStringLiteral("2040"));
@@ -177,7 +188,7 @@ void TestCalendar::menus()
     decades.at(12)->menu()->actions().at(0)->trigger(); // 2021
     QCOMPARE(cal.date(), QDate(2021, 7, 10));
     QCOMPARE(cal.CnDate(), cal.CnMonth() + cal.CnDay());
-    QCOMPARE(cal.LabelAnimalsYear->text(), QStringLiteral("辛丑牛年"));
+    QCOMPARE(part<QLabel>(cal, "LabelAnimalsYear")->text(), QStringLiteral("辛丑牛年"));
 }
 
 void TestCalendar::gridClicks()
@@ -195,7 +206,7 @@ void TestCalendar::gridClicks()
     cal.GridClickAt(3, 2); // Monday the 13th
     QCOMPARE(cal.date(), QDate(2014, 1, 13));
     QCOMPARE(cal.currentCell(), cellAt(3, 2));
-    QCOMPARE(cal.LabelSelected->text(), QStringLiteral("2014-01-13 农历腊月十三"));
+    QCOMPARE(part<QLabel>(cal, "LabelSelected")->text(), QStringLiteral("2014-01-13 农历腊月十三"));
 }
 
 void TestCalendar::blending()
