@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdio>
@@ -149,6 +150,34 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowActive(window))
         std::fprintf(stderr, "the note window is not active\n");
     const double open = msSince(opening);
+    // The bound of the opening: the rows the window read (the month's list, the customers, the products),
+    // read again with a bare forward-only QSqlQuery taking every value of every row, nothing kept.
+    double openBound = 0;
+    int openRows = 0;
+    for (const char *name : {"Qry_Xsfh", "Qry_Dropclient", "Qry_DropProduct"}) {
+        const DataSet *set = window->findChild<DataSet *>(QString::fromLatin1(name));
+        if (!set) {
+            std::fprintf(stderr, "no data set %s in the note window\n", name);
+            return 1;
+        }
+        const auto t = Timer::now();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(set->sql());
+        for (const QVariant &v : set->params())
+            q.addBindValue(v);
+        if (!q.exec()) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(q.lastError().text()));
+            return 1;
+        }
+        const int columns = q.record().count();
+        while (q.next()) {
+            ++openRows;
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+        }
+        openBound += msSince(t);
+    }
     const int listed = window->Qry_Xsfh()->recordCount();
 
     PaintCounter paints;
@@ -316,6 +345,8 @@ int main(int argc, char **argv)
                 kLines, median(typed));
     std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms\n", kLines,
                 median(filled));
-    std::printf("  opening the window (created, shown)         %8.2f ms (information)\n", open);
+    std::printf("  opening the window (created, shown)         %8.2f ms (target < 1000)\n", open);
+    std::printf("  bound: its %d rows (list, customers, products) read by a bare forward-only QSqlQuery %8.2f ms\n",
+                openRows, openBound);
     return 0;
 }
