@@ -679,6 +679,9 @@ private slots:
             {0, 1e300, QStringLiteral("2024-03-05 08:09:10"), QByteArray("b"), QStringLiteral("12"), 4}};
         for (const auto &r : rows)
             exec(m_ws1, "INSERT INTO Kinds VALUES (?, ?, ?, ?, ?, ?)", r);
+        // Texts that repeat down a column and texts that never do.
+        exec(m_ws1, "INSERT INTO Kinds (i, t, v) WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n "
+                    "WHERE k < 700) SELECT k, '件' || (k % 3), 'v' || k FROM n");
         const QString sql = "select i, r, t, b, n, v, i * 2 as twice, t || 'z' as joined from Kinds" + where;
         QSqlQuery q(m_ws2);
         q.setForwardOnly(true);
