@@ -152,7 +152,7 @@ int main(int argc, char **argv)
     const double open = msSince(opening);
     // The bound of the opening: the rows the window read (the month's list, the customers, the products),
     // read again with a bare forward-only QSqlQuery taking every value of every row, nothing kept.
-    double openBound = 0;
+    double openBound = 0, openDataSets = 0;
     int openRows = 0;
     for (const char *name : {"Qry_Xsfh", "Qry_Dropclient", "Qry_DropProduct"}) {
         const DataSet *set = window->findChild<DataSet *>(QString::fromLatin1(name));
@@ -177,6 +177,11 @@ int main(int argc, char **argv)
                 q.value(c);
         }
         openBound += msSince(t);
+        // The same statement into a data set, as the window reads it.
+        const auto d = Timer::now();
+        DataSet read(db);
+        read.open(set->sql(), set->params());
+        openDataSets += msSince(d);
     }
     const int listed = window->Qry_Xsfh()->recordCount();
 
@@ -348,5 +353,6 @@ int main(int argc, char **argv)
     std::printf("  opening the window (created, shown)         %8.2f ms (target < 1000)\n", open);
     std::printf("  bound: its %d rows (list, customers, products) read by a bare forward-only QSqlQuery %8.2f ms\n",
                 openRows, openBound);
+    std::printf("  of the opening: the same rows read into data sets                    %8.2f ms\n", openDataSets);
     return 0;
 }
