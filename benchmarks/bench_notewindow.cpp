@@ -18,12 +18,16 @@
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
+#include "shell/Settings.h"
+#include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdio>
@@ -146,6 +150,39 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowActive(window))
         std::fprintf(stderr, "the note window is not active\n");
     const double open = msSince(opening);
+    // The bound of the opening: the rows the window read (the month's list, the customers, the products),
+    // read again with a bare forward-only QSqlQuery taking every value of every row, nothing kept.
+    double openBound = 0, openDataSets = 0;
+    int openRows = 0;
+    for (const char *name : {"Qry_Xsfh", "Qry_Dropclient", "Qry_DropProduct"}) {
+        const DataSet *set = window->findChild<DataSet *>(QString::fromLatin1(name));
+        if (!set) {
+            std::fprintf(stderr, "no data set %s in the note window\n", name);
+            return 1;
+        }
+        const auto t = Timer::now();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(set->sql());
+        for (const QVariant &v : set->params())
+            q.addBindValue(v);
+        if (!q.exec()) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(q.lastError().text()));
+            return 1;
+        }
+        const int columns = q.record().count();
+        while (q.next()) {
+            ++openRows;
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+        }
+        openBound += msSince(t);
+        // The same statement into a data set, as the window reads it.
+        const auto d = Timer::now();
+        DataSet read(db);
+        read.open(set->sql(), set->params());
+        openDataSets += msSince(d);
+    }
     const int listed = window->Qry_Xsfh()->recordCount();
 
     PaintCounter paints;
@@ -241,35 +278,58 @@ int main(int argc, char **argv)
     delete window;
 
     // --- the bound: the save service alone, the same kind of note on the same database ----------------------
-    std::vector<double> service;
-    for (int s = 0; s < kSaves; ++s) {
+    // Twice: with the keeping options off, and with the options the window passes (read from the same
+    // settings rows), the header carrying the customer's texts as the window's header does.
+    const QHash<int, QString> rows = DataBaseInfo::read(
+        db, {SettingsRow::kLearnCustomers, SettingsRow::kUpdateClients, SettingsRow::kLearnProducts});
+    const NoteSave::Options asWindow{SettingsEncoding::isFlagOn(rows.value(SettingsRow::kLearnCustomers)),
+                                     SettingsEncoding::isFlagOn(rows.value(SettingsRow::kUpdateClients)),
+                                     SettingsEncoding::isFlagOn(rows.value(SettingsRow::kLearnProducts))};
+    std::vector<double> service, serviceAsWindow;
+    for (int s = 0; s < 2 * kSaves; ++s) {
+        const bool withOptions = s % 2 == 1;
+        const QString clientCode = QStringLiteral("KH%1").arg(s / 2 % 2000, 5, 10, QLatin1Char('0'));
         NoteSave::Note n;
         n.autoCode = true;
         n.header = {{QStringLiteral("code"), NoteSave::kAutoNumberText},
-                    {QStringLiteral("clientcode"), QStringLiteral("KH%1").arg(s % 2000, 5, 10, QLatin1Char('0'))},
-                    {QStringLiteral("clientname"), QStringLiteral("客户%1有限公司").arg(s % 2000)},
+                    {QStringLiteral("clientcode"), clientCode},
+                    {QStringLiteral("clientname"), QStringLiteral("客户%1有限公司").arg(s / 2 % 2000)},
                     {QStringLiteral("orderdate"), now.date()},
                     {QStringLiteral("makedate"), now},
                     {QStringLiteral("Total"), 200.0}};
+        if (withOptions) {
+            QSqlQuery c(db);
+            c.prepare(QStringLiteral("Select name, tel, address, contactman, simple, ywgd, postcode, CarNumber "
+                                     "From Client Where code = ?"));
+            c.addBindValue(clientCode);
+            if (c.exec() && c.next()) {
+                const char *fields[] = {"clientname", "tel",     "address",  "contactman",
+                                        "payment",    "handman", "postname", "CarNumber"};
+                for (int i = 0; i < 8; ++i)
+                    n.header.insert(QString::fromLatin1(fields[i]), c.value(i).toString());
+            }
+        }
         for (int l = 0; l < kLines; ++l)
-            n.lines << QVariantMap{{QStringLiteral("itemcode"), productCode(s * kLines + l)},
-                                   {QStringLiteral("itemname"), QStringLiteral("产品%1").arg((s * kLines + l) % 5000)},
-                                   {QStringLiteral("countt"), 1.0 + l % 5},
-                                   {QStringLiteral("price"), 10.0},
-                                   {QStringLiteral("money"), 10.0 * (1 + l % 5)},
-                                   {QStringLiteral("cbj"), 6.0}};
+            n.lines << QVariantMap{
+                {QStringLiteral("itemcode"), productCode(s / 2 * kLines + l)},
+                {QStringLiteral("itemname"), QStringLiteral("产品%1").arg((s / 2 * kLines + l) % 5000)},
+                {QStringLiteral("countt"), 1.0 + l % 5},
+                {QStringLiteral("price"), 10.0},
+                {QStringLiteral("money"), 10.0 * (1 + l % 5)},
+                {QStringLiteral("cbj"), 6.0}};
         const auto t = Timer::now();
         const NoteSave::Stop stop = NoteSave::check(db, n);
-        const NoteSave::Result r =
-            NoteSave::write(db, LoginContext::instance(), n, {false, false, false}, QStringLiteral("送货开单"), now);
-        service.push_back(msSince(t));
+        const NoteSave::Result r = NoteSave::write(db, LoginContext::instance(), n,
+                                                   withOptions ? asWindow : NoteSave::Options{false, false, false},
+                                                   QStringLiteral("送货开单"), now);
+        (withOptions ? serviceAsWindow : service).push_back(msSince(t));
         if (stop || !r.ok) {
             std::fprintf(stderr, "save failed: %s %s\n", qPrintable(stop.message), qPrintable(r.error));
             return 1;
         }
     }
 
-    const double windowSave = median(save), bound = median(service);
+    const double windowSave = median(save), bound = median(serviceAsWindow);
     std::printf("Note window on %d notes / %d lines, %d customers, %d products (list of this month: %d notes, "
                 "%d after the saves, current %s):\n",
                 LargeSalesDb::kNotes, LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, kCustomers, kProducts, listed,
@@ -278,13 +338,21 @@ int main(int argc, char **argv)
     std::printf("  F6 until the window has painted, median of %d %8.2f ms (what the clerk sees; target < 20)\n", kSaves,
                 median(seen));
     std::printf("  of it F6 to browse mode, median of %d       %8.2f ms\n", kSaves, windowSave);
-    std::printf("  bound: the save service alone, median of %d  %8.2f ms\n", kSaves, bound);
+    std::printf("  the save service alone, options off, median of %d %8.2f ms (information)\n", kSaves,
+                median(service));
+    std::printf("  bound: the save service alone with the window's options (keep customers %s, update customers %s, "
+                "keep products %s), median of %d %8.2f ms\n",
+                asWindow.keepNewClients ? "on" : "off", asWindow.updateClients ? "on" : "off",
+                asWindow.keepNewProducts ? "on" : "off", kSaves, bound);
     std::printf("  ratio window / service                     %8.2f\n", windowSave / bound);
     std::printf("  of it painting (until none pending), median %8.2f ms\n", median(settle));
     std::printf("  a product code typed into a line cell, Enter, until the line is filled, median of %d %8.2f ms\n",
                 kLines, median(typed));
     std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms\n", kLines,
                 median(filled));
-    std::printf("  opening the window (created, shown)         %8.2f ms (information)\n", open);
+    std::printf("  opening the window (created, shown)         %8.2f ms (target < 1000)\n", open);
+    std::printf("  bound: its %d rows (list, customers, products) read by a bare forward-only QSqlQuery %8.2f ms\n",
+                openRows, openBound);
+    std::printf("  of the opening: the same rows read into data sets                    %8.2f ms\n", openDataSets);
     return 0;
 }

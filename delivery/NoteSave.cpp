@@ -163,40 +163,82 @@ QString keepClient(QSqlDatabase db, const QVariantMap &h, const Options &o, cons
     return text(h, QStringLiteral("clientcode"));
 }
 
-// Product keeping of one line: a new product is added with prices 0 (row 1105); a known product takes the
-// line's texts and cost price, in its quotations too. Returns the product code the line carries.
-QString keepProduct(QSqlDatabase db, const QVariantMap &line, const Options &o, const QDate &today)
+// A statement prepared once and run again with new values: a save runs the same few statements for each of
+// its lines, and preparing them again per line costs more than running them.
+class Reused
 {
-    QString code = text(line, QStringLiteral("itemcode")).trimmed();
-    const QString name = text(line, QStringLiteral("itemname"));
-    const QString spec = text(line, QStringLiteral("spec"));
-    const QString color = text(line, QStringLiteral("color"));
-    const QString unit = text(line, QStringLiteral("unit"));
-    const bool known =
-        !code.isEmpty() && exists(db, QStringLiteral("Select code From itemcode Where code = ?"), {code});
-    if (!known) {
-        if (!o.keepNewProducts)
-            return text(line, QStringLiteral("itemcode"));
-        if (code.isEmpty())
-            code = drawCode(db, QStringLiteral("B"), QStringLiteral("ItemCode"), today);
-        QSqlQuery q =
-            prepared(db,
-                     QStringLiteral("Insert Into itemcode (code, name, spec, color, unit, tysj, cbj, flags, Spell) "
-                                    "Values (?, ?, ?, ?, ?, 0, 0, -1, ?)"),
-                     {code, name, spec, color, unit, Pinyin::initials(name)});
-        run(q, QStringLiteral("products"));
-        return code;
+public:
+    Reused(QSqlDatabase db, QString sql) : m_db(std::move(db)), m_sql(std::move(sql)) {}
+    QSqlQuery &run(const QVariantList &binds, const QString &step)
+    {
+        if (!m_query) {
+            m_query.emplace(m_db);
+            if (!m_query->prepare(m_sql))
+                throw Failure{Database::describeError(m_query->lastError())};
+        }
+        m_query->finish();
+        for (int i = 0; i < binds.size(); ++i)
+            m_query->bindValue(i, binds.at(i));
+        NoteSave::run(*m_query, step);
+        return *m_query;
     }
-    QSqlQuery q = prepared(
-        db, QStringLiteral("Update itemcode Set name = ?, spec = ?, color = ?, unit = ?, cbj = ? Where code = ?"),
-        {name, spec, color, unit, stored(QStringLiteral("cbj"), line.value(QStringLiteral("cbj"))), code});
-    run(q, QStringLiteral("products"));
-    QSqlQuery qq = prepared(
-        db, QStringLiteral("Update tQuotation Set fPName = ?, fSpec = ?, fColor = ?, fUnit = ? Where fPCode = ?"),
-        {name, spec, color, unit, code});
-    run(qq, QStringLiteral("products"));
-    return text(line, QStringLiteral("itemcode"));
-}
+    bool exists(const QVariantList &binds)
+    {
+        const bool found = run(binds, QString()).next();
+        m_query->finish();
+        return found;
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_sql;
+    std::optional<QSqlQuery> m_query;
+};
+
+// Product keeping, line by line in the note's order (a product a line adds is known to the lines after it):
+// a new product is added with prices 0 (row 1105); a known product takes the line's texts and cost price,
+// in its quotations too.
+class ProductKeeping
+{
+public:
+    explicit ProductKeeping(QSqlDatabase db)
+        : m_exists(db, QStringLiteral("Select code From itemcode Where code = ?"))
+        , m_insert(db, QStringLiteral("Insert Into itemcode (code, name, spec, color, unit, tysj, cbj, flags, Spell) "
+                                      "Values (?, ?, ?, ?, ?, 0, 0, -1, ?)"))
+        , m_update(
+              db, QStringLiteral("Update itemcode Set name = ?, spec = ?, color = ?, unit = ?, cbj = ? Where code = ?"))
+        , m_quotations(db, QStringLiteral("Update tQuotation Set fPName = ?, fSpec = ?, fColor = ?, fUnit = ? "
+                                          "Where fPCode = ?"))
+        , m_db(db)
+    {}
+
+    // Returns the product code the line carries.
+    QString keep(const QVariantMap &line, const Options &o, const QDate &today)
+    {
+        QString code = text(line, QStringLiteral("itemcode")).trimmed();
+        const QString name = text(line, QStringLiteral("itemname"));
+        const QString spec = text(line, QStringLiteral("spec"));
+        const QString color = text(line, QStringLiteral("color"));
+        const QString unit = text(line, QStringLiteral("unit"));
+        const bool known = !code.isEmpty() && m_exists.exists({code});
+        if (!known) {
+            if (!o.keepNewProducts)
+                return text(line, QStringLiteral("itemcode"));
+            if (code.isEmpty())
+                code = drawCode(m_db, QStringLiteral("B"), QStringLiteral("ItemCode"), today);
+            m_insert.run({code, name, spec, color, unit, Pinyin::initials(name)}, QStringLiteral("products"));
+            return code;
+        }
+        m_update.run({name, spec, color, unit, stored(QStringLiteral("cbj"), line.value(QStringLiteral("cbj"))), code},
+                     QStringLiteral("products"));
+        m_quotations.run({name, spec, color, unit, code}, QStringLiteral("products"));
+        return text(line, QStringLiteral("itemcode"));
+    }
+
+private:
+    Reused m_exists, m_insert, m_update, m_quotations;
+    QSqlDatabase m_db;
+};
 
 Stop lineStop(const QList<QVariantMap> &lines, int i)
 {
@@ -353,14 +395,20 @@ Result write(QSqlDatabase db, const LoginContext &ctx, const Note &note, const O
                           + QStringLiteral(") Values (?") + QStringLiteral(", ?").repeated(lc.size())
                           + QStringLiteral(")");
         QList<QVariantMap> lines = note.lines;
-        for (QVariantMap &line : lines)
-            line.insert(QStringLiteral("itemcode"), keepProduct(db, line, options, today));
-        for (const QVariantMap &line : lines) {
-            QVariantList binds = {code};
+        {
+            ProductKeeping products(db);
+            for (QVariantMap &line : lines)
+                line.insert(QStringLiteral("itemcode"), products.keep(line, options, today));
+        }
+        Reused insertLine(db, lineSql);
+        QVariantList lineBinds;
+        lineBinds.reserve(lc.size() + 1);
+        for (const QVariantMap &line : std::as_const(lines)) {
+            lineBinds.clear();
+            lineBinds << code;
             for (const QString &c : lc)
-                binds << stored(c, line.value(c));
-            QSqlQuery ins = prepared(db, lineSql, binds);
-            run(ins, QStringLiteral("lines"));
+                lineBinds << stored(c, line.value(c));
+            insertLine.run(lineBinds, QStringLiteral("lines"));
         }
 
         header.insert(QStringLiteral("clientcode"), keepClient(db, header, options, today));

@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetRowReader.h"
 
 #include "platform/db/DataSetWriter.h"
 #include "platform/db/Database.h"
@@ -190,20 +191,33 @@ void DataSet::readRows(const QString &sql)
     buildFields(q.record());
 
     const int n = m_dataFields;
-    while (q.next()) {
-        auto r = std::make_unique<Row>();
-        r->id = m_nextId++;
-        r->values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            r->values.append(q.value(i));
-        m_rows.push_back(std::move(r));
+    QSqlError error;
+    const bool direct = DataSetRowReader::read(
+        q, n,
+        [this](QList<QVariant> &&values) {
+            auto r = std::make_unique<Row>();
+            r->id = m_nextId++;
+            r->values = std::move(values);
+            m_rows.push_back(std::move(r));
+        },
+        &error);
+    if (!direct) {
+        while (q.next()) {
+            auto r = std::make_unique<Row>();
+            r->id = m_nextId++;
+            r->values.reserve(n);
+            for (int i = 0; i < n; ++i)
+                r->values.append(q.value(i));
+            m_rows.push_back(std::move(r));
+        }
+        error = q.lastError();
     }
-    if (q.lastError().isValid()) {
+    if (error.isValid()) {
         // No half-read result: the data set is left empty.
         m_rows.clear();
         m_cur = -1;
         m_eof = m_bof = true;
-        throw DataSetError(Database::describeError(q.lastError()));
+        throw DataSetError(Database::describeError(error));
     }
     rebuildView();
 }

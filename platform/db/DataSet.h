@@ -121,6 +121,7 @@ public:
     void setSql(const QString &sql);
     const QString &sql() const { return m_sql; }
     void setParams(const QVariantList &positional);
+    const QVariantList &params() const { return m_positional; }
     void setParam(const QString &placeholder, const QVariant &value); // ":name"
     void clearParams();
 

@@ -72,6 +72,8 @@ private slots:
     void creditQuestion();
     void keepingWithApostrophes();
     void newProductGetsZeroPricesAndEmptyCostIsNull();
+    void linesKeepProductsInOrder_data();
+    void linesKeepProductsInOrder();
     void deleteInOneTransaction();
 };
 
@@ -313,6 +315,48 @@ void TestNoteSave::newProductGetsZeroPricesAndEmptyCostIsNull()
              QStringLiteral("0.0/0.0"));
     QCOMPARE(f.scalar(QStringLiteral("Select typeof(cbj) From xsfh_content")).toString(), QStringLiteral("null"));
     QCOMPARE(f.scalar(QStringLiteral("Select typeof(countt) From xsfh_content")).toString(), QStringLiteral("real"));
+}
+
+// Lines of one product are kept one after the other: the first of a new product adds it, the later ones
+// update it, and the last line's texts and cost price are what the product and its quotations keep.
+void TestNoteSave::linesKeepProductsInOrder_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("keepNew");
+    QTest::addColumn<QString>("expected"); // name|spec|cbj|tysj of the product, "-" when not there
+    QTest::newRow("known product, last line wins") << true << false << QStringLiteral("后名|S|4.0|9.0");
+    QTest::newRow("new product kept, then updated") << false << true << QStringLiteral("后名|S|4.0|0.0");
+    QTest::newRow("new product not kept") << false << false << QStringLiteral("-");
+}
+
+void TestNoteSave::linesKeepProductsInOrder()
+{
+    QFETCH(bool, known);
+    QFETCH(bool, keepNew);
+    QFETCH(QString, expected);
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    if (known) {
+        QVERIFY(f.exec(QStringLiteral("Insert Into ItemCode (code, name, tysj, cbj) Values ('PX', '旧名', 9, 1)")));
+        QVERIFY(f.exec(QStringLiteral("Insert Into tQuotation (fCCode, fPCode, fPName) Values ('C01', 'PX', '旧名')")));
+    }
+    NoteSave::Note n = newNote();
+    n.lines = {line(QStringLiteral("PX"), QStringLiteral("前名"), 1, 3.0, 2.0),
+               line(QStringLiteral("P01"), QStringLiteral("螺丝"), 1, 3.0, 5.0),
+               line(QStringLiteral("px"), QStringLiteral("后名"), 1, 3.0, 4.0)};
+    const NoteSave::Result r =
+        NoteSave::write(f.db(), LoginContext::instance(), n, {false, false, keepNew}, QStringLiteral("送货开单"), kNow);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From xsfh_content Where mainform = ?"), {r.code}).toInt(), 3);
+    const QVariant got =
+        f.scalar(QStringLiteral("Select name || '|' || spec || '|' || cbj || '|' || tysj From ItemCode "
+                                "Where code = 'PX'"));
+    QCOMPARE(got.isNull() ? QStringLiteral("-") : got.toString(), expected);
+    QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From ItemCode Where code = 'PX'")).toInt(),
+             expected == "-" ? 0 : 1);
+    if (known)
+        QCOMPARE(f.scalar(QStringLiteral("Select fPName From tQuotation Where fPCode = 'PX'")).toString(),
+                 QStringLiteral("后名"));
 }
 
 void TestNoteSave::deleteInOneTransaction()

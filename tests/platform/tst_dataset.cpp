@@ -2,7 +2,9 @@
 #include "platform/db/DataSetGuards.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -654,6 +656,60 @@ private slots:
         ds.open("select name from Loose where code='D10'");
         QCOMPARE(ds.asBool("name"), yes);
         QCOMPARE(ds.fieldByName("name")->asDateTime(), when);
+    }
+
+    // A data set holds each value as the driver gives it: whole numbers, real numbers, text (empty text
+    // apart from NULL), NULL, blobs, and the type of every field; on one row, many rows and none.
+    void valuesAsTheDriverGivesThem_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("every row") << QString();
+        QTest::newRow("one row") << QStringLiteral(" where rowid = 2");
+        QTest::newRow("no row") << QStringLiteral(" where 0");
+    }
+    void valuesAsTheDriverGivesThem()
+    {
+        QFETCH(QString, where);
+        exec(m_ws1, "DROP TABLE IF EXISTS Kinds");
+        exec(m_ws1, "CREATE TABLE Kinds(i INTEGER, r REAL, t TEXT, b BLOB, n NUMERIC, v)");
+        const QList<QVariantList> rows = {
+            {qint64(1) << 40, 2.5, QStringLiteral("甲公司 ü"), QByteArray("\x00\x01z", 3), 7, QStringLiteral("x")},
+            {-1, 0.0, QStringLiteral(""), QByteArray(), QVariant(), 3.25},
+            {QVariant(), QVariant(), QVariant(), QVariant(), 1.5, QVariant()},
+            {0, 1e300, QStringLiteral("2024-03-05 08:09:10"), QByteArray("b"), QStringLiteral("12"), 4}};
+        for (const auto &r : rows)
+            exec(m_ws1, "INSERT INTO Kinds VALUES (?, ?, ?, ?, ?, ?)", r);
+        // Texts that repeat down a column and texts that never do.
+        exec(m_ws1, "INSERT INTO Kinds (i, t, v) WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n "
+                    "WHERE k < 700) SELECT k, '件' || (k % 3), 'v' || k FROM n");
+        const QString sql = "select i, r, t, b, n, v, i * 2 as twice, t || 'z' as joined from Kinds" + where;
+        QSqlQuery q(m_ws2);
+        q.setForwardOnly(true);
+        QVERIFY(q.exec(sql));
+        const QSqlRecord record = q.record();
+        QList<QVariantList> expected;
+        while (q.next()) {
+            QVariantList values;
+            for (int c = 0; c < record.count(); ++c)
+                values << q.value(c);
+            expected << values;
+        }
+        DataSet ds(m_ws1);
+        ds.open(sql);
+        QCOMPARE(ds.recordCount(), int(expected.size()));
+        for (int c = 0; c < record.count(); ++c)
+            QCOMPARE(ds.fieldByName(record.fieldName(c))->type(), record.field(c).metaType());
+        for (int r = 0; r < expected.size(); ++r) {
+            for (int c = 0; c < expected.at(r).size(); ++c) {
+                const QVariant want = expected.at(r).at(c), got = ds.valueAt(r, c);
+                const QByteArray where = QByteArray::number(r) + "/" + QByteArray::number(c);
+                QVERIFY2(got.metaType() == want.metaType(), where + " " + got.typeName() + " " + want.typeName());
+                QVERIFY2(got.isNull() == want.isNull(), where);
+                QVERIFY2(got == want, where);
+                if (want.typeId() == QMetaType::QString)
+                    QVERIFY2(got.toString().isNull() == want.toString().isNull(), where);
+            }
+        }
     }
 
     void connectionByNameOpensAgain()

@@ -15,3 +15,6 @@ CREATE INDEX IF NOT EXISTS xsfh_clientcode_orderdate ON xsfh (clientcode, orderd
 CREATE INDEX IF NOT EXISTS xsfh_clientname_orderdate ON xsfh (clientname, orderdate, zf, dy, sh, sk, code);
 CREATE INDEX IF NOT EXISTS xsfh_handman_orderdate ON xsfh (handman, orderdate, zf, dy, sh, sk, code);
 CREATE INDEX IF NOT EXISTS xsfh_carnumber_orderdate ON xsfh (CarNumber, orderdate, zf, dy, sh, sk, code);
+
+-- Saving a note renames its products in the quotations: find a product's quotations without reading all.
+CREATE INDEX IF NOT EXISTS tQuotation_fPCode ON tQuotation (fPCode);

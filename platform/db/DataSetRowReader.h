@@ -1,0 +1,19 @@
+#pragma once
+#include <QList>
+#include <QSqlQuery>
+#include <QVariant>
+#include <functional>
+
+// Reads the rows of an executed forward-only SQLite query straight from its statement: the values are the
+// ones the Qt driver would give (a whole number as qint64, a real number as double, text as QString with
+// empty text kept apart from NULL, NULL as a null QString, a blob as QByteArray), without the driver's
+// row cache and its text conversion through UTF-16 inside SQLite, which cost more than the reading itself
+// for a table of 100,000 records.
+namespace DataSetRowReader {
+
+// Calls `row` with each row's `columns` values in order. False when the query cannot be read this way
+// (another driver, another precision policy, or no row waiting after exec): the caller reads it through
+// QSqlQuery::next() then, which gives the same values. An error while stepping sets `error`.
+bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant> &&)> &row, QSqlError *error);
+
+} // namespace DataSetRowReader
