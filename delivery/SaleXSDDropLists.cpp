@@ -39,9 +39,11 @@ DropListRows::Change DropListRows::put(int sourceRow, const QStringList &texts)
     }
     const int index = m_at[sourceRow];
     if (index >= 0 && offered) {
-        if (m_rows[index] == texts)
+        // Compared through at(): the rows are shared with the drop-down's model, and a non-const access
+        // would copy all of them even when nothing changes.
+        if (m_rows.at(index) == texts)
             return {};
-        if (m_rows[index].value(0) != texts.value(0))
+        if (m_rows.at(index).value(0) != texts.value(0))
             m_indexStale = true;
         m_rows[index] = texts;
         return {Change::Replaced, index};
