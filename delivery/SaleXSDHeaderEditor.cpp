@@ -36,7 +36,6 @@ namespace {
 // so only what the user types or picks joins a pick list.
 const QStringList kLearnedHeaderFields{QStringLiteral("CarNumber"), QStringLiteral("handman"),
                                        QStringLiteral("payment"), QStringLiteral("postname")};
-const QString kPickHint = QStringLiteral("在此选择或双击选择");
 } // namespace
 
 SaleXSDHeaderEditor::SaleXSDHeaderEditor(QWidget *window, DataSet *list, const SaleXSDMasterLists &masters,
@@ -235,7 +234,7 @@ void SaleXSDHeaderEditor::wireHandlers()
         });
     }
     connect(&m_modes, &BrowseEditController::modeChanged, this, [this](Mode m) {
-        const QString hint = m == Mode::Edit ? kPickHint : QString();
+        const QString hint = m == Mode::Edit ? SaleXSDWidgets::kPickHint : QString();
         m_header.value(QStringLiteral("clientcode"))->setToolTip(hint);
         m_header.value(QStringLiteral("clientname"))->setToolTip(hint);
     });

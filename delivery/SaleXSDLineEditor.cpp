@@ -30,10 +30,6 @@
 using Mode = BrowseEditController::Mode;
 using SaleXSDWidgets::chars;
 
-namespace {
-const QString kPickHint = QStringLiteral("在此选择或双击选择");
-} // namespace
-
 SaleXSDLineEditor::SaleXSDLineEditor(QWidget *window, DataSet *lines, const SaleXSDMasterLists &masters,
                                      BrowseEditController &modes, NotePickTarget &target, Option option)
     : QObject(window)
@@ -297,7 +293,7 @@ void SaleXSDLineEditor::openLists()
         if (pos < 0)
             continue;
         m_grid->setColumnLookupAt(pos, m_masters.productLookup(field));
-        m_grid->setColumnHintAt(pos, kPickHint);
+        m_grid->setColumnHintAt(pos, SaleXSDWidgets::kPickHint);
     }
     const QSqlDatabase db = Database::con1();
     auto setPick = [this](const char *field, const QStringList &items) {

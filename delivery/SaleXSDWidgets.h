@@ -13,6 +13,9 @@
 // Small pieces the parts of the note window build their boxes from.
 namespace SaleXSDWidgets {
 
+// The hint of the boxes and cells that offer a pick list while a note is entered.
+inline const QString kPickHint = QStringLiteral("在此选择或双击选择");
+
 // A caption right-aligned beside its box.
 inline QLabel *label(const QString &text, QWidget *parent)
 {
