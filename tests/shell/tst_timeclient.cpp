@@ -55,6 +55,10 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
 }
+
+// What the fake server answers where the client keeps its default earliest plausible time (the day the
+// program was built): a fixed time would be refused by every build made after it.
+QDateTime afterBuild() { return QDateTime(TimeClient::buildDate().addDays(1), QTime(10, 0), Qt::UTC); }
 } // namespace
 
 class TestTimeClient : public QObject
@@ -204,7 +208,7 @@ void TestTimeClient::clockSync()
     RecordingClockSetter &setter = RecordingClockSetter::installNew();
     setter.setResult(setterAccepts);
     FakeTimeServer server;
-    server.chunks = {counterBytes(4006231200u)};
+    server.chunks = {counterBytes(TimeClient::encode(afterBuild()))};
 
     ClockSync *job =
         ClockSync::startIfEnabled(flag, useServer ? QStringLiteral("127.0.0.1") : QString(), nullptr, server.port());
@@ -218,7 +222,7 @@ void TestTimeClient::clockSync()
     }
     QCOMPARE(setter.calls().size(), setterCalls);
     if (setterCalls)
-        QCOMPARE(setter.calls().first(), utc(2026, 12, 14, 10));
+        QCOMPARE(setter.calls().first(), afterBuild());
     ClockSetter::install(nullptr);
 }
 
@@ -226,7 +230,7 @@ void TestTimeClient::syncNowReportsRefusedClock()
 {
     RecordingClockSetter &setter = RecordingClockSetter::installNew();
     FakeTimeServer server;
-    server.chunks = {counterBytes(4006231200u)};
+    server.chunks = {counterBytes(TimeClient::encode(afterBuild()))};
     QString error;
     QVERIFY(ClockSync::syncNow(QStringLiteral("127.0.0.1"), &error, server.port()));
     setter.setResult(false);
