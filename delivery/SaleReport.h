@@ -63,6 +63,10 @@ public:
     // filters, exports or prints it; the footer shows the totals of every line from the start.
     static int detailPageRows();
     static void setDetailPageRows(int rows);
+    // The pass that counts and adds the lines is cut by day into this many parts read at once (as many as
+    // the machine has cores, at most four; 0 restores that).
+    static int detailParts();
+    static void setDetailParts(int parts);
     bool detailsComplete() const { return !m_detailsPartial; }
     // Reads the lines the detail list does not hold yet (nothing when it holds them all).
     void completeDetails();
@@ -116,10 +120,10 @@ private:
     void runTab(int tab);
     void refreshDetails(int tab);
     void refreshNoteDetails();
-    void openDetails(const SummaryQueries::Statement &st);
+    void openDetails(const SummaryQueries::Detail &st);
     void openData(DataSet *ds, const SummaryQueries::Statement &st);
     void formatFields(DataSet *ds);
-    QList<qint64> readDetailTotals(const SummaryQueries::Statement &st);
+    QList<qint64> readDetailTotals(const SummaryQueries::Detail &st);
     QString detailFooter(const DBGrid &grid, int total, const QString &field) const;
     void completeDetailsLater();
     void hideCostColumns();
@@ -153,7 +157,7 @@ private:
     QAction *N23 = nullptr; // "选择格式打印" in the print menu
     QAction *N24 = nullptr; // "选择格式预览" in the preview menu
     // The detail statement of the current row and, while only its first page is held, its totals.
-    SummaryQueries::Statement m_detailStatement;
+    SummaryQueries::Detail m_detailStatement;
     bool m_detailsPartial = false;
     bool m_completeQueued = false;
     int m_detailRows = 0;

@@ -7,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/Database.h"
+#include "platform/db/ParallelReads.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/DisplayFormats.h"
@@ -205,45 +206,73 @@ void TFSaleXSD_Report::refreshNoteDetails()
 
 namespace {
 int g_detailPageRows = 200;
+int g_detailParts = 0; // the machine's
 } // namespace
 
 int TFSaleXSD_Report::detailPageRows() { return g_detailPageRows; }
 
 void TFSaleXSD_Report::setDetailPageRows(int rows) { g_detailPageRows = std::max(1, rows); }
 
-void TFSaleXSD_Report::openDetails(const SummaryQueries::Statement &st)
+int TFSaleXSD_Report::detailParts() { return g_detailParts > 0 ? g_detailParts : ParallelReads::parts(); }
+
+void TFSaleXSD_Report::setDetailParts(int parts) { g_detailParts = std::max(0, parts); }
+
+void TFSaleXSD_Report::openDetails(const SummaryQueries::Detail &st)
 {
     m_detailStatement = st;
     m_detailsPartial = false;
-    // One line more than a page tells whether there are more.
-    const SummaryQueries::Statement totals = SummaryQueries::detailTotals(st, g_detailPageRows + 1);
-    if (totals.sql.isEmpty()) {
+    if (SummaryQueries::detailTotals(st, 1).sql.isEmpty()) {
         openData(m_details, st);
         return;
     }
     // One pass over the lines gives the footer totals and the first page's line numbers; the page itself
     // is then read by number.
-    openData(m_details, SummaryQueries::linesByNumber(readDetailTotals(totals)));
+    openData(m_details, SummaryQueries::linesByNumber(readDetailTotals(st)));
     if (m_detailRows <= g_detailPageRows)
         return;
     m_detailsPartial = true;
     m_detailGrid->updateFooter();
 }
 
-QList<qint64> TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Statement &st)
+QList<qint64> TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Detail &st)
 {
     QSqlDatabase db = Database::con1();
     if (!SaleReportSums::install(db))
         throw DataSetError(QStringLiteral("明细合计无法计算：数据库连接不可用"));
-    const QSqlQuery q = oneRow(db, st);
-    const auto page = SaleReportSums::numbersOf(q.value(5).toString());
-    if (!page)
-        throw DataSetError(QStringLiteral("明细列表无法读取：行号无效"));
-    m_detailRows = q.value(0).toInt();
+    // One line more than a page tells whether there are more.
+    const int pageRows = g_detailPageRows + 1;
+    // Tens of thousands of lines are counted and added in parts read at once on connections of their own;
+    // a transaction open on the program's connection holds changes only that connection sees, so then the
+    // one pass runs there, as it also does when a part cannot be read.
+    std::optional<QList<QVariantList>> rows;
+    const QList<SummaryQueries::Statement> parts = SummaryQueries::detailTotalsByDays(st, pageRows, detailParts());
+    if (parts.size() > 1 && !Database::inTransaction(db)
+        && countOf(SummaryQueries::detailNoteCount(st, SummaryQueries::kNotesWorthCutting))
+               >= SummaryQueries::kNotesWorthCutting) {
+        QList<ParallelReads::Read> reads;
+        for (const SummaryQueries::Statement &part : parts)
+            reads << ParallelReads::Read{part.sql, part.binds};
+        rows = ParallelReads::firstRows(Database::fileName(Database::kCon1), reads, &SaleReportSums::install);
+    }
+    if (!rows) {
+        const QSqlQuery q = oneRow(db, SummaryQueries::detailTotals(st, pageRows));
+        QVariantList row;
+        for (int i = 0; i < 6; ++i)
+            row << q.value(i);
+        rows = QList<QVariantList>{row};
+    }
+    SaleReportSums::Totals all;
+    for (const QVariantList &row : *rows) {
+        const auto part = SaleReportSums::totalsOf(row);
+        if (!part)
+            throw DataSetError(QStringLiteral("明细列表无法读取：合计无效"));
+        all.add(*part, pageRows);
+    }
+    m_detailRows = int(all.lines);
     m_detailSums.clear();
-    for (int i = 1; i <= 4; ++i)
-        m_detailSums << q.value(i).toDouble();
-    return *page;
+    for (int i = 0; i < 4; ++i)
+        m_detailSums << all.sum(i);
+    return all.firstNumbers;
 }
 
 QString TFSaleXSD_Report::detailFooter(const DBGrid &grid, int total, const QString &field) const

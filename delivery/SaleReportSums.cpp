@@ -43,7 +43,8 @@ void finish(sqlite3_context *ctx)
 {
     // No rows: the context was never made and the sum is zero.
     auto *sum = static_cast<Sum *>(sqlite3_aggregate_context(ctx, 0));
-    sqlite3_result_double(ctx, sum ? RealDecimal::toDouble(sum->value) : 0.0);
+    const QByteArray text = RealDecimal::toText(sum ? sum->value : 0);
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 // The n lowest values seen so far, kept as a max-heap so that the largest of them leaves first.
 struct Lowest
@@ -115,6 +116,39 @@ std::optional<QList<qint64>> numbersOf(const QString &text)
     return out;
 }
 
+void Totals::add(const Totals &part, int pageRows)
+{
+    lines += part.lines;
+    for (size_t i = 0; i < sums.size(); ++i)
+        sums[i] += part.sums[i];
+    QList<qint64> both = firstNumbers + part.firstNumbers;
+    std::sort(both.begin(), both.end());
+    both.erase(std::unique(both.begin(), both.end()), both.end());
+    firstNumbers = both.mid(0, std::max(0, pageRows));
+}
+
+std::optional<Totals> totalsOf(const QVariantList &row)
+{
+    if (row.size() != 6)
+        return std::nullopt;
+    Totals out;
+    bool ok = false;
+    out.lines = row.at(0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    for (size_t i = 0; i < out.sums.size(); ++i) {
+        const auto sum = RealDecimal::fromText(row.at(qsizetype(i) + 1).toByteArray());
+        if (!sum)
+            return std::nullopt;
+        out.sums[i] = *sum;
+    }
+    const auto numbers = numbersOf(row.at(5).toString());
+    if (!numbers)
+        return std::nullopt;
+    out.firstNumbers = *numbers;
+    return out;
+}
+
 bool install(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -123,7 +157,7 @@ bool install(const QSqlDatabase &db)
     sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
     if (!h)
         return false;
-    return sqlite3_create_function_v2(h, kFunction.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+    return sqlite3_create_function_v2(h, kExactSum.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       nullptr, &step, &finish, nullptr)
                == SQLITE_OK
            && sqlite3_create_function_v2(h, kLowest.toUtf8().constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,

@@ -3,6 +3,8 @@
 #include "delivery/SaleReportSums.h"
 #include "platform/db/SqlConventions.h"
 
+#include <algorithm>
+
 namespace SummaryQueries {
 
 namespace {
@@ -179,10 +181,14 @@ Statement noteList(const Filter &f, const QVariant &clientCode)
     return st;
 }
 
-Statement detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive)
+Detail detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive)
 {
     static const char *const columns[] = {"a.clientcode", "a.code", "b.itemcode", "a.handman", "a.CarNumber"};
-    Statement st = withFilter(kDetailSelect, f, QString());
+    Detail st{withFilter(kDetailSelect, f, QString()), std::nullopt};
+    // Cutting by day splits the notes read; a note is read whole by every part, and so are a product's
+    // own lines (nor can the product's lines be counted from the notes alone).
+    if (key != DetailKey::Note && key != DetailKey::Product)
+        st.days = DaySpan{f.from, f.to.addDays(1)};
     // A unary plus keeps the comparison (and the column's collation) but takes the product index out of
     // the planner's choice, so the date index of the notes drives.
     const QString column = QString::fromLatin1(columns[int(key)]);
@@ -210,20 +216,22 @@ Drive narrower(qint64 productLines, qint64 periodNotes)
     return periodNotes < periodNoteCap(productLines) ? Drive::Period : Drive::Key;
 }
 
-Statement yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name)
+Detail yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name)
 {
-    Statement st{kDetailSelect + f.stateClause(), {}};
-    if (year)
-        addDays(st, QDate(*year, 1, 1), QDate(*year + 1, 1, 1));
+    Detail st{{kDetailSelect + f.stateClause(), {}}, std::nullopt};
+    if (year) {
+        st.days = DaySpan{QDate(*year, 1, 1), QDate(*year + 1, 1, 1)};
+        addDays(st, st.days->from, st.days->toExclusive);
+    }
     addKey(st, s == Summary::SalesmanYear ? QStringLiteral("a.handman") : QStringLiteral("a.clientname"),
            year ? name : QVariant(QString()));
     st.sql += kDetailOrder;
     return st;
 }
 
-Statement dayDetail(const Filter &f, std::optional<QDate> day)
+Detail dayDetail(const Filter &f, std::optional<QDate> day)
 {
-    Statement st{kDetailSelect, {}};
+    Detail st{{kDetailSelect, {}}, std::nullopt};
     if (day) {
         st.sql += f.stateClause();
         addDays(st, *day, day->addDays(1));
@@ -235,12 +243,13 @@ Statement dayDetail(const Filter &f, std::optional<QDate> day)
     return st;
 }
 
-Statement monthDetail(const Filter &f, std::optional<QDate> month)
+Detail monthDetail(const Filter &f, std::optional<QDate> month)
 {
     if (!month)
         return dayDetail(f, std::nullopt);
-    Statement st{kDetailSelect + f.stateClause(), {}};
+    Detail st{{kDetailSelect + f.stateClause(), {}}, std::nullopt};
     const QDate first(month->year(), month->month(), 1);
+    st.days = DaySpan{first, first.addMonths(1)};
     addDays(st, first, first.addMonths(1));
     st.sql += kDetailOrder;
     return st;
@@ -263,13 +272,43 @@ Statement detailTotals(const Statement &detail, int pageRows)
         return {};
     // The page's line numbers come out of the same pass as the totals: a second pass for them would read
     // the notes and the line index of the whole list once more.
-    const QString sum = SaleReportSums::kFunction;
+    const QString sum = SaleReportSums::kExactSum;
     Statement st{QStringLiteral("select count(*), %1(b.countt), %1(b.money), %1(b.cb), %1(b.lr), %2(b.sid, ?)")
                          .arg(sum, SaleReportSums::kLowest)
                      + kFromLines + *where,
                  {pageRows}};
     st.binds += detail.binds;
     return st;
+}
+
+Statement detailNoteCount(const Detail &detail, qint64 cap)
+{
+    const auto where = detailWhere(detail);
+    if (!where || !detail.days)
+        return {};
+    Statement st{QStringLiteral("select count(*) from (select 1") + kFromNotes + *where + QStringLiteral(" limit ?)"),
+                 detail.binds};
+    st.binds << cap;
+    return st;
+}
+
+QList<Statement> detailTotalsByDays(const Detail &detail, int pageRows, int parts)
+{
+    const Statement whole = detailTotals(detail, pageRows);
+    if (whole.sql.isEmpty())
+        return {};
+    const qint64 days = detail.days ? detail.days->from.daysTo(detail.days->toExclusive) : 0;
+    const qint64 count = std::min<qint64>(parts, days);
+    if (count <= 1)
+        return {whole};
+    // The detail's own day bounds stay; each part adds its days to them.
+    QList<Statement> out;
+    for (qint64 i = 0; i < count; ++i) {
+        Statement part = whole;
+        addDays(part, detail.days->from.addDays(days * i / count), detail.days->from.addDays(days * (i + 1) / count));
+        out << part;
+    }
+    return out;
 }
 
 Statement linesByNumber(const QList<qint64> &sids)

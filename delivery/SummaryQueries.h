@@ -49,13 +49,27 @@ inline const QString kTurnoverScheme = QStringLiteral("营业额");
 // The note list of one customer (tab 0).
 Statement noteList(const Filter &f, const QVariant &clientCode);
 
+// A detail list's statement, with the delivery days its notes lie in where a pass over it can be cut by
+// day into parts that read separate notes (nothing where one part would still read every line: one note,
+// one day, a product's own lines; nor for the product's lines of a period's notes, which the notes alone
+// cannot count).
+struct DaySpan
+{
+    QDate from;
+    QDate toExclusive;
+};
+struct Detail : Statement
+{
+    std::optional<DaySpan> days;
+};
+
 // The detail list for one key of a summary row within the period: tabs 0 to 3 and the note list.
 enum class DetailKey { Customer, Note, Product, Salesman, Vehicle };
 // What the product's lines are found through: the product's own lines of every date (the period then
 // filters them), or the notes of the period (the product then filters their lines). Lines carry no date,
 // so no index reads only one product's lines of one period; the narrower of the two is read instead.
 enum class Drive { Key, Period };
-Statement detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive = Drive::Key);
+Detail detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive = Drive::Key);
 // The product's lines of every date (one row: the count), and the notes of the period, counted up to `cap`.
 Statement productLineCount(const QVariant &itemCode);
 Statement periodNoteCount(const Filter &f, qint64 cap);
@@ -65,17 +79,26 @@ Drive narrower(qint64 productLines, qint64 periodNotes);
 inline qint64 periodNoteCap(qint64 productLines) { return productLines / 2; }
 // The year tabs: all notes of that name and year in the chosen state, whatever the period. `year`
 // empty: the summary is empty (no year limit, an empty name).
-Statement yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name);
+Detail yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name);
 // The daily tab: the lines of one day in the chosen state; nothing when the summary is empty.
-Statement dayDetail(const Filter &f, std::optional<QDate> day);
+Detail dayDetail(const Filter &f, std::optional<QDate> day);
 // The monthly tab: the lines of one month (its key "2014年05月") in the chosen state.
-Statement monthDetail(const Filter &f, std::optional<QDate> month);
+Detail monthDetail(const Filter &f, std::optional<QDate> month);
 
 // One pass over the lines of a detail statement of the functions above, one row: the line count, the
-// exact sums of countt, money, cb and lr, and the numbers (b.sid) of the list's first `pageRows` lines as
-// comma-separated text (SaleReportSums must be installed on the connection). Empty when `detail` is not
-// one of them.
+// exact sums of countt, money, cb and lr as exact decimal text, and the numbers (b.sid) of the list's first
+// `pageRows` lines as comma-separated text (SaleReportSums must be installed on the connection). Empty when
+// `detail` is not one of them.
 Statement detailTotals(const Statement &detail, int pageRows);
+// The same pass cut into at most `parts` passes over consecutive days of the detail's span, which
+// together count every line once (SaleReportSums::Totals adds their rows up); the one pass of
+// detailTotals() when the detail has no span or `parts` is 1. Empty when `detail` is not a detail statement.
+QList<Statement> detailTotalsByDays(const Detail &detail, int pageRows, int parts);
+// The detail's notes, counted up to `cap` from the notes' index alone; empty for a detail without a span.
+// Each part of a cut pass reads on a connection of its own, which costs about a millisecond to open: a
+// pass over fewer notes than kNotesWorthCutting is quicker whole.
+Statement detailNoteCount(const Detail &detail, qint64 cap);
+inline constexpr qint64 kNotesWorthCutting = 400;
 // Those lines with every column of a detail statement, in list order.
 Statement linesByNumber(const QList<qint64> &sids);
 

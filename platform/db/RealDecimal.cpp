@@ -125,7 +125,7 @@ Scaled roundTo(Scaled value, int decimals)
     return divideRounded(value, pow10(kDecimals - qMax(0, decimals)));
 }
 
-double toDouble(Scaled value)
+QByteArray toText(Scaled value)
 {
     const bool negative = value < 0;
     Scaled mag = negative ? -value : value;
@@ -142,8 +142,38 @@ double toDouble(Scaled value)
         frac[i] = char('0' + int(fraction % 10));
         fraction /= 10;
     }
-    const QByteArray text = (negative ? QByteArray("-") : QByteArray()) + digits + '.' + frac;
-    return text.toDouble(); // the nearest double, read with a "." whatever the locale
+    return (negative ? QByteArray("-") : QByteArray()) + digits + '.' + frac;
+}
+
+std::optional<Scaled> fromText(QByteArrayView text)
+{
+    const bool negative = text.startsWith('-');
+    if (negative)
+        text = text.sliced(1);
+    const qsizetype point = text.indexOf('.');
+    const QByteArrayView whole = point < 0 ? text : text.first(point);
+    const QByteArrayView fraction = point < 0 ? QByteArrayView() : text.sliced(point + 1);
+    if (whole.isEmpty() || fraction.size() > kDecimals || (point >= 0 && fraction.isEmpty()))
+        return std::nullopt;
+    // Whole units stay below 10^20, far beyond any amount, so the scaled count cannot overflow.
+    constexpr qsizetype kWholeDigits = 20;
+    if (whole.size() > kWholeDigits)
+        return std::nullopt;
+    Scaled value = 0;
+    for (const QByteArrayView part : {whole, fraction}) {
+        for (const char c : part) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+    }
+    value *= pow10(int(kDecimals - fraction.size()));
+    return negative ? -value : value;
+}
+
+double toDouble(Scaled value)
+{
+    return toText(value).toDouble(); // the nearest double, read with a "." whatever the locale
 }
 
 } // namespace RealDecimal

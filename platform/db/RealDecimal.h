@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -20,6 +22,11 @@ std::optional<Scaled> fromDouble(double value);
 Scaled roundTo(Scaled value, int decimals);
 // The nearest double to the scaled value.
 double toDouble(Scaled value);
+// The exact value as decimal text with all kDecimals places ("-12.340000000000000000"), and back. The
+// reading takes an optional minus, at least one digit, and up to kDecimals places after a "."; nothing for
+// any other text or a value too large to hold.
+QByteArray toText(Scaled value);
+std::optional<Scaled> fromText(QByteArrayView text);
 // 10^n for 0 <= n <= 38.
 constexpr Scaled pow10(int n)
 {

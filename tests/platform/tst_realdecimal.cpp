@@ -136,6 +136,36 @@ private slots:
         }
         QVERIFY(checked > 1000000);
     }
+
+    // The exact text carries a sum between processes and back without a digit lost; anything else is
+    // refused rather than read as a part of it.
+    void textRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("scaled");  // "none" when refused
+        QTest::addColumn<QByteArray>("written"); // toText of the value read
+        QTest::newRow("zero") << QByteArray("0") << QByteArray("0") << QByteArray("0.000000000000000000");
+        QTest::newRow("all places") << QByteArray("-12.340000000000000001") << QByteArray("-12340000000000000001")
+                                    << QByteArray("-12.340000000000000001");
+        QTest::newRow("few places") << QByteArray("0.3") << QByteArray("300000000000000000")
+                                    << QByteArray("0.300000000000000000");
+        QTest::newRow("large") << QByteArray("99999999999999999999")
+                               << QByteArray("99999999999999999999000000000000000000")
+                               << QByteArray("99999999999999999999.000000000000000000");
+        for (const char *bad : {"", "-", ".5", "5.", "1.2.3", "1e5", " 1", "1,5", "0.1234567890123456789",
+                                "100000000000000000000", "--1", "+1", "0x10"})
+            QTest::newRow(bad) << QByteArray(bad) << QByteArray("none") << QByteArray();
+    }
+    void textRoundTrip()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, scaled);
+        QFETCH(QByteArray, written);
+        const auto value = RealDecimal::fromText(text);
+        QCOMPARE(show(value), scaled);
+        if (value)
+            QCOMPARE(RealDecimal::toText(*value), written);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstRealDecimal)
