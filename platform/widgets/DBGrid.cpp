@@ -10,6 +10,7 @@
 #include "platform/widgets/DBGridModel.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -186,6 +187,7 @@ void DBGrid::setColumns(const QList<DBGridColumn> &columns)
 {
     m_columns = columns;
     m_autoColumns = false;
+    m_model->forgetColumnMatch();
     m_model->refilterColumns();
     modelStructureChanged();
 }
@@ -211,7 +213,7 @@ int DBGrid::logicalColumnAt(int pos) const
 {
     if (pos < 0 || pos >= m_columns.size())
         return -1;
-    return m_model->proxyColumnOfField(m_columns.at(pos).fieldName);
+    return m_model->proxyColumnAtPos(pos);
 }
 
 void DBGrid::moveColumn(int fromPos, int toPos)
@@ -219,6 +221,7 @@ void DBGrid::moveColumn(int fromPos, int toPos)
     if (fromPos < 0 || fromPos >= m_columns.size() || toPos < 0 || toPos >= m_columns.size() || fromPos == toPos)
         return;
     m_columns.move(fromPos, toPos);
+    m_model->forgetColumnMatch();
     applyColumnsToHeader();
 }
 
@@ -295,6 +298,14 @@ void DBGrid::fitColumnWidthAt(int pos)
         m_header->hideSection(logical);
     m_columns[pos].width = width;
     applyColumnsToHeader();
+}
+
+void DBGrid::settleLayout()
+{
+    executeDelayedItemsLayout();
+    // The scroll area shows and hides its scroll bars in a queued call after every range change; each
+    // also restacks them, which paints them again.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 // --- footer -----------------------------------------------------------------------------------------------
@@ -617,6 +628,7 @@ void DBGrid::modelStructureChanged()
             cols.append(col);
         }
         m_columns = cols;
+        m_model->forgetColumnMatch();
     }
     m_selectionOrder.removeAll(QPersistentModelIndex());
     applyColumnsToHeader();
@@ -667,6 +679,7 @@ void DBGrid::onSectionMoved()
     for (const auto &p : present)
         m_columns.append(p.second);
     m_columns.append(absent);
+    m_model->forgetColumnMatch();
     syncFrozenView();
     m_footer->update();
     emit layoutChangedByUser();

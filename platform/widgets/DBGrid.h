@@ -63,6 +63,13 @@ public:
     // Fits the width of the column at `pos` to its title and widest value.
     void fitColumnWidthAt(int pos);
 
+    // Does now the layout work a refill leaves for the next turn of the event loop (the rows' geometry,
+    // showing or hiding the scroll bars for their new ranges), so that a window that has just refilled
+    // its grids paints them once, in their final shape, rather than once now and again right after.
+    // Delivers the grid's queued calls early: nothing may queue a call to a grid that must wait for the
+    // event loop.
+    void settleLayout();
+
     // Footer.
     int footerRowCount() const;
     QString footerText(int footerRow, int pos) const;

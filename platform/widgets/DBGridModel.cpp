@@ -11,7 +11,42 @@ DBGridModel::DBGridModel(DBGrid *grid) : QSortFilterProxyModel(grid), m_grid(gri
     setSortLocaleAware(true);
     setSortCaseSensitivity(Qt::CaseInsensitive);
     setDynamicSortFilter(false); // a sort is done on title click, not re-run on every edit
+    // Connected before anyone else can connect, so the match is forgotten before any other slot asks.
+    auto forget = [this] { forgetColumnMatch(); };
+    for (auto sig : {&QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsAboutToBeRemoved})
+        connect(this, sig, this, forget);
+    for (auto sig : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        connect(this, sig, this, forget);
+    connect(this, &QAbstractItemModel::columnsAboutToBeMoved, this, forget);
+    connect(this, &QAbstractItemModel::columnsMoved, this, forget);
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+    connect(this, &QAbstractItemModel::layoutChanged, this, forget);
+    // A field's name comes from the source's titles.
+    connect(this, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+        if (o == Qt::Horizontal)
+            forgetColumnMatch();
+    });
 }
+
+const DBGridModel::ColumnMatch &DBGridModel::columnMatch() const
+{
+    if (m_match.known)
+        return m_match;
+    const int columns = columnCount();
+    const int positions = int(m_grid->m_columns.size());
+    m_match.posOfColumn.fill(-1, columns);
+    for (int c = 0; c < columns; ++c)
+        m_match.posOfColumn[c] = m_grid->columnIndexOfField(fieldName(c));
+    m_match.columnOfPos.fill(-1, positions);
+    for (int pos = 0; pos < positions; ++pos)
+        m_match.columnOfPos[pos] = proxyColumnOfField(m_grid->m_columns.at(pos).fieldName);
+    m_match.known = true;
+    return m_match;
+}
+
+int DBGridModel::proxyColumnAtPos(int pos) const { return columnMatch().columnOfPos.value(pos, -1); }
 
 QString DBGridModel::sourceFieldName(int sourceColumn) const
 {
@@ -77,7 +112,8 @@ bool DBGridModel::isTicked(const QVariant &v) { return Sql::isYes(v); }
 
 const DBGridColumn *DBGridModel::columnOf(int proxyColumn) const
 {
-    return m_grid->columnForField(fieldName(proxyColumn));
+    const int pos = columnMatch().posOfColumn.value(proxyColumn, -1);
+    return pos < 0 ? nullptr : &m_grid->m_columns.at(pos);
 }
 
 QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const

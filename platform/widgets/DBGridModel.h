@@ -18,6 +18,12 @@ public:
     QString fieldName(int proxyColumn) const;
     int proxyColumnOfField(const QString &field) const;
 
+    // The model column of the grid's column at `pos`, -1 when the model has no such field.
+    int proxyColumnAtPos(int pos) const;
+    // Forgets which grid column each model column shows; the grid calls it when its columns change in
+    // name or order (the model's own column and reset signals do it for the model's side).
+    void forgetColumnMatch() { m_match.known = false; }
+
     void setRowFilter(std::function<bool(int sourceRow)> filter);
     bool hasRowFilter() const { return bool(m_rowFilter); }
     void refilterColumns() { invalidateColumnsFilter(); }
@@ -37,6 +43,18 @@ protected:
 private:
     const DBGridColumn *columnOf(int proxyColumn) const;
 
+    // Which grid column each model column shows and the other way round, matched by field name once per
+    // change of either side: every cell drawn asks several times, and matching names each time cost more
+    // than drawing the cell.
+    struct ColumnMatch
+    {
+        QList<int> posOfColumn; // grid position per model column, -1 for none
+        QList<int> columnOfPos; // model column per grid position, -1 for none
+        bool known = false;
+    };
+    const ColumnMatch &columnMatch() const;
+
     DBGrid *m_grid;
+    mutable ColumnMatch m_match;
     std::function<bool(int)> m_rowFilter;
 };

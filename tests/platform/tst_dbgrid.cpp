@@ -78,6 +78,8 @@ private slots:
     void init();
     void cleanup();
     void columnsBindByField();
+    void cellsFollowColumnChanges_data();
+    void cellsFollowColumnChanges();
     void footers_data();
     void footers();
     void footersFollowRowsAndFilter();
@@ -161,6 +163,60 @@ void TestDBGrid::columnsBindByField()
     h->moveSection(h->visualIndex(m_grid->logicalColumnAt(m_grid->findColumn("price"))), 0);
     QCOMPARE(m_grid->columnAt(0).fieldName, QString("price"));
     QCOMPARE(shownFields(*m_grid), QStringList({"price", "flag", "name", "qty"}));
+}
+
+void TestDBGrid::cellsFollowColumnChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("moved by the window") << 0;
+    QTest::newRow("title dragged") << 1;
+    QTest::newRow("columns set again") << 2;
+    QTest::newRow("source column inserted") << 3;
+    QTest::newRow("source fields renamed") << 4;
+}
+
+void TestDBGrid::cellsFollowColumnChanges()
+{
+    QFETCH(int, change);
+    DBGridModel *model = m_grid->gridModel();
+    // Each model column shows its own field's title and kind of cell, before and after the change.
+    auto check = [&] {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString field = model->fieldName(c);
+            const DBGridColumn *col = m_grid->columnForField(field);
+            QVERIFY2(col, qPrintable(field));
+            QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), col->title);
+            QCOMPARE(model->index(0, c).data(Qt::CheckStateRole).isValid(), col->checkBox);
+            QCOMPARE(m_grid->logicalColumnAt(m_grid->findColumn(field)), c);
+        }
+    };
+    check();
+    QList<DBGridColumn> cols = makeColumns();
+    QHeaderView *h = m_grid->horizontalHeader();
+    switch (change) {
+    case 0:
+        m_grid->moveColumn(4, 0);
+        break;
+    case 1:
+        h->moveSection(h->visualIndex(m_grid->logicalColumnAt(m_grid->findColumn("flag"))), 0);
+        break;
+    case 2:
+        cols.move(4, 0);
+        cols[0].title = QStringLiteral("标记");
+        cols.removeAt(2);
+        m_grid->setColumns(cols);
+        break;
+    case 3:
+        m_source->insertColumn(0);
+        break;
+    case 4:
+        m_source->setHorizontalHeaderLabels({"code", "name", "price", "qty", "flag", "memo"});
+        break;
+    }
+    check();
+    if (change == 4)
+        QCOMPARE(model->index(0, m_grid->logicalColumnAt(m_grid->findColumn("qty"))).data(Qt::EditRole).toDouble(),
+                 0.1);
 }
 
 void TestDBGrid::footers_data()
