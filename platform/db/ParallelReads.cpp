@@ -60,16 +60,14 @@ void readOne(const QString &file, const Read &read, const std::function<bool(con
 } // namespace
 
 std::optional<QList<QVariantList>> firstRows(const QString &file, const QList<Read> &reads,
-                                              const std::function<bool(const QSqlDatabase &)> &prepare,
-                                              QString *error)
+                                             const std::function<bool(const QSqlDatabase &)> &prepare, QString *error)
 {
     std::vector<Outcome> outcomes(size_t(reads.size()));
     {
         std::vector<std::jthread> threads;
         threads.reserve(outcomes.size());
         for (qsizetype i = 0; i < reads.size(); ++i)
-            threads.emplace_back(
-                [&, i] { readOne(file, reads.at(i), prepare, outcomes[size_t(i)]); });
+            threads.emplace_back([&, i] { readOne(file, reads.at(i), prepare, outcomes[size_t(i)]); });
     } // every thread joined here
     QList<QVariantList> rows;
     for (const Outcome &o : outcomes) {

@@ -23,8 +23,8 @@ struct Read
 // the file cannot be opened, `prepare` says no or a statement fails; every connection is closed again
 // either way.
 std::optional<QList<QVariantList>> firstRows(const QString &file, const QList<Read> &reads,
-                                              const std::function<bool(const QSqlDatabase &)> &prepare,
-                                              QString *error = nullptr);
+                                             const std::function<bool(const QSqlDatabase &)> &prepare,
+                                             QString *error = nullptr);
 
 // How many parts a pass is worth cutting into on this machine: one per processor core, at most four.
 int parts();

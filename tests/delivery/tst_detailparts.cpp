@@ -81,8 +81,9 @@ void TestDetailParts::partsAddUpToTheWhole_data()
     QTest::newRow("customer") << SummaryQueries::detail(DetailKey::Customer, f, QStringLiteral("C0")) << 42;
     QTest::newRow("salesman") << SummaryQueries::detail(DetailKey::Salesman, f, QStringLiteral("业务员1")) << 42;
     QTest::newRow("vehicle") << SummaryQueries::detail(DetailKey::Vehicle, f, QStringLiteral("粤A0")) << 42;
-    QTest::newRow("salesman year")
-        << SummaryQueries::yearDetail(Summary::SalesmanYear, f, 2026, QStringLiteral("业务员0")) << 42;
+    QTest::newRow("salesman year") << SummaryQueries::yearDetail(Summary::SalesmanYear, f, 2026,
+                                                                 QStringLiteral("业务员0"))
+                                   << 42;
     QTest::newRow("month") << SummaryQueries::monthDetail(f, QDate(2026, 3, 1)) << 84;
     Filter printed = f;
     printed.printed = true;
@@ -168,8 +169,7 @@ void TestDetailParts::windowShowsTheSameEitherWay()
         }
     }
     QCOMPARE(shown[1], shown[0]);
-    QCOMPARE(shown[0].mid(0, 5),
-             (QStringList{"584", "512.6", "￥47.60", "￥17.60", "￥42.60"}));
+    QCOMPARE(shown[0].mid(0, 5), (QStringList{"584", "512.6", "￥47.60", "￥17.60", "￥42.60"}));
     QCOMPARE(shown[0].size(), 5 + 11); // a page and the line that tells there are more
 }
 

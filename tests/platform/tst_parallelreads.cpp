@@ -72,10 +72,14 @@ void TestParallelReads::failuresGiveNothing_data()
     QTest::addColumn<QString>("file"); // "" for the program's SalesDB.db
     QTest::addColumn<QString>("bad");  // a statement among good ones
     QTest::addColumn<bool>("prepares");
-    QTest::newRow("statement fails") << "" << "select nosuchcolumn from Client" << true;
-    QTest::newRow("writes refused") << "" << "insert into Client (Code, Name) values ('X', 'Y') returning Code" << true;
-    QTest::newRow("connection not readied") << "" << "select 1" << false;
-    QTest::newRow("file gone") << "gone.db" << "select 1" << true;
+    QTest::newRow("statement fails") << ""
+                                     << "select nosuchcolumn from Client" << true;
+    QTest::newRow("writes refused") << ""
+                                    << "insert into Client (Code, Name) values ('X', 'Y') returning Code" << true;
+    QTest::newRow("connection not readied") << ""
+                                            << "select 1" << false;
+    QTest::newRow("file gone") << "gone.db"
+                               << "select 1" << true;
 }
 
 void TestParallelReads::failuresGiveNothing()
@@ -86,12 +90,11 @@ void TestParallelReads::failuresGiveNothing()
     PlatformFixture fx;
     QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
     const QString path = file.isEmpty() ? Database::fileName(Database::kCon1) : fx.tempDir() + file;
-    const QList<ParallelReads::Read> reads = {{QStringLiteral("select count(*) from Client"), {}},
-                                              {bad, {}},
-                                              {QStringLiteral("select 2"), {}}};
+    const QList<ParallelReads::Read> reads = {
+        {QStringLiteral("select count(*) from Client"), {}}, {bad, {}}, {QStringLiteral("select 2"), {}}};
     QString error;
-    const auto rows =
-        ParallelReads::firstRows(path, reads, [prepares](const QSqlDatabase &) { return prepares; }, &error);
+    const auto rows = ParallelReads::firstRows(
+        path, reads, [prepares](const QSqlDatabase &) { return prepares; }, &error);
     QVERIFY(!rows);
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(fx.tempDir() + QStringLiteral("gone.db")));
