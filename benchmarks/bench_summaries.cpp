@@ -126,9 +126,12 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         return msSince(t);
     };
+    // Five turns each: a tab's figure is a ratio of two times taken moments apart, and on a shared machine
+    // one slow moment on either side moves it more than the statement alone.
+    const int tabPasses = 5;
     std::printf("A tab as the clerk waits for it (chosen until painted: summary, note list, first page of the "
                 "detail list and its footer) against its summary statement alone in SQLite (best of %d):\n",
-                passes);
+                tabPasses);
     std::printf("  %-18s %9s %14s %14s %7s\n", "tab", "lines", "tab shown ms", "statement ms", "ratio");
     double worstTab = 0;
     for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
@@ -136,7 +139,7 @@ int main(int argc, char **argv)
         const SummaryQueries::Statement st = SummaryQueries::summary(SummaryQueries::Summary(s), year);
         double shown = 1e12, raw = 1e12;
         qint64 checksum = 0;
-        for (int p = 0; p < passes; ++p) {
+        for (int p = 0; p < tabPasses; ++p) {
             raw = std::min(raw, RawSqlite::pass(file, st.sql, st.binds, true, &checksum));
             shown = std::min(shown, switchTo(s));
         }
