@@ -58,3 +58,37 @@ QVariant ScratchDatabase::scalar(const QSqlDatabase &db, const QString &sql, con
         return QVariant();
     return q.value(0);
 }
+
+QVariant ScratchDatabase::scalarIn(const QString &file, const QString &sql)
+{
+    QVariant v;
+    const QString name = QStringLiteral("scratch_peek");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                v = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return v;
+}
+
+bool ScratchDatabase::execIn(const QString &file, const QStringList &sql)
+{
+    bool ok = true;
+    const QString name = QStringLiteral("scratch_edit");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open();
+        for (const QString &s : sql)
+            ok = ok && QSqlQuery(db).exec(s);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -30,6 +31,12 @@ public:
     // The same on any connection (the platform fixture's helpers use them too).
     static bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error);
     static QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &binds);
+
+    // A database file looked at from outside the program, through a connection of its own that is gone
+    // again afterwards: the first column of the first row of `sql`, read-only (invalid when the file is no
+    // database or there is no such row); and statements run in order (false at the first that fails).
+    static QVariant scalarIn(const QString &file, const QString &sql);
+    static bool execIn(const QString &file, const QStringList &sql);
 
 private:
     QString m_name;

@@ -2,6 +2,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/BackupOnExit.h"
 #include "shell/WaitWindow.h"
+#include "tests/common/ScratchDatabase.h"
 #include "tests/common/TestFixture.h"
 #include "tests/common/WindowGrab.h"
 
@@ -30,22 +31,11 @@ void touch(const QString &path, const QDateTime &modified)
     QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
-// Rows in DataBaseInfo of a backup file, read through its own connection.
+// Rows in DataBaseInfo of a backup file, read through its own connection (-1 when it cannot be read).
 int settingsRowsIn(const QString &file)
 {
-    int rows = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(QStringLiteral("Select Count(*) From DataBaseInfo"), db);
-            if (q.next())
-                rows = q.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    return rows;
+    const QVariant rows = ScratchDatabase::scalarIn(file, QStringLiteral("Select Count(*) From DataBaseInfo"));
+    return rows.isValid() ? rows.toInt() : -1;
 }
 } // namespace
 

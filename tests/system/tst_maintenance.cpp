@@ -5,7 +5,9 @@
 #include "system/BackupWindows.h"
 #include "system/DataMaintenance.h"
 #include "system/SysInitWindow.h"
+#include "tests/common/ScratchDatabase.h"
 #include "tests/common/TestFixture.h"
+#include "tests/system/MarkedBackup.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -53,39 +55,6 @@ void addNote(TestFixture &fx, const QString &code, const QString &date, int line
 int count(TestFixture &fx, const QString &table)
 {
     return fx.scalar(QStringLiteral("select count(*) from ") + table).toInt();
-}
-
-// A value read from a database file through a connection of its own.
-QVariant scalarIn(const QString &file, const QString &sql)
-{
-    QVariant v;
-    const QString name = QStringLiteral("peek");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                v = q.value(0);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return v;
-}
-
-// A backup of the fixture's database that carries a marker table, so a restore of it can be told apart.
-QString makeMarkedBackup(TestFixture &fx, const QString &name)
-{
-    const QString file = fx.tempDir() + name;
-    if (!fx.exec(QStringLiteral("create table Marker (v text)"))
-        || !fx.exec(QStringLiteral("insert into Marker values ('new')")))
-        return {};
-    QString error;
-    if (!backup(fx.db(), file, fx.programDir(), &error))
-        return {};
-    fx.exec(QStringLiteral("drop table Marker"));
-    return file;
 }
 
 const char *kChildFlag = "--restore-child";
@@ -142,7 +111,7 @@ void TestMaintenance::backupWhileWritten()
         QVERIFY(q.exec(QStringLiteral("commit")));
         QCOMPARE(checkDatabaseFile(file), FileCheck::Ok);
         // The snapshot holds what was committed when it was taken.
-        QCOMPARE(scalarIn(file, QStringLiteral("select count(*) from Probe")).toInt(), 1);
+        QCOMPARE(ScratchDatabase::scalarIn(file, QStringLiteral("select count(*) from Probe")).toInt(), 1);
         w.close();
     }
     QSqlDatabase::removeDatabase(other);
@@ -234,7 +203,7 @@ void TestMaintenance::restoreGoodBackup()
 {
     TestFixture fx;
     QVERIFY(fx.isValid());
-    const QString file = makeMarkedBackup(fx, QStringLiteral("good.dat"));
+    const QString file = markedBackup(fx, QStringLiteral("good.dat"));
     QVERIFY(!file.isEmpty());
     QVERIFY(fx.exec(QStringLiteral("insert into SysLog (A_Code) values ('after the backup')")));
     const RestoreResult r = restore(file, fx.programDir(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
@@ -245,9 +214,10 @@ void TestMaintenance::restoreGoodBackup()
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'")).toInt(), 0);
     // The database as it was is kept.
     QVERIFY(QFile::exists(r.safetyCopy));
-    QCOMPARE(
-        scalarIn(r.safetyCopy, QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'")).toInt(),
-        1);
+    QCOMPARE(ScratchDatabase::scalarIn(r.safetyCopy,
+                                       QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'"))
+                 .toInt(),
+             1);
     QVERIFY(!QFile::exists(fx.programFile(QStringLiteral("SalesDB.db-journal"))));
 }
 
@@ -298,7 +268,7 @@ void TestMaintenance::restoreKilledPartWay()
     QFETCH(bool, newData);
     TestFixture fx;
     QVERIFY(fx.isValid());
-    const QString file = makeMarkedBackup(fx, QStringLiteral("good.dat"));
+    const QString file = markedBackup(fx, QStringLiteral("good.dat"));
     QVERIFY(!file.isEmpty());
     const QString dbFile = fx.programFile(Database::kSalesDbFile);
     // The restore runs in a process of its own that dies at the step.
@@ -308,8 +278,10 @@ void TestMaintenance::restoreKilledPartWay()
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 86);
     QCOMPARE(checkDatabaseFile(dbFile), FileCheck::Ok);
-    QCOMPARE(scalarIn(dbFile, QStringLiteral("select count(*) from sqlite_master where name = 'Marker'")).toInt(),
-             newData ? 1 : 0);
+    QCOMPARE(
+        ScratchDatabase::scalarIn(dbFile, QStringLiteral("select count(*) from sqlite_master where name = 'Marker'"))
+            .toInt(),
+        newData ? 1 : 0);
 }
 
 void TestMaintenance::initialisation_data()
@@ -411,7 +383,7 @@ void TestMaintenance::restoreWindow()
     TestFixture fx;
     QVERIFY(fx.isValid());
     QVERIFY(fx.loginAdmin());
-    const QString good = makeMarkedBackup(fx, QStringLiteral("good.dat"));
+    const QString good = markedBackup(fx, QStringLiteral("good.dat"));
     TFrmDataRestore w(nullptr, QStringLiteral("数据恢复"));
     w.findChild<QPushButton *>("RzBitBtn2")->click();
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("请选择一个备份文件！"));

@@ -6,7 +6,9 @@
 #include "shell/DataModule.h"
 #include "system/BackupWindows.h"
 #include "system/DataMaintenance.h"
+#include "tests/common/ScratchDatabase.h"
 #include "tests/common/TestFixture.h"
+#include "tests/system/MarkedBackup.h"
 
 #include <DeliveredSchema.h>
 
@@ -33,55 +35,6 @@ using namespace DataMaintenance;
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 0, 0));
-
-// Runs `sql` on a database file through a connection of its own.
-bool execIn(const QString &file, const QStringList &sql)
-{
-    bool ok = true;
-    const QString name = QStringLiteral("edit");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open();
-        for (const QString &s : sql)
-            ok = ok && QSqlQuery(db).exec(s);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-QVariant scalarIn(const QString &file, const QString &sql)
-{
-    QVariant v;
-    const QString name = QStringLiteral("peek");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                v = q.value(0);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return v;
-}
-
-// A backup of the fixture's database carrying a marker table, so a restore of it can be told apart.
-QString markedBackup(TestFixture &fx, const QString &name)
-{
-    const QString file = fx.tempDir() + name;
-    if (!fx.exec(QStringLiteral("create table Marker (v text)"))
-        || !fx.exec(QStringLiteral("insert into Marker values ('new')")))
-        return {};
-    QString error;
-    if (!backup(fx.db(), file, fx.programDir(), &error))
-        return {};
-    fx.exec(QStringLiteral("drop table Marker"));
-    return file;
-}
 
 // Types `file` into the restore window's path field and presses Enter (the default button "确定(&O)"),
 // answering the question with Yes. Returns the last message.
@@ -183,7 +136,7 @@ void TestRestoreSafety::unusableBackupRefused()
     QVERIFY(fx.loginAdmin());
     const QString file = markedBackup(fx, QStringLiteral("old.dat"));
     QVERIFY(!file.isEmpty());
-    QVERIFY(execIn(file, change));
+    QVERIFY(ScratchDatabase::execIn(file, change));
     QVERIFY(fx.exec(QStringLiteral("insert into SysLog (A_Code) values ('keep me')")));
 
     const QString text = restoreThroughWindow(fx, file);
@@ -210,9 +163,9 @@ QString copyTakenDuringWrite(TestFixture &fx, int *committed)
     QString error;
     if (!backup(fx.db(), live, fx.programDir(), &error))
         return {};
-    if (!execIn(live, {"create table Marker (v text)", "insert into Marker values ('new')"}))
+    if (!ScratchDatabase::execIn(live, {"create table Marker (v text)", "insert into Marker values ('new')"}))
         return {};
-    *committed = scalarIn(live, QStringLiteral("select count(*) from SysLog")).toInt();
+    *committed = ScratchDatabase::scalarIn(live, QStringLiteral("select count(*) from SysLog")).toInt();
     const QString copy = fx.tempDir() + QStringLiteral("inuse.dat");
     const QString name = QStringLiteral("writer");
     bool ok = false;
