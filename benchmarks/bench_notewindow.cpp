@@ -350,7 +350,7 @@ int main(int argc, char **argv)
                 kLines, median(typed));
     std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms\n", kLines,
                 median(filled));
-    std::printf("  opening the window (created, shown)         %8.2f ms (target < 1000)\n", open);
+    std::printf("  opening the window (created, shown)         %8.2f ms (information)\n", open);
     std::printf("  bound: its %d rows (list, customers, products) read by a bare forward-only QSqlQuery %8.2f ms\n",
                 openRows, openBound);
     std::printf("  of the opening: the same rows read into data sets                    %8.2f ms\n", openDataSets);
