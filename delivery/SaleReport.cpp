@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -121,17 +120,6 @@ DBGrid *makeGrid(QWidget *parent, const SummaryTabs::Tab &tab, DataSet *ds, Data
     installStandardTitleMenu(grid, TFSaleXSD_Report::kSection);
     return grid;
 }
-
-// A run shows a page and refills grids, which leave layout and paint requests for the next turn of the
-// event loop. Taken at once they join the window's next paint, instead of painting the page and the
-// grids' scroll bars a second time right after it.
-void settleForPaint(QWidget *window)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    for (DBGrid *g : window->findChildren<DBGrid *>())
-        g->settleLayout();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
-}
 } // namespace
 
 TFSaleXSD_Report::TFSaleXSD_Report(QWidget *owner) : QDialog(owner)
@@ -157,14 +145,8 @@ TFSaleXSD_Report::TFSaleXSD_Report(QWidget *owner) : QDialog(owner)
         LoadGridLayout(g, kSection);
     }
     PopupDate->choose(PeriodRange::Period::ThisYear);
-    connect(PopupDate, &TPeriodButton::periodChosen, this, [this] {
-        runStatistics();
-        settleForPaint(this);
-    });
-    connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] {
-        Query();
-        settleForPaint(this);
-    });
+    connect(PopupDate, &TPeriodButton::periodChosen, this, [this] { runStatistics(); });
+    connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { Query(); });
     FormShow();
 }
 
@@ -197,10 +179,7 @@ void TFSaleXSD_Report::buildActions()
     for (QAction *a : ActionTable::make(this, defs))
         m_actions.insert(a->objectName(), a);
     auto act = [this](const char *n) { return m_actions.value(QString::fromLatin1(n)); };
-    connect(act("Act_tj"), &QAction::triggered, this, [this] {
-        runStatistics();
-        settleForPaint(this);
-    });
+    connect(act("Act_tj"), &QAction::triggered, this, &TFSaleXSD_Report::runStatistics);
     connect(act("Act_find"), &QAction::triggered, this, [this] { findIn(m_detailGrid); });
     connect(act("Act_filter"), &QAction::triggered, this, [this] {
         const SummaryTabs::Tab &details = SummaryTabs::details();
@@ -291,10 +270,7 @@ QWidget *TFSaleXSD_Report::buildRangeGroup()
         boxes[i]->installEventFilter(this);
         h->addWidget(boxes[i]);
         // The release has toggled the box by the time clicked() arrives.
-        connect(boxes[i], &QCheckBox::clicked, this, [this] {
-            runStatistics();
-            settleForPaint(this);
-        });
+        connect(boxes[i], &QCheckBox::clicked, this, [this] { runStatistics(); });
     }
     h->addStretch(1);
     return group;

@@ -123,7 +123,10 @@ private:
     void openDetails(const SummaryQueries::Detail &st);
     void openData(DataSet *ds, const SummaryQueries::Statement &st);
     void formatFields(DataSet *ds);
-    QList<qint64> readDetailTotals(const SummaryQueries::Detail &st);
+    // The totals of the detail `st` from its pass cut into `parts` (one part: the whole pass); sets the
+    // line count and sums and gives the first page's line numbers.
+    QList<qint64> readDetailTotals(const SummaryQueries::Detail &st, const QList<SummaryQueries::Statement> &parts,
+                                   int pageRows);
     QString detailFooter(const DBGrid &grid, int total, const QString &field) const;
     void completeDetailsLater();
     void hideCostColumns();

@@ -16,6 +16,7 @@
 #include "shell/SettingsService.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QRegularExpression>
@@ -98,6 +99,14 @@ void TFSaleXSD_Report::runTab(int tab)
         m_topSplitter->setSizes({total * 45 / 100, total - total * 45 / 100});
     else if (tab != 0 && sizes.value(1) != 0)
         m_topSplitter->setSizes({total, 0});
+
+    // The run has shown a page and refilled grids, which leave layout and paint requests for the next turn
+    // of the event loop. Taken at once they join the window's next paint, instead of painting the page and
+    // the grids' scroll bars a second time right after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (DBGrid *g : findChildren<DBGrid *>())
+        g->settleLayout();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void TFSaleXSD_Report::refreshDetails(int tab)
@@ -221,31 +230,32 @@ void TFSaleXSD_Report::openDetails(const SummaryQueries::Detail &st)
 {
     m_detailStatement = st;
     m_detailsPartial = false;
-    if (SummaryQueries::detailTotals(st, 1).sql.isEmpty()) {
+    // One line more than a page tells whether there are more.
+    const int pageRows = g_detailPageRows + 1;
+    const QList<SummaryQueries::Statement> parts = SummaryQueries::detailTotalsByDays(st, pageRows, detailParts());
+    if (parts.isEmpty()) {
         openData(m_details, st);
         return;
     }
     // One pass over the lines gives the footer totals and the first page's line numbers; the page itself
     // is then read by number.
-    openData(m_details, SummaryQueries::linesByNumber(readDetailTotals(st)));
+    openData(m_details, SummaryQueries::linesByNumber(readDetailTotals(st, parts, pageRows)));
     if (m_detailRows <= g_detailPageRows)
         return;
     m_detailsPartial = true;
     m_detailGrid->updateFooter();
 }
 
-QList<qint64> TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Detail &st)
+QList<qint64> TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Detail &st,
+                                                 const QList<SummaryQueries::Statement> &parts, int pageRows)
 {
     QSqlDatabase db = Database::con1();
     if (!SaleReportSums::install(db))
         throw DataSetError(QStringLiteral("明细合计无法计算：数据库连接不可用"));
-    // One line more than a page tells whether there are more.
-    const int pageRows = g_detailPageRows + 1;
     // Tens of thousands of lines are counted and added in parts read at once on connections of their own;
     // a transaction open on the program's connection holds changes only that connection sees, so then the
     // one pass runs there, as it also does when a part cannot be read.
     std::optional<QList<QVariantList>> rows;
-    const QList<SummaryQueries::Statement> parts = SummaryQueries::detailTotalsByDays(st, pageRows, detailParts());
     if (parts.size() > 1 && !Database::inTransaction(db)
         && countOf(SummaryQueries::detailNoteCount(st, SummaryQueries::kNotesWorthCutting))
                >= SummaryQueries::kNotesWorthCutting) {
@@ -255,7 +265,7 @@ QList<qint64> TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Detail &s
         rows = ParallelReads::firstRows(Database::fileName(Database::kCon1), reads, &SaleReportSums::install);
     }
     if (!rows) {
-        const QSqlQuery q = oneRow(db, SummaryQueries::detailTotals(st, pageRows));
+        const QSqlQuery q = oneRow(db, parts.size() == 1 ? parts.first() : SummaryQueries::detailTotals(st, pageRows));
         QVariantList row;
         for (int i = 0; i < 6; ++i)
             row << q.value(i);

@@ -281,19 +281,7 @@ std::optional<NotePickTarget::Customer> SaleXSDMasterLists::customer(bool byName
                         : m_clients->findRow(byName ? QStringLiteral("Name") : QStringLiteral("Code"), {value});
     if (row < 0)
         return std::nullopt;
-    auto at = [this, row](const char *f) { return m_clients->valueAt(row, QString::fromLatin1(f)).toString(); };
-    NotePickTarget::Customer c;
-    c.code = at("Code");
-    c.name = at("Name");
-    c.address = at("Address");
-    c.contact = at("contactman");
-    c.tel = at("Tel");
-    c.payment = at("simple");
-    c.carrier = at("postcode");
-    c.car = at("CarNumber");
-    c.salesman = at("ywgd");
-    c.memo = at("Memo");
-    return c;
+    return NotePickTarget::customerOf([this, row](const QString &f) { return m_clients->valueAt(row, f); });
 }
 
 std::optional<NotePickTarget::Product> SaleXSDMasterLists::product(const QString &column, const QString &value) const

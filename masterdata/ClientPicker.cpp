@@ -97,19 +97,7 @@ bool TFrmSelectClient::choose()
     DataSet *r = rows();
     if (!r->isActive() || r->isEmpty())
         return false;
-    auto at = [r](const char *f) { return r->value(QString::fromLatin1(f)).toString(); };
-    NotePickTarget::Customer c;
-    c.code = at("code");
-    c.name = at("name");
-    c.address = at("address");
-    c.contact = at("contactman");
-    c.tel = at("tel");
-    c.payment = at("simple");
-    c.carrier = at("postcode");
-    c.car = at("CarNumber");
-    c.salesman = at("ywgd");
-    c.memo = at("memo");
-    m_target.applyCustomer(c, true);
+    m_target.applyCustomer(NotePickTarget::customerOf([r](const QString &f) { return r->value(f); }), true);
     accept();
     return true;
 }

@@ -24,6 +24,23 @@ void NotePickTarget::setPickers(Picker customer, Picker product)
 
 const NotePickTarget::Picker &NotePickTarget::customerPicker() { return slot(true); }
 
+NotePickTarget::Customer NotePickTarget::customerOf(const std::function<QVariant(const QString &)> &field)
+{
+    auto at = [&field](const char *f) { return field(QString::fromLatin1(f)).toString(); };
+    Customer c;
+    c.code = at("Code");
+    c.name = at("Name");
+    c.address = at("Address");
+    c.contact = at("contactman");
+    c.tel = at("Tel");
+    c.payment = at("simple");
+    c.carrier = at("postcode");
+    c.car = at("CarNumber");
+    c.salesman = at("ywgd");
+    c.memo = at("Memo");
+    return c;
+}
+
 std::optional<double> NotePickTarget::defaultQuantity(const QString &text)
 {
     const QString t = text.trimmed();

@@ -18,6 +18,8 @@ public:
     {
         QString code, name, address, contact, tel, payment, carrier, car, salesman, memo;
     };
+    // The customer of a Client row; `field` gives the row's value of a Client column by its name.
+    static Customer customerOf(const std::function<QVariant(const QString &)> &field);
     // A product row of ItemCode.
     struct Product
     {
