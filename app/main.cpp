@@ -2,6 +2,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PopupEscape.h"
 #include "shell/AppTitle.h"
 #include "shell/MainWindow.h"
 #include "shell/QtTranslation.h"
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
     QtTranslation::install(app);
     // Errors met by grids and editors inside the event loop are shown like every other error.
     DataSet::setErrorReporter([](const QString &message) { MessageService::error(nullptr, message); });
+    // Esc in an open list closes the list only, in every window.
+    PopupEscape::install();
 
     TcpReachabilityProbe probe;
     NetworkHttpFetcher http;

@@ -214,14 +214,6 @@ bool TFSaleXSD::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto *w = qobject_cast<QWidget *>(watched);
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        // Esc closes an open list of this window (a drop-down, its matches, a menu), not the window.
-        const QWidget *popup = qApp->activePopupWidget();
-        if (popup && popup->parentWidget() && popup->parentWidget()->window() == this) {
-            event->accept();
-            return true;
-        }
-    }
     if (!w || w->window() != this || !isActiveWindow())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);

@@ -61,6 +61,7 @@ public:
 
     bool appendLine();
     void deleteLine();
+    // Enter in the bar-code box: the product of the code as a new line; a refused code stays selected.
     void scanBarCode(const QString &code);
     void showPriceHistory();
     NoteLineMath::Sums sums() const;
@@ -81,6 +82,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Looks the code up and appends its product; false when refused (the window has said why).
+    bool addScannedProduct(const QString &code);
     // The columns that name the product of a line: typing one fills the line.
     inline static const QStringList kKeyFields{QStringLiteral("itemcode"), QStringLiteral("itemname"),
                                                QStringLiteral("spec")};

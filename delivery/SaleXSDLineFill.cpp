@@ -199,28 +199,39 @@ void SaleXSDLineEditor::scanBarCode(const QString &code)
 {
     if (!m_modes.isEditing() || code.isEmpty())
         return;
+    if (addScannedProduct(code)) {
+        m_barCode->clear();
+        return;
+    }
+    // Refused: the code stays in view, selected, so that the next scan replaces it instead of being
+    // appended to it.
+    m_barCode->setFocus(Qt::OtherFocusReason);
+    m_barCode->selectAll();
+}
+
+bool SaleXSDLineEditor::addScannedProduct(const QString &code)
+{
     QSqlQuery q(Database::con1());
     q.prepare(
         QStringLiteral("Select code, name, spec, color, unit, parent, tysj, cbj From ItemCode Where BarCode = ?"));
     q.addBindValue(code);
     if (!q.exec()) {
         reportError(Database::describeError(q.lastError()));
-        return;
+        return false;
     }
     if (!q.next()) {
         MessageService::information(m_window, QStringLiteral("该条形码不存在！"));
-        return;
+        return false;
     }
     const NotePickTarget::Product product{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                           q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
                                           q.value(6).toDouble(), q.value(7).toDouble()};
     if (hasProduct(product.code)) {
         MessageService::information(m_window, QStringLiteral("当前表格已存在该产品。"));
-        return;
+        return false;
     }
     // Through the window, like a picked product.
-    if (m_target.appendProduct(product, std::nullopt))
-        m_barCode->clear();
+    return m_target.appendProduct(product, std::nullopt);
 }
 
 void SaleXSDLineEditor::showPriceHistory()

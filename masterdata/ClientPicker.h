@@ -17,7 +17,8 @@ public:
 
     void search() override; // "检索(&F)", Enter, a region or type chosen
     void clearConditions(); // "清除(&C)" (no search)
-    bool choose();          // "确定(&O)" or a double-click; false on an empty list
+    bool choose();          // "确定(&O)", a double-click or Enter in the list; false on an empty list
+    void chooseFromList() override { choose(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

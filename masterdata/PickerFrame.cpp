@@ -9,6 +9,7 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -37,6 +38,9 @@ void PickerFrame::setUpGrid(const QList<DBGridColumn> &columns)
     m_grid->setFrozenColumnCount(1);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     LoadGridLayout(m_grid, m_formName);
+    m_grid->installEventFilter(this);
+    if (m_grid->frozenView())
+        m_grid->frozenView()->installEventFilter(this);
 }
 
 QLineEdit *PickerFrame::makeSearchBox(const QString &hint)
@@ -47,6 +51,7 @@ QLineEdit *PickerFrame::makeSearchBox(const QString &hint)
     m_text->setToolTip(hint);
     m_text->setPlaceholderText(hint);
     connect(m_text, &QLineEdit::returnPressed, this, [this] { search(); });
+    m_text->installEventFilter(this);
     return m_text;
 }
 
@@ -102,4 +107,36 @@ void PickerFrame::done(int r)
         SaveGridLayout(m_grid, m_formName);
     }
     QDialog::done(r);
+}
+
+void PickerFrame::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Typed letters go to the search at once.
+    if (!m_shown && m_text) {
+        m_shown = true;
+        m_text->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool PickerFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_grid)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (watched == m_text && plain && key->key() == Qt::Key_Down) {
+        if (m_result->isActive() && !m_result->isEmpty()) {
+            m_grid->setFocus(Qt::TabFocusReason);
+            m_grid->setCurrentSourceRow(qMax(m_result->currentRow(), 0));
+        }
+        return true;
+    }
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if ((watched == m_grid || watched == m_grid->frozenView()) && plain && enter) {
+        if (m_result->isActive() && !m_result->isEmpty() && m_grid->currentIndex().isValid())
+            chooseFromList();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }

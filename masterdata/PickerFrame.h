@@ -11,7 +11,9 @@ class QPushButton;
 
 // What the three pickers share: a result grid over a query whose ticks stay in memory (never written
 // back), a search box that searches on Enter, a row of buttons, and the grid's column layout kept in
-// Config.ini under the picker's form name (loaded when created, saved when closed).
+// Config.ini under the picker's form name (loaded when created, saved when closed). By keyboard: the
+// picker opens with the focus in the search box, Down there moves into the list, and Enter on a row of
+// the list chooses it as the picker's "确定(&O)" does.
 class PickerFrame : public QDialog
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
 
     // Runs the current search again.
     virtual void search() = 0;
+    // Enter on a row of the list: by default nothing; a picker that takes one row chooses it.
+    virtual void chooseFromList() {}
 
 protected:
     PickerFrame(QWidget *owner, const QString &formName, const QString &caption, const QSize &clientSize);
@@ -39,6 +43,8 @@ protected:
     bool open(const PickerQueries::Statement &s);
 
     void done(int r) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_formName;
@@ -46,4 +52,5 @@ private:
     DBGrid *m_grid = nullptr;
     QLineEdit *m_text = nullptr;
     bool m_layoutSaved = false;
+    bool m_shown = false;
 };

@@ -25,6 +25,8 @@ public:
     void clearConditions(); // "清除(&C)" (no search)
     // "确定(&O)", a double-click or a tick click on the current row.
     void choose(ProductPickRules::Gesture gesture);
+    // Enter on a row: as "确定(&O)".
+    void chooseFromList() override { choose(ProductPickRules::Gesture::Ok); }
 
 private:
     NotePickTarget::Product current() const;

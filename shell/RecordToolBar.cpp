@@ -6,7 +6,6 @@
 #include "shell/BrowseEditController.h"
 
 #include <QAction>
-#include <QKeyEvent>
 
 namespace {
 RecordToolBar::ImageSource &imageSource()
@@ -70,15 +69,6 @@ void RecordToolBar::setNavigation(bool browsing, int rowCount, int currentIndex)
     const bool on[] = {n.first, n.prior, n.next, n.last};
     for (int i = 0; i < 4; ++i)
         m_moves[i]->setEnabled(on[i]);
-}
-
-bool RecordToolBar::claimsKey(const QKeyEvent *event) const
-{
-    const QKeySequence pressed(event->keyCombination());
-    for (QAction *a : m_commands)
-        if (a->isEnabled() && a->shortcut() == pressed)
-            return true;
-    return false;
 }
 
 void RecordToolBar::follow(DataSet *rows, BrowseEditController *modes)

@@ -6,7 +6,6 @@
 
 class BrowseEditController;
 class DataSet;
-class QKeyEvent;
 
 // The tool bar every record window (users, customers, products, ...) shows above its list, built the
 // same way everywhere:
@@ -20,9 +19,6 @@ class QKeyEvent;
 //   connect(m_bar->command(RecordToolBar::Save), &QAction::triggered, this, &TFrmX::save);
 //   connect(m_bar, &RecordToolBar::moveRequested, this, &TFrmX::moveTo);
 //   ...after every scroll or mode change: m_bar->setNavigation(browsing, rowCount, currentIndex);
-//
-// Editors of the window pass their key events through claimsKey() so the window's keys win over the
-// boxes' own bindings (Ctrl+Z is "撤销", not the box's undo).
 class RecordToolBar : public QToolBar
 {
     Q_OBJECT
@@ -54,9 +50,6 @@ public:
     void follow(DataSet *rows, BrowseEditController *modes);
     QAction *move(Move m) const { return m_moves.at(m); }
     void setNavigation(bool browsing, int rowCount, int currentIndex);
-    // True when an enabled command of the bar uses the key of `event` (a ShortcutOverride): leaving the
-    // event unaccepted lets that command fire instead of the editor's own binding.
-    bool claimsKey(const QKeyEvent *event) const;
 
 signals:
     void moveRequested(int move); // a Move

@@ -8,6 +8,7 @@
 #include "shell/CloseQuestion.h"
 #include "shell/OperationLog.h"
 #include "shell/SelectedRows.h"
+#include "shell/WindowKeyClaim.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -23,7 +24,9 @@ RecordWindow::RecordWindow(QWidget *owner, const QString &exitCaption, Options o
     , m_exitCaption(exitCaption)
     , m_options(options)
     , m_modes(new BrowseEditController(this))
-{}
+{
+    new WindowKeyClaim(this);
+}
 
 RecordWindow::~RecordWindow() = default;
 

@@ -15,7 +15,9 @@ class DataSet;
 //   - 撤销 asks "您确定要取消修改吗？" (OK/Cancel) and drops the entry only on OK;
 //   - closing while editing asks "是否保存当前修改？" (CloseQuestion); leaving writes the window's "退出" line
 //     to the operation log once;
-//   - Enter moves on to the next control as Tab does; Esc is left to the window's close action.
+//   - Enter moves on to the next control as Tab does; Esc is left to the window's close action;
+//   - the keys of the window's commands (its actions and tool bars) are the window's even when a text box
+//     has the focus: Ctrl+Z there is 撤销, not the box's undo (WindowKeyClaim).
 // A window derives from it, builds its controls, hands over its data set and grid with attach(), and
 // overrides the hooks for what is its own.
 //

@@ -567,10 +567,6 @@ void TFrmUser::assignRights()
 
 bool TFrmUser::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window's keys win over the boxes' own bindings: Ctrl+Z in a box is "撤销", not the box's undo,
-    // and Ctrl+A "新增" while browsing. A key no enabled action uses stays with the box.
-    if (event->type() == QEvent::ShortcutOverride && m_bar->claimsKey(static_cast<QKeyEvent *>(event)))
-        return true; // not accepted: the shortcut fires
     // Enter moves on to the next box as Tab does (the window does that for the boxes that pass Enter on).
     // A refused code keeps the focus in its box; the memo would take Enter as a line break.
     if (event->type() == QEvent::KeyPress) {

@@ -65,6 +65,14 @@ void type(QWidget *window, const QString &text)
     }
 }
 
+// While a list is open the keyboard's keys go to the list (the open pop-up), otherwise to the focus.
+QWidget *keyTarget(QWidget *window)
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return focused(window);
+}
+
 void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QTest::keyClick(focused(window), key, mods);
@@ -225,6 +233,10 @@ private slots:
     void savedCustomerAndProductOffered();
     void renamedCustomerAndProductOffered();
     void productAddedElsewhereOfferedAfterSave();
+    void escClosesOnlyTheList_data();
+    void escClosesOnlyTheList();
+    void refusedScanIsReplaced_data();
+    void refusedScanIsReplaced();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -754,6 +766,124 @@ void TestSaleXSDEntry::productAddedElsewhereOfferedAfterSave()
     QCOMPARE(
         matchesFor(*w, QStringLiteral("扳")),
         (QList<QStringList>{QStringList{QStringLiteral("扳手"), QStringLiteral("CP777"), QStringLiteral("12寸")}}));
+}
+
+void TestSaleXSDEntry::escClosesOnlyTheList_data()
+{
+    QTest::addColumn<int>("start"); // F2 a new note, F3 the note edited, 0 browsing
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("new note, 客户编号") << int(Qt::Key_F2) << "wwDBLookupCombo1"
+                                        << "KH0000";
+    QTest::newRow("new note, 客户名称") << int(Qt::Key_F2) << "wwDBLookupCombo2"
+                                        << "华南五金机电";
+    QTest::newRow("note edited, 客户编号") << int(Qt::Key_F3) << "wwDBLookupCombo1"
+                                           << "KH0000";
+    QTest::newRow("note edited, 客户名称") << int(Qt::Key_F3) << "wwDBLookupCombo2"
+                                           << "华南五金机电";
+    QTest::newRow("browsing, 速查通道 客户名称") << 0 << "Search_clientname"
+                                                 << "华南五金机电";
+}
+
+// Esc in the suggestions of a box closes the suggestions and nothing else: no question, the window stays
+// as it was. The next Esc is the window's: while editing it asks "是否保存当前修改？" (here answered
+// 取消, so the note stays open), while browsing it closes the window.
+void TestSaleXSDEntry::escClosesOnlyTheList()
+{
+    QFETCH(int, start);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    const bool editing = start != 0;
+    QVERIFY(m_fx->exec("Insert Into Client (code, name, Flags) Values "
+                       "('KH00001', '广州市天河区华南五金机电设备批发商行', -1), "
+                       "('KH00002', '佛山市南海区华南五金机电建材经营部', -1)"));
+    auto w = open();
+    if (start == Qt::Key_F3)
+        startEdit(*w);
+    else if (start == Qt::Key_F2)
+        press(w.get(), Qt::Key_F2);
+    QCOMPARE(w->isEditing(), editing);
+    auto *combo = w->findChild<QComboBox *>(box);
+    QVERIFY(combo);
+    combo->setFocus();
+    combo->lineEdit()->selectAll(); // what the box holds is typed over
+    type(w.get(), typed);
+    QCoreApplication::processEvents();
+    QAbstractItemView *popup = combo->completer() ? combo->completer()->popup() : nullptr;
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->model()->rowCount(), 2);
+
+    m_fx->messages().clear();
+    QTest::keyClick(keyTarget(w.get()), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(!popup->isVisible());
+    QVERIFY(m_fx->messages().texts().isEmpty());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->isEditing(), editing);
+    QCOMPARE(combo->currentText(), typed);
+
+    m_fx->messages().queueAnswer(MessageService::Answer::Cancel);
+    QTest::keyClick(keyTarget(w.get()), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    if (editing) {
+        QCOMPARE(m_fx->messages().texts(), QStringList{"是否保存当前修改？"});
+        QVERIFY(w->isVisible() && w->isEditing());
+    } else {
+        QVERIFY(m_fx->messages().texts().isEmpty());
+        QVERIFY(!w->isVisible());
+    }
+}
+
+void TestSaleXSDEntry::refusedScanIsReplaced_data()
+{
+    QTest::addColumn<QStringList>("scans");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("products"); // of the lines afterwards
+    const QString present = QStringLiteral("当前表格已存在该产品。");
+    QTest::newRow("a product already on the note, scanned again twice")
+        << QStringList{"6901234567892", "6901234567892", "6901234567892"} << QStringList{present, present}
+        << QStringList{"CP001", "CP002"};
+    QTest::newRow("an unknown code, then a known one")
+        << QStringList{"6909999999999", "6901234567892"} << QStringList{"该条形码不存在！"}
+        << QStringList{"CP001", "CP002"};
+    QTest::newRow("an unknown code twice")
+        << QStringList{"6909999999999", "6909999999999"} << QStringList{"该条形码不存在！", "该条形码不存在！"}
+        << QStringList{"CP001"};
+}
+
+// Codes scanned into the bar-code box (typed, then Enter): after a refusal the code stays selected, so
+// the next scan replaces it instead of being added to it.
+void TestSaleXSDEntry::refusedScanIsReplaced()
+{
+    QFETCH(QStringList, scans);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, products);
+    QVERIFY(m_fx->exec("Update ItemCode Set BarCode = '6901234567892' Where code = 'CP002'"));
+    auto w = open();
+    startNewNote(*w);
+    auto *bar = w->findChild<QLineEdit *>("AdvEdit1");
+    QVERIFY(bar);
+    bar->setFocus();
+    m_fx->messages().clear();
+    for (const QString &code : scans) {
+        const qsizetype before = m_fx->messages().texts().size();
+        type(w.get(), code);
+        QCOMPARE(bar->text(), code);
+        press(w.get(), Qt::Key_Return);
+        if (m_fx->messages().texts().size() > before) { // refused: selected, with the focus, for the next scan
+            QCOMPARE(focused(w.get()), static_cast<QWidget *>(bar));
+            QCOMPARE(bar->selectedText(), code);
+        } else {
+            QVERIFY(bar->text().isEmpty());
+            bar->setFocus();
+        }
+    }
+    QCOMPARE(m_fx->messages().texts(), messages);
+    QStringList lines;
+    DataSet *l = w->qry_xsfh_content();
+    for (int r = 0; r < l->recordCount(); ++r)
+        lines << l->valueAt(r, "itemcode").toString();
+    QCOMPARE(lines, products);
 }
 
 QTEST_MAIN(TestSaleXSDEntry)

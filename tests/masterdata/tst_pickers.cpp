@@ -14,13 +14,16 @@
 #include "sms/BulkSmsWindow.h"
 #include "tests/common/TestFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 namespace {
 // The note window as the pickers see it.
@@ -94,6 +97,24 @@ void gesture(TFrmSelectProduct &p, const QString &code, const QString &how)
     p.rows()->setCurrentRow(row);
     p.choose(how == QLatin1String("ok") ? ProductPickRules::Gesture::Ok : ProductPickRules::Gesture::DoubleClick);
 }
+
+// Keys go where the keyboard sends them: to the focused widget.
+void press(Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key);
+}
+
+// Chinese arrives from the input method as one commit to the focused box.
+void commitText(const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(focus, &commit);
+}
 } // namespace
 
 class TestPickers : public QObject
@@ -114,6 +135,8 @@ private slots:
     void pickedLinesGetQuantity();
     void quotationRowsFollowTicks();
     void multiPickerHandsOver();
+    void pickerByKeys_data();
+    void pickerByKeys();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -487,6 +510,61 @@ void TestPickers::multiPickerHandsOver()
     QVERIFY(w.quotations()->addRows());
     QCOMPARE(column(w.quotations()->query(), "fCCode"), (QStringList{"K1", "K'4"}));
     QCOMPARE(column(w.quotations()->query(), "fPCode"), (QStringList{"P3", "P3"}));
+}
+
+void TestPickers::pickerByKeys_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QString>("chosen"); // after Down, Down, Enter
+    QTest::newRow("customers") << "customer"
+                               << "商行" << QStringList{"K1", "K2", "K3"} << "K2";
+    QTest::newRow("products") << "product"
+                              << "螺" << QStringList{"P1", "P2"} << "P2";
+}
+
+// A picker used by keys alone: it opens with the focus in 检索内容, typed text searches on Enter, Down
+// moves into the list and on along it, and Enter on a row chooses that row as 确定 does.
+void TestPickers::pickerByKeys()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    QFETCH(QString, chosen);
+    QVERIFY(m_fx->exec("Update Client Set name = '广州市天河区华南五金机电设备批发商行' Where code = 'K1'"));
+    FakeNote note;
+    std::unique_ptr<PickerFrame> p;
+    if (kind == QLatin1String("customer"))
+        p.reset(new TFrmSelectClient(nullptr, note));
+    else
+        p.reset(new TFrmSelectProduct(nullptr, &note, nullptr));
+    p->show();
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.get()));
+    QCOMPARE(QApplication::focusWidget(), p->searchBox());
+
+    commitText(typed);
+    press(Qt::Key_Return);
+    QCOMPARE(column(p->rows(), "code"), found);
+    QVERIFY(p->isVisible()); // Enter in the search box searches, nothing is chosen
+    QVERIFY(note.customers.isEmpty() && note.lines.isEmpty());
+
+    press(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p->grid()));
+    QCOMPARE(p->grid()->currentSourceRow(), 0);
+    press(Qt::Key_Down);
+    QCOMPARE(p->grid()->currentSourceRow(), 1);
+    press(Qt::Key_Return);
+    if (kind == QLatin1String("customer")) {
+        QCOMPARE(note.customers.size(), 1);
+        QCOMPARE(note.customers.first().code, chosen);
+    } else {
+        QCOMPARE(note.lines, QStringList{chosen});
+    }
+    QCOMPARE(p->QDialog::result(), int(QDialog::Accepted));
+    QVERIFY(!p->isVisible());
+    QVERIFY(m_fx->messages().texts().isEmpty());
 }
 
 QTEST_MAIN(TestPickers)

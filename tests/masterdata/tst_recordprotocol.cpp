@@ -1,10 +1,13 @@
 #include "masterdata/FrmClient.h"
+#include "masterdata/FrmOptions.h"
 #include "masterdata/FrmProductType.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/common/TestFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,11 +27,11 @@ void commitText(const QString &text)
     QApplication::sendEvent(focus, &commit);
 }
 
-void press(Qt::Key key)
+void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus);
-    QTest::keyClick(focus, key);
+    QTest::keyClick(focus, key, mods);
 }
 
 int exitLines(TestFixture &f) { return f.scalar("Select count(*) From SysLog Where A_Act = '退出'").toInt(); }
@@ -39,6 +42,8 @@ std::unique_ptr<RecordWindow> open(const QString &kind)
     std::unique_ptr<RecordWindow> w;
     if (kind == QLatin1String("customers"))
         w.reset(new TFrmClient);
+    else if (kind == QLatin1String("options"))
+        w.reset(new TFrmOptions);
     else
         w.reset(new TFrmProductType);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -67,6 +72,8 @@ void typeNewRow(const QString &kind, RecordWindow &w, const QString &name)
 
 QString storedCount(const QString &kind, const QString &name)
 {
+    if (kind == QLatin1String("options"))
+        return QStringLiteral("Select count(*) From Options Where A_Name = '%1'").arg(name);
     return kind == QLatin1String("customers")
                ? QStringLiteral("Select count(*) From Client Where name = '%1'").arg(name)
                : QStringLiteral("Select count(*) From tProductType Where A_Name = '%1'").arg(name);
@@ -84,6 +91,9 @@ private slots:
     void closeWhileEditing();
     void enterMovesLikeTab_data();
     void enterMovesLikeTab();
+    void windowKeysWinOverTheNameBox_data();
+    void windowKeysWinOverTheNameBox();
+    void escClosesOnlyTheOpenList();
 };
 
 void TestRecordProtocol::cancelAsksFirst_data()
@@ -180,6 +190,83 @@ void TestRecordProtocol::enterMovesLikeTab()
     QCOMPARE(QApplication::focusWidget(), byTab);
     QVERIFY(w->isEditing());
     QVERIFY(f.messages().texts().isEmpty());
+}
+
+void TestRecordProtocol::windowKeysWinOverTheNameBox_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("categories") << "categories";
+    QTest::newRow("options") << "options";
+}
+
+// The window's keys are the window's while the name box has the focus: Ctrl+A is 新增 while browsing,
+// Ctrl+Z 撤销 while editing (it asks, and the typed name is not undone by the box), Ctrl+S 存盘.
+void TestRecordProtocol::windowKeysWinOverTheNameBox()
+{
+    QFETCH(QString, kind);
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    auto w = open(kind);
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *name = w->findChild<QLineEdit *>(QStringLiteral("DBEdit_Name"));
+    QVERIFY(name);
+    name->setFocus(); // a click into the box while browsing
+    QVERIFY(!w->isEditing());
+    press(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(w->isEditing());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(name));
+    const QString typed = QStringLiteral("华南地区五金机电设备专用包装材料类");
+    commitText(typed);
+
+    f.messages().clear();
+    f.messages().queueAnswer(Answer::Cancel);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.messages().texts(), QStringList{"您确定要取消修改吗？"});
+    QVERIFY(w->isEditing());
+    QCOMPARE(name->text(), typed);
+
+    f.messages().queueAnswer(Answer::Ok);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!w->isEditing());
+    QCOMPARE(f.scalar(storedCount(kind, typed)).toInt(), 0);
+
+    // Once more, kept with Ctrl+S from the same box.
+    name->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(w->isEditing());
+    commitText(typed);
+    press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!w->isEditing());
+    QCOMPARE(f.scalar(storedCount(kind, typed)).toInt(), 1);
+}
+
+// Esc in an open list of a box closes the list only; the next Esc is the window's close question.
+void TestRecordProtocol::escClosesOnlyTheOpenList()
+{
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Insert Into Options (A_Type, A_Name) Values ('客户类型', '五金机电批发'), "
+                   "('客户类型', '建材装饰零售')"));
+    auto w = open(QStringLiteral("customers"));
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    typeNewRow(QStringLiteral("customers"), *w, QStringLiteral("广州市天河区华南五金机电设备批发商行"));
+    auto *box = w->findChild<QComboBox *>(QStringLiteral("DB_ctype"));
+    QVERIFY(box);
+    box->setFocus();
+    f.messages().clear();
+    press(Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(box->view()->isVisible());
+    QWidget *list = QApplication::activePopupWidget();
+    QVERIFY(list);
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    QVERIFY(!box->view()->isVisible());
+    QVERIFY(f.messages().texts().isEmpty());
+    QVERIFY(w->isVisible() && w->isEditing());
+
+    f.messages().queueAnswer(Answer::Cancel);
+    press(Qt::Key_Escape);
+    QCOMPARE(f.messages().texts(), QStringList{"是否保存当前修改？"});
+    QVERIFY(w->isVisible() && w->isEditing());
 }
 
 QTEST_MAIN(TestRecordProtocol)
