@@ -12,11 +12,11 @@
 #include "shell/NotePickTarget.h"
 #include "shell/StatementCustomerTarget.h"
 #include "sms/BulkSmsWindow.h"
+#include "tests/common/FocusKeys.h"
 #include "tests/common/TestFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -96,24 +96,6 @@ void gesture(TFrmSelectProduct &p, const QString &code, const QString &how)
     }
     p.rows()->setCurrentRow(row);
     p.choose(how == QLatin1String("ok") ? ProductPickRules::Gesture::Ok : ProductPickRules::Gesture::DoubleClick);
-}
-
-// Keys go where the keyboard sends them: to the focused widget.
-void press(Qt::Key key)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, key);
-}
-
-// Chinese arrives from the input method as one commit to the focused box.
-void commitText(const QString &text)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus, &commit);
 }
 } // namespace
 
@@ -528,6 +510,8 @@ void TestPickers::pickerByKeys_data()
 // moves into the list and on along it, and Enter on a row chooses that row as 确定 does.
 void TestPickers::pickerByKeys()
 {
+    using FocusKeys::commitText;
+    using FocusKeys::press;
     QFETCH(QString, kind);
     QFETCH(QString, typed);
     QFETCH(QStringList, found);

@@ -3,6 +3,7 @@
 #include "masterdata/FrmProductType.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/common/FocusKeys.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAbstractItemView>
@@ -17,22 +18,9 @@
 using Answer = MessageService::Answer;
 
 namespace {
-// Chinese arrives from the input method as one commit to the focused box.
-void commitText(const QString &text)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus, &commit);
-}
 
-void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, key, mods);
-}
+using FocusKeys::commitText;
+using FocusKeys::press;
 
 int exitLines(TestFixture &f) { return f.scalar("Select count(*) From SysLog Where A_Act = '退出'").toInt(); }
 

@@ -13,6 +13,7 @@
 #include "shell/User.h"
 #include "shell/UserCheckBox.h"
 #include "shell/UserRight.h"
+#include "tests/common/FocusKeys.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -791,22 +792,8 @@ void TestUserWindow::mainWindowActions()
 }
 
 namespace {
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, key, modifiers);
-}
-
-// Chinese arrives from the input method as one commit to the focused box.
-void commitText(const QString &text)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus, &commit);
-}
+using FocusKeys::commitText;
+using FocusKeys::press;
 
 QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
