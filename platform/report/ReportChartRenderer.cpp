@@ -165,6 +165,116 @@ AxisLabels layoutAxisLabels(const QStringList &labels, const ReportFont &font, d
     return AxisLabels{lineH, {}};
 }
 
+// The values over the bars or points print in the money format of the summaries. A value sits upright
+// over its bar when it fits the bar's slot, else it is turned to read upwards from the bar's top; the
+// plot is lowered so that the tallest values keep room above them, but never to less than half the
+// chart. The tallest bars are labelled first; a value that would run into another value, another bar or
+// out of the chart is left out rather than printed over something or cut.
+QString valueText(double v) { return ReportFormatter::formatNumber(v, QStringLiteral("#,##0.00")); }
+
+struct ValueLabelPlan
+{
+    double plotHeight = 0;
+    std::vector<QString> texts;
+    std::vector<double> lengths; // of the text boxes, mm
+    std::vector<bool> upright;
+    double textHeight = 0;
+    double lineHeight = 0;
+};
+
+constexpr double kValueGapMm = 0.5;  // between a bar's top and its value
+constexpr double kMarkClearMm = 0.8; // between a line's point and its value, clear of the point's mark
+
+ValueLabelPlan planValueLabels(const std::vector<double> &values, bool bars, double minV, double maxV,
+                               const ReportFont &font, double slot, double availMm, double lineH)
+{
+    const QFontMetricsF fm(qfont(font), const_cast<QImage *>(&layoutDevice()));
+    const double pad = kLabelInsetMm * 2 + kLabelSlackMm;
+    ValueLabelPlan plan;
+    plan.textHeight = pxToMm(fm.height());
+    plan.lineHeight = lineH;
+    double height = availMm - lineH; // the room the labels of a short chart always had
+    for (double v : values) {
+        const QString t = valueText(v);
+        const double len = pxToMm(fm.horizontalAdvance(t)) + pad;
+        const bool upright = len + kLabelGapMm <= slot;
+        plan.texts.push_back(t);
+        plan.lengths.push_back(len);
+        plan.upright.push_back(upright);
+        const double above = (upright ? lineH : len + kValueGapMm) + (bars ? 0.0 : kMarkClearMm);
+        const double share = ((bars ? qMax(v, 0.0) : v) - minV) / (maxV - minV);
+        if (share > 1e-9)
+            height = qMin(height, (availMm - above) / share);
+    }
+    plan.plotHeight = qMax(height, availMm / 2);
+    return plan;
+}
+
+template <typename AnchorOf>
+void placeValueLabels(const ChartObject &c, const ValueLabelPlan &plan, const std::vector<double> &values,
+                      const std::vector<QRectF> &bars, const QRectF &room, AnchorOf anchorOf,
+                      std::vector<ReportPrimitive> &out)
+{
+    std::vector<size_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] > values[b]; });
+    std::vector<QRectF> taken; // outlines of the values placed, with the gap around them
+    std::vector<PrimText> placed(values.size());
+    std::vector<bool> shown(values.size(), false);
+    const double th = plan.textHeight;
+    for (size_t i : order) {
+        const QPointF top = anchorOf(i);
+        const double len = plan.lengths[i];
+        QRectF box, outline;
+        if (plan.upright[i]) {
+            box = QRectF(top.x() - len / 2, top.y() - plan.lineHeight, len, plan.lineHeight);
+            outline = box;
+        } else {
+            const QPointF centre(top.x(), top.y() - kValueGapMm - len / 2);
+            box = QRectF(centre.x() - len / 2, centre.y() - th / 2, len, th);
+            outline = QRectF(centre.x() - th / 2, centre.y() - len / 2, th, len);
+        }
+        if (!room.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(outline))
+            continue;
+        const QRectF spaced = outline.adjusted(-kLabelGapMm / 2, 0, kLabelGapMm / 2, 0);
+        const auto hits = [&](const QRectF &r) { return spaced.intersects(r); };
+        if (std::any_of(taken.begin(), taken.end(), hits))
+            continue;
+        bool onBar = false;
+        for (size_t b = 0; b < bars.size() && !onBar; ++b)
+            onBar = b != i && outline.intersects(bars[b]);
+        if (onBar)
+            continue;
+        taken.push_back(spaced);
+        PrimText t = makeText(box, plan.texts[i], c.font, plan.upright[i] ? ReportHAlign::Center : ReportHAlign::Left,
+                              plan.upright[i] ? ReportVAlign::Bottom : ReportVAlign::Center, false);
+        t.rotation = plan.upright[i] ? 0 : 90;
+        placed[i] = t;
+        shown[i] = true;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        if (shown[i])
+            out.push_back({c.name, placed[i]});
+}
+
+// A pie's legend line: the name and its value; the name gives way (cut with an ellipsis) so that the
+// value prints whole, and a value that does not fit at all is left out.
+QString legendText(const QString &name, double value, const ReportFont &font, double widthMm)
+{
+    const QFontMetricsF fm(qfont(font), const_cast<QImage *>(&layoutDevice()));
+    const double avail = mmToPx(widthMm - kLabelInsetMm * 2 - kLabelSlackMm);
+    const QString number = valueText(value);
+    const QString whole = name + QStringLiteral(" ") + number;
+    if (fm.horizontalAdvance(whole) <= avail)
+        return whole;
+    const double forName = avail - fm.horizontalAdvance(QStringLiteral(" ") + number);
+    if (forName < 0)
+        return QString();
+    const QString cut = fm.elidedText(name, Qt::ElideRight, forName);
+    return cut.isEmpty() ? number : cut + QStringLiteral(" ") + number;
+}
+
 } // namespace
 
 namespace ReportChartRenderer {
@@ -224,14 +334,17 @@ void render(const ChartObject &c, const QRectF &r, ReportRenderContext &ctx, std
                 sw.rect = QRectF(legend.left(), legend.top() + lineH * 0.2, lineH * 0.6, lineH * 0.6);
                 sw.fill = kPalette[i % 8];
                 out.push_back({c.name, sw});
-                out.push_back(
-                    {c.name, makeText(legend.adjusted(lineH, 0, 0, 0),
-                                      labels[int(i)] + QStringLiteral(" ") + ReportFormatter::plainNumber(values[i]),
-                                      small, ReportHAlign::Left, ReportVAlign::Center, false)});
+                const QRectF box = legend.adjusted(lineH, 0, 0, 0);
+                const QString text = legendText(labels[int(i)], values[i], small, box.width());
+                if (!text.isEmpty())
+                    out.push_back(
+                        {c.name, makeText(box, text, small, ReportHAlign::Left, ReportVAlign::Center, false)});
             }
         }
         return;
     }
+    // A line needs two points: a single day is drawn as a bar.
+    const ChartKind kind = c.kind == ChartKind::Line && values.size() == 1 ? ChartKind::Bar : c.kind;
     double maxV = 0, minV = 0;
     for (double v : values) {
         maxV = qMax(maxV, v);
@@ -240,33 +353,42 @@ void render(const ChartObject &c, const QRectF &r, ReportRenderContext &ctx, std
     if (maxV == minV)
         maxV = minV + 1;
     const double plotLeft = area.left() + 2, plotWidth = area.width() - 4;
+    const double slot = plotWidth / values.size();
     // The labels' band may take up to a third of the chart, never less than the one line it always had.
-    const AxisLabels axis = layoutAxisLabels(labels, small, plotLeft, plotWidth / values.size(), area.left(),
-                                             area.right(), lineH, qMax(lineH, area.height() / 3));
-    const QRectF plot(plotLeft, area.top() + lineH, plotWidth, area.height() - lineH - axis.bandMm);
+    const AxisLabels axis = layoutAxisLabels(labels, small, plotLeft, slot, area.left(), area.right(), lineH,
+                                             qMax(lineH, area.height() / 3));
+    const double plotBottom = area.bottom() - axis.bandMm;
+    const ValueLabelPlan plan =
+        planValueLabels(values, kind == ChartKind::Bar, minV, maxV, small, slot, plotBottom - area.top(), lineH);
+    const QRectF plot(plotLeft, plotBottom - plan.plotHeight, plotWidth, plan.plotHeight);
     auto yOf = [&](double v) { return plot.bottom() - (v - minV) / (maxV - minV) * plot.height(); };
     out.push_back(
         {c.name, PrimLine{QPointF(plot.left(), yOf(0)), QPointF(plot.right(), yOf(0)), 0.2, Qt::black, Qt::SolidLine}});
     out.push_back({c.name, PrimLine{plot.topLeft(), plot.bottomLeft(), 0.2, Qt::black, Qt::SolidLine}});
-    const double slot = plot.width() / values.size();
+    std::vector<QRectF> bars;
     QPointF prev;
     size_t nextLabel = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const double x = plot.left() + slot * i;
         const double y = yOf(values[i]);
-        if (c.kind == ChartKind::Bar) {
+        if (kind == ChartKind::Bar) {
             PrimRect b;
             b.rect = QRectF(QPointF(x + slot * 0.15, qMin(y, yOf(0))), QPointF(x + slot * 0.85, qMax(y, yOf(0))));
             b.fill = kPalette[i % 8];
+            bars.push_back(b.rect);
             out.push_back({c.name, b});
         } else {
             const QPointF pt(x + slot / 2, y);
             if (i > 0)
                 out.push_back({c.name, PrimLine{prev, pt, 0.4, kPalette[0], Qt::SolidLine}});
             prev = pt;
+            // A mark on every point, so that a single day shows too.
+            const double side = qMin(1.2, slot * 0.6);
+            PrimRect mark;
+            mark.rect = QRectF(pt.x() - side / 2, pt.y() - side / 2, side, side);
+            mark.fill = kPalette[0];
+            out.push_back({c.name, mark});
         }
-        out.push_back({c.name, makeText(QRectF(x, y - lineH, slot, lineH), ReportFormatter::plainNumber(values[i]),
-                                        small, ReportHAlign::Center, ReportVAlign::Bottom, false)});
         while (nextLabel < axis.labels.size() && axis.labels[nextLabel].index == int(i)) {
             const AxisLabel &l = axis.labels[nextLabel++];
             PrimText t = makeText(l.rect.translated(0, plot.bottom()), l.text, small,
@@ -276,6 +398,14 @@ void render(const ChartObject &c, const QRectF &r, ReportRenderContext &ctx, std
             out.push_back({c.name, t});
         }
     }
+    placeValueLabels(
+        c, plan, values, bars, QRectF(area.topLeft(), QPointF(area.right(), plot.bottom())),
+        [&](size_t i) {
+            const double anchor = kind == ChartKind::Bar ? qMax(values[i], 0.0) : values[i];
+            const double clear = kind == ChartKind::Bar ? 0.0 : kMarkClearMm;
+            return QPointF(plot.left() + slot * (i + 0.5), yOf(qMax(anchor, minV)) - clear);
+        },
+        out);
 }
 
 } // namespace ReportChartRenderer
