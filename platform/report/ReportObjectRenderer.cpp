@@ -19,6 +19,27 @@ using ReportObjectRenderer::qfont;
 
 namespace {
 
+// Height in layout pixels of `text` laid out in lines of `width` with the wrap mode given.
+double wrappedHeight(const QFont &font, double width, const QString &text, QTextOption::WrapMode mode)
+{
+    QPaintDevice *device = const_cast<QImage *>(&ReportObjectRenderer::layoutDevice());
+    const double leading = qMax(0.0, QFontMetricsF(font, device).leading());
+    QTextOption option;
+    option.setWrapMode(mode);
+    double height = 0;
+    for (const QString &para : text.split(u'\n')) {
+        QTextLayout layout(para, font, device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height() + leading;
+        }
+        layout.endLayout();
+    }
+    return height;
+}
+
 QRectF toMm(const QRectF &px, QPointF originMm)
 {
     return QRectF(originMm.x() + pxToMm(px.x()), originMm.y() + pxToMm(px.y()), pxToMm(px.width()),
@@ -200,10 +221,15 @@ double textHeightPx(const MemoObject &memo, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    QFontMetricsF fm(qfont(memo.font), const_cast<QImage *>(&layoutDevice()));
+    const QFont font = qfont(memo.font);
+    QFontMetricsF fm(font, const_cast<QImage *>(&layoutDevice()));
     const double w = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
     const QRectF b = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
-    return b.height() + 2;
+    // The measure above lets a word wider than the line (a list of telephone numbers, a long size) run out
+    // of the box on one line, where the painter breaks it: add the lines the painter makes beyond it.
+    const double more = wrappedHeight(font, w, text, QTextOption::WrapAtWordBoundaryOrAnywhere)
+                        - wrappedHeight(font, w, text, QTextOption::WordWrap);
+    return b.height() + qMax(0.0, more) + 2;
 }
 
 bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, QString *first, QString *rest)
@@ -217,7 +243,7 @@ bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, 
     const QFont font = qfont(memo.font);
     const double width = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // as the painter breaks lines
     const double leading = qMax(0.0, QFontMetricsF(font, const_cast<QImage *>(&layoutDevice())).leading());
     double y = 2; // the same allowance textHeightPx adds
     int cut = -1;
