@@ -346,6 +346,29 @@ private slots:
         }
     }
 
+    // A pie's legend gives each name with its amount whole; a long name gives way to the amount.
+    void pieLegendKeepsAmounts()
+    {
+        const QStringList names = {QStringLiteral("冷轧不锈钢板"), kLongName, QStringLiteral("瓦楞纸箱")};
+        const std::vector<double> amounts = {1223027214.18, 13236656.18, 150000.5};
+        const ChartRun run = runChart(names, ChartKind::Pie, 800, 200, amounts);
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(96 / 0.0254));
+        device.setDotsPerMeterY(qRound(96 / 0.0254));
+        const QFontMetricsF fm(QFont(kDefaultReportFont, 9), &device);
+        QStringList legend;
+        for (const ReportPrimitive &i : run.report.pages.front().items)
+            if (const PrimText *t = i.text(); t && i.objectName == u"Chart") {
+                legend << t->text;
+                QVERIFY2(pxToMm(fm.horizontalAdvance(t->text)) <= t->rect.width() - 0.8 + 0.05, qPrintable(t->text));
+            }
+        QCOMPARE(legend.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(legend[i].endsWith(QStringLiteral(" ") + money(amounts[size_t(i)])), qPrintable(legend[i]));
+        QCOMPARE(legend[0], names[0] + QStringLiteral(" ") + money(amounts[0]));
+        QVERIFY2(legend[1].startsWith(kLongName.left(3)) && legend[1].contains(kEllipsis), qPrintable(legend[1]));
+    }
+
     // Turned texts keep their turn through our own file of a prepared report.
     void turnSurvivesSaving()
     {
