@@ -1,4 +1,5 @@
 #include "platform/report/ReportObjectRenderer.h"
+#include "platform/report/ReportChartRenderer.h"
 #include "platform/report/ReportFormatter.h"
 
 #include <QFont>
@@ -11,27 +12,38 @@
 #include <optional>
 
 using namespace ReportUnits;
+using ReportObjectRenderer::frameAndFill;
+using ReportObjectRenderer::layoutDevice;
+using ReportObjectRenderer::makeText;
+using ReportObjectRenderer::qfont;
 
 namespace {
+
+// Height in layout pixels of `text` laid out in lines of `width` with the wrap mode given.
+double wrappedHeight(const QFont &font, double width, const QString &text, QTextOption::WrapMode mode)
+{
+    QPaintDevice *device = const_cast<QImage *>(&ReportObjectRenderer::layoutDevice());
+    const double leading = qMax(0.0, QFontMetricsF(font, device).leading());
+    QTextOption option;
+    option.setWrapMode(mode);
+    double height = 0;
+    for (const QString &para : text.split(u'\n')) {
+        QTextLayout layout(para, font, device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height() + leading;
+        }
+        layout.endLayout();
+    }
+    return height;
+}
 
 QRectF toMm(const QRectF &px, QPointF originMm)
 {
     return QRectF(originMm.x() + pxToMm(px.x()), originMm.y() + pxToMm(px.y()), pxToMm(px.width()),
                   pxToMm(px.height()));
-}
-
-void frameAndFill(const ReportObject &o, const QRectF &r, std::vector<ReportPrimitive> &out)
-{
-    if (o.frame.sides == 0 && !o.fillColor.isValid())
-        return;
-    PrimRect p;
-    p.rect = r;
-    p.fill = o.fillColor;
-    p.sides = o.frame.sides;
-    p.width = pxToMm(o.frame.width);
-    p.color = o.frame.color;
-    p.style = o.frame.style;
-    out.push_back({o.name, p});
 }
 
 QString fieldBinding(const ReportObject &o, ReportRenderContext &ctx, const QString &format)
@@ -65,41 +77,6 @@ QVariant objectValue(const ReportObject &o, ReportRenderContext &ctx)
     if (const ReportExprNode *e = t.singleExpression())
         return ReportExpression::evaluate(*e, ctx);
     return t.evaluate(ctx, QString());
-}
-
-QFont qfont(const ReportFont &f)
-{
-    QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
-    q.setPointSizeF(f.pointSize > 0 ? f.pointSize : 9);
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setUnderline(f.underline);
-    q.setStrikeOut(f.strikeOut);
-    return q;
-}
-
-const QImage &layoutDevice()
-{
-    static QImage img = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        i.setDotsPerMeterX(qRound(96 / 0.0254));
-        i.setDotsPerMeterY(qRound(96 / 0.0254));
-        return i;
-    }();
-    return img;
-}
-
-PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, ReportHAlign h, ReportVAlign v,
-                  bool wrap)
-{
-    PrimText t;
-    t.rect = r;
-    t.text = text;
-    t.font = font;
-    t.hAlign = h;
-    t.vAlign = v;
-    t.wordWrap = wrap;
-    return t;
 }
 
 void renderCheckBox(const CheckBoxObject &c, const QRectF &r, ReportRenderContext &ctx,
@@ -159,268 +136,58 @@ void renderMoneyBox(const MoneyBoxObject &m, const QRectF &r, ReportRenderContex
     }
 }
 
-const QColor kPalette[] = {QColor(0x4f, 0x81, 0xbd), QColor(0xc0, 0x50, 0x4d), QColor(0x9b, 0xbb, 0x59),
-                           QColor(0x80, 0x64, 0xa2), QColor(0x4b, 0xac, 0xc6), QColor(0xf7, 0x96, 0x46),
-                           QColor(0x2c, 0x4d, 0x75), QColor(0x77, 0x2c, 0x2a)};
-
-// The category labels under a bar or line chart's axis. Each label is centred under its slot when the
-// labels fit; otherwise they are turned (45°, then 90°) into a band under the axis that may grow up to a
-// share of the chart; when even turned labels crowd each other, only every n-th one is printed (always the
-// first and the last). Widths are measured with the chart's font on the 96 dpi device memo heights use,
-// so the same data gives the same primitives on every output.
-struct AxisLabel
-{
-    int index = 0; // the category
-    QString text;
-    QRectF rect; // relative to the axis: y = 0 is the plot's bottom
-    double rotation = 0;
-};
-
-struct AxisLabels
-{
-    double bandMm = 0; // height under the axis the labels take
-    std::vector<AxisLabel> labels;
-};
-
-int cutCount(const AxisLabels &l, const QStringList &labels)
-{
-    return int(
-        std::count_if(l.labels.begin(), l.labels.end(), [&](const AxisLabel &a) { return a.text != labels[a.index]; }));
-}
-
-constexpr double kLabelInsetMm = 0.4; // the painter insets texts by this on both sides
-constexpr double kLabelSlackMm = 0.3; // screen and printer fonts come out a little wider than measured
-constexpr double kLabelGapMm = 0.6;   // clear space between two labels
-
-std::optional<AxisLabels> tryAxisLabels(const QStringList &labels, const std::vector<double> &widths,
-                                        const QFontMetricsF &fm, double angle, int step, double minKeepMm,
-                                        double plotLeft, double slot, double areaLeft, double areaRight, double lineH,
-                                        double maxBandMm)
-{
-    const int n = int(labels.size());
-    const double th = pxToMm(fm.height());
-    const double pad = kLabelInsetMm * 2 + kLabelSlackMm; // box length beyond the text's own width
-    std::vector<int> shown;
-    for (int i = 0; i < n - 1; i += step)
-        shown.push_back(i);
-    shown.push_back(n - 1);
-    AxisLabels out;
-    auto elide = [&](int i, double availMm) -> std::optional<QString> {
-        if (qMin(widths[size_t(i)], minKeepMm) > availMm)
-            return std::nullopt; // it would lose more than a label may
-        if (widths[size_t(i)] <= availMm)
-            return labels[i];
-        const QString e = fm.elidedText(labels[i], Qt::ElideRight, mmToPx(qMax(0.0, availMm)));
-        if (e.isEmpty() || pxToMm(fm.horizontalAdvance(e)) > availMm) // not even the ellipsis fits
-            return std::nullopt;
-        return e;
-    };
-    auto widthOf = [&](const QString &t, int i) {
-        return t == labels[i] ? widths[size_t(i)] : pxToMm(fm.horizontalAdvance(t));
-    };
-    if (angle == 0) {
-        out.bandMm = lineH;
-        if (step == 1) {
-            // Every label in its own slot, as wide as the slot.
-            for (int i = 0; i < n; ++i) {
-                const auto t = elide(i, slot - pad);
-                if (!t)
-                    return std::nullopt;
-                out.labels.push_back({i, *t, QRectF(plotLeft + slot * i, 0, slot, lineH), 0});
-            }
-            return out;
-        }
-        // Thinned: a label may spread over the empty slots beside it, kept inside the chart.
-        double avail = qMin(step * slot - kLabelGapMm, areaRight - areaLeft) - pad;
-        if (shown.size() == 2) // just the first and the last: they share the width
-            avail = qMin(avail, (areaRight - areaLeft - kLabelGapMm) / 2 - pad);
-        std::vector<AxisLabel> placed;
-        for (int i : shown) {
-            const auto t = elide(i, avail);
-            if (!t)
-                return std::nullopt;
-            const double w = widthOf(*t, i) + pad;
-            double left = plotLeft + slot * (i + 0.5) - w / 2;
-            left = qBound(areaLeft, left, areaRight - w);
-            placed.push_back({i, *t, QRectF(left, 0, w, lineH), 0});
-        }
-        // The last label is always printed: the one before it gives way when they meet.
-        while (placed.size() > 2
-               && placed[placed.size() - 2].rect.right() + kLabelGapMm > placed.back().rect.left() + 1e-9) {
-            placed.erase(placed.end() - 2);
-        }
-        for (size_t k = 1; k < placed.size(); ++k)
-            if (placed[k - 1].rect.right() + kLabelGapMm > placed[k].rect.left() + 1e-9)
-                return std::nullopt;
-        out.labels = std::move(placed);
-        return out;
-    }
-    // Turned: each text reads upwards and ends under its slot's centre, just below the axis; parallel
-    // neighbours must be a line height apart across the text direction.
-    const double a = qDegreesToRadians(angle);
-    const double sinA = std::sin(a), cosA = std::abs(std::cos(a)) < 1e-9 ? 0.0 : std::cos(a);
-    if (step * slot * sinA < th + kLabelGapMm - 1e-9)
-        return std::nullopt;
-    const double top = 0.5; // clear of the axis line
-    const double maxBox = (maxBandMm - top - th * cosA) / sinA;
-    double band = lineH;
-    for (int i : shown) {
-        const double ax = plotLeft + slot * (i + 0.5);
-        double box = maxBox;
-        if (cosA > 0) // the text's lower end reaches left of its slot: keep it inside the chart
-            box = qMin(box, (ax - areaLeft - th / 2 * sinA) / cosA);
-        const auto t = elide(i, box - pad);
-        if (!t)
-            return std::nullopt;
-        const double len = widthOf(*t, i) + pad;
-        const QPointF anchor(ax, top + th / 2 * cosA); // the middle of the text box's right end
-        const QPointF centre(anchor.x() - len / 2 * cosA, anchor.y() + len / 2 * sinA);
-        out.labels.push_back({i, *t, QRectF(centre.x() - len / 2, centre.y() - th / 2, len, th), angle});
-        band = qMax(band, top + len * sinA + th * cosA);
-    }
-    out.bandMm = band;
-    return out;
-}
-
-AxisLabels layoutAxisLabels(const QStringList &labels, const ReportFont &font, double plotLeft, double slot,
-                            double areaLeft, double areaRight, double lineH, double maxBandMm)
-{
-    const QFontMetricsF fm(qfont(font), const_cast<QImage *>(&layoutDevice()));
-    std::vector<double> widths;
-    for (const QString &l : labels)
-        widths.push_back(pxToMm(fm.horizontalAdvance(l)));
-    const int n = int(labels.size());
-    // A label is cut short (with an ellipsis) only past about six lines' height of text, so names stay
-    // recognisable and dates are never cut, and a long name is cut rather than hiding the others. Of the
-    // turns that fit, the one cutting the fewest labels wins (the least turned on a tie). A chart too small
-    // for that keeps half as much of fewer labels, and only then is any cut better than overlap.
-    const double th = pxToMm(fm.height());
-    for (double minKeep : {6 * th, 3 * th, 0.0})
-        for (int step = 1; step <= qMax(1, n - 1); ++step) {
-            std::optional<AxisLabels> best;
-            for (double angle : {0.0, 45.0, 90.0})
-                if (auto l = tryAxisLabels(labels, widths, fm, angle, step, minKeep, plotLeft, slot, areaLeft,
-                                           areaRight, lineH, maxBandMm))
-                    if (!best || cutCount(*l, labels) < cutCount(*best, labels))
-                        best = std::move(l);
-            if (best)
-                return *best;
-        }
-    return AxisLabels{lineH, {}};
-}
-
-void renderChart(const ChartObject &c, const QRectF &r, ReportRenderContext &ctx, std::vector<ReportPrimitive> &out)
-{
-    frameAndFill(c, r, out);
-    QStringList labels;
-    std::vector<double> values;
-    if (auto src = ctx.dataSource(c.dataSet)) {
-        const int fc = src->fieldIndex(c.categoryField), fv = src->fieldIndex(c.valueField);
-        for (int i = 0; i < src->rowCount() && i < 200; ++i) {
-            labels << ReportExpression::toText(src->value(i, fc));
-            values.push_back(ReportExpression::toNumber(src->value(i, fv)));
-        }
-    } else {
-        ctx.warn(QStringLiteral("图表 %1 的数据集 %2 不存在").arg(c.name, c.dataSet));
-    }
-    QRectF area = r.adjusted(2, 2, -2, -2);
-    ReportFont small = c.font;
-    const double lineH = pxToMm(small.pointSize * 96 / 72 * 1.4);
-    if (!c.title.isEmpty()) {
-        ReportFont tf = c.font;
-        tf.bold = true;
-        out.push_back({c.name, makeText(QRectF(area.left(), area.top(), area.width(), lineH), c.title, tf,
-                                        ReportHAlign::Center, ReportVAlign::Center, false)});
-        area.setTop(area.top() + lineH);
-    }
-    if (values.empty())
-        return;
-    if (c.kind == ChartKind::Pie) {
-        double total = 0;
-        for (double v : values)
-            total += qMax(0.0, v);
-        if (total <= 0)
-            return;
-        const double legendW = area.width() * 0.35;
-        const double d = qMin(area.width() - legendW, area.height());
-        const QPointF centre(area.left() + d / 2, area.top() + area.height() / 2);
-        double start = -90;
-        for (size_t i = 0; i < values.size(); ++i) {
-            const double sweep = 360.0 * qMax(0.0, values[i]) / total;
-            PrimPolygon p;
-            p.points << centre;
-            const int steps = qMax(2, int(sweep / 3));
-            for (int s = 0; s <= steps; ++s) {
-                const double a = qDegreesToRadians(start + sweep * s / steps);
-                p.points << QPointF(centre.x() + d / 2 * std::cos(a), centre.y() + d / 2 * std::sin(a));
-            }
-            p.fill = kPalette[i % 8];
-            p.color = Qt::white;
-            out.push_back({c.name, p});
-            start += sweep;
-            const QRectF legend(area.right() - legendW, area.top() + i * lineH, legendW, lineH);
-            if (legend.bottom() <= area.bottom()) {
-                PrimRect sw;
-                sw.rect = QRectF(legend.left(), legend.top() + lineH * 0.2, lineH * 0.6, lineH * 0.6);
-                sw.fill = kPalette[i % 8];
-                out.push_back({c.name, sw});
-                out.push_back(
-                    {c.name, makeText(legend.adjusted(lineH, 0, 0, 0),
-                                      labels[int(i)] + QStringLiteral(" ") + ReportFormatter::plainNumber(values[i]),
-                                      small, ReportHAlign::Left, ReportVAlign::Center, false)});
-            }
-        }
-        return;
-    }
-    double maxV = 0, minV = 0;
-    for (double v : values) {
-        maxV = qMax(maxV, v);
-        minV = qMin(minV, v);
-    }
-    if (maxV == minV)
-        maxV = minV + 1;
-    const double plotLeft = area.left() + 2, plotWidth = area.width() - 4;
-    // The labels' band may take up to a third of the chart, never less than the one line it always had.
-    const AxisLabels axis = layoutAxisLabels(labels, small, plotLeft, plotWidth / values.size(), area.left(),
-                                             area.right(), lineH, qMax(lineH, area.height() / 3));
-    const QRectF plot(plotLeft, area.top() + lineH, plotWidth, area.height() - lineH - axis.bandMm);
-    auto yOf = [&](double v) { return plot.bottom() - (v - minV) / (maxV - minV) * plot.height(); };
-    out.push_back(
-        {c.name, PrimLine{QPointF(plot.left(), yOf(0)), QPointF(plot.right(), yOf(0)), 0.2, Qt::black, Qt::SolidLine}});
-    out.push_back({c.name, PrimLine{plot.topLeft(), plot.bottomLeft(), 0.2, Qt::black, Qt::SolidLine}});
-    const double slot = plot.width() / values.size();
-    QPointF prev;
-    size_t nextLabel = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const double x = plot.left() + slot * i;
-        const double y = yOf(values[i]);
-        if (c.kind == ChartKind::Bar) {
-            PrimRect b;
-            b.rect = QRectF(QPointF(x + slot * 0.15, qMin(y, yOf(0))), QPointF(x + slot * 0.85, qMax(y, yOf(0))));
-            b.fill = kPalette[i % 8];
-            out.push_back({c.name, b});
-        } else {
-            const QPointF pt(x + slot / 2, y);
-            if (i > 0)
-                out.push_back({c.name, PrimLine{prev, pt, 0.4, kPalette[0], Qt::SolidLine}});
-            prev = pt;
-        }
-        out.push_back({c.name, makeText(QRectF(x, y - lineH, slot, lineH), ReportFormatter::plainNumber(values[i]),
-                                        small, ReportHAlign::Center, ReportVAlign::Bottom, false)});
-        while (nextLabel < axis.labels.size() && axis.labels[nextLabel].index == int(i)) {
-            const AxisLabel &l = axis.labels[nextLabel++];
-            PrimText t = makeText(l.rect.translated(0, plot.bottom()), l.text, small,
-                                  l.rotation == 0 ? ReportHAlign::Center : ReportHAlign::Right,
-                                  l.rotation == 0 ? ReportVAlign::Top : ReportVAlign::Center, false);
-            t.rotation = l.rotation;
-            out.push_back({c.name, t});
-        }
-    }
-}
-
 } // namespace
 
 namespace ReportObjectRenderer {
+
+void frameAndFill(const ReportObject &o, const QRectF &r, std::vector<ReportPrimitive> &out)
+{
+    if (o.frame.sides == 0 && !o.fillColor.isValid())
+        return;
+    PrimRect p;
+    p.rect = r;
+    p.fill = o.fillColor;
+    p.sides = o.frame.sides;
+    p.width = pxToMm(o.frame.width);
+    p.color = o.frame.color;
+    p.style = o.frame.style;
+    out.push_back({o.name, p});
+}
+
+QFont qfont(const ReportFont &f)
+{
+    QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
+    q.setPointSizeF(f.pointSize > 0 ? f.pointSize : 9);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    return q;
+}
+
+const QImage &layoutDevice()
+{
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(qRound(96 / 0.0254));
+        i.setDotsPerMeterY(qRound(96 / 0.0254));
+        return i;
+    }();
+    return img;
+}
+
+PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, ReportHAlign h, ReportVAlign v,
+                  bool wrap)
+{
+    PrimText t;
+    t.rect = r;
+    t.text = text;
+    t.font = font;
+    t.hAlign = h;
+    t.vAlign = v;
+    t.wordWrap = wrap;
+    return t;
+}
 
 QStringList moneyCells(double amount, int digits, bool currency)
 {
@@ -454,10 +221,15 @@ double textHeightPx(const MemoObject &memo, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    QFontMetricsF fm(qfont(memo.font), const_cast<QImage *>(&layoutDevice()));
+    const QFont font = qfont(memo.font);
+    QFontMetricsF fm(font, const_cast<QImage *>(&layoutDevice()));
     const double w = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
     const QRectF b = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
-    return b.height() + 2;
+    // The measure above lets a word wider than the line (a list of telephone numbers, a long size) run out
+    // of the box on one line, where the painter breaks it: add the lines the painter makes beyond it.
+    const double more = wrappedHeight(font, w, text, QTextOption::WrapAtWordBoundaryOrAnywhere)
+                        - wrappedHeight(font, w, text, QTextOption::WordWrap);
+    return b.height() + qMax(0.0, more) + 2;
 }
 
 bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, QString *first, QString *rest)
@@ -471,7 +243,7 @@ bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, 
     const QFont font = qfont(memo.font);
     const double width = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // as the painter breaks lines
     const double leading = qMax(0.0, QFontMetricsF(font, const_cast<QImage *>(&layoutDevice())).leading());
     double y = 2; // the same allowance textHeightPx adds
     int cut = -1;
@@ -584,7 +356,7 @@ void render(const ReportObject &o, QPointF originMm, double heightPx, ReportRend
         renderMoneyBox(static_cast<const MoneyBoxObject &>(o), r, ctx, out);
         break;
     case ReportObjectType::Chart:
-        renderChart(static_cast<const ChartObject &>(o), r, ctx, out);
+        ReportChartRenderer::render(static_cast<const ChartObject &>(o), r, ctx, out);
         break;
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportTemplate.h"
 
+#include <QFont>
+#include <QImage>
 #include <memory>
 
 // What object rendering needs from the running preparation.
@@ -30,6 +32,13 @@ void renderBlank(const ReportObject &object, QPointF originMm, double heightPx, 
 // `originMm`: the band's top-left corner on the page; `heightPx`: the object's height after stretching.
 void render(const ReportObject &object, QPointF originMm, double heightPx, ReportRenderContext &ctx,
             std::vector<ReportPrimitive> &out, const QString *memoTextDone = nullptr);
+// Pieces the object and chart renderers share.
+void frameAndFill(const ReportObject &o, const QRectF &r, std::vector<ReportPrimitive> &out);
+QFont qfont(const ReportFont &f);
+// The 96 dpi device texts are measured on, so every output gets the same primitives.
+const QImage &layoutDevice();
+PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, ReportHAlign h, ReportVAlign v,
+                  bool wrap);
 // A money amount as the digit cells print it (right-aligned, fen last); empty when it does not fit.
 QStringList moneyCells(double amount, int digits, bool currency);
 } // namespace ReportObjectRenderer

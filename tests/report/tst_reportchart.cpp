@@ -5,7 +5,9 @@
 #include "platform/report/ReportPreparer.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace ReportUnits;
@@ -18,7 +20,8 @@ struct ChartRun
     QRectF chartMm; // where the chart lies on the page
 };
 
-ChartRun runChart(const QStringList &labels, ChartKind kind, double widthPx, double heightPx)
+ChartRun runChart(const QStringList &labels, ChartKind kind, double widthPx, double heightPx,
+                  const std::vector<double> &amounts = {})
 {
     ReportLayout layout;
     ReportPage *page = layout.addPage();
@@ -35,7 +38,7 @@ ChartRun runChart(const QStringList &labels, ChartKind kind, double widthPx, dou
 
     auto rows = std::make_shared<ReportMemoryRows>(QStringList{"Name", "Amount"});
     for (int i = 0; i < labels.size(); ++i)
-        rows->addRow({labels[i], 100 + 37 * ((i * 7) % 11)});
+        rows->addRow({labels[i], amounts.empty() ? QVariant(100 + 37 * ((i * 7) % 11)) : QVariant(amounts[size_t(i)])});
     ReportDataRegistry reg;
     reg.registerSource("FTest.Rows", rows);
     ReportVariables vars;
@@ -71,6 +74,36 @@ QStringList days(int n)
     for (int d = 1; d <= n; ++d)
         out << QDate(2026, 3, d).toString(Qt::ISODate);
     return out;
+}
+
+// A trader's turnover: ten-digit amounts with cents, the largest 1,223,027,214.18.
+std::vector<double> bigAmounts(int n)
+{
+    std::vector<double> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(i == n / 2 ? 1223027214.18 : std::round(1223027214.18 * (0.3 + 0.06 * ((i * 7) % 11))) + 0.18);
+    return out;
+}
+
+// Product names of 12-17 characters.
+QStringList productNames(int n)
+{
+    static const QStringList stems = {QStringLiteral("冷轧不锈钢板"), QStringLiteral("镀锌方管"),
+                                      QStringLiteral("铝合金型材"), QStringLiteral("铜芯电线BVR"),
+                                      QStringLiteral("瓦楞纸箱五层")};
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << stems[i % stems.size()] + QStringLiteral("规格%1×1250×2500").arg(i + 1);
+    return out;
+}
+
+// How the summaries print money: thousands separators, two decimals.
+QString money(double v) { return QLocale(QLocale::English).toString(v, 'f', 2); }
+
+bool looksLikeAmount(const QString &t)
+{
+    static const QRegularExpression re(QStringLiteral("^-?[0-9,]+\\.[0-9]{2}$"));
+    return re.match(t).hasMatch();
 }
 
 const QString kEllipsis = QStringLiteral("…");
@@ -218,6 +251,122 @@ private slots:
             QCOMPARE(second[i].rect, shown[i].rect);
             QCOMPARE(second[i].rotation, shown[i].rotation);
         }
+    }
+
+    // The values over the bars: the money format, whole, upright or turned, and apart from each other,
+    // from the category labels and from the other bars; the tallest bar always keeps its value.
+    void valueLabels_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("one day, bar") << 1 << int(ChartKind::Bar);
+        QTest::newRow("one day, line") << 1 << int(ChartKind::Line);
+        QTest::newRow("38 products") << 38 << int(ChartKind::Bar);
+        QTest::newRow("38 days, line") << 38 << int(ChartKind::Line);
+        QTest::newRow("200 products") << 200 << int(ChartKind::Bar);
+    }
+    void valueLabels()
+    {
+        QFETCH(int, count);
+        QFETCH(int, kind);
+        const QStringList names = productNames(count);
+        const std::vector<double> amounts = bigAmounts(count);
+        // The charts of the summaries: page-wide on A4 landscape.
+        const ChartRun run = runChart(names, ChartKind(kind), 1047, 400, amounts);
+        const PreparedPage &page = run.report.pages.front();
+        const QString dir = qEnvironmentVariable("CHART_PNG_DIR"); // to look at, as above
+        if (!dir.isEmpty()) {
+            const QImage img = ReportPainter::renderPage(page, 150);
+            const double s = 150 / 25.4;
+            img.copy(QRectF(run.chartMm.topLeft() * s, run.chartMm.size() * s).toAlignedRect().adjusted(-4, -4, 4, 4))
+                .save(dir + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
+        }
+
+        const bool asBars = ChartKind(kind) == ChartKind::Bar || count == 1; // one day shows as a bar
+        std::vector<QRectF> bars, marks;
+        std::vector<PrimText> values, others;
+        for (const ReportPrimitive &i : page.items) {
+            if (i.objectName != u"Chart")
+                continue;
+            if (const auto *r = std::get_if<PrimRect>(&i.data); r && r->fill.isValid())
+                (asBars ? bars : marks).push_back(r->rect);
+            if (const PrimText *t = i.text())
+                (looksLikeAmount(t->text) ? values : others).push_back(*t);
+        }
+        // Each category shows: a bar, or a mark on its point.
+        QCOMPARE(int(asBars ? bars.size() : marks.size()), count);
+        const std::vector<QRectF> &anchors = asBars ? bars : marks;
+        for (const QRectF &r : anchors)
+            QVERIFY(r.width() > 0 && r.height() > 0);
+
+        QVERIFY(!values.empty());
+        bool tallestShown = false;
+        const int tallest = int(std::max_element(amounts.begin(), amounts.end()) - amounts.begin());
+        for (const PrimText &t : values) {
+            // Its category: the bar or point under it.
+            const double x = t.outline().boundingRect().center().x();
+            size_t at = 0;
+            for (size_t k = 1; k < anchors.size(); ++k)
+                if (std::abs(anchors[k].center().x() - x) < std::abs(anchors[at].center().x() - x))
+                    at = k;
+            QCOMPARE(t.text, money(amounts[at]));
+            tallestShown = tallestShown || int(at) == tallest;
+            QVERIFY2(t.rotation == 0 || t.rotation == 90, qPrintable(t.text));
+            for (size_t k = 0; k < bars.size(); ++k)
+                if (k != at)
+                    QVERIFY2(!t.outline().boundingRect().intersects(bars[k]), qPrintable(t.text));
+        }
+        QVERIFY(tallestShown);
+        if (count == 1)
+            QCOMPARE(values.size(), size_t(1));
+        // No text printed as a bare number with more decimals, or cut.
+        for (const PrimText &t : others)
+            QVERIFY2(!t.text.contains(QRegularExpression(QStringLiteral("[0-9]\\.[0-9]{3}"))), qPrintable(t.text));
+
+        QImage device(1, 1, QImage::Format_ARGB32); // 96 dpi, as layouts are measured
+        device.setDotsPerMeterX(qRound(96 / 0.0254));
+        device.setDotsPerMeterY(qRound(96 / 0.0254));
+        const QFontMetricsF fm(QFont(kDefaultReportFont, 9), &device);
+        std::vector<PrimText> all = values;
+        all.insert(all.end(), others.begin(), others.end());
+        for (size_t a = 0; a < all.size(); ++a) {
+            const QRectF bounds = all[a].outline().boundingRect();
+            QVERIFY2(run.chartMm.adjusted(-0.01, -0.01, 0.01, 0.01).contains(bounds), qPrintable(all[a].text));
+            if (looksLikeAmount(all[a].text)) // whole in its box
+                QVERIFY2(pxToMm(fm.horizontalAdvance(all[a].text)) <= all[a].rect.width() - 0.8 + 0.05,
+                         qPrintable(all[a].text));
+            for (size_t b = a + 1; b < all.size(); ++b) {
+                QPainterPath pa, pb;
+                pa.addPolygon(all[a].outline());
+                pb.addPolygon(all[b].outline());
+                const QRectF common = pa.intersected(pb).boundingRect();
+                QVERIFY2(common.width() * common.height() < 0.01,
+                         qPrintable(all[a].text + QStringLiteral(" / ") + all[b].text));
+            }
+        }
+    }
+
+    // A pie's legend gives each name with its amount whole; a long name gives way to the amount.
+    void pieLegendKeepsAmounts()
+    {
+        const QStringList names = {QStringLiteral("冷轧不锈钢板"), kLongName, QStringLiteral("瓦楞纸箱")};
+        const std::vector<double> amounts = {1223027214.18, 13236656.18, 150000.5};
+        const ChartRun run = runChart(names, ChartKind::Pie, 800, 200, amounts);
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(96 / 0.0254));
+        device.setDotsPerMeterY(qRound(96 / 0.0254));
+        const QFontMetricsF fm(QFont(kDefaultReportFont, 9), &device);
+        QStringList legend;
+        for (const ReportPrimitive &i : run.report.pages.front().items)
+            if (const PrimText *t = i.text(); t && i.objectName == u"Chart") {
+                legend << t->text;
+                QVERIFY2(pxToMm(fm.horizontalAdvance(t->text)) <= t->rect.width() - 0.8 + 0.05, qPrintable(t->text));
+            }
+        QCOMPARE(legend.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(legend[i].endsWith(QStringLiteral(" ") + money(amounts[size_t(i)])), qPrintable(legend[i]));
+        QCOMPARE(legend[0], names[0] + QStringLiteral(" ") + money(amounts[0]));
+        QVERIFY2(legend[1].startsWith(kLongName.left(3)) && legend[1].contains(kEllipsis), qPrintable(legend[1]));
     }
 
     // Turned texts keep their turn through our own file of a prepared report.

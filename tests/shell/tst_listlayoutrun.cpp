@@ -11,6 +11,9 @@
 #include "tests/common/ListLayoutRows.h"
 #include "tests/common/TestFixture.h"
 
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QtTest>
 
 using ListLayoutRun::Mode;
@@ -31,6 +34,7 @@ private slots:
     void previewAndPrint();
     void designSavesIntoRow();
     void foreignLayoutRefused();
+    void sendLogPrintsEveryReceiver();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -227,6 +231,50 @@ void TestListLayoutRun::foreignLayoutRefused()
         QCOMPARE(m_fx->messages().boxes().front().icon, MessageService::Icon::Error);
         QVERIFY(m_fx->messages().modals().isEmpty());
     }
+}
+
+// The delivered send log previewed: a send to seven numbers prints every number, its row grown to the
+// lines the list takes, so none is cut at the top or bottom of the row.
+void TestListLayoutRun::sendLogPrintsEveryReceiver()
+{
+    QFile file(QStringLiteral(TEST_SOURCE_DIR "/resources/listlayouts/E001.rmf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(ListLayoutRows::install(*m_fx, QStringLiteral("E001"), QStringLiteral("短信发送记录"), file.readAll()));
+    const QString receivers =
+        QStringLiteral("13800000001,13800000002,13800000003,13800000004,13800000005,13800000006,13800000007");
+    const QString key = QStringLiteral("FrmSMSSendEvent.SMSLog");
+    auto rows = std::make_shared<ReportMemoryRows>(QStringList{"fUserID", "fUser", "fMobNO", "fSTime", "fMSB"});
+    rows->addRow({"001", "张会计", receivers, "2026-03-05 08:30:00", "货已发出，请于月底前付清货款并回复确认"});
+    rows->addRow({"001", "张会计", "13900000009", "2026-03-06 09:15:00", "请查收"});
+    ReportDataRegistry::global().registerSource(key, rows);
+    PreparedPage page;
+    m_fx->messages().setModalHandler([&](QDialog *d) {
+        if (qobject_cast<ReportPreviewWindow *>(d))
+            page = m_main->RMReportAll->prepared().pages.front();
+        return int(QDialog::Rejected);
+    });
+    const Outcome out =
+        ListLayoutRun::run({QStringLiteral("E001"), QStringLiteral("短信发送记录"), {}, Mode::Preview, nullptr});
+    ReportDataRegistry::global().unregister(key);
+    QCOMPARE(out, Outcome::Done);
+    QCOMPARE(m_fx->messages().modals().size(), 1);
+
+    std::vector<const PrimText *> cells;
+    for (const ReportPrimitive &p : page.items)
+        if (const PrimText *t = p.text(); t && p.objectName == u"DMobile")
+            cells.push_back(t);
+    QCOMPARE(cells.size(), size_t(2));
+    QCOMPARE(cells.front()->text, receivers);
+    // Two numbers with their commas on a line: seven numbers take four lines, and the row holds them.
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(96 / 0.0254));
+    device.setDotsPerMeterY(qRound(96 / 0.0254));
+    QFont font(cells.front()->font.family);
+    font.setPointSizeF(cells.front()->font.pointSize);
+    const QFontMetricsF fm(font, &device);
+    QVERIFY2(ReportUnits::mmToPx(cells.front()->rect.height()) >= 4 * fm.height(),
+             qPrintable(QString::number(cells.front()->rect.height())));
+    QVERIFY(cells.front()->rect.height() > cells.back()->rect.height());
 }
 
 QTEST_MAIN(TestListLayoutRun)
