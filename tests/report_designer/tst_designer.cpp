@@ -117,6 +117,26 @@ ReportLayout sampleLayout()
     return l;
 }
 
+// The designer shown on the sample layout at 100 %.
+bool showSampleAt100(ReportDesigner &d)
+{
+    d.resize(1000, 700);
+    d.show();
+    if (!QTest::qWaitForWindowExposed(&d) || !d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr))
+        return false;
+    d.action("actZoom100")->trigger();
+    return true;
+}
+
+// The canvas item that draws the named object.
+ObjectItem *itemOf(ReportDesigner &d, const QString &name)
+{
+    for (QGraphicsItem *i : d.scene()->items())
+        if (i->type() == ObjectItem::Type && static_cast<ObjectItem *>(i)->name() == name)
+            return static_cast<ObjectItem *>(i);
+    return nullptr;
+}
+
 } // namespace
 
 class TstDesigner : public QObject
@@ -903,11 +923,7 @@ private slots:
     void leftAndTopFromPaperEdge()
     {
         ReportDesigner d;
-        d.resize(1000, 700);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
-        d.action("actZoom100")->trigger();
+        QVERIFY(showSampleAt100(d));
         d.scene()->selectObjects({"Name"}); // master data band: 10 mm margin, 40 px title band above
         auto *left = d.findChild<QDoubleSpinBox *>("prop_left");
         auto *top = d.findChild<QDoubleSpinBox *>("prop_top");
@@ -925,10 +941,7 @@ private slots:
         QCOMPARE(top->value(), 30.0);
 
         // the canvas draws it there, and the pointer on its top-left corner reads the same numbers
-        ObjectItem *item = nullptr;
-        for (QGraphicsItem *i : d.scene()->items())
-            if (i->type() == ObjectItem::Type && static_cast<ObjectItem *>(i)->name() == "Name")
-                item = static_cast<ObjectItem *>(i);
+        ObjectItem *item = itemOf(d, "Name");
         QVERIFY(item);
         QCOMPARE(item->paperRect().topLeft(), QPointF(mmToPx(21), mmToPx(30)));
         d.view()->scale(4, 4); // a screen pixel is then well under the 0.1 mm shown
@@ -1096,11 +1109,7 @@ private slots:
     void shiftClickExtendsSelection()
     {
         ReportDesigner d;
-        d.resize(1000, 700);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
-        d.action("actZoom100")->trigger();
+        QVERIFY(showSampleAt100(d));
         const QPointF band = DesignerOps::bandOrigin(*d.scene()->page(), 1);
         const QPoint name = toView(d, band + QPointF(60, 12));   // inside "Name" (0, 2, 120, 20)
         const QPoint money = toView(d, band + QPointF(240, 12)); // inside "Money" (200, 4, 80, 16)
@@ -1233,10 +1242,7 @@ private slots:
 
         ReportDesigner d;
         QVERIFY(d.openBytes(ReportLayoutIO::save(l), "t", nullptr));
-        ObjectItem *item = nullptr;
-        for (QGraphicsItem *i : d.scene()->items())
-            if (i->type() == ObjectItem::Type && static_cast<ObjectItem *>(i)->name() == object)
-                item = static_cast<ObjectItem *>(i);
+        ObjectItem *item = itemOf(d, object);
         QVERIFY(item && !item->isSelected());
         QImage onCanvas(box.size(), QImage::Format_RGB32);
         onCanvas.setDotsPerMeterX(printed.dotsPerMeterX());
