@@ -221,6 +221,10 @@ bool TFrmSelectReport::runFunction(DevFunction f, const QString &fileIn)
     case DevFunction::Delete:
         if (r < 0)
             return false;
+        // A stored layout cannot be brought back once deleted: ask first.
+        if (!MessageService::askYesNo(this, QStringLiteral("您确定要删除打印样式“") + m_layouts[r].name
+                                                + QStringLiteral("”吗？")))
+            return false;
         if (!m_store.remove(m_layouts[r].id, &error)) {
             MessageService::error(this, error);
             return false;

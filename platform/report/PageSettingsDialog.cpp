@@ -115,6 +115,37 @@ PageSettingsDialog::PageSettingsDialog(QWidget *parent, Scope scope) : QDialog(p
     v->addWidget(buttons);
 
     connect(m_paper, &QComboBox::currentIndexChanged, this, &PageSettingsDialog::onPaperChanged);
+    connect(m_landscape, &QRadioButton::toggled, this, &PageSettingsDialog::onOrientationChosen);
+    connect(m_width, &QDoubleSpinBox::valueChanged, this, &PageSettingsDialog::showOrientationOfSize);
+    connect(m_height, &QDoubleSpinBox::valueChanged, this, &PageSettingsDialog::showOrientationOfSize);
+}
+
+// The width and height boxes show the page as it prints. Choosing an orientation turns the page only
+// when it does not already lie that way: a 210×93 form is wide, so "横向" keeps it wide.
+void PageSettingsDialog::onOrientationChosen()
+{
+    if (m_settingSize)
+        return;
+    const double w = m_width->value(), h = m_height->value();
+    if (w == h || (w > h) == m_landscape->isChecked())
+        return;
+    m_settingSize = true;
+    m_width->setValue(h);
+    m_height->setValue(w);
+    m_settingSize = false;
+}
+
+// A custom page wider than tall is a landscape page, whatever the boxes were typed in.
+void PageSettingsDialog::showOrientationOfSize()
+{
+    if (m_settingSize)
+        return;
+    const double w = m_width->value(), h = m_height->value();
+    if (w == h)
+        return;
+    m_settingSize = true;
+    (w > h ? m_landscape : m_portrait)->setChecked(true);
+    m_settingSize = false;
 }
 
 void PageSettingsDialog::onPaperChanged()
@@ -124,8 +155,11 @@ void PageSettingsDialog::onPaperChanged()
     m_width->setEnabled(!standard);
     m_height->setEnabled(!standard);
     if (standard) {
-        m_width->setValue(size.widthMm);
-        m_height->setValue(size.heightMm);
+        const bool land = m_landscape->isChecked();
+        m_settingSize = true;
+        m_width->setValue(land ? size.heightMm : size.widthMm);
+        m_height->setValue(land ? size.widthMm : size.heightMm);
+        m_settingSize = false;
     }
 }
 
@@ -135,11 +169,14 @@ void PageSettingsDialog::load(const ReportPage &page)
     PaperSize std;
     const int i = PaperSize::standard(page.paper.name, &std) ? m_paper->findText(std.name) : -1;
     m_paper->setCurrentIndex(i >= 0 ? i : m_paper->findText(kCustom));
-    onPaperChanged();
-    // A stored size wins over the name's usual size (the paper may have been cut to fit).
-    m_width->setValue(page.paper.widthMm);
-    m_height->setValue(page.paper.heightMm);
+    m_settingSize = true;
     (page.landscape ? m_landscape : m_portrait)->setChecked(true);
+    m_settingSize = false;
+    onPaperChanged();
+    // A stored size wins over the name's usual size (the paper may have been cut to fit). Shown as the page
+    // prints: width across, height down.
+    m_width->setValue(page.pageWidthMm());
+    m_height->setValue(page.pageHeightMm());
     m_left->setValue(page.marginLeft);
     m_top->setValue(page.marginTop);
     m_right->setValue(page.marginRight);
@@ -180,9 +217,8 @@ void PageSettingsDialog::chooseBackground()
 
 bool PageSettingsDialog::validate(QString *error) const
 {
-    const bool land = m_landscape->isChecked();
-    const double w = land ? m_height->value() : m_width->value();
-    const double h = land ? m_width->value() : m_height->value();
+    const double w = m_width->value();
+    const double h = m_height->value();
     if (m_scope == Scope::OnePage && m_name->text().trimmed().isEmpty()) {
         *error = QStringLiteral("页面名称不能为空！");
         return false;
@@ -211,9 +247,21 @@ bool PageSettingsDialog::store(ReportPage &page) const
         page.name = m_name->text().trimmed();
     const QString paper = m_paper->currentText();
     page.paper.name = paper == kCustom ? QStringLiteral("Custom") : paper;
-    page.paper.widthMm = m_width->value();
-    page.paper.heightMm = m_height->value();
-    page.landscape = m_landscape->isChecked();
+    const double w = m_width->value(), h = m_height->value();
+    const bool samePage = before.paper.name == page.paper.name && qAbs(before.pageWidthMm() - w) < 0.005
+                          && qAbs(before.pageHeightMm() - h) < 0.005;
+    if (samePage) {
+        // kept as stored: a custom page may be kept either way round with the same meaning
+    } else if (paper == kCustom) {
+        // a custom paper is the page itself, upright as it is fed
+        page.paper.widthMm = w;
+        page.paper.heightMm = h;
+        page.landscape = false;
+    } else {
+        page.landscape = m_landscape->isChecked();
+        page.paper.widthMm = page.landscape ? h : w;
+        page.paper.heightMm = page.landscape ? w : h;
+    }
     page.marginLeft = m_left->value();
     page.marginTop = m_top->value();
     page.marginRight = m_right->value();

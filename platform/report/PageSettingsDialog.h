@@ -30,6 +30,8 @@ public:
 
 private:
     void onPaperChanged();
+    void onOrientationChosen();
+    void showOrientationOfSize();
     void chooseBackground();
     void setBackground(const QByteArray &bytes);
 
@@ -42,4 +44,5 @@ private:
     QDoubleSpinBox *m_offsetLeft, *m_offsetTop;
     QLabel *m_backgroundLabel;
     QByteArray m_background;
+    bool m_settingSize = false;
 };

@@ -42,27 +42,51 @@ std::optional<Zoom> zoomFromText(const QString &text)
     return Zoom{Zoom::Mode::Factor, percent / 100.0};
 }
 
-Remembered read()
+WindowPlace readWindow(const QString &section)
 {
     const IniFile ini = config();
-    Remembered r;
-    const int w = ini.readInteger(kSection, QStringLiteral("Width"));
-    const int h = ini.readInteger(kSection, QStringLiteral("Height"));
+    WindowPlace place;
+    const int w = ini.readInteger(section, QStringLiteral("Width"));
+    const int h = ini.readInteger(section, QStringLiteral("Height"));
     if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide)
-        r.size = QSize(w, h);
-    r.maximized = ini.readBool(kSection, QStringLiteral("Maximized"));
-    r.zoom = zoomFromText(ini.readString(kSection, QStringLiteral("Zoom")));
+        place.size = QSize(w, h);
+    place.maximized = ini.readBool(section, QStringLiteral("Maximized"));
+    return place;
+}
+
+namespace {
+void addWindowValues(const WindowPlace &place, QList<QPair<QString, QString>> &values)
+{
+    if (!place.size)
+        return;
+    values.append({QStringLiteral("Width"), QString::number(place.size->width())});
+    values.append({QStringLiteral("Height"), QString::number(place.size->height())});
+    values.append({QStringLiteral("Maximized"), place.maximized ? QStringLiteral("1") : QStringLiteral("0")});
+}
+} // namespace
+
+void writeWindow(const QString &section, const WindowPlace &place)
+{
+    QList<QPair<QString, QString>> values;
+    addWindowValues(place, values);
+    if (!values.isEmpty())
+        config().writeValues(section, values); // a folder that cannot be written only loses the choice
+}
+
+Remembered read()
+{
+    const WindowPlace place = readWindow(kSection);
+    Remembered r;
+    r.size = place.size;
+    r.maximized = place.maximized;
+    r.zoom = zoomFromText(config().readString(kSection, QStringLiteral("Zoom")));
     return r;
 }
 
 void write(const Remembered &chosen)
 {
     QList<QPair<QString, QString>> values;
-    if (chosen.size) {
-        values.append({QStringLiteral("Width"), QString::number(chosen.size->width())});
-        values.append({QStringLiteral("Height"), QString::number(chosen.size->height())});
-        values.append({QStringLiteral("Maximized"), chosen.maximized ? QStringLiteral("1") : QStringLiteral("0")});
-    }
+    addWindowValues({chosen.size, chosen.maximized}, values);
     if (chosen.zoom)
         values.append({QStringLiteral("Zoom"), zoomText(*chosen.zoom)});
     if (!values.isEmpty())

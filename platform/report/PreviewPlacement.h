@@ -29,6 +29,16 @@ struct Remembered
 
 inline const QString kSection = QStringLiteral("ReportPreview");
 
+// A window's size (its normal size when maximised) and whether it was maximised, kept in a section of
+// Config.ini: the preview's and the layout designer's.
+struct WindowPlace
+{
+    std::optional<QSize> size;
+    bool maximized = false;
+};
+WindowPlace readWindow(const QString &section);
+void writeWindow(const QString &section, const WindowPlace &place); // nothing written without a size
+
 Remembered read();
 // Writes what was chosen; a part left empty keeps what the file holds.
 void write(const Remembered &chosen);

@@ -4,6 +4,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPrinting.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 
@@ -64,6 +65,8 @@ protected:
             p.drawImage(paper, page->background);
             p.restore();
         }
+        // Only the paper prints: what a layout places past its edge is not shown either.
+        p.setClipRect(paper);
         p.translate(paper.topLeft());
         ReportPainter::paintPage(p, *page, pxPerMm(), highlight);
     }
@@ -382,6 +385,11 @@ bool ReportPreviewWindow::findText(const QString &text, bool fromStart)
 
 void ReportPreviewWindow::printReport()
 {
+    // The engine's own text sends the user to the preview; here the preview is open, so name its export.
+    if (m_engine.printerBackend().installedPrinters().isEmpty()) {
+        MessageService::information(this, ReportPrinting::kNoPrinterInPreviewMessage, QStringLiteral("提示"));
+        return;
+    }
     QString error;
     if (!m_engine.print(this, &error) && !error.isEmpty())
         MessageService::error(this, error); // as every other print path tells it

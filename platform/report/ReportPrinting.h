@@ -25,6 +25,9 @@ namespace ReportPrinting {
 // export is the way out, so the text names it.
 inline const QString kNoPrinterMessage =
     QStringLiteral("本机没有安装打印机，无法打印。\n请打开打印预览，用“导出”→“PDF文件”保存后再打印。");
+// The same told inside the preview, which is open already.
+inline const QString kNoPrinterInPreviewMessage =
+    QStringLiteral("本机没有安装打印机，无法打印。\n请用“导出”→“PDF文件”保存后再打印。");
 
 // The paper a printer (or a PDF file) is asked for to print `page` as designed, without margins.
 // A page on office paper turned on its side (A4 297×210) is that paper in landscape: the printer holds

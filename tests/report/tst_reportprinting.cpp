@@ -79,6 +79,7 @@ private slots:
     void previewShowsWholePageWidth_data();
     void previewShowsWholePageWidth();
     void previewRemembersUserChoice();
+    void previewShowsOnlyThePaper();
     void damagedPreviewSettingsAreIgnored();
 };
 
@@ -163,9 +164,11 @@ void TestReportPrinting::printerGetsEachPageOwnPaperAndOffset()
 void TestReportPrinting::noPrinterSaysSoOnce_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("print") << "print";
-    QTest::newRow("print with dialog") << "dialog";
-    QTest::newRow("preview's print button") << "preview";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("print") << "print" << ReportPrinting::kNoPrinterMessage;
+    QTest::newRow("print with dialog") << "dialog" << ReportPrinting::kNoPrinterMessage;
+    // inside the preview the way out is its own export, not the preview that is open already
+    QTest::newRow("preview's print button") << "preview" << ReportPrinting::kNoPrinterInPreviewMessage;
 }
 
 // No printer installed: one plain message under one caption, whichever way the print was asked for; no
@@ -173,6 +176,7 @@ void TestReportPrinting::noPrinterSaysSoOnce_data()
 void TestReportPrinting::noPrinterSaysSoOnce()
 {
     QFETCH(QString, path);
+    QFETCH(QString, message);
     PlatformFixture fx;
     ReportEngine engine;
     auto backend = std::make_unique<RecordingPrinterBackend>();
@@ -187,8 +191,16 @@ void TestReportPrinting::noPrinterSaysSoOnce()
 
     if (path == "preview") {
         std::unique_ptr<ReportPreviewWindow> w(engine.createPreview());
-        w->findChild<QToolButton *>("btnPrint")->click();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *print = w->findChild<QToolButton *>("btnPrint");
+        print->setFocus();
+        QTest::keyClick(print, Qt::Key_Space);
         QVERIFY(w->findChild<QAction *>("exportPdf")->isEnabled());
+        QVERIFY(!fx.messages().boxes().isEmpty());
+        const QString told = fx.messages().boxes().front().text;
+        QVERIFY2(told.contains(QStringLiteral("“导出”→“PDF文件”")) && !told.contains(QStringLiteral("打开打印预览")),
+                 qPrintable(told));
     } else {
         engine.setShowPrintDialog(path == "dialog");
         QString error;
@@ -198,7 +210,7 @@ void TestReportPrinting::noPrinterSaysSoOnce()
     const auto &boxes = fx.messages().boxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.front().caption, QStringLiteral("提示"));
-    QCOMPARE(boxes.front().text, ReportPrinting::kNoPrinterMessage);
+    QCOMPARE(boxes.front().text, message);
     QVERIFY(!boxes.front().text.contains(QStringLiteral("“”")));
     QCOMPARE(rec->dialogsShown, 0);
     QVERIFY(rec->jobs.isEmpty());
@@ -318,6 +330,43 @@ void TestReportPrinting::damagedPreviewSettingsAreIgnored()
     QCOMPARE(
         PreviewPlacement::zoomFromText(PreviewPlacement::zoomText({PreviewPlacement::Zoom::Mode::WholePage, 1}))->mode,
         PreviewPlacement::Zoom::Mode::WholePage);
+}
+
+// A layout may place an object partly past the paper's edge; that part prints nowhere, so the preview
+// does not show it either: beside the paper there is only the desk and the paper's shadow.
+void TestReportPrinting::previewShowsOnlyThePaper()
+{
+    PlatformFixture fx;
+    ReportLayout l;
+    ReportPage *p = l.addPage();
+    p->paper.name = QStringLiteral("Custom");
+    p->paper.widthMm = 210;
+    p->paper.heightMm = 93;
+    p->marginLeft = p->marginTop = 0;
+    ReportBand *b = p->addBand(BandType::ReportTitle, "Title", 120);
+    auto box = std::make_unique<RectangleObject>();
+    box->name = "PastEdge";
+    box->fillColor = Qt::black;
+    box->geometry = QRectF(700, 20, 300, 60); // 185 mm to 265 mm on a 210 mm page
+    l.addObject(b, std::move(box));
+    ReportEngine engine;
+    QVERIFY(engine.loadFromBytes(ReportLayoutIO::save(l)));
+    QVERIFY(engine.prepare());
+    std::unique_ptr<ReportPreviewWindow> w(engine.createPreview());
+    w->resize(1400, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->setZoom(1.0);
+    QWidget *view = w->findChild<QWidget *>("pageView");
+    const QImage shot = view->grab().toImage();
+    const double pxPerMm = view->logicalDpiX() / 25.4;
+    const int paperRight = 12 + qRound(210 * pxPerMm);
+    const int y = 12 + qRound(12 * pxPerMm); // through the black box (5 mm to 21 mm down)
+    // on the paper the box is black up to the edge...
+    QCOMPARE(QColor(shot.pixel(paperRight - 3, y)), QColor(Qt::black));
+    // ...and past the edge (and its 3 px shadow) only the grey desk shows
+    for (int x = paperRight + 5; x < qMin(shot.width(), paperRight + qRound(60 * pxPerMm)); ++x)
+        QVERIFY2(QColor(shot.pixel(x, y)) == QColor(0x80, 0x80, 0x80), qPrintable(QString::number(x)));
 }
 
 QTEST_MAIN(TestReportPrinting)

@@ -1,8 +1,11 @@
 // The report designer driven headless: a scripted session through mouse, keys, actions and the property
 // panel must produce exactly the expected stored bytes; every edit undoes to the bytes before it; saving,
 // closing and files behave as a clerk expects.
+#include "platform/os/AppPaths.h"
+#include "platform/os/IniFile.h"
 #include "platform/report/PageSettingsDialog.h"
 #include "platform/report/ReportData.h"
+#include "platform/report/ReportDesignRender.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/ReportPainter.h"
@@ -20,13 +23,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGraphicsView>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGraphicsItem>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -43,7 +50,40 @@ void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons butto
     QApplication::sendEvent(w, &e);
 }
 
+void clickWith(QWidget *w, QPoint pos, Qt::KeyboardModifiers mods)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton,
+                      Qt::LeftButton, mods);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton,
+                        Qt::NoButton, mods);
+    QApplication::sendEvent(w, &release);
+}
+
 QPoint toView(ReportDesigner &d, QPointF paper) { return d.view()->mapFromScene(paper); }
+
+// Types `text` into the focused editor `w` over what it holds, then presses Enter.
+void typeAndEnter(QWidget *w, const QString &text)
+{
+    w->setFocus();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        spin->selectAll();
+    else if (auto *line = qobject_cast<QLineEdit *>(w))
+        line->selectAll();
+    else if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
+        edit->selectAll();
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+    } else { // Chinese comes from the input method as a committed string
+        QInputMethodEvent ime;
+        ime.setCommitString(text);
+        QApplication::sendEvent(w, &ime);
+    }
+    QTest::keyClick(w, Qt::Key_Return);
+}
 
 // Page1 with an A4 sheet, 10 mm margins and a master data band, as a new design starts.
 ReportLayout baseLayout(const QString &title = QString())
@@ -77,6 +117,26 @@ ReportLayout sampleLayout()
     return l;
 }
 
+// The designer shown on the sample layout at 100 %.
+bool showSampleAt100(ReportDesigner &d)
+{
+    d.resize(1000, 700);
+    d.show();
+    if (!QTest::qWaitForWindowExposed(&d) || !d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr))
+        return false;
+    d.action("actZoom100")->trigger();
+    return true;
+}
+
+// The canvas item that draws the named object.
+ObjectItem *itemOf(ReportDesigner &d, const QString &name)
+{
+    for (QGraphicsItem *i : d.scene()->items())
+        if (i->type() == ObjectItem::Type && static_cast<ObjectItem *>(i)->name() == name)
+            return static_cast<ObjectItem *>(i);
+    return nullptr;
+}
+
 } // namespace
 
 class TstDesigner : public QObject
@@ -86,10 +146,13 @@ class TstDesigner : public QObject
 private:
     ScriptedMessageService *msg = nullptr;
     ScriptedFileDialogs *files = nullptr;
+    QTemporaryDir programDir; // Config.ini: the windows' remembered sizes
 
 private slots:
     void initTestCase()
     {
+        QVERIFY(programDir.isValid());
+        AppPaths::setProgramDir(programDir.path() + QLatin1Char('/'));
         auto rows = std::make_shared<ReportMemoryRows>(QStringList{"BillNo", "CpName", "Money"});
         rows->addRow({"XS0001", QStringLiteral("螺丝"), 12.5});
         ReportDataRegistry::global().registerSource(QStringLiteral("FSaleXSD.XSReport"), rows);
@@ -223,8 +286,9 @@ private slots:
     // on saving, which still saves. Objects within the paper are not named.
     void objectsPastPaperEdgeNamed()
     {
-        ReportLayout l = sampleLayout();                                   // A4, 10 mm margins
-        addMemo(l, l.findBand("MasterData1"), "Total", {600, 2, 100, 20}); // within A4's 794 px
+        ReportLayout l = sampleLayout(); // A4, 10 mm margins
+        addMemo(l, l.findBand("MasterData1"), "Total", {604, 2, 100, 20},
+                QStringLiteral("合计金额（大写）")); // within A4's 794 px
         QList<QByteArray> saved;
         ReportDesigner d;
         QVERIFY(d.openBytes(ReportLayoutIO::save(l), "t", [&](const QByteArray &b, QString *) {
@@ -241,7 +305,10 @@ private slots:
         QCOMPARE(msg->boxes().size(), 1);
         QCOMPARE(msg->boxes().front().caption, QStringLiteral("提示"));
         const QString told = msg->boxes().front().text;
-        QVERIFY2(told.contains("Total") && !told.contains("Money") && !told.contains("Title"), qPrintable(told));
+        // named by what the clerk sees on the canvas and where it sits, not by its internal name
+        QVERIFY2(told.contains(QStringLiteral("文本“合计金额（大写）”（左 169.8 毫米，上 21.1 毫米）"))
+                     && !told.contains("Total") && !told.contains("Money") && !told.contains(QStringLiteral("送货单")),
+                 qPrintable(told));
 
         QVERIFY(d.save());
         QCOMPARE(saved.size(), 1);
@@ -277,7 +344,7 @@ private slots:
         PaperSize::standard(QStringLiteral("A5"), &p->paper);
         addMemo(l, l.findBand("MasterData1"), "Memo1", geometry);
         QCOMPARE(DesignerOps::objectsOutsidePaper(l), outside ? QStringList{"Memo1"} : QStringList());
-        QCOMPARE(DesignerOps::outsidePaperMessage(DesignerOps::objectsOutsidePaper(l)).isEmpty(), !outside);
+        QCOMPARE(DesignerOps::outsidePaperMessage(l, DesignerOps::objectsOutsidePaper(l)).isEmpty(), !outside);
     }
 
     // The handles resize with the mouse (snapped), the band's bottom edge sets its height; each is one step.
@@ -399,7 +466,8 @@ private slots:
             d.pageSettings();
             const ReportPage *p = d.document()->layout().pages().front().get();
             QCOMPARE(p->paper.name, QStringLiteral("Custom"));
-            QCOMPARE(p->pageWidthMm(), 93.0);
+            QCOMPARE(p->pageWidthMm(), 241.0); // a wide custom page is landscape already: it stays wide
+            QCOMPARE(p->pageHeightMm(), 93.0);
             QCOMPARE(p->marginLeft, 5.0);
         } else if (edit == "addPage") {
             QCOMPARE(d.addPage(), 1);
@@ -659,7 +727,7 @@ private slots:
         files->queueAnswer(bad.fileName());
         QVERIFY(!e.openLayoutFile());
         QCOMPARE(e.layoutBytes(), before);
-        QVERIFY(msg->texts().last().startsWith(QStringLiteral("打印样式导入失败！")));
+        QVERIFY(msg->texts().last().startsWith(QStringLiteral("打印样式打开失败！")));
     }
 
     // Refused property values change nothing: a taken name, an unknown choice, margins wider than the paper.
@@ -725,13 +793,13 @@ private slots:
         d.scene()->selectObjects({"Money"});
         auto *left = d.findChild<QDoubleSpinBox *>("prop_left");
         QVERIFY(left && d.propertyPanel()->isShown("left"));
-        QCOMPARE(left->value(), 52.92); // 200 layout pixels
-        // typed and committed with Enter, in millimetres
+        QCOMPARE(left->value(), 62.92); // 200 layout pixels right of the 10 mm margin
+        // typed and committed with Enter, in millimetres from the paper's edge
         left->setFocus();
         left->selectAll();
         QTest::keyClicks(left, "30");
         QTest::keyClick(left, Qt::Key_Return);
-        QCOMPARE(d.document()->layout().findObject("Money")->geometry.x(), mmToPx(30));
+        QCOMPARE(d.document()->layout().findObject("Money")->geometry.x(), mmToPx(30) - mmToPx(10));
         QVERIFY(d.propertyPanel()->applyObjectProperty("height", 5.0));
         QCOMPARE(d.document()->layout().findObject("Money")->geometry.height(), mmToPx(5));
         // the shown value again changes nothing (no rounding drift, no undo step)
@@ -847,6 +915,382 @@ private slots:
         QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() - 20).blue()
                      > shown.pixelColor(shown.width() / 2, shown.height() - 20).red(),
                  true);
+    }
+
+    // 左 and 上 are measured from the paper's edge, as the rulers and the status bar measure: typed 21 mm,
+    // the memo's left edge is 21 mm from the paper's edge (11 mm into the band beside the 10 mm margin),
+    // and the pointer on that edge reads 21 mm.
+    void leftAndTopFromPaperEdge()
+    {
+        ReportDesigner d;
+        QVERIFY(showSampleAt100(d));
+        d.scene()->selectObjects({"Name"}); // master data band: 10 mm margin, 40 px title band above
+        auto *left = d.findChild<QDoubleSpinBox *>("prop_left");
+        auto *top = d.findChild<QDoubleSpinBox *>("prop_top");
+        QCOMPARE(left->value(), 10.0); // at the band's left edge: 10 mm from the paper's
+        QCOMPARE(top->value(), 21.11); // 10 mm + 40 px + 2 px
+
+        typeAndEnter(left, "21");
+        typeAndEnter(top, "30");
+        const ReportObject *name = d.document()->layout().findObject("Name");
+        QCOMPARE(name->geometry.x(), mmToPx(21) - mmToPx(10)); // stored as before: from the margin
+        QCOMPARE(name->geometry.y(), mmToPx(30) - mmToPx(10) - 40);
+        QCOMPARE(name->band()->name, QStringLiteral("MasterData1"));
+        QCOMPARE(DesignerOps::paperRect(name).topLeft(), QPointF(mmToPx(21), mmToPx(30)));
+        QCOMPARE(left->value(), 21.0);
+        QCOMPARE(top->value(), 30.0);
+
+        // the canvas draws it there, and the pointer on its top-left corner reads the same numbers
+        ObjectItem *item = itemOf(d, "Name");
+        QVERIFY(item);
+        QCOMPARE(item->paperRect().topLeft(), QPointF(mmToPx(21), mmToPx(30)));
+        d.view()->scale(4, 4); // a screen pixel is then well under the 0.1 mm shown
+        d.view()->centerOn(QPointF(mmToPx(21), mmToPx(30)));
+        QMouseEvent move(QEvent::MouseMove, QPointF(toView(d, {mmToPx(21), mmToPx(30)})), QPointF(), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(d.view()->viewport(), &move);
+        QCOMPARE(d.findChild<QLabel *>("CursorPosition")->text(), QStringLiteral("横 21.0 毫米，纵 30.0 毫米"));
+        // the rulers count from the paper's top-left corner, which is the scene's origin
+        QCOMPARE(d.scene()->paperRect().topLeft(), QPointF(0, 0));
+
+        // a stored layout keeps its meaning: saved and read back, the memo is where it was
+        ReportLayout back;
+        QString error;
+        QVERIFY(ReportLayoutIO::load(d.layoutBytes(), &back, &error));
+        QCOMPARE(back.findObject("Name")->geometry.x(), mmToPx(11));
+    }
+
+    void enterAppliesOnlyTheValue_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("left") << "prop_left"
+                              << "40";
+        QTest::newRow("width") << "prop_width"
+                               << "35";
+        QTest::newRow("font size") << "prop_font.size"
+                                   << "14";
+        QTest::newRow("name") << "prop_name"
+                              << "Amount";
+        QTest::newRow("text") << "prop_text" << QStringLiteral("金额");
+        QTest::newRow("format") << "prop_format"
+                                << "#,##0.00";
+    }
+
+    // Enter after a value applies the value and nothing else: no colour chooser, no other dialog, the
+    // designer stays open.
+    void enterAppliesOnlyTheValue()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        ReportDesigner d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        d.scene()->selectObjects({"Money"});
+        auto *w = d.findChild<QWidget *>(editor);
+        QVERIFY2(w && w->isVisible(), qPrintable(editor));
+        QStringList dialogs;
+        msg->setModalHandler([&](QDialog *dlg) {
+            dialogs << dlg->objectName();
+            return int(QDialog::Rejected);
+        });
+        const int steps = d.document()->undoStack()->count();
+        typeAndEnter(w, typed);
+        QCOMPARE(dialogs, QStringList());
+        QVERIFY(msg->boxes().isEmpty());
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.document()->undoStack()->count(), steps + 1);
+        const QString shownName = editor == "prop_name" ? typed : QStringLiteral("Money");
+        QVERIFY(d.document()->layout().findObject(shownName));
+    }
+
+    // Tab in the text box leaves it (the text is taken, without a tab in it).
+    void tabLeavesTextBox()
+    {
+        ReportDesigner d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        d.scene()->selectObjects({"Money"});
+        auto *text = d.findChild<QPlainTextEdit *>("prop_text");
+        text->setFocus();
+        QVERIFY(text->hasFocus());
+        text->selectAll();
+        QTest::keyClicks(text, "12,500.068");
+        QTest::keyClick(text, Qt::Key_Tab);
+        QVERIFY(!text->hasFocus());
+        QCOMPARE(static_cast<MemoObject *>(d.document()->layout().findObject("Money"))->text(), QString("12,500.068"));
+    }
+
+    void orientationOfCustomPage_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<double>("paperWidth");
+        QTest::addColumn<double>("paperHeight");
+        QTest::addColumn<bool>("storedLandscape");
+        QTest::addColumn<bool>("shownLandscape");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QSizeF>("page");
+        QTest::newRow("210x93 stays wide")
+            << "Custom" << 210.0 << 93.0 << false << true << "rbLandscape" << QSizeF(210, 93);
+        QTest::newRow("210x93 upright") << "Custom" << 210.0 << 93.0 << false << true << "rbPortrait"
+                                        << QSizeF(93, 210);
+        QTest::newRow("241x140 stored turned")
+            << "Custom" << 140.0 << 241.0 << true << true << "rbLandscape" << QSizeF(241, 140);
+        QTest::newRow("tall custom turned")
+            << "Custom" << 100.0 << 180.0 << false << false << "rbLandscape" << QSizeF(180, 100);
+        QTest::newRow("A4 turned") << "A4" << 210.0 << 297.0 << false << false << "rbLandscape" << QSizeF(297, 210);
+        QTest::newRow("A4 on its side stays")
+            << "A4" << 210.0 << 297.0 << true << true << "rbLandscape" << QSizeF(297, 210);
+    }
+
+    // The dialog shows a page as it prints: a custom page wider than tall shows as 横向, and choosing
+    // 横向 keeps it wide; 纵向 stands it up. Chosen with the keyboard: Space on the focused button.
+    void orientationOfCustomPage()
+    {
+        QFETCH(QString, paper);
+        QFETCH(double, paperWidth);
+        QFETCH(double, paperHeight);
+        QFETCH(bool, storedLandscape);
+        QFETCH(bool, shownLandscape);
+        QFETCH(QString, press);
+        QFETCH(QSizeF, page);
+        ReportPage p(QStringLiteral("Page1"));
+        p.paper.name = paper;
+        p.paper.widthMm = paperWidth;
+        p.paper.heightMm = paperHeight;
+        p.landscape = storedLandscape;
+        p.marginLeft = p.marginRight = p.marginTop = p.marginBottom = 5;
+        PageSettingsDialog dlg;
+        dlg.load(p);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.findChild<QRadioButton *>("rbLandscape")->isChecked(), shownLandscape);
+        QCOMPARE(dlg.findChild<QDoubleSpinBox *>("sbWidth")->value(), p.pageWidthMm());
+        QCOMPARE(dlg.findChild<QDoubleSpinBox *>("sbHeight")->value(), p.pageHeightMm());
+        auto *button = dlg.findChild<QRadioButton *>(press);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(button->isChecked());
+        QString error;
+        QVERIFY2(dlg.validate(&error), qPrintable(error));
+        dlg.store(p);
+        QCOMPARE(QSizeF(p.pageWidthMm(), p.pageHeightMm()), page);
+        // opened again, it shows the same
+        PageSettingsDialog again;
+        again.load(p);
+        QCOMPARE(again.findChild<QRadioButton *>("rbLandscape")->isChecked(), page.width() > page.height());
+        QCOMPARE(again.findChild<QDoubleSpinBox *>("sbWidth")->value(), page.width());
+    }
+
+    // A page loaded and stored unchanged is not changed (no undo step from merely opening the dialog).
+    void pageSettingsUnchangedStoresNothing_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("custom upright wide") << false;
+        QTest::newRow("custom stored turned") << true;
+    }
+    void pageSettingsUnchangedStoresNothing()
+    {
+        QFETCH(bool, landscape);
+        ReportPage p(QStringLiteral("Page1"));
+        p.paper.name = QStringLiteral("Custom");
+        p.paper.widthMm = landscape ? 93 : 210;
+        p.paper.heightMm = landscape ? 210 : 93;
+        p.landscape = landscape;
+        PageSettingsDialog dlg;
+        dlg.load(p);
+        QVERIFY(!dlg.store(p));
+        QCOMPARE(p.landscape, landscape);
+    }
+
+    // Shift+click adds objects to the selection; a plain click selects one alone again.
+    void shiftClickExtendsSelection()
+    {
+        ReportDesigner d;
+        QVERIFY(showSampleAt100(d));
+        const QPointF band = DesignerOps::bandOrigin(*d.scene()->page(), 1);
+        const QPoint name = toView(d, band + QPointF(60, 12));   // inside "Name" (0, 2, 120, 20)
+        const QPoint money = toView(d, band + QPointF(240, 12)); // inside "Money" (200, 4, 80, 16)
+        const QPoint title = toView(d, DesignerOps::bandOrigin(*d.scene()->page(), 0) + QPointF(200, 20));
+        QWidget *vp = d.view()->viewport();
+        clickWith(vp, name, Qt::NoModifier);
+        QCOMPARE(d.scene()->selectedNames(), QStringList{"Name"});
+        clickWith(vp, money, Qt::ShiftModifier);
+        QStringList both = d.scene()->selectedNames();
+        both.sort();
+        QCOMPARE(both, (QStringList{"Money", "Name"}));
+        clickWith(vp, title, Qt::ShiftModifier);
+        QCOMPARE(d.scene()->selectedNames().size(), 3);
+        clickWith(vp, money, Qt::ShiftModifier); // extends, never drops
+        QCOMPARE(d.scene()->selectedNames().size(), 3);
+        QVERIFY(d.action("actAlignLeft")->isEnabled());
+        // the three move together with the keys, as one step
+        const QRectF before = d.document()->layout().findObject("Title")->geometry;
+        d.view()->setFocus();
+        QTest::keyClick(d.view(), Qt::Key_Right);
+        QCOMPARE(d.document()->layout().findObject("Title")->geometry.x(), before.x() + 1);
+        QCOMPARE(d.document()->layout().findObject("Name")->geometry.x(), 1.0);
+        clickWith(vp, toView(d, band + QPointF(61, 12)), Qt::NoModifier);
+        QCOMPARE(d.scene()->selectedNames(), QStringList{"Name"});
+    }
+
+    // The designer opens at the size and state the user left it in.
+    void remembersSizeAndMaximised()
+    {
+        {
+            ReportDesigner d;
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.resize(930, 610);
+            d.close();
+        }
+        const IniFile ini(AppPaths::programFile("Config.ini"));
+        QCOMPARE(ini.readInteger("ReportDesigner", "Width"), 930);
+        {
+            ReportDesigner d;
+            QCOMPARE(d.size(), QSize(930, 610));
+            QVERIFY(!(d.windowState() & Qt::WindowMaximized));
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.setWindowState(Qt::WindowMaximized);
+            QTest::keyClick(&d, Qt::Key_Escape); // closes (nothing to save)
+            QVERIFY(!d.isVisible());
+        }
+        {
+            ReportDesigner d;
+            QVERIFY(d.windowState() & Qt::WindowMaximized);
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.setWindowState(Qt::WindowNoState);
+            d.resize(930, 610); // the size it had before (a window manager restores it by itself)
+            d.close();
+        }
+        ReportDesigner d;
+        QVERIFY(!(d.windowState() & Qt::WindowMaximized));
+        QCOMPARE(d.size(), QSize(930, 610));
+    }
+
+    // A file that is no layout: the message speaks of opening ("打开"), the design stays as it was.
+    void badFileSaysOpen()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath("bad.rmf");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ReportMachine Report File 3.0\x1a\x01\x02");
+        f.close();
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        const QByteArray before = d.layoutBytes();
+        files->queueAnswer(bad);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.view()->setFocus();
+        QTest::keyClick(d.view(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(msg->boxes().size(), 1);
+        QVERIFY2(msg->boxes().front().text.startsWith(QStringLiteral("打印样式打开失败！")),
+                 qPrintable(msg->boxes().front().text));
+        QVERIFY(!msg->boxes().front().text.contains(QStringLiteral("导入")));
+        QCOMPARE(d.layoutBytes(), before);
+    }
+
+    // The canvas paints an object with the very call that prints it: a memo, a money box and a bar code
+    // drawn by their designer items match, pixel for pixel, the same objects on the prepared page
+    // painted as the printer gets it.
+    void designerPaintsWhatPrints_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::newRow("memo") << "Spec";
+        QTest::newRow("money box") << "Amount";
+        QTest::newRow("bar code") << "Code";
+        QTest::newRow("long number memo") << "Total";
+    }
+    void designerPaintsWhatPrints()
+    {
+        QFETCH(QString, object);
+        ReportLayout l;
+        ReportPage *p = l.addPage();
+        p->marginLeft = p->marginTop = 0; // whole layout pixels on the page: the same pixel grid
+        ReportBand *band = p->addBand(BandType::ReportTitle, QStringLiteral("ReportTitle1"), 200);
+        MemoObject *spec = addMemo(l, band, "Spec", {20, 10, 200, 24}, QStringLiteral("螺纹钢 1.2×1250×2500"));
+        spec->frame.sides = ReportFrame::All;
+        spec->hAlign = ReportHAlign::Center;
+        MemoObject *total = addMemo(l, band, "Total", {240, 10, 100, 24}, QStringLiteral("11,000,312.50"));
+        total->frame.sides = ReportFrame::All;
+        total->hAlign = ReportHAlign::Right;
+        auto money = std::make_unique<MoneyBoxObject>();
+        money->name = "Amount";
+        money->geometry = QRectF(20, 50, 280, 40);
+        money->expression = "11000312.5";
+        money->frame.sides = ReportFrame::All;
+        l.addObject(band, std::move(money));
+        auto code = std::make_unique<BarcodeObject>();
+        code->name = "Code";
+        code->geometry = QRectF(20, 110, 240, 60);
+        code->expression = "XS20261214001";
+        code->frame.sides = ReportFrame::All;
+        l.addObject(band, std::move(code));
+
+        ReportEngine engine;
+        engine.setLayout(l);
+        QVERIFY(engine.prepare());
+        const QImage printed = ReportPainter::renderPage(engine.prepared().pages.front(), 96);
+        const QRect box = l.findObject(object)->geometry.toRect();
+        const QImage fromPage = printed.copy(box);
+
+        ReportDesigner d;
+        QVERIFY(d.openBytes(ReportLayoutIO::save(l), "t", nullptr));
+        ObjectItem *item = itemOf(d, object);
+        QVERIFY(item && !item->isSelected());
+        QImage onCanvas(box.size(), QImage::Format_RGB32);
+        onCanvas.setDotsPerMeterX(printed.dotsPerMeterX());
+        onCanvas.setDotsPerMeterY(printed.dotsPerMeterY());
+        onCanvas.fill(Qt::white);
+        {
+            QPainter painter(&onCanvas);
+            QStyleOptionGraphicsItem option;
+            item->paint(&painter, &option, nullptr);
+        }
+        int differing = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                differing += onCanvas.pixel(x, y) != fromPage.pixel(x, y);
+        QVERIFY2(differing == 0,
+                 qPrintable(QString("%1 of %2 pixels differ").arg(differing).arg(box.width() * box.height())));
+        // something was drawn at all
+        QVERIFY(onCanvas != QImage(box.size(), QImage::Format_RGB32));
+        // and the design-time primitives are the printed ones
+        const auto prims = ReportDesignRender::primitives(*l.findObject(object), QPointF(0, 0));
+        int printedCount = 0;
+        for (const auto &item : engine.prepared().pages.front().items)
+            printedCount += item.objectName == object;
+        QCOMPARE(int(prims.size()), printedCount);
+    }
+
+    // What the designer shows of data it does not have: a field as written, sample bars for a bar code
+    // bound to a field, hidden objects faint.
+    void designerShowsExpressionsAsWritten()
+    {
+        ReportLayout l = sampleLayout();
+        auto code = std::make_unique<BarcodeObject>();
+        code->name = "Code";
+        code->geometry = QRectF(300, 0, 200, 40);
+        code->expression = "[FSaleXSD.XSReport.\"BillNo\"]";
+        l.addObject(l.findBand("ReportTitle1"), std::move(code));
+        const auto memo = ReportDesignRender::primitives(*l.findObject("Name"), QPointF(10, 10));
+        QCOMPARE(memo.size(), size_t(1));
+        QCOMPARE(std::get<PrimText>(memo.front().data).text, QStringLiteral("[FSaleXSD.XSReport.\"CpName\"]"));
+        QCOMPARE(std::get<PrimText>(memo.front().data).rect.topLeft(), QPointF(10, 10 + ReportUnits::pxToMm(2)));
+        const auto bars = ReportDesignRender::primitives(*l.findObject("Code"), QPointF(0, 0));
+        bool sample = false;
+        for (const auto &pr : bars)
+            if (const auto *b = std::get_if<PrimBarcode>(&pr.data))
+                sample = !b->data.isEmpty();
+        QVERIFY(sample);
+        l.findObject("Name")->visible = false;
+        QVERIFY(!ReportDesignRender::primitives(*l.findObject("Name"), QPointF(0, 0)).empty());
     }
 };
 

@@ -139,7 +139,18 @@ void TestSelectReport::developerFunctionsNeedRights()
     QVERIFY(w2.allowedFunctions().contains(TFrmSelectReport::DevFunction::Delete));
     QVERIFY(!w2.allowedFunctions().contains(TFrmSelectReport::DevFunction::Import));
     w2.selectRow(0);
+    // asked first: No keeps the layout, Yes deletes it
+    const QString name = c.store.layouts("A").front().name;
+    c.fx.messages().clear();
+    c.fx.messages().queueAnswer(MessageService::Answer::No);
+    QVERIFY(!w2.runFunction(TFrmSelectReport::DevFunction::Delete));
+    QCOMPARE(c.store.layouts("A").size(), 2);
+    QCOMPARE(c.fx.messages().boxes().size(), 1);
+    QCOMPARE(c.fx.messages().boxes().front().text, QStringLiteral("您确定要删除打印样式“%1”吗？").arg(name));
+    QCOMPARE(c.fx.messages().boxes().front().buttons, MessageService::Buttons::YesNo);
+    QCOMPARE(c.fx.messages().boxes().front().caption, QStringLiteral("提示"));
     QVERIFY(w2.runFunction(TFrmSelectReport::DevFunction::Delete));
+    QCOMPARE(c.fx.messages().boxes().size(), 2);
     QCOMPARE(c.store.layouts("A").size(), 1);
     w2.reject(); // the remaining layout becomes the default
     QCOMPARE(c.store.defaultLayout("A")->id, c.second);

@@ -1,5 +1,5 @@
 #include "platform/report/designer/DesignerItems.h"
-#include "platform/report/ReportBarcode.h"
+#include "platform/report/ReportDesignRender.h"
 #include "platform/report/designer/DesignerOps.h"
 #include "platform/report/designer/DesignerScene.h"
 
@@ -7,7 +7,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
-#include <QTextOption>
 #include <cmath>
 
 namespace {
@@ -19,247 +18,24 @@ constexpr double kPick = 3; // extra reach around thin objects (lines)
 
 namespace DesignerPainter {
 
-QFont qtFont(const ReportFont &f)
-{
-    QFont font(f.family);
-    // Layout units are 1/96 inch: a point is 96/72 of them.
-    font.setPixelSize(std::max(1, int(std::lround(f.pointSize * 96.0 / 72.0))));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    return font;
-}
-
-static QPen framePen(const ReportFrame &f)
-{
-    QPen pen(f.color.isValid() ? f.color : QColor(Qt::black), std::max(0.5, f.width), f.style);
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
-}
-
-static void paintFrame(QPainter *p, const ReportObject &o, const QRectF &r)
-{
-    if (o.fillColor.isValid() && o.fillColor.alpha() > 0)
-        p->fillRect(r, o.fillColor);
-    const int s = o.frame.sides;
-    if (s) {
-        p->setPen(framePen(o.frame));
-        if (s & ReportFrame::Left)
-            p->drawLine(r.topLeft(), r.bottomLeft());
-        if (s & ReportFrame::Top)
-            p->drawLine(r.topLeft(), r.topRight());
-        if (s & ReportFrame::Right)
-            p->drawLine(r.topRight(), r.bottomRight());
-        if (s & ReportFrame::Bottom)
-            p->drawLine(r.bottomLeft(), r.bottomRight());
-    } else if (o.type() != ReportObjectType::Line) {
-        // Unframed objects get a faint outline on the canvas only, so that they can be found.
-        p->setPen(QPen(QColor(160, 160, 160), 0, Qt::DotLine));
-        p->drawRect(r);
-    }
-}
-
-static Qt::Alignment alignment(const MemoObject &m)
-{
-    Qt::Alignment a;
-    switch (m.hAlign) {
-    case ReportHAlign::Left:
-        a |= Qt::AlignLeft;
-        break;
-    case ReportHAlign::Right:
-        a |= Qt::AlignRight;
-        break;
-    case ReportHAlign::Center:
-        a |= Qt::AlignHCenter;
-        break;
-    case ReportHAlign::Justify:
-        a |= Qt::AlignJustify;
-        break;
-    }
-    switch (m.vAlign) {
-    case ReportVAlign::Top:
-        a |= Qt::AlignTop;
-        break;
-    case ReportVAlign::Center:
-        a |= Qt::AlignVCenter;
-        break;
-    case ReportVAlign::Bottom:
-        a |= Qt::AlignBottom;
-        break;
-    }
-    return a;
-}
-
-static void paintText(QPainter *p, const QRectF &r, const QString &text, const ReportFont &f, Qt::Alignment a,
-                      bool wrap)
-{
-    p->setFont(qtFont(f));
-    p->setPen(f.color.isValid() ? f.color : QColor(Qt::black));
-    QTextOption opt(a);
-    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    p->save();
-    p->setClipRect(r);
-    p->drawText(r.adjusted(1.5, 0, -1.5, 0), text, opt);
-    p->restore();
-}
-
-static void paintBarcode(QPainter *p, const BarcodeObject &b, const QRectF &r)
-{
-    QString data = b.expression.trimmed();
-    if (data.isEmpty() || data.contains(QLatin1Char('[')))
-        data = QStringLiteral("1234567890");
-    std::vector<int> widths = ReportBarcode::encode(b.symbology, data);
-    const double textH = b.showText ? std::min(r.height() / 3, b.font.pointSize * 96 / 72 + 2) : 0;
-    const QRectF bars(r.left(), r.top(), r.width(), r.height() - textH);
-    int modules = 0;
-    for (int w : widths)
-        modules += w;
-    if (modules > 0) {
-        const double unit = bars.width() / modules;
-        double x = bars.left();
-        for (size_t i = 0; i < widths.size(); ++i) {
-            if (i % 2 == 0)
-                p->fillRect(QRectF(x, bars.top(), widths[i] * unit, bars.height()), Qt::black);
-            x += widths[i] * unit;
-        }
-    }
-    if (b.showText)
-        paintText(p, QRectF(r.left(), bars.bottom(), r.width(), textH),
-                  b.expression.isEmpty() ? ReportBarcode::humanText(b.symbology, data) : b.expression, b.font,
-                  Qt::AlignHCenter | Qt::AlignTop, false);
-}
-
-static void paintMoneyBox(QPainter *p, const MoneyBoxObject &m, const QRectF &r)
-{
-    static const QStringList units = {
-        QStringLiteral("仟"), QStringLiteral("佰"), QStringLiteral("拾"), QStringLiteral("亿"), QStringLiteral("仟"),
-        QStringLiteral("佰"), QStringLiteral("拾"), QStringLiteral("万"), QStringLiteral("仟"), QStringLiteral("佰"),
-        QStringLiteral("拾"), QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")};
-    const int digits = std::clamp(m.digits, 1, int(units.size()));
-    const double cellW = r.width() / digits;
-    const double capH = m.showCaptions ? r.height() / 2 : 0;
-    p->setPen(QPen(QColor(Qt::black), 0));
-    for (int i = 0; i < digits; ++i) {
-        const QRectF cell(r.left() + i * cellW, r.top(), cellW, r.height());
-        if (i > 0)
-            p->drawLine(cell.topLeft(), cell.bottomLeft());
-        if (m.showCaptions)
-            paintText(p, QRectF(cell.left(), cell.top(), cellW, capH), units[units.size() - digits + i], m.font,
-                      Qt::AlignCenter, false);
-    }
-    if (m.showCaptions)
-        p->drawLine(QPointF(r.left(), r.top() + capH), QPointF(r.right(), r.top() + capH));
-    if (m.showCurrency)
-        paintText(p, QRectF(r.left(), r.top() + capH, cellW, r.height() - capH), QStringLiteral("￥"), m.font,
-                  Qt::AlignCenter, false);
-}
-
-static void paintChart(QPainter *p, const ChartObject &c, const QRectF &r)
-{
-    const double titleH = c.title.isEmpty() ? 0 : c.font.pointSize * 96 / 72 + 6;
-    if (titleH > 0)
-        paintText(p, QRectF(r.left(), r.top(), r.width(), titleH), c.title, c.font, Qt::AlignCenter, false);
-    const QRectF area = r.adjusted(8, titleH + 4, -8, -8);
-    const double sample[] = {0.5, 0.8, 0.35, 0.65};
-    const QColor colours[] = {QColor(70, 130, 180), QColor(220, 120, 60), QColor(90, 170, 90), QColor(200, 180, 60)};
-    p->setPen(QPen(QColor(Qt::black), 0));
-    switch (c.kind) {
-    case ChartKind::Bar: {
-        const double w = area.width() / 9;
-        for (int i = 0; i < 4; ++i)
-            p->fillRect(QRectF(area.left() + w * (1 + 2 * i), area.bottom() - area.height() * sample[i], w,
-                               area.height() * sample[i]),
-                        colours[0]);
-        break;
-    }
-    case ChartKind::Line: {
-        QPolygonF poly;
-        for (int i = 0; i < 4; ++i)
-            poly << QPointF(area.left() + area.width() * i / 3, area.bottom() - area.height() * sample[i]);
-        p->setPen(QPen(colours[0], 2));
-        p->drawPolyline(poly);
-        break;
-    }
-    case ChartKind::Pie: {
-        const double d = std::min(area.width(), area.height());
-        const QRectF pie(area.center().x() - d / 2, area.center().y() - d / 2, d, d);
-        int start = 0;
-        const int spans[] = {120, 90, 80, 70};
-        for (int i = 0; i < 4; ++i) {
-            p->setBrush(colours[i]);
-            p->drawPie(pie, start * 16, spans[i] * 16);
-            start += spans[i];
-        }
-        p->setBrush(Qt::NoBrush);
-        break;
-    }
-    }
-}
-
 void paintObject(QPainter *p, const ReportObject &o, const QRectF &r)
 {
     p->save();
     if (!o.visible)
         p->setOpacity(0.4);
-    switch (o.type()) {
-    case ReportObjectType::Line:
-        p->setPen(framePen(o.frame));
-        p->drawLine(r.topLeft(), r.bottomRight());
-        break;
-    case ReportObjectType::Memo: {
-        const auto &m = static_cast<const MemoObject &>(o);
-        paintFrame(p, o, r);
-        QString text = m.text();
-        if (text.isEmpty() && !o.dataField.isEmpty())
-            text = QLatin1Char('[') + o.dataField + QLatin1Char(']');
-        paintText(p, r, text, m.font, alignment(m), m.wordWrap);
-        break;
+    if (o.frame.sides == 0 && o.type() != ReportObjectType::Line) {
+        // Unframed objects get a faint outline on the canvas only, so that they can be found.
+        p->setPen(QPen(QColor(160, 160, 160), 0, Qt::DotLine));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(r.normalized());
     }
-    case ReportObjectType::Rectangle:
-        paintFrame(p, o, r);
-        break;
-    case ReportObjectType::Picture: {
-        const auto &pic = static_cast<const PictureObject &>(o);
-        paintFrame(p, o, r);
-        if (!pic.image().isNull()) {
-            QRectF target = r;
-            if (!pic.stretch)
-                target = QRectF(r.topLeft(), QSizeF(pic.image().size()));
-            else if (pic.keepAspect) {
-                QSizeF s = QSizeF(pic.image().size()).scaled(r.size(), Qt::KeepAspectRatio);
-                target = QRectF(r.topLeft(), s);
-            }
-            p->setClipRect(r);
-            p->drawImage(target, pic.image());
-        } else {
-            paintText(p, r, QStringLiteral("图片"), ReportFont(), Qt::AlignCenter, false);
-        }
-        break;
-    }
-    case ReportObjectType::Barcode:
-        paintFrame(p, o, r);
-        paintBarcode(p, static_cast<const BarcodeObject &>(o), r);
-        break;
-    case ReportObjectType::CheckBox: {
-        const auto &c = static_cast<const CheckBoxObject &>(o);
-        paintFrame(p, o, r);
-        if (c.checked || !c.expression.isEmpty() || !o.dataField.isEmpty()) {
-            p->setPen(QPen(c.checked ? QColor(Qt::black) : QColor(150, 150, 150), std::max(1.0, r.width() / 10)));
-            p->drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.5),
-                                       QPointF(r.left() + r.width() * 0.42, r.top() + r.height() * 0.75),
-                                       QPointF(r.left() + r.width() * 0.8, r.top() + r.height() * 0.25)}));
-        }
-        break;
-    }
-    case ReportObjectType::MoneyBox:
-        paintFrame(p, o, r);
-        paintMoneyBox(p, static_cast<const MoneyBoxObject &>(o), r);
-        break;
-    case ReportObjectType::Chart:
-        paintFrame(p, o, r);
-        paintChart(p, static_cast<const ChartObject &>(o), r);
-        break;
+    p->translate(r.topLeft());
+    if (r.size() == o.geometry.size()) {
+        ReportDesignRender::paint(*p, o);
+    } else { // being resized: drawn at the size the mouse gives it
+        std::unique_ptr<ReportObject> sized = o.clone();
+        sized->geometry.setSize(r.size());
+        ReportDesignRender::paint(*p, *sized);
     }
     p->restore();
 }
@@ -491,6 +267,12 @@ void ObjectItem::mousePressEvent(QGraphicsSceneMouseEvent *e)
         e->accept();
         return;
     }
+    // Shift+click adds the object to the selection (Ctrl+click toggles it); a drag then moves them all.
+    m_extending = e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier);
+    if (m_extending) {
+        setSelected(true);
+        e->setModifiers(e->modifiers() | Qt::ControlModifier); // keeps the others selected
+    }
     QGraphicsItem::mousePressEvent(e);
 }
 
@@ -545,6 +327,11 @@ void ObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent *e)
 void ObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *e)
 {
     if (m_handle < 0) {
+        if (m_extending) { // selected on the press; a click must not toggle it off again
+            m_extending = false;
+            e->accept();
+            return;
+        }
         QGraphicsItem::mouseReleaseEvent(e);
         return;
     }

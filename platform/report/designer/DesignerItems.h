@@ -6,10 +6,10 @@
 
 class DesignerScene;
 
-// Draws one layout object the way it will print (expressions shown as written).
+// Draws one layout object in `rect` through the print path (ReportDesignRender), with the canvas's own
+// aids: a faint outline round unframed objects, hidden objects faded.
 namespace DesignerPainter {
 void paintObject(QPainter *painter, const ReportObject &object, const QRectF &rect);
-QFont qtFont(const ReportFont &font);
 } // namespace DesignerPainter
 
 // The paper with its margins.
@@ -97,6 +97,7 @@ private:
     QRectF m_modelRect; // paper position when built
     QPointF m_bandOrigin;
     int m_handle = -1;
+    bool m_extending = false; // a Shift+click in progress
     QPointF m_pressPaper;
     QRectF m_pressRect;
 };

@@ -52,22 +52,6 @@ std::vector<ReportObject *> objectsOf(const ReportLayout &layout, const QStringL
     return out;
 }
 
-// The object's rectangle on the paper.
-QRectF paperRect(const ReportObject *o)
-{
-    const ReportBand *b = o->band();
-    const ReportPage *p = b ? b->page() : nullptr;
-    if (!p)
-        return o->geometry;
-    return o->geometry.translated(bandOrigin(*p, bandIndexOf(*p, b)));
-}
-
-void setPaperPos(ReportObject *o, QPointF paperTopLeft)
-{
-    const QRectF now = paperRect(o);
-    o->geometry.translate(paperTopLeft - now.topLeft());
-}
-
 QSizeF defaultSize(ReportObjectType t)
 {
     switch (t) {
@@ -130,6 +114,21 @@ QString objectCaption(ReportObjectType t)
         return QStringLiteral("图表");
     }
     return objectTypeName(t);
+}
+
+QRectF paperRect(const ReportObject *o)
+{
+    const ReportBand *b = o->band();
+    const ReportPage *p = b ? b->page() : nullptr;
+    if (!p)
+        return o->geometry;
+    return o->geometry.translated(bandOrigin(*p, bandIndexOf(*p, b)));
+}
+
+void setPaperPos(ReportObject *o, QPointF paperTopLeft)
+{
+    const QRectF now = paperRect(o);
+    o->geometry.translate(paperTopLeft - now.topLeft());
 }
 
 QPointF bandOrigin(const ReportPage &page, int bandIndex)
@@ -465,15 +464,56 @@ QStringList objectsOutsidePaper(const ReportLayout &layout, int pageIndex)
     return out;
 }
 
-QString outsidePaperMessage(const QStringList &names)
+QString clerkLabel(const ReportObject &o)
+{
+    QString shown;
+    switch (o.type()) {
+    case ReportObjectType::Memo:
+        shown = static_cast<const MemoObject &>(o).text();
+        break;
+    case ReportObjectType::Barcode:
+        shown = static_cast<const BarcodeObject &>(o).expression;
+        break;
+    case ReportObjectType::CheckBox:
+        shown = static_cast<const CheckBoxObject &>(o).expression;
+        break;
+    case ReportObjectType::MoneyBox:
+        shown = static_cast<const MoneyBoxObject &>(o).expression;
+        break;
+    case ReportObjectType::Chart:
+        shown = static_cast<const ChartObject &>(o).title;
+        break;
+    default:
+        break;
+    }
+    shown = shown.simplified();
+    if (shown.isEmpty())
+        shown = o.dataField.trimmed();
+    constexpr int kLongest = 24;
+    if (shown.size() > kLongest)
+        shown = shown.left(kLongest - 1) + QStringLiteral("…");
+    const QRectF at = paperRect(&o);
+    const QString where = QStringLiteral("左 %1 毫米，上 %2 毫米")
+                              .arg(ReportUnits::pxToMm(at.left()), 0, 'f', 1)
+                              .arg(ReportUnits::pxToMm(at.top()), 0, 'f', 1);
+    if (shown.isEmpty())
+        return QStringLiteral("%1（%2）").arg(objectCaption(o.type()), where);
+    return QStringLiteral("%1“%2”（%3）").arg(objectCaption(o.type()), shown, where);
+}
+
+QString outsidePaperMessage(const ReportLayout &layout, const QStringList &names)
 {
     if (names.isEmpty())
         return {};
     constexpr int kListed = 20;
-    QString list = names.mid(0, kListed).join(QStringLiteral("、"));
+    QStringList lines;
+    for (const QString &n : names.mid(0, kListed))
+        if (const ReportObject *o = layout.findObject(n))
+            lines << clerkLabel(*o);
     if (names.size() > kListed)
-        list += QStringLiteral(" 等%1个对象").arg(names.size());
-    return QStringLiteral("以下对象超出了纸张范围，超出的部分不会打印：\n%1\n请移动这些对象，或加大纸张。").arg(list);
+        lines << QStringLiteral("等%1个对象").arg(names.size());
+    return QStringLiteral("以下对象超出了纸张范围，超出的部分不会打印：\n%1\n请移动这些对象，或加大纸张。")
+        .arg(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace DesignerOps

@@ -19,6 +19,10 @@ QString objectCaption(ReportObjectType t);
 // Band placement: where a band starts on its page, in layout pixels from the paper's top-left corner.
 QPointF bandOrigin(const ReportPage &page, int bandIndex);
 int bandIndexOf(const ReportPage &page, const ReportBand *band);
+// An object's rectangle measured from the paper's top-left corner (the stored geometry is relative to its
+// band, whose left edge is the page margin), and the move that puts its top-left corner at `paperTopLeft`.
+QRectF paperRect(const ReportObject *o);
+void setPaperPos(ReportObject *o, QPointF paperTopLeft);
 // The band whose area holds the page point `y` (the last band when below all; -1 when there is none).
 int bandAt(const ReportPage &page, double y);
 
@@ -59,8 +63,12 @@ QStringList pasteObjects(ReportLayout &layout, int pageIndex, int bandIndex, con
 // The objects of page `pageIndex` (every page when -1) that reach past the paper's edge as the designer
 // draws them: such parts print nowhere. Names in page and drawing order.
 QStringList objectsOutsidePaper(const ReportLayout &layout, int pageIndex = -1);
-// What the designer tells about them ("提示"); empty when `names` is empty.
-QString outsidePaperMessage(const QStringList &names);
+// What the designer tells about them ("提示"), each by what the clerk sees of it; empty when `names` is
+// empty.
+QString outsidePaperMessage(const ReportLayout &layout, const QStringList &names);
+// An object as the clerk sees it on the canvas: its kind, its text (or field, expression, title) and where
+// it sits on the paper: 文本“合计：[SUM(...)]”（左 26.0 毫米，上 140.0 毫米）.
+QString clerkLabel(const ReportObject &o);
 
 // The page and band of an object (false when there is no such object).
 bool locate(const ReportLayout &layout, const QString &name, int *pageIndex, int *bandIndex);

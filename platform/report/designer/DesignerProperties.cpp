@@ -1,4 +1,5 @@
 #include "platform/report/designer/DesignerProperties.h"
+#include "platform/report/designer/DesignerOps.h"
 
 #include <QColor>
 #include <algorithm>
@@ -65,25 +66,29 @@ bool hasFont(const Obj &o) { return DesignerProperties::fontOf(o) != nullptr; }
 // keeps layout pixels. A value equal to the shown one (two decimals) changes nothing.
 bool sameMm(double px, double mm) { return qRound64(ReportUnits::pxToMm(px) * 100) == qRound64(mm * 100); }
 
+// Left and top are measured from the paper's edge, as the rulers, the status bar and a ruler laid on the
+// form measure them; the stored geometry stays relative to the band (whose left edge is the margin), so
+// only the shown and typed numbers are converted.
 ObjectProperty geometryProp(const QString &key, const QString &label, int which)
 {
     auto get = [which](const Obj &o) -> QVariant {
-        const QRectF &g = o.geometry;
-        const double v[] = {g.x(), g.y(), g.width(), g.height()};
+        const QRectF paper = DesignerOps::paperRect(&o);
+        const double v[] = {paper.x(), paper.y(), paper.width(), paper.height()};
         return ReportUnits::pxToMm(v[which]);
     };
     auto set = [which](ReportLayout &, Obj &o, const QVariant &v) {
-        QRectF g = o.geometry;
-        const double now[] = {g.x(), g.y(), g.width(), g.height()};
+        const QRectF paper = DesignerOps::paperRect(&o);
+        const double now[] = {paper.x(), paper.y(), paper.width(), paper.height()};
         if (sameMm(now[which], v.toDouble()))
             return false;
         const double d = ReportUnits::mmToPx(v.toDouble());
+        QRectF g = o.geometry;
         switch (which) {
         case 0:
-            g.moveLeft(d);
+            g.moveLeft(g.x() + d - paper.x());
             break;
         case 1:
-            g.moveTop(d);
+            g.moveTop(g.y() + d - paper.y());
             break;
         case 2:
             g.setWidth(std::max(0.0, d));

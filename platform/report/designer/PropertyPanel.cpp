@@ -143,6 +143,7 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
     case PropertyEditor::MultiLine: {
         auto *e = new CommitTextEdit;
         e->setMinimumHeight(70);
+        e->setTabChangesFocus(true); // a memo's text never holds a tab: Tab moves on, as in every other box
         e->setToolTip(QStringLiteral("回车确认；Shift+回车换行"));
         e->onCommit = [e, commit] {
             e->document()->setModified(false);
@@ -236,6 +237,12 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
     }
     }
     editor->setObjectName(QStringLiteral("prop_") + key);
+    // Enter in a box applies its value and nothing else: none of the panel's buttons may become the
+    // dialog's default button and open a colour or picture chooser.
+    for (QPushButton *b : (row ? row : editor)->findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+    if (auto *b = qobject_cast<QPushButton *>(editor))
+        b->setAutoDefault(false);
     if (qobject_cast<QAbstractSpinBox *>(editor) || qobject_cast<QComboBox *>(editor)) {
         editor->setFocusPolicy(Qt::StrongFocus); // the wheel alone never gives them the focus
         editor->installEventFilter(m_wheelGuard);

@@ -11,7 +11,7 @@ class QLabel;
 // Edits the selected objects (or the selected band) through the property table. A change applies to every
 // selected object that has the property and is one undo step. Editors are named "prop_<key>". Enter commits
 // what is typed (Shift+Enter starts a new line of a memo's text); the mouse wheel changes a value only in
-// the box the user clicked into. Positions and sizes are in millimetres.
+// the box the user clicked into. Positions and sizes are in millimetres, positions from the paper's edge.
 class PropertyPanel : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/PageSettingsDialog.h"
+#include "platform/report/PreviewPlacement.h"
 #include "platform/report/ReportLayoutCheck.h"
 #include "platform/report/ReportLayoutIO.h"
 #include "platform/report/designer/DesignerDocument.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -32,6 +34,7 @@
 namespace {
 const char kObjectsMime[] = "application/x-sale-report-objects";
 const QString kFileFilter = QStringLiteral("打印样式文件 (*.rmf)");
+const QString kPlaceSection = QStringLiteral("ReportDesigner"); // the window's size in Config.ini
 
 ReportDesigner::PreviewHandler &previewHandler()
 {
@@ -64,6 +67,27 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QDialog(parent), m_doc(new Des
     empty.addPage();
     m_doc->reset(empty);
     resize(1200, 800);
+    // Opens as the user left it last time on this workstation.
+    const PreviewPlacement::WindowPlace place = PreviewPlacement::readWindow(kPlaceSection);
+    if (place.size)
+        resize(*place.size);
+    if (place.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_placedSize = size();
+    m_placedMaximized = place.maximized;
+}
+
+void ReportDesigner::done(int result)
+{
+    const bool maximized = windowState() & Qt::WindowMaximized;
+    const QSize normal = maximized ? normalGeometry().size() : size();
+    if (maximized != m_placedMaximized || (!maximized && normal != m_placedSize)) {
+        PreviewPlacement::WindowPlace place;
+        place.size = normal.isValid() && !normal.isEmpty() ? normal : m_placedSize;
+        place.maximized = maximized;
+        PreviewPlacement::writeWindow(kPlaceSection, place);
+    }
+    QDialog::done(result);
 }
 
 ReportDesigner::~ReportDesigner()
@@ -353,6 +377,16 @@ void ReportDesigner::buildUi()
     connect(m_doc, &DesignerDocument::layoutChanged, this, &ReportDesigner::checkExpressions);
 }
 
+void ReportDesigner::keyPressEvent(QKeyEvent *e)
+{
+    // The designer has no default button: Enter that an editor did not take does nothing here.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 bool ReportDesigner::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_view->viewport() && e->type() == QEvent::MouseMove) {
@@ -559,7 +593,7 @@ bool ReportDesigner::openLayoutFile()
     ReportLayout loaded;
     QString error;
     if (!ReportLayoutIO::loadFile(path, &loaded, &error)) {
-        MessageService::error(this, QStringLiteral("打印样式导入失败！\n%1").arg(error), QStringLiteral("提示"));
+        MessageService::error(this, QStringLiteral("打印样式打开失败！\n%1").arg(error), QStringLiteral("提示"));
         return false;
     }
     if (loaded.pages().empty())
@@ -608,7 +642,8 @@ void ReportDesigner::pageSettings()
 
 void ReportDesigner::tellOutsidePaper(int pageIndex)
 {
-    const QString text = DesignerOps::outsidePaperMessage(DesignerOps::objectsOutsidePaper(m_doc->layout(), pageIndex));
+    const QString text =
+        DesignerOps::outsidePaperMessage(m_doc->layout(), DesignerOps::objectsOutsidePaper(m_doc->layout(), pageIndex));
     if (!text.isEmpty())
         MessageService::information(this, text, QStringLiteral("提示"));
 }

@@ -80,9 +80,12 @@ public:
 public slots:
     // Esc goes through close(), so unsaved changes are asked about there.
     void reject() override;
+    // Keeps the window's size and maximised state for the next time.
+    void done(int result) override;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -109,4 +112,6 @@ private:
     QString m_title;
     QString m_filePath;
     bool m_closing = false;
+    QSize m_placedSize;
+    bool m_placedMaximized = false;
 };
