@@ -1,29 +1,11 @@
 #include "delivery/NoteNumberColumn.h"
 
-#include "platform/widgets/DBGrid.h"
-
-#include <QStyle>
+#include "platform/widgets/ColumnFit.h"
 
 namespace NoteNumberColumn {
 
-int minimumWidth(const QWidget *view)
-{
-    // The item text is inset by the focus frame's margin plus one on each side, the grid line takes a
-    // pixel, and the text is laid out with fractional advances that the rounded width below can miss by
-    // a pixel or two: one digit more keeps the last digit from being elided.
-    const QFontMetrics fm = view->fontMetrics();
-    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    return fm.horizontalAdvance(kSample) + 2 * margin + 1 + fm.horizontalAdvance(QLatin1Char('0'));
-}
+int minimumWidth(const QWidget *view) { return ColumnFit::widthFor(view, kSample); }
 
-void widen(DBGrid *grid, const QStringList &fields)
-{
-    const int needed = minimumWidth(grid);
-    for (const QString &field : fields) {
-        const int pos = grid->findColumn(field);
-        if (pos >= 0 && grid->columnAt(pos).width < needed)
-            grid->setColumnWidthAt(pos, needed);
-    }
-}
+void widen(DBGrid *grid, const QStringList &fields) { ColumnFit::widen(grid, fields, kSample); }
 
 } // namespace NoteNumberColumn

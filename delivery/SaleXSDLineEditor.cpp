@@ -90,6 +90,21 @@ void SaleXSDLineEditor::buildPanel(QWidget *window)
     h->addStretch(1);
 }
 
+namespace {
+// What the clerk types into a line column: quantities, discounts and the money columns keep their
+// decimals whatever the cell held before.
+CellKind cellKindOf(const NoteDescription::Column &c)
+{
+    if (!c.isNumber())
+        return c.editor == NoteDescription::Editor::Date ? CellKind::Date : CellKind::Text;
+    if (c.field == QLatin1String("countt"))
+        return CellKind::Quantity;
+    if (c.field == QLatin1String("zk"))
+        return CellKind::Discount;
+    return CellKind::Money;
+}
+} // namespace
+
 void SaleXSDLineEditor::buildGrid(QWidget *window)
 {
     m_grid = new DBGrid(window);
@@ -122,6 +137,7 @@ void SaleXSDLineEditor::buildGrid(QWidget *window)
             col.ellipsis = true;
         if (c->isNumber())
             col.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        col.kind = cellKindOf(*c);
         columns << col;
     }
     m_grid->setColumns(columns);

@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/office/GridExcelExport.h"
 #include "platform/widgets/ActionTable.h"
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/GridLayout.h"
@@ -353,6 +354,9 @@ void TFrmMaster::buildGrid()
         cols << col;
     }
     m_grid->setColumns(cols);
+    for (const MasterDescription::Column &c : m_d.columns)
+        if (!c.widest.isEmpty())
+            ColumnFit::widen(m_grid, {c.field}, c.widest);
     installStandardTitleMenu(m_grid, m_d.formName);
     modes()->addWidget(m_grid, [this](Mode m) { return m == Mode::Browse && mayReload(); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { modify(); });

@@ -1,5 +1,6 @@
 #include "masterdata/MasterDescription.h"
 
+#include "shell/DisplayFormats.h"
 #include "shell/PickLists.h"
 #include "shell/SettingsRows.h"
 
@@ -7,6 +8,12 @@ namespace {
 using K = MasterDescription::Kind;
 using F = MasterDescription::Field;
 using C = MasterDescription::Column;
+
+// Values at their widest in the lists: a sum of money as the lists show it, a mobile number, a bar code
+// (EAN-13 and the longer codes of the same width).
+QString widestMoney() { return DisplayFormats::money(8888888.88); }
+const char *const kWidestMobile = "13888888888";
+const char *const kWidestBarCode = "6988888888888";
 
 MasterDescription makeCustomers()
 {
@@ -67,7 +74,7 @@ MasterDescription makeCustomers()
                  C{"tel", "电话号码", 100},
                  C{"fax", "传真号码", 100},
                  C{"contactman", "联系人", 80},
-                 C{"mobilphone", "手机号码", 80},
+                 C{"mobilphone", "手机号码", 80, false, kWidestMobile},
                  C{"postcode", "托运公司", 100},
                  C{"address", "客户地址", 200},
                  C{"ywgd", "业务跟单", 100, true},
@@ -84,7 +91,7 @@ MasterDescription makeCustomers()
                  C{"Url", "公司主页", 80, true},
                  C{"BankName", "开户银行", 80, true},
                  C{"BankAccount", "银行账号", 90, true},
-                 C{"Credit", "信誉额度", 65, true},
+                 C{"Credit", "信誉额度", 65, true, widestMoney()},
                  C{"TaxNumber", "税号", 70, true},
                  C{"Flags", "状态", 35, true}};
     d.terms = {{4, "code"}, {5, "name"}, {6, "address"}, {10, "ywgd"}, {26, "simple"}, {36, "postcode"}};
@@ -147,9 +154,9 @@ MasterDescription makeProducts()
                  C{"color", "颜色", 70},
                  C{"parent", "类别", 60},
                  C{"unit", "单位", 50},
-                 C{"tysj", "预售价", 60},
-                 C{"cbj", "成本价", 60},
-                 C{"BarCode", "条形码", 100},
+                 C{"tysj", "预售价", 60, false, widestMoney()},
+                 C{"cbj", "成本价", 60, false, widestMoney()},
+                 C{"BarCode", "条形码", 100, false, kWidestBarCode},
                  C{"bz", "备注", 150, true},
                  C{"Spell", "助记码", 65},
                  C{"Flags", "状态", 35},

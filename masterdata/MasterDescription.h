@@ -32,6 +32,7 @@ struct MasterDescription
         QString title;
         int width = 80;
         bool hidden = false;
+        QString widest; // a value at its widest: the column is made at least wide enough to show it whole
     };
     struct SearchBox
     {

@@ -93,8 +93,14 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     }
     cols[0].ellipsis = cols[1].ellipsis = true;
     cols[0].footers = {DBGridFooter::fixedText(QStringLiteral("合计："))};
-    cols << DBGridColumn::make("fPrice", "单价", side == Side::Customer ? 70 : 77)
-         << DBGridColumn::make("fQDate", "报价日期", 81) << DBGridColumn::make("fMemo", "备注", 176);
+    // The quoted price keeps every decimal typed (0.068 prices the notes at 0.068); the date takes days only.
+    DBGridColumn price = DBGridColumn::make("fPrice", "单价", side == Side::Customer ? 70 : 77);
+    price.kind = CellKind::Money;
+    DBGridColumn day = DBGridColumn::make("fQDate", "报价日期", 81);
+    day.kind = CellKind::Date;
+    DBGridColumn memo = DBGridColumn::make("fMemo", "备注", 176);
+    memo.kind = CellKind::Text;
+    cols << price << day << memo;
     m_grid->setColumns(cols);
     for (const auto &[position, field] : terms) {
         const int pos = m_grid->findColumn(field);

@@ -118,6 +118,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
         return field->displayWidth();
     case FieldVisibleRole:
         return field->isVisible();
+    case FieldNumericRole:
+        return field->isNumeric();
     default:
         return {};
     }

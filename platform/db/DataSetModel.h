@@ -22,7 +22,8 @@ public:
         FieldNameRole = Qt::UserRole + 100, // header: the field's name
         DisplayWidthRole,                   // header: the field's display width (0 = grid default)
         FieldVisibleRole,                   // header: the field's visibility
-        RawValueRole                        // data: the stored value, also for calculated fields
+        RawValueRole,                       // data: the stored value, also for calculated fields
+        FieldNumericRole                    // header: whether the field's declared type is a number
     };
 
     explicit DataSetModel(DataSet *ds, QObject *parent = nullptr);

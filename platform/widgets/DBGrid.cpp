@@ -25,6 +25,8 @@ public:
     explicit DBGridFooterBar(DBGrid *grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("Footer")); }
 
     int rowHeight() const { return fontMetrics().height() + 8; }
+    // The text's distance from either side of its cell.
+    static constexpr int kInset = 3;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -50,7 +52,8 @@ protected:
                 Qt::Alignment align = c.alignment;
                 if (r < c.footers.size() && c.footers.at(r).kind == DBGridFooter::Kind::Sum)
                     align = Qt::AlignRight | Qt::AlignVCenter;
-                p.drawText(cell.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter), m_grid->footerText(r, pos));
+                p.drawText(cell.adjusted(kInset, 0, -kInset, 0), int(align | Qt::AlignVCenter),
+                           m_grid->footerShownText(r, pos));
             }
         }
     }
@@ -349,6 +352,18 @@ QString DBGrid::footerText(int footerRow, int pos) const
         return f.compute ? f.compute(*this) : QString();
     }
     return {};
+}
+
+QString DBGrid::footerShownText(int footerRow, int pos) const
+{
+    const QString text = footerText(footerRow, pos);
+    const int logical = logicalColumnAt(pos);
+    if (logical < 0 || text.isEmpty())
+        return text;
+    // A text wider than its cell is elided with a visible mark: cut off at the cell's edge, a sum of
+    // 1,236,263,870.36 would read as 236,263,870.36.
+    const int room = qMax(0, m_header->sectionSize(logical) - 2 * DBGridFooterBar::kInset);
+    return m_footer->fontMetrics().elidedText(text, Qt::ElideRight, room);
 }
 
 void DBGrid::updateFooter()

@@ -74,6 +74,8 @@ public:
     int footerRowCount() const;
     QString footerText(int footerRow, int pos) const;
     double footerSum(int footerRow, int pos) const;
+    // The footer text as the footer draws it: whole, or elided with "…" where the column is too narrow.
+    QString footerShownText(int footerRow, int pos) const;
     // Draws the footer again with its sums read anew from every row (after a change the model did not
     // signal); the model's own row signals keep the sums without it.
     void updateFooter();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/widgets/CellKind.h"
 #include "platform/widgets/LookupBox.h"
 
 #include <QColor>
@@ -35,12 +36,13 @@ struct DBGridColumn
     int width = 64;
     bool visible = true;
     bool readOnly = false;
-    bool checkBox = false; // shown as a check box: non-zero numbers, true, "Y", "1" are ticked
-    bool ellipsis = false; // the editor carries a "..." button (DBGrid::ellipsisClicked)
-    QStringList pickList;  // the editor is a drop-down of these values (still editable)
-    int dropDownRows = 7;  // rows the drop-down shows at once
-    LookupList lookup;     // the editor is a drop-down of these records in several columns (still editable)
-    QString hint;          // tool tip of the column's editor
+    bool checkBox = false;          // shown as a check box: non-zero numbers, true, "Y", "1" are ticked
+    bool ellipsis = false;          // the editor carries a "..." button (DBGrid::ellipsisClicked)
+    CellKind kind = CellKind::Auto; // what is typed into its cells: text, a number of some kind, a date
+    QStringList pickList;           // the editor is a drop-down of these values (still editable)
+    int dropDownRows = 7;           // rows the drop-down shows at once
+    LookupList lookup;              // the editor is a drop-down of these records in several columns (still editable)
+    QString hint;                   // tool tip of the column's editor
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int maxDisplayBytes = 0;     // shows only that many leading GBK bytes of long texts (0: all); the value stays whole
     QList<DBGridFooter> footers; // one per footer row

@@ -1,9 +1,11 @@
 #include "platform/widgets/DBGridDelegate.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/LookupBox.h"
+#include "platform/widgets/MessageService.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace {
@@ -39,6 +42,28 @@ public:
     QLineEdit *edit;
     QToolButton *button;
 };
+
+// The kind and the text a typed cell's editor started with, kept on the editor: leaving the text as it was
+// writes nothing.
+constexpr const char *kKindProperty = "cellKind";
+constexpr const char *kStartTextProperty = "cellStartText";
+
+// The line edit a cell is typed into: the editor itself, or the edit beside the "..." button.
+QLineEdit *typingEdit(QWidget *editor)
+{
+    if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
+        return e->edit;
+    return qobject_cast<QLineEdit *>(editor);
+}
+
+void prepareTyping(QLineEdit *edit, CellKind kind)
+{
+    const QRegularExpression pattern = CellKinds::typingPattern(kind);
+    if (!pattern.pattern().isEmpty())
+        edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+    if (CellKinds::isNumber(kind))
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -90,10 +115,24 @@ private:
 
 DBGridDelegate::DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                      const QModelIndex &index) const
+CellKind DBGridDelegate::kindOf(const QModelIndex &index) const
+{
+    DBGridModel *model = m_grid->gridModel();
+    const DBGridColumn *c = m_grid->columnForField(model->fieldName(index.column()));
+    if (c && c->kind != CellKind::Auto)
+        return c->kind;
+    // Undeclared: the field's declared type, never the value in this cell.
+    const int sourceColumn = model->mapToSource(index).column();
+    const bool numeric =
+        model->sourceModel()
+        && model->sourceModel()->headerData(sourceColumn, Qt::Horizontal, DataSetModel::FieldNumericRole).toBool();
+    return numeric ? CellKind::Number : CellKind::Text;
+}
+
+QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const DBGridColumn *c = m_grid->columnForField(m_grid->gridModel()->fieldName(index.column()));
+    const CellKind kind = kindOf(index);
     QWidget *editor = nullptr;
     if (c && (!c->lookup.isEmpty() || !c->pickList.isEmpty())) {
         auto *combo = new QComboBox(parent);
@@ -112,6 +151,7 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         editor = combo;
     } else if (c && c->ellipsis) {
         auto *e = new EllipsisEditor(parent);
+        prepareTyping(e->edit, kind);
         const int sourceRow = m_grid->gridModel()->mapToSource(index).row();
         const QString field = c->fieldName;
         DBGrid *grid = m_grid;
@@ -119,9 +159,15 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
                 [grid, sourceRow, field] { emit grid->ellipsisClicked(sourceRow, field); });
         editor = e;
     } else {
-        editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // A plain line edit for every kind: a spin box would round the decimals typed, or refuse the
+        // point when the cell happened to hold a whole number.
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        prepareTyping(edit, kind);
+        editor = edit;
     }
-    if (editor && c && !c->hint.isEmpty())
+    editor->setProperty(kKindProperty, int(kind));
+    if (c && !c->hint.isEmpty())
         editor->setToolTip(c->hint);
     return editor;
 }
@@ -134,8 +180,11 @@ void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
         combo->setEditText(text);
         return;
     }
-    if (auto *e = dynamic_cast<EllipsisEditor *>(editor)) {
-        e->edit->setText(text);
+    if (QLineEdit *edit = typingEdit(editor)) {
+        const QString shown =
+            CellKinds::editText(CellKind(editor->property(kKindProperty).toInt()), index.data(Qt::EditRole));
+        edit->setText(shown);
+        editor->setProperty(kStartTextProperty, shown);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -144,11 +193,21 @@ void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     QVariant value;
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         value = combo->currentText();
-    else if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
-        value = e->edit->text();
-    else if (const QMetaProperty p = editor->metaObject()->userProperty(); p.isValid())
+    } else if (QLineEdit *edit = typingEdit(editor)) {
+        const QString text = edit->text();
+        if (text == editor->property(kStartTextProperty).toString())
+            return;
+        // Whatever comes of it, this text has had its answer: the focus leaving for the message below
+        // commits the editor again, which must neither ask twice nor store it.
+        editor->setProperty(kStartTextProperty, text);
+        const CellKind kind = CellKind(editor->property(kKindProperty).toInt());
+        if (!CellKinds::parse(kind, text, &value)) {
+            MessageService::information(m_grid->window(), CellKinds::refusal(kind, text));
+            return;
+        }
+    } else if (const QMetaProperty p = editor->metaObject()->userProperty(); p.isValid())
         value = p.read(editor);
     else
         return QStyledItemDelegate::setModelData(editor, model, index);

@@ -1,9 +1,13 @@
 #pragma once
+#include "platform/widgets/CellKind.h"
+
 #include <QStyledItemDelegate>
 
 class DBGrid;
 
-// Editors of a grid's cells: a drop-down of the column's pick list or of its lookup records (still
+// Editors of a grid's cells, chosen by the column (its CellKind), never by the value in the cell: a line
+// edit that takes what the kind allows (numbers keep up to four decimals, a date is refused with a message
+// when it is not one), a drop-down of the column's pick list or of its lookup records (still
 // editable, with completion), or a line edit with a "..." button that the window handles
 // (DBGrid::ellipsisClicked). With DBGrid::setEnterMovesToNextCell, Enter in an editor - or in the list of
 // matches a drop-down shows - takes the value and moves the grid to the next cell.
@@ -20,6 +24,9 @@ public:
     // Writes the editor's value, closes it and moves on to the next cell, unless writing the value
     // already moved the grid (a window that places the cursor itself).
     void finishAndMoveOn(QWidget *editor);
+
+    // The kind the cell at `index` is typed as: its column's, else from the field's declared type.
+    CellKind kindOf(const QModelIndex &index) const;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;

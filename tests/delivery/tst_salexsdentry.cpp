@@ -220,6 +220,8 @@ private slots:
     void typedValueSavedAtOnce_data();
     void typedValueSavedAtOnce();
     void closeQuestionKeepsTypedValue();
+    void numericCellsKeepDecimals_data();
+    void numericCellsKeepDecimals();
     void enterWalksTheLine_data();
     void enterWalksTheLine();
     void enterPicksTheCompletion_data();
@@ -349,6 +351,47 @@ void TestSaleXSDEntry::typedValueSavedAtOnce()
     }
     QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
     QCOMPARE(m_fx->scalar(query).toString(), expected);
+}
+
+void TestSaleXSDEntry::numericCellsKeepDecimals_data()
+{
+    QTest::addColumn<bool>("newNote");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("stored");
+    for (const bool newNote : {true, false})
+        for (const char *field : {"countt", "price", "zk", "money", "cbj"})
+            for (const auto &[typed, value] :
+                 {std::pair{"30.5", 30.5}, std::pair{"0.068", 0.068}, std::pair{"12500", 12500.0}})
+                QTest::addRow("%s, %s, %s", newNote ? "new note" : "edited note", field, typed)
+                    << newNote << QString(field) << QString(typed) << int(newNote ? Qt::Key_Return : Qt::Key_Tab)
+                    << value;
+}
+
+void TestSaleXSDEntry::numericCellsKeepDecimals()
+{
+    QFETCH(bool, newNote);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(double, stored);
+    auto w = open();
+    if (newNote)
+        startNewNote(*w);
+    else
+        startEdit(*w);
+    goToCell(*w, 0, field);
+    // The first key opens the cell's editor with its text replaced, the others go into it.
+    type(w.get(), typed);
+    auto *editor = qobject_cast<QLineEdit *>(focused(w.get()));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), typed);
+    press(w.get(), Qt::Key(key));
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    const QString note = newNote ? "<> '" + kEdited + "'" : "= '" + kEdited + "'";
+    QCOMPARE(m_fx->scalar("Select " + field + " From xsfh_content Where mainform " + note).toDouble(), stored);
 }
 
 void TestSaleXSDEntry::closeQuestionKeepsTypedValue()

@@ -78,6 +78,8 @@ private slots:
     void gridCorrectionsAndRemovedRows();
     void correctionTypedIntoCell_data();
     void correctionTypedIntoCell();
+    void decimalsTypedIntoNumberCells_data();
+    void decimalsTypedIntoNumberCells();
     void sortedByTitleClick();
     void databaseErrorStillListsAndRefreshes();
     void checksBeforeImport();
@@ -311,6 +313,47 @@ void TestExcelImport::correctionTypedIntoCell()
     QCOMPARE(messageLines(), (QStringList{"第【3】行产品编号和产品名称不能为空！", "第【4】行产品名称不能为空！",
                                           "重复的产品编号：P001", "第【8】行产品编号不能为空！"}));
     QCOMPARE(m_fx->scalar("Select tysj From ItemCode Where code = 'P005'").toDouble(), 12.5);
+}
+
+// A price or cost typed into a row of the sheet keeps its decimals into the table.
+void TestExcelImport::decimalsTypedIntoNumberCells_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    for (const auto &[column, field] : {std::pair{6, "tysj"}, std::pair{7, "cbj"}})
+        for (const auto &[typed, value] :
+             {std::pair{"30.5", 30.5}, std::pair{"0.068", 0.068}, std::pair{"12500", 12500.0}})
+            QTest::addRow("%s, %s", field, typed) << column << QString(field) << QString(typed) << value;
+}
+
+void TestExcelImport::decimalsTypedIntoNumberCells()
+{
+    QFETCH(int, column);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    TFrmProductImport w(nullptr, "产品资料导入");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.openWorkbook(fixture("import_products.xlsx")));
+    QTableView *grid = w.sheetGrid();
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    grid->setCurrentIndex(grid->model()->index(0, column));
+    const QString code = grid->model()->index(0, 0).data().toString();
+    QVERIFY(!code.isEmpty());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTRY_COMPARE(grid->model()->index(0, column).data().toString(), typed);
+    mapProducts(w);
+    QVERIFY(w.importRows());
+    QCOMPARE(m_fx->scalar("Select " + field + " From ItemCode Where code = ?", {code}).toDouble(), stored);
 }
 
 // Once the rows are in, a click on a column title sorts them; the import walks them as shown.

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QtTest>
 
 using Answer = MessageService::Answer;
@@ -58,6 +59,8 @@ private slots:
     void pinyinFill();
     void costHidden();
     void moneyDatesAndTicksAsShown();
+    void listColumnsShowValuesWhole_data();
+    void listColumnsShowValuesWhole();
     void quotationsAllOrNothing();
     void pendingQuotationsOnClose();
 };
@@ -296,6 +299,47 @@ void TestMasterFrame::moneyDatesAndTicksAsShown()
     QCOMPARE(ticked.text, QString("√"));
     QVERIFY(unticked.text.isEmpty());
     QCOMPARE(sheet.rows.at(p1).at(tysj).number, 1234.5);
+}
+
+void TestMasterFrame::listColumnsShowValuesWhole_data()
+{
+    QTest::addColumn<bool>("product");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("预售价") << true << "tysj" << QVariant(268.5);
+    QTest::newRow("预售价, a trader's figure") << true << "tysj" << QVariant(1236263.0068);
+    QTest::newRow("成本价") << true << "cbj" << QVariant(4999999.99);
+    QTest::newRow("条形码") << true << "BarCode" << QVariant("6901234567892");
+    QTest::newRow("手机号码") << false << "mobilphone" << QVariant("13912345678");
+    QTest::newRow("信誉额度") << false << "Credit" << QVariant(8500000.0);
+}
+
+void TestMasterFrame::listColumnsShowValuesWhole()
+{
+    QFETCH(bool, product);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    const QString table = product ? "ItemCode" : "Client";
+    QVERIFY(f.exec("Insert Into " + table + " (code, name, " + field + ") Values ('X1', '某某', ?)", {value}));
+    std::unique_ptr<TFrmMaster> w(product ? static_cast<TFrmMaster *>(new TFrmProduct)
+                                          : static_cast<TFrmMaster *>(new TFrmClient));
+    w->show();
+    DBGrid *grid = w->grid();
+    const int pos = grid->findColumn(field);
+    QVERIFY(pos >= 0);
+    QVERIFY(w->list()->locate("code", "X1"));
+    const QString shown =
+        grid->model()->index(grid->currentIndex().row(), grid->logicalColumnAt(pos)).data().toString();
+    QVERIFY(!shown.isEmpty());
+    // What the cell shows: the column less the text margins and the grid line, in fractional advances
+    // as the text is laid out.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const qreal room = grid->columnAt(pos).width - 2 * margin - 1;
+    const qreal needed = QFontMetricsF(grid->font()).horizontalAdvance(shown);
+    QVERIFY2(room >= needed + 1,
+             qPrintable(QStringLiteral("%1 \"%2\": %3 < %4").arg(field, shown).arg(room).arg(needed)));
 }
 
 void TestMasterFrame::quotationsAllOrNothing()

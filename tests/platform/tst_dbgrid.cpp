@@ -1,5 +1,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/widgets/CellKind.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridHeader.h"
 #include "platform/widgets/DBGridModel.h"
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QtTest>
@@ -104,6 +106,14 @@ private slots:
     void filterCriteria();
     void filterDialog();
     void overDataSet();
+    void cellKindRules_data();
+    void cellKindRules();
+    void typedCellKeepsDecimals_data();
+    void typedCellKeepsDecimals();
+    void undeclaredColumnFollowsDeclaredType();
+    void dateCellRefusesWhatIsNotADate();
+    void footerNeverCutsASum_data();
+    void footerNeverCutsASum();
 
 private:
     std::unique_ptr<QStandardItemModel> m_source;
@@ -699,6 +709,213 @@ void TestDBGrid::overDataSet()
         QCOMPARE(ds.asString("code"), QString("C")); // the current row stays
     }
     QSqlDatabase::removeDatabase("grid");
+}
+
+void TestDBGrid::cellKindRules_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QVariant>("value");
+    const int money = int(CellKind::Money), discount = int(CellKind::Discount), date = int(CellKind::Date);
+    QTest::newRow("money with decimals") << money << "0.068" << true << QVariant(0.068);
+    QTest::newRow("money negative") << money << "-12500.5" << true << QVariant(-12500.5);
+    QTest::newRow("money empty clears") << money << "" << true << QVariant();
+    QTest::newRow("money letters") << money << "12a" << false << QVariant();
+    QTest::newRow("discount never negative") << discount << "-5" << false << QVariant();
+    QTest::newRow("date with dashes") << date << "2026-12-1" << true << QVariant(QDate(2026, 12, 1));
+    QTest::newRow("date with slashes") << date << "2026/2/28" << true << QVariant(QDate(2026, 2, 28));
+    QTest::newRow("date packed") << date << "20261215" << true << QVariant(QDate(2026, 12, 15));
+    QTest::newRow("date as a number") << date << "260.5" << false << QVariant();
+    QTest::newRow("date that is no day") << date << "2026-02-30" << false << QVariant();
+}
+
+void TestDBGrid::cellKindRules()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QVariant, value);
+    QVariant parsed;
+    QCOMPARE(CellKinds::parse(CellKind(kind), text, &parsed), ok);
+    if (ok)
+        QCOMPARE(parsed, value);
+    // What may stand in the editor while typing: four decimals at most.
+    const QRegularExpression typing(
+        QRegularExpression::anchoredPattern(CellKinds::typingPattern(CellKind::Money).pattern()));
+    QVERIFY(typing.match("12500.0068").hasMatch());
+    QVERIFY(!typing.match("0.06801").hasMatch());
+    // An editor starts with the stored value plainly, every decimal kept.
+    QCOMPARE(CellKinds::editText(CellKind::Money, 0.068), QString("0.068"));
+    QCOMPARE(CellKinds::editText(CellKind::Money, 150000), QString("150000"));
+    QCOMPARE(CellKinds::editText(CellKind::Date, "2026-12-15 00:00:00"), QString("2026-12-15"));
+}
+
+void TestDBGrid::typedCellKeepsDecimals_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("stored");
+    // A whole number in the cell (a new row's price of 0) must not make a whole-number editor, nor a
+    // cell holding decimals an editor of two decimals.
+    for (const char *field : {"qty", "price"})
+        for (const QVariant &before : {QVariant(0), QVariant(0.07), QVariant()})
+            for (const auto &[typed, value] :
+                 {std::pair{"30.5", 30.5}, std::pair{"0.068", 0.068}, std::pair{"12500", 12500.0}})
+                for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)})
+                    QTest::addRow("%s %s, %s, %s", field, before.isNull() ? "empty" : qPrintable(before.toString()),
+                                  typed, key == Qt::Key_Tab ? "Tab" : "Enter")
+                        << QString(field) << before << QString(typed) << key << value;
+}
+
+void TestDBGrid::typedCellKeepsDecimals()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, before);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(double, stored);
+    QList<DBGridColumn> cols = makeColumns();
+    cols[2].kind = CellKind::Quantity;
+    cols[3].kind = CellKind::Money;
+    m_grid->setColumns(cols);
+    const int sourceColumn = field == "qty" ? 2 : 3;
+    m_source->setData(m_source->index(1, sourceColumn), before, Qt::EditRole);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->gridModel()->mapFromSource(m_source->index(1, sourceColumn)));
+    QTest::keyClick(m_grid.get(), Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QCOMPARE(editor->text(), typed);
+    QTest::keyClick(editor, Qt::Key(key));
+    QCoreApplication::processEvents(); // Enter writes the editor's text once the key has been handled
+    const QVariant v = m_source->index(1, sourceColumn).data(Qt::EditRole);
+    QCOMPARE(v.typeId(), int(QMetaType::Double));
+    QCOMPARE(v.toDouble(), stored);
+}
+
+void TestDBGrid::undeclaredColumnFollowsDeclaredType()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "kinds");
+        db.setDatabaseName(":memory:");
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, price REAL, memo TEXT)"));
+        DataSet ds(db);
+        ds.setUpdateTable("t");
+        ds.setKeyFields({"id"});
+        ds.open("select * from t");
+        DataSetModel model(&ds);
+        DBGrid grid;
+        grid.setColumns({DBGridColumn::make("price", "单价"), DBGridColumn::make("memo", "备注")});
+        grid.setSourceModel(&model);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // A new row whose price starts as the whole number 0.
+        QVERIFY(ds.append());
+        ds.setValue("price", 0);
+        grid.setFocus();
+        grid.setCurrentIndex(grid.gridModel()->index(0, grid.logicalColumnAt(0)));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "30.5");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(ds.post());
+        QSqlQuery read("select price from t", db);
+        QVERIFY(read.next());
+        QCOMPARE(read.value(0).toDouble(), 30.5);
+        // A text column takes any text, also what looks like a number.
+        grid.setCurrentIndex(grid.gridModel()->index(0, grid.logicalColumnAt(1)));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "0.068 ");
+        QInputMethodEvent chinese;
+        chinese.setCommitString(QString("件"));
+        QApplication::sendEvent(editor, &chinese);
+        QCOMPARE(editor->text(), QString("0.068 件"));
+    }
+    QSqlDatabase::removeDatabase("kinds");
+}
+
+void TestDBGrid::dateCellRefusesWhatIsNotADate()
+{
+    auto &messages = ScriptedMessageService::installNew();
+    QList<DBGridColumn> cols = makeColumns();
+    cols[0].kind = CellKind::Date; // the name column, as a date
+    m_grid->setColumns(cols);
+    m_source->setData(m_source->index(0, 1), "2026-12-01 00:00:00", Qt::EditRole);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    m_grid->setFocus();
+    const QModelIndex cell = m_grid->gridModel()->mapFromSource(m_source->index(0, 1));
+    for (const auto &[typed, stored, refused] : {std::tuple{"260.5", QVariant("2026-12-01 00:00:00"), true},
+                                                 std::tuple{"2026-12-15", QVariant(QDate(2026, 12, 15)), false}}) {
+        messages.clear();
+        m_grid->setCurrentIndex(cell);
+        QTest::keyClick(m_grid.get(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), cell.data(Qt::EditRole).typeId() == QMetaType::QDate
+                                     ? cell.data(Qt::EditRole).toDate().toString("yyyy-MM-dd")
+                                     : QString("2026-12-01"));
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_source->index(0, 1).data(Qt::EditRole), stored);
+        QCOMPARE(messages.texts(),
+                 refused ? QStringList{"“260.5”不是有效的日期，请按“年-月-日”的格式输入！"} : QStringList());
+    }
+    MessageService::install(nullptr);
+}
+
+void TestDBGrid::footerNeverCutsASum_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("narrow column") << 90 << false;
+    QTest::newRow("wide column") << 260 << true;
+}
+
+void TestDBGrid::footerNeverCutsASum()
+{
+    QFETCH(int, width);
+    QFETCH(bool, whole);
+    QStandardItemModel model(2, 1);
+    model.setHorizontalHeaderLabels({"money"});
+    model.setData(model.index(0, 0), 1236263000.0);
+    model.setData(model.index(1, 0), 870.36);
+    QList<DBGridColumn> cols{DBGridColumn::make("money", "金额", width)};
+    cols[0].footers = {DBGridFooter::sum([](double v) { return QLocale(QLocale::English).toString(v, 'f', 2); })};
+    DBGrid grid;
+    grid.resize(400, 200);
+    grid.setColumns(cols);
+    grid.setSourceModel(&model);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.footerText(0, 0), QString("1,236,263,870.36"));
+    const QString shown = grid.footerShownText(0, 0);
+    if (whole) {
+        QCOMPARE(shown, QString("1,236,263,870.36"));
+    } else {
+        // Visibly elided, never the sum's tail passing for a smaller sum.
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.startsWith("1,2"), qPrintable(shown));
+    }
+    // What the footer paints is that text: it fits its cell.
+    auto *footer = grid.findChild<QWidget *>("Footer");
+    QVERIFY(footer && footer->isVisible());
+    QVERIFY(footer->fontMetrics().horizontalAdvance(shown) <= width - 6);
 }
 
 QTEST_MAIN(TestDBGrid)

@@ -1,6 +1,10 @@
 // Windows other than the note window save what was typed last, with the focus still in the box or the
 // cell editor still open: master data, quotations, the system settings and the users.
+#include "delivery/NotePricing.h"
+#include "masterdata/ClientMultiPicker.h"
 #include "masterdata/FrmClient.h"
+#include "masterdata/FrmProduct.h"
+#include "masterdata/PickerFrame.h"
 #include "masterdata/QuotationPage.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -65,10 +69,18 @@ private slots:
     void masterWindow_data();
     void masterWindow();
     void quotationPrice();
+    void quotationGridKeepsDecimals_data();
+    void quotationGridKeepsDecimals();
+    void quotationDateRefusesNonDates();
     void settingsGridCell();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
+    // The quotation page of the customer window (K1 current) or of the product window (P1 current),
+    // shown, in edit mode on a new row (the picker ticks every row it offers) or on the stored one.
+    QuotationPage *openQuotations(QWidget *window, bool newRow);
+    // Opens the editor of the current cell by its key, types `text` into it and leaves it with `key`.
+    void typeIntoCell(DBGrid *grid, const QString &text, Qt::Key key);
 };
 
 void TestTypedSave::init()
@@ -135,6 +147,128 @@ void TestTypedSave::quotationPrice()
     type(&w, "6.5");
     QVERIFY(page->save()); // the page's 保存, with the price cell's editor still open
     QCOMPARE(m_fx->scalar("Select fPrice From tQuotation").toDouble(), 6.5);
+}
+
+QuotationPage *TestTypedSave::openQuotations(QWidget *window, bool newRow)
+{
+    auto *client = qobject_cast<TFrmClient *>(window);
+    auto *product = qobject_cast<TFrmProduct *>(window);
+    QuotationPage *page = client ? client->quotations() : product->quotations();
+    if (client)
+        client->list()->locate("code", "K1");
+    else
+        product->list()->locate("code", "P1");
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>())
+        if (tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
+    page->load();
+    if (newRow) {
+        m_fx->messages().setModalHandler([](QDialog *d) {
+            auto *picker = qobject_cast<PickerFrame *>(d);
+            for (int i = 0; picker && i < picker->rows()->recordCount(); ++i)
+                picker->setTicked(i, true);
+            if (auto *multi = qobject_cast<TFrmCustomerSelect *>(d))
+                multi->handOver(true);
+            return int(QDialog::Accepted);
+        });
+        if (!page->addRows())
+            return nullptr;
+    } else if (!page->modify()) {
+        return nullptr;
+    }
+    return page;
+}
+
+void TestTypedSave::typeIntoCell(DBGrid *grid, const QString &text, Qt::Key key)
+{
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        QVERIFY2(line->selectedText() == line->text(), "the editor opens with its text selected");
+    QTest::keyClicks(editor, text);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        QCOMPARE(line->text(), text);
+    QTest::keyClick(editor, key);
+    QCoreApplication::processEvents(); // Enter writes the editor's text once the key has been handled
+}
+
+void TestTypedSave::quotationGridKeepsDecimals_data()
+{
+    QTest::addColumn<bool>("customerPage");
+    QTest::addColumn<bool>("newRow");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("stored");
+    for (const bool customerPage : {true, false})
+        for (const bool newRow : {true, false})
+            for (const auto &[typed, value] :
+                 {std::pair{"30.5", 30.5}, std::pair{"0.068", 0.068}, std::pair{"12500", 12500.0}})
+                for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)})
+                    QTest::addRow("%s, %s, %s, %s", customerPage ? "客户报价" : "产品报价",
+                                  newRow ? "new row" : "existing row", typed, key == Qt::Key_Tab ? "Tab" : "Enter")
+                        << customerPage << newRow << QString(typed) << key << value;
+}
+
+void TestTypedSave::quotationGridKeepsDecimals()
+{
+    QFETCH(bool, customerPage);
+    QFETCH(bool, newRow);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(double, stored);
+    std::unique_ptr<QWidget> w;
+    if (customerPage)
+        w = std::make_unique<TFrmClient>();
+    else
+        w = std::make_unique<TFrmProduct>();
+    QVERIFY(activate(w.get()));
+    QuotationPage *page = openQuotations(w.get(), newRow);
+    QVERIFY(page);
+    DBGrid *g = page->grid();
+    QCOMPARE(g->rowCountShown(), 1);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->logicalColumnAt(g->findColumn("fPrice"))));
+    typeIntoCell(g, typed, Qt::Key(key));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(page->command("保存")->isEnabled());
+    page->command("保存")->trigger();
+    QVERIFY2(!page->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QCOMPARE(m_fx->scalar("Select count(*) From tQuotation").toInt(), newRow ? 2 : 1);
+    QCOMPARE(m_fx->scalar("Select fPrice From tQuotation Order By fID Desc Limit 1").toDouble(), stored);
+    // The latest quotation is what the quotation price rule puts on the customer's next note line.
+    if (newRow) {
+        const auto next = NotePricing::price(m_fx->db(), NotePricing::Source::Quotation, QStringLiteral("K1"),
+                                             QStringLiteral("P1"), 9);
+        QVERIFY(next.ok);
+        QCOMPARE(next.price, stored);
+    }
+}
+
+void TestTypedSave::quotationDateRefusesNonDates()
+{
+    TFrmClient w;
+    QVERIFY(activate(&w));
+    QVERIFY(m_fx->exec("Update tQuotation Set fQDate = '2026-12-01 00:00:00'"));
+    QuotationPage *page = openQuotations(&w, false);
+    QVERIFY(page);
+    DBGrid *g = page->grid();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->logicalColumnAt(g->findColumn("fQDate"))));
+    typeIntoCell(g, "260.5", Qt::Key_Tab);
+    QCOMPARE(m_fx->messages().texts(), QStringList{"“260.5”不是有效的日期，请按“年-月-日”的格式输入！"});
+    page->command("保存")->trigger();
+    QCOMPARE(m_fx->scalar("Select fQDate From tQuotation").toString(), QString("2026-12-01 00:00:00"));
+    // A date is taken, as a day.
+    QVERIFY(page->modify());
+    m_fx->messages().clear();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->logicalColumnAt(g->findColumn("fQDate"))));
+    typeIntoCell(g, "2026/12/9", Qt::Key_Return);
+    page->command("保存")->trigger();
+    QVERIFY(m_fx->messages().texts().isEmpty());
+    QCOMPARE(m_fx->scalar("Select fQDate From tQuotation").toString(), QString("2026-12-09 00:00:00"));
 }
 
 void TestTypedSave::settingsGridCell()
