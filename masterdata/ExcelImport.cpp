@@ -1,9 +1,8 @@
 #include "masterdata/ExcelImport.h"
 
 #include "masterdata/MasterDescription.h"
-#include "platform/db/SqlConventions.h"
-
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
 #include "shell/BillNumbering.h"
 #include "shell/Pinyin.h"
@@ -131,7 +130,7 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
         // Text longer than its column is refused as a whole row, with the column named: the window would
         // cut it when typed, and a cut here would store less than the sheet holds without anyone seeing.
         QString bad;
-        for (int i : textFields) {
+        for (int i : std::as_const(textFields)) {
             const QString text = cell(row, i == 0 ? codeColumn : plan.sheetColumn.at(i));
             const int width = description.typedWidth(fs.at(i).column);
             if (width > 0 && Sql::truncateToWidth(text, width) != text) {
