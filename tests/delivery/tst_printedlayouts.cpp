@@ -287,14 +287,7 @@ void TestPrintedLayouts::batchChecks()
         QTest::keyClicks(box, text);
     }
     fx.messages().clear();
-    auto *ok = [&w] {
-        for (QPushButton *b : w.findChildren<QPushButton *>())
-            if (b->text() == QStringLiteral("确定(&O)"))
-                return b;
-        return static_cast<QPushButton *>(nullptr);
-    }();
-    QVERIFY(ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
+    clickOk(w);
     QCOMPARE(fx.messages().texts(), QStringList{message});
     QCOMPARE(fx.messages().boxes().front().caption, QStringLiteral("提示"));
     QCOMPARE(fx.messages().boxes().front().icon, MessageService::Icon::Information);
