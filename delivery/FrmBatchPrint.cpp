@@ -11,6 +11,7 @@
 #include "shell/LayoutBox.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
+#include "shell/OperationLog.h"
 #include "shell/PrintFixups.h"
 #include "shell/PrintServices.h"
 #include "shell/SettingsService.h"
@@ -23,9 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace BatchPrintData {
 
@@ -68,6 +71,66 @@ std::shared_ptr<ReportMemoryRows> blankRows(const QStringList &numbers, int copi
         rows->addRow(v);
     }
     return rows;
+}
+
+QStringList printedCodes(const ReportMemoryRows &rows)
+{
+    QStringList codes;
+    QSet<QString> seen;
+    const int code = rows.fieldIndex(QStringLiteral("code"));
+    for (int r = 0; code >= 0 && r < rows.rowCount(); ++r) {
+        const QString c = rows.value(r, code).toString();
+        if (!seen.contains(c)) {
+            seen.insert(c);
+            codes << c;
+        }
+    }
+    return codes;
+}
+
+namespace {
+bool fitsTheLog(const QString &printName)
+{
+    return PrintServices::printLogText(printName).size() <= OperationLog::kColumnWidth;
+}
+
+// "first至last" under `titled`; when that does not fit the log, the last number is written from where it
+// starts to differ from the first, its number part whole ("XSD-2026-12-14-001至004").
+QString span(const QStringList &codes, const std::function<QString(const QString &)> &titled)
+{
+    const QString &first = codes.first();
+    const QString &last = codes.last();
+    if (codes.size() == 1)
+        return titled(first);
+    const QString whole = titled(first + QStringLiteral("至") + last);
+    if (fitsTheLog(whole))
+        return whole;
+    qsizetype common = 0;
+    while (common < first.size() && common < last.size() && first.at(common) == last.at(common))
+        ++common;
+    while (common > 0 && last.at(common - 1).isDigit())
+        --common;
+    return titled(first + QStringLiteral("至") + last.mid(common));
+}
+} // namespace
+
+QString notesPrintName(const QString &caption, const QStringList &codes, bool range)
+{
+    const auto titled = [&caption](const QString &text) { return NotePrintData::printName(caption, text); };
+    if (codes.isEmpty())
+        return titled(QString());
+    if (range)
+        return span(codes, titled);
+    const QString all = titled(codes.join(QLatin1Char(',')));
+    return fitsTheLog(all) ? all : titled(codes.first() + QStringLiteral("等%1张").arg(codes.size()));
+}
+
+QString blankPrintName(const QString &caption, const QStringList &numbers, int copies)
+{
+    const QString blank = QStringLiteral("[") + caption + QStringLiteral("] 空白单据");
+    if (numbers.isEmpty())
+        return blank + QStringLiteral("%1张").arg(copies);
+    return span(numbers, [&blank](const QString &text) { return blank + QStringLiteral(" 单号：") + text; });
 }
 
 } // namespace BatchPrintData
@@ -165,8 +228,8 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
     std::shared_ptr<ReportMemoryRows> rows;
     const bool blank = CheckBox1->isChecked();
     const QString user = LoginContext::instance().CurUserName;
+    QStringList numbers; // of the blank forms, when numbered
     if (blank) {
-        QStringList numbers;
         if (numberBlanks->isChecked()) {
             numbers = BlankForms::nextNumbers(Database::con1(), copies->value(), Clock::instance().today(), &error);
             if (numbers.isEmpty()) {
@@ -216,6 +279,11 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
         MessageService::information(this, PrintServices::kEmptyMessage);
         return false;
     }
+    // What the print log names when the preview prints: what this batch holds, not the note printed last.
+    LoginContext::instance().PrintName =
+        blank ? BatchPrintData::blankPrintName(windowTitle(), numbers, copies->value())
+              : BatchPrintData::notesPrintName(windowTitle(), BatchPrintData::printedCodes(*rows),
+                                               rangeMode->isChecked());
     ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
     PrintFixups::Options fix;
     fix.companyName = LoginContext::instance().CurCompanyName;

@@ -19,6 +19,14 @@ QStringList codesInRange(QSqlDatabase db, const QString &from, const QString &to
 // A list of numbers separated by commas, semicolons or blanks, apostrophes dropped, each kept once, in order.
 QStringList codesInList(const QString &text);
 std::shared_ptr<ReportMemoryRows> blankRows(const QStringList &numbers, int copies, const QString &user);
+// The numbers of the notes in `rows`, in print order, each once.
+QStringList printedCodes(const ReportMemoryRows &rows);
+// The print title a batch is logged under, naming what went to the printer within the log's width:
+// "[caption] 单号：" followed by the one note, "first至last" for a range, the numbers for a list ("first等n张"
+// when they do not fit). Blank forms: "[caption] 空白单据 单号：first至last" when numbered, else
+// "[caption] 空白单据n张".
+QString notesPrintName(const QString &caption, const QStringList &codes, bool range);
+QString blankPrintName(const QString &caption, const QStringList &numbers, int copies);
 } // namespace BatchPrintData
 
 // "批量打印": previews many notes at once on a chosen note layout, or blank forms pre-numbered with the

@@ -1,6 +1,8 @@
 #include "masterdata/ExcelImport.h"
 
+#include "masterdata/MasterDescription.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
 #include "shell/BillNumbering.h"
 #include "shell/Pinyin.h"
@@ -70,6 +72,17 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
             columns << fs.at(i).column;
         }
     columns << QStringLiteral("Spell") << QStringLiteral("Flags");
+    // The text cells held to the widths the window's editors allow: the code (when taken from the sheet),
+    // the name and the chosen text columns.
+    const MasterDescription &description =
+        plan.kind == Kind::Products ? MasterDescription::products() : MasterDescription::customers();
+    QList<int> textFields;
+    if (!plan.autoCode)
+        textFields << 0;
+    textFields << 1;
+    for (int i : std::as_const(written))
+        if (!fs.at(i).numeric)
+            textFields << i;
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -114,9 +127,21 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
             fail(prefix.arg(n) + w + QStringLiteral("编号不能为空！"));
             continue;
         }
-        QVariantList values;
+        // Text longer than its column is refused as a whole row, with the column named: the window would
+        // cut it when typed, and a cut here would store less than the sheet holds without anyone seeing.
         QString bad;
+        for (int i : std::as_const(textFields)) {
+            const QString text = cell(row, i == 0 ? codeColumn : plan.sheetColumn.at(i));
+            const int width = description.typedWidth(fs.at(i).column);
+            if (width > 0 && Sql::truncateToWidth(text, width) != text) {
+                bad = plainLabel(fs.at(i).label) + QStringLiteral("超过%1个字符！").arg(width);
+                break;
+            }
+        }
+        QVariantList values;
         for (int i : std::as_const(written)) {
+            if (!bad.isEmpty())
+                break;
             const QString text = cell(row, plan.sheetColumn.at(i));
             if (!fs.at(i).numeric) {
                 values << text;

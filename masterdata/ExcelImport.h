@@ -7,7 +7,8 @@
 #include <functional>
 
 // Inserting the rows of a worksheet as products (ItemCode) or customers (Client). Each row is checked
-// and either inserted or listed as failed ("第【n】行..."), and the walk goes on; all rows are written in
+// and either inserted or listed as failed ("第【n】行..."), and the walk goes on; a text cell longer than the
+// window's editor allows for its column fails its row ("第【n】行客户名称超过50个字符！"). All rows are written in
 // one transaction, so ten thousand rows take about as long as writing them does.
 namespace ExcelImport {
 

@@ -25,6 +25,7 @@
 #include "shell/OperationLog.h"
 #include "shell/PickLists.h"
 #include "shell/Pinyin.h"
+#include "shell/RecordToolBar.h"
 #include "shell/Relabel.h"
 #include "shell/RightsCheck.h"
 #include "shell/SettingsService.h"
@@ -127,7 +128,12 @@ void TFrmMaster::buildActions(QVBoxLayout *v)
         {"act_sc", "删除(F4)", "F4"},   {"Act_ok", "存盘(F6)", "F6"}, {"Act_can", "撤销(F7)", "F7"},
         {"act_dr", "导入(F9)", "F9"},   {"act_dc", "导出(F8)", "F8"}, {"Act_yl", "预览(F10)", "F10"},
         {"act_dy", "打印(F11)", "F11"}, {"act_sz", "设计(F12)", ""},  {"Act_esc", "返回(Esc)", "Esc"}};
+    // Caption and picture on every button; the pictures are those of the other record windows' bars.
+    const char *images[] = {"Find",   "New",    "Edit",    "Delete", "Save",   "Cancel",
+                            "Import", "Export", "Preview", "Print",  "Design", "Close"};
+    int made = 0;
     for (QAction *a : ActionTable::make(this, defs)) {
+        a->setIcon(RecordToolBar::image(QString::fromLatin1(images[made++])));
         m_actions.insert(a->objectName(), a);
         const QString n = a->objectName();
         if (n == QLatin1String("Act_ok") || n == QLatin1String("act_dr") || n == QLatin1String("Act_esc"))

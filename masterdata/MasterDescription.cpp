@@ -193,3 +193,11 @@ const MasterDescription &MasterDescription::products()
     static const MasterDescription d = makeProducts();
     return d;
 }
+
+int MasterDescription::typedWidth(const QString &column) const
+{
+    for (const Field &f : fields)
+        if (f.field.compare(column, Qt::CaseInsensitive) == 0)
+            return f.kind == Kind::Text || f.kind == Kind::PickList ? f.maxLength : 0;
+    return 0;
+}

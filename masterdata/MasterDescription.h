@@ -66,6 +66,10 @@ struct MasterDescription
     QList<Cascade> cascades;
     QList<QPair<int, QString>> terms; // custom term number, field it renames (label and grid title)
 
+    // The width the window's editor gives `column` (letter case ignored), which typed text is cut to; 0 where
+    // the window sets none (memo, money and check fields, columns without an editor).
+    int typedWidth(const QString &column) const;
+
     static const MasterDescription &customers();
     static const MasterDescription &products();
 };

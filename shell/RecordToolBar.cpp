@@ -13,11 +13,11 @@ RecordToolBar::ImageSource &imageSource()
     static RecordToolBar::ImageSource source;
     return source;
 }
-
-QIcon image(const char *name) { return imageSource() ? imageSource()(QString::fromLatin1(name)) : QIcon(); }
 } // namespace
 
 void RecordToolBar::setImageSource(ImageSource source) { imageSource() = std::move(source); }
+
+QIcon RecordToolBar::image(const QString &name) { return imageSource() ? imageSource()(name) : QIcon(); }
 
 RecordToolBar::Navigation RecordToolBar::navigation(bool browsing, int rowCount, int currentIndex)
 {
@@ -44,7 +44,7 @@ RecordToolBar::RecordToolBar(QWidget *window) : QToolBar(window)
     // The actions belong to the window so their keys work wherever the focus is inside it.
     const QList<QAction *> made = ActionTable::make(window, commands, this);
     for (int i = 0; i < kCommandCount; ++i) {
-        made.at(i)->setIcon(image(images[i]));
+        made.at(i)->setIcon(image(QString::fromLatin1(images[i])));
         m_commands[i] = made.at(i);
     }
     connect(m_commands[Close], &QAction::triggered, window, &QWidget::close);
@@ -57,7 +57,7 @@ RecordToolBar::RecordToolBar(QWidget *window) : QToolBar(window)
     const QList<QAction *> madeMoves = ActionTable::make(window, moves, this);
     for (int i = 0; i < 4; ++i) {
         QAction *a = madeMoves.at(i);
-        a->setIcon(image(moves[i].name));
+        a->setIcon(image(QString::fromLatin1(moves[i].name)));
         connect(a, &QAction::triggered, this, [this, i] { emit moveRequested(i); });
         m_moves[i] = a;
     }

@@ -43,6 +43,9 @@ public:
     // window installs its own image source, so every record window shows the main window's images.
     using ImageSource = std::function<QIcon(const QString &name)>;
     static void setImageSource(ImageSource source);
+    // The picture of that name from the installed source (null without one); windows with bars of their
+    // own take their pictures here too, so all record windows look alike.
+    static QIcon image(const QString &name);
 
     QAction *command(Command c) const { return m_commands.at(c); }
     // The usual wiring of a window over one data set: the four moves walk `rows` while browsing, and the

@@ -12,6 +12,9 @@ public:
 
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QString m_actionCaption;
     bool m_logged = false;

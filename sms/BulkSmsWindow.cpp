@@ -208,11 +208,8 @@ void TFrmSMSSend::send()
         m_numbers->setFocus();
         return;
     }
-    if (m_text->toPlainText().trimmed().isEmpty()) {
-        MessageService::information(this, QStringLiteral("短信内容不能为空！"));
-        m_text->setFocus();
+    if (SmsSender::refuseEmptyText(this, m_text, m_text->toPlainText()))
         return;
-    }
     // The window stays open with its contents either way.
     SmsSender::sendMessage(this, m_account, numbers, m_text->toPlainText(), m_signature->text(),
                            m_autoSign->isChecked());

@@ -6,6 +6,7 @@
 #include "platform/widgets/FilterDialog.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/ListDataSets.h"
 #include "shell/ListLayoutRun.h"
 #include "shell/OperationLog.h"
@@ -105,8 +106,7 @@ TFrmBaseSMS::~TFrmBaseSMS()
 void TFrmBaseSMS::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    WindowPlacement::centre(this);
 }
 
 void TFrmBaseSMS::closeEvent(QCloseEvent *event)

@@ -9,6 +9,7 @@
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/ListDataSets.h"
 #include "shell/ListLayoutRun.h"
 #include "shell/OperationLog.h"
@@ -149,8 +150,7 @@ QAction *TFrmSMSSendEvent::action(const QString &name) const { return SmsCommon:
 void TFrmSMSSendEvent::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    WindowPlacement::centre(this);
 }
 
 void TFrmSMSSendEvent::setNewestFirst(bool on)

@@ -94,6 +94,9 @@ void TFrmSMS::send()
         m_receiver->setFocus();
         return;
     }
+    // An empty template tab leaves no text: nothing goes out and nothing is logged.
+    if (SmsSender::refuseEmptyText(this, m_text, m_text->toPlainText()))
+        return;
     const SmsSender::Outcome out = SmsSender::sendMessage(this, m_account, receiver, m_text->toPlainText(),
                                                           m_signature->text(), m_autoSign->isChecked());
     switch (out.result) {

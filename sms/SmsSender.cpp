@@ -9,6 +9,8 @@
 #include "sms/SmsSendLog.h"
 #include "sms/SmsText.h"
 
+#include <QWidget>
+
 namespace SmsSender {
 
 Outcome send(SmsGateway &gateway, const QString &account, const QString &password, const QString &receivers,
@@ -33,6 +35,16 @@ Account readAccount(QString *error)
         DataBaseInfo::read(Database::con1(), {kSmsAccount, kSmsPassword, kSmsSignature, kSmsSignatureAtHead}, error);
     return {rows.value(kSmsAccount), rows.value(kSmsPassword), rows.value(kSmsSignature),
             SettingsEncoding::textToBool(rows.value(kSmsSignatureAtHead), false)};
+}
+
+bool refuseEmptyText(QWidget *owner, QWidget *textBox, const QString &text)
+{
+    if (!text.trimmed().isEmpty())
+        return false;
+    MessageService::information(owner, QStringLiteral("短信内容不能为空！"));
+    if (textBox)
+        textBox->setFocus();
+    return true;
 }
 
 Outcome sendMessage(QWidget *owner, const Account &account, const QString &receivers, const QString &text,

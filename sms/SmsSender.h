@@ -30,6 +30,10 @@ struct Account
 };
 Account readAccount(QString *error = nullptr);
 
+// Both send windows refuse a message without text (blanks and line breaks alone count as none): the user
+// is told and `textBox` gets the focus. True when refused.
+bool refuseEmptyText(QWidget *owner, QWidget *textBox, const QString &text);
+
 // Composes the message (the signature as the window shows it, when ticked), sends it to `receivers`,
 // logs it when sent and tells the user.
 Outcome sendMessage(QWidget *owner, const Account &account, const QString &receivers, const QString &text,

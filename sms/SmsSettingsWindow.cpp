@@ -4,6 +4,7 @@
 #include "platform/smsgateway/SmsGateway.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PendingInput.h"
+#include "platform/widgets/TitleBar.h"
 #include "shell/MainWindow.h"
 #include "shell/Money.h"
 #include "shell/MoneyWords.h"
@@ -181,6 +182,7 @@ TFrmSMSinfo::TFrmSMSinfo(QWidget *owner) : QDialog(owner)
     layout->addWidget(pages, 1);
     layout->addLayout(bottom);
     setFixedWidth(663);
+    TitleBar::setButtons(this, TitleBar::Close); // a settings dialog: the close button only
     setMinimumHeight(520);
 
     for (QWidget *w : std::initializer_list<QWidget *>{m_mode, m_account, m_password, m_signature})

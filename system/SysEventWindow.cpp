@@ -12,6 +12,7 @@
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/ListDataSets.h"
 #include "shell/OperationLog.h"
 #include "shell/RightsCheck.h"
@@ -383,6 +384,7 @@ void TFrmSysEvent::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    WindowPlacement::centre(this); // a plain window is not placed by anyone else
     LoadGridLayout(DBGridEh1, objectName(), false);
     Action6Execute();
 }

@@ -1,3 +1,4 @@
+#include "delivery/BlankForms.h"
 #include "delivery/FrmBatchPrint.h"
 #include "delivery/FrmSaleFindSelect.h"
 #include "delivery/NoteNumberColumn.h"
@@ -5,12 +6,14 @@
 #include "delivery/SaleReport.h"
 #include "delivery/SaleXSD.h"
 #include "platform/db/Database.h"
+#include "platform/os/Clock.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreviewWindow.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/DataModule.h"
 #include "shell/LayoutStore.h"
+#include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/PrintFixups.h"
 #include "shell/ReportServices.h"
@@ -46,6 +49,8 @@ private slots:
     void batchChecks();
     void batchPrintsPreviewedPages_data();
     void batchPrintsPreviewedPages();
+    void batchPrintIsLoggedAsPrinted_data();
+    void batchPrintIsLoggedAsPrinted();
     void noteNumberColumns();
 };
 
@@ -69,6 +74,17 @@ bool addNotes(TestFixture &f)
                "(?, 'P000002', '平垫圈', 'M4', '包', 3, 5, 100, 15, ''),"
                "(?, 'P000001', '不锈钢六角螺丝', 'M4×20', '盒', 1, 12, 100, 12, '')",
                {kNote1, kNote1, kNote2});
+}
+
+// "确定(&O)" of the batch window, clicked.
+void clickOk(TFrmBatchPrint &w)
+{
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("确定(&O)"))
+            ok = b;
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
 }
 
 std::shared_ptr<ReportMemoryRows> statementRows()
@@ -271,14 +287,7 @@ void TestPrintedLayouts::batchChecks()
         QTest::keyClicks(box, text);
     }
     fx.messages().clear();
-    auto *ok = [&w] {
-        for (QPushButton *b : w.findChildren<QPushButton *>())
-            if (b->text() == QStringLiteral("确定(&O)"))
-                return b;
-        return static_cast<QPushButton *>(nullptr);
-    }();
-    QVERIFY(ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
+    clickOk(w);
     QCOMPARE(fx.messages().texts(), QStringList{message});
     QCOMPARE(fx.messages().boxes().front().caption, QStringLiteral("提示"));
     QCOMPARE(fx.messages().boxes().front().icon, MessageService::Icon::Information);
@@ -334,12 +343,7 @@ void TestPrintedLayouts::batchPrintsPreviewedPages()
     });
     const int logged = fx.scalar("Select Count(*) From SysLog Where A_Act = '打印'").toInt();
     fx.messages().clear();
-    QPushButton *ok = nullptr;
-    for (QPushButton *b : w.findChildren<QPushButton *>())
-        if (b->text() == QStringLiteral("确定(&O)"))
-            ok = b;
-    QVERIFY(ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
+    clickOk(w);
     QCOMPARE(previewed.size(), 2); // one page per note
     QVERIFY(previewed[0].join(u'|').contains(kNote1) && !previewed[0].join(u'|').contains(kNote2));
     QVERIFY(previewed[1].join(u'|').contains(kNote2));
@@ -360,6 +364,97 @@ void TestPrintedLayouts::batchPrintsPreviewedPages()
         QVERIFY2(box.text.contains(QStringLiteral("第%1页").arg(failsAtPage)), qPrintable(box.text));
         QCOMPARE(logs, logged); // not claimed as printed
     }
+    ReportDataRegistry::global().unregister(NotePrintData::kXSReport);
+}
+
+void TestPrintedLayouts::batchPrintIsLoggedAsPrinted_data()
+{
+    QTest::addColumn<QString>("mode"); // "range", "list", "blank"
+    QTest::addColumn<bool>("numbered");
+    // "%1": the first blank number, "%2": the last one's number part (the notes' numbers are long)
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("range of four") << "range" << false << "[批量打印] 单号：XSD-2026-12-14-001至004 打印成功！";
+    QTest::newRow("list of four") << "list" << false << "[批量打印] 单号：XSD-2026-12-14-004等4张 打印成功！";
+    QTest::newRow("four blank forms") << "blank" << false << "[批量打印] 空白单据4张 打印成功！";
+    QTest::newRow("four numbered blank forms") << "blank" << true << "[批量打印] 空白单据 单号：%1至%2 打印成功！";
+}
+
+// Four notes (or four blank forms) printed from the batch window's preview on the test printer: the
+// operation log names what was printed, within its width, not the single note the note window printed
+// before.
+void TestPrintedLayouts::batchPrintIsLoggedAsPrinted()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, numbered);
+    QFETCH(QString, logged);
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    const QString note3 = QStringLiteral("XSD-2026-12-14-003"), note4 = QStringLiteral("XSD-2026-12-14-004");
+    QVERIFY(
+        fx.exec("Insert Into xsfh (code, clientcode, clientname, orderdate, makedate, username) Values "
+                "(?, 'KH00001', '深圳市南山区甲五金商店', '2026-12-14 00:00:00', '2026-12-14 09:10:00', '系统管理员'), "
+                "(?, 'KH00001', '深圳市南山区甲五金商店', '2026-12-14 00:00:00', '2026-12-14 09:15:00', '系统管理员')",
+                {note3, note4}));
+    QVERIFY(fx.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, price, zk, money) Values "
+                    "(?, 'P000001', '不锈钢六角螺丝', 150000.5, 0.068, 100, 10200.034), "
+                    "(?, 'P000002', '平垫圈', 3, 5, 100, 15)",
+                    {note3, note4}));
+    TDM1 dm;
+    TFMain main;
+    QVERIFY(fx.loginAdmin());
+    auto backend = std::make_unique<RecordingPrinterBackend>();
+    RecordingPrinterBackend *printer = backend.get();
+    main.RMReport1->setPrinterBackend(std::move(backend));
+    // The note window printed a note of its own last.
+    LoginContext::instance().PrintName = NotePrintData::printName(QStringLiteral("送货开单"), kNote2);
+    QVERIFY(fx.exec("Delete From SysLog"));
+
+    TFrmBatchPrint w(nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (mode == "blank") {
+        auto tick = [](QCheckBox *box) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+        };
+        tick(w.findChild<QCheckBox *>("CheckBox1"));
+        if (numbered)
+            tick(w.numberBlanks);
+        w.copies->setFocus();
+        QTest::keyClick(w.copies, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.copies, "4");
+    } else if (mode == "range") {
+        for (auto [box, text] : {std::pair{w.startCode, kNote1}, std::pair{w.endCode, note4}}) {
+            box->setFocus();
+            box->clear();
+            QTest::keyClicks(box, text);
+        }
+    } else {
+        w.listMode->setFocus();
+        QTest::keyClick(w.listMode, Qt::Key_Space);
+        // The list box takes its numbers from the note picker, as it writes them.
+        w.codeList->setText("'" + note4 + "','" + kNote1 + "','" + note3 + "','" + kNote2 + "'");
+    }
+    const QStringList numbers = BlankForms::nextNumbers(Database::con1(), 4, Clock::instance().today());
+    int previews = 0;
+    fx.messages().setModalHandler([&](QDialog *d) {
+        if (auto *preview = qobject_cast<ReportPreviewWindow *>(d)) {
+            ++previews;
+            preview->findChild<QToolButton *>(QStringLiteral("btnPrint"))->click();
+        }
+        return 0;
+    });
+    clickOk(w);
+    QVERIFY2(fx.messages().boxes().isEmpty(), qPrintable(fx.messages().texts().join('|')));
+    QCOMPARE(previews, 1);
+    QCOMPARE(printer->jobs.size(), 1);
+    QCOMPARE(printer->jobs.front().pages, 4);
+    QSqlQuery q(fx.db());
+    QVERIFY(q.exec("Select A_ActLog From SysLog Where A_Act = '打印' Order By A_ID"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    QCOMPARE(rows, QStringList{logged.contains("%1") ? logged.arg(numbers.first(), numbers.last().right(3)) : logged});
     ReportDataRegistry::global().unregister(NotePrintData::kXSReport);
 }
 

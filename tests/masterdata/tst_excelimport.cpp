@@ -61,6 +61,34 @@ QStringList codes(TestFixture &f, const QString &table)
         .toString()
         .split(',', Qt::SkipEmptyParts);
 }
+// Types `text` into the sheet cell (row, titled column) as a clerk does: moves there by keys, F2, replaces
+// the cell's text through the input method and closes the cell with Enter.
+void typeIntoCell(QTableView *grid, int row, const QString &title, const QString &text)
+{
+    int column = -1;
+    for (int c = 0; c < grid->model()->columnCount() && column < 0; ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+            column = c;
+    QVERIFY2(column >= 0, qPrintable(title));
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(grid, Qt::Key_Down);
+    for (int i = 0; i < column; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex().row(), row);
+    QCOMPARE(grid->currentIndex().column(), column);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(editor, &commit);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(grid->model()->index(row, column).data().toString(), text);
+}
 } // namespace
 
 class TestExcelImport : public QObject
@@ -81,6 +109,8 @@ private slots:
     void decimalsTypedIntoNumberCells_data();
     void decimalsTypedIntoNumberCells();
     void sortedByTitleClick();
+    void textLongerThanItsColumnIsRefused_data();
+    void textLongerThanItsColumnIsRefused();
     void databaseErrorStillListsAndRefreshes();
     void checksBeforeImport();
     void openedFromMasterWindows();
@@ -392,6 +422,56 @@ void TestExcelImport::sortedByTitleClick()
     QVERIFY(w.importRows());
     QVERIFY(messageLines().contains(QString("重复的产品编号：P001")));
     QCOMPARE(codes(*m_fx, "ItemCode"), (QStringList{"10086", "P001", "P002", "P009"}));
+}
+
+void TestExcelImport::textLongerThanItsColumnIsRefused_data()
+{
+    QTest::addColumn<bool>("products");
+    QTest::addColumn<QString>("title"); // the sheet column typed into
+    QTest::addColumn<int>("length");    // characters typed
+    QTest::addColumn<QString>("failure");
+    const QString customers = "第【1】行%1超过50个字符！"; // the first customer row, K001
+    QTest::newRow("customer name of 80") << false << "客户名称" << 80 << customers.arg("客户名称");
+    QTest::newRow("customer address of 300") << false << "地址" << 300 << customers.arg("地址");
+    QTest::newRow("customer name of 50 fits") << false << "客户名称" << 50 << QString();
+    QTest::newRow("product name of 101") << true << "产品名称" << 101 << "第【2】行产品名称超过100个字符！";
+    QTest::newRow("product name of 100 fits") << true << "产品名称" << 100 << QString();
+    QTest::newRow("product spec of 51") << true << "规格" << 51 << "第【2】行规格超过50个字符！";
+}
+
+// A cell longer than its column is held to the width the window's editor allows for typed text: the row is
+// listed with the column named and nothing of it is stored; the other rows go in as before.
+void TestExcelImport::textLongerThanItsColumnIsRefused()
+{
+    QFETCH(bool, products);
+    QFETCH(QString, title);
+    QFETCH(int, length);
+    QFETCH(QString, failure);
+    std::unique_ptr<TFrmProductImport> w(products ? new TFrmProductImport(nullptr, "产品资料导入")
+                                                  : new TFrmClientImport(nullptr, "客户资料导入"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(w->openWorkbook(fixture(products ? "import_products.xlsx" : "import_customers.xlsx")));
+    const QString words = QStringLiteral("深圳市南山区科技园翎澈商贸有限公司华南第一分部");
+    QString text;
+    while (text.size() < length)
+        text += words;
+    text.truncate(length);
+    typeIntoCell(w->sheetGrid(), products ? 1 : 0, title, text); // P002 or K001
+    products ? mapProducts(*w) : mapCustomers(*w);
+    QVERIFY(w->importRows());
+    const QString code = products ? "P002" : "K001";
+    const QString table = products ? "ItemCode" : "Client";
+    const QString column = title == "地址" ? "address" : title == "规格" ? "spec" : "name";
+    const QStringList lines = messageLines();
+    if (failure.isEmpty()) {
+        QVERIFY(!lines.join('|').contains("超过"));
+        QCOMPARE(m_fx->scalar("Select " + column + " From " + table + " Where code = '" + code + "'").toString(), text);
+    } else {
+        QVERIFY2(lines.contains(failure), qPrintable(lines.join('|')));
+        QCOMPARE(m_fx->scalar("Select count(*) From " + table + " Where code = '" + code + "'").toInt(), 0);
+        QVERIFY(m_fx->scalar("Select count(*) From " + table).toInt() > 1); // the other rows are in
+    }
 }
 
 void TestExcelImport::databaseErrorStillListsAndRefreshes()

@@ -1,6 +1,7 @@
 #include "masterdata/ClientMultiPicker.h"
 #include "masterdata/FrmClient.h"
 #include "masterdata/FrmProduct.h"
+#include "masterdata/MasterDataWindows.h"
 #include "masterdata/QuotationPage.h"
 #include "platform/db/DataSet.h"
 #include "platform/office/GridExcelExport.h"
@@ -8,6 +9,7 @@
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
+#include "shell/MainWindow.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using Answer = MessageService::Answer;
@@ -63,6 +67,8 @@ private slots:
     void listColumnsShowValuesWhole();
     void quotationsAllOrNothing();
     void pendingQuotationsOnClose();
+    void toolBarShowsCaptionAndImage_data();
+    void toolBarShowsCaptionAndImage();
 };
 
 void TestMasterFrame::modeTable_data()
@@ -392,6 +398,44 @@ void TestMasterFrame::pendingQuotationsOnClose()
     QVERIFY(w.close());
     QCOMPARE(f.scalar("Select count(*) From tQuotation Where fPCode = 'P1' And fCCode = 'K1'").toInt(), 1);
     QCOMPARE(f.scalar("Select A_Value From DataBaseInfo Where ID = 1123").toString(), QString("N"));
+}
+
+void TestMasterFrame::toolBarShowsCaptionAndImage_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("customers") << "Act_Client";
+    QTest::newRow("products") << "Act_Product";
+}
+
+// Opened from the main window as the clerk opens them, both windows show each tool-bar command with its
+// caption under its picture, as the other record windows do.
+void TestMasterFrame::toolBarShowsCaptionAndImage()
+{
+    QFETCH(QString, action);
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    TFMain main;
+    MasterData::registerWindows(main);
+    QStringList shown, bare;
+    f.messages().setModalHandler([&](QDialog *d) {
+        auto *bar = d->findChild<QToolBar *>();
+        if (!bar)
+            return 0;
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            shown << a->objectName();
+            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a));
+            if (a->icon().isNull() || a->text().isEmpty() || !button
+                || button->toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
+                bare << a->objectName();
+        }
+        return 0;
+    });
+    main.action(action)->trigger();
+    QCOMPARE(shown, (QStringList{"act_cx", "act_xz", "act_xg", "act_sc", "Act_ok", "Act_can", "act_dr", "act_dc",
+                                 "Act_yl", "act_dy", "act_sz", "Act_esc"}));
+    QCOMPARE(bare, QStringList{});
 }
 
 QTEST_MAIN(TestMasterFrame)

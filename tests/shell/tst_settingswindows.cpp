@@ -9,6 +9,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PasswordHash.h"
 #include "shell/RightsCheck.h"
+#include "shell/ShellWindows.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -47,6 +48,8 @@ private slots:
     void companyCaptionRebuilt();
     void companyLogo();
     void companyRightsAndClosing();
+    void dialogTitleBarHasCloseOnly_data();
+    void dialogTitleBarHasCloseOnly();
 
 private:
     QString row(int id) const
@@ -478,6 +481,40 @@ void TestSettingsWindows::companyRightsAndClosing()
     w.startEdit();
     QVERIFY(!w.isEditing());
     QCOMPARE(m_fx->messages().texts(), QStringList{RightsCheck::kNoRightMessage});
+}
+
+void TestSettingsWindows::dialogTitleBarHasCloseOnly_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("system parameters") << "Act_SysSet";
+    QTest::newRow("company information") << "Act_CoInfo";
+}
+
+// Opened from the main window, the settings dialogs ask the window system for a title bar with the close
+// button only, and keep the size their contents asked for.
+void TestSettingsWindows::dialogTitleBarHasCloseOnly()
+{
+    QFETCH(QString, action);
+    Shell::registerWindows(*m_main);
+    Qt::WindowFlags flags;
+    QSize smallest, largest;
+    QString opened;
+    m_fx->messages().setModalHandler([&](QDialog *d) {
+        d->show();
+        opened = d->objectName();
+        flags = d->windowFlags();
+        smallest = d->minimumSize();
+        largest = d->maximumSize();
+        return int(QDialog::Rejected);
+    });
+    m_main->action(action)->trigger();
+    QVERIFY(!opened.isEmpty());
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(smallest, largest);
 }
 
 QTEST_MAIN(TestSettingsWindows)

@@ -34,6 +34,8 @@ private slots:
     void singleFailures();
     void singleRefusesBadReceiver_data();
     void singleRefusesBadReceiver();
+    void emptyTextIsRefused_data();
+    void emptyTextIsRefused();
     void sentButNotLoggedIsReportedAsSent();
     void singleKeepsTickAndReloadsTemplate();
     void noteEntryPointFollowsMode();
@@ -153,6 +155,54 @@ void TestSmsSend::singleRefusesBadReceiver()
     dlg.send();
     QCOMPARE(m_fx->messages().texts(), QStringList{message});
     QCOMPARE(m_gateway->calls().size(), calls);
+}
+
+void TestSmsSend::emptyTextIsRefused_data()
+{
+    QTest::addColumn<int>("tab");            // the template tab clicked in the single window, -1: the bulk window
+    QTest::addColumn<QString>("templ");      // what that tab's settings row holds (rows 1037, 1038)
+    QTest::addColumn<QString>("memoObject"); // the text box that gets the focus back
+    QTest::newRow("single, empty tab as delivered") << 1 << QString() << "Memo1";
+    QTest::newRow("single, tab of blanks and line breaks") << 2 << QStringLiteral(" \n　 ") << "Memo1";
+    QTest::newRow("bulk, blanks only") << -1 << QStringLiteral("  \n ") << "MemoText";
+}
+
+// A message without text is refused in both send windows with the same words: nothing goes to the
+// gateway, nothing is logged, no success is reported, the window stays open.
+void TestSmsSend::emptyTextIsRefused()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, templ);
+    QFETCH(QString, memoObject);
+    std::unique_ptr<QDialog> window;
+    if (tab >= 0) {
+        QVERIFY(m_fx->exec(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"), {templ, 1036 + tab}));
+        auto *single = new TFrmSMS(note());
+        window.reset(single);
+        single->show();
+        auto *tabs = single->findChild<QTabBar *>(QStringLiteral("TabSet1"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QCOMPARE(tabs->currentIndex(), tab);
+    } else {
+        auto *bulk = new TFrmSMSSend;
+        window.reset(bulk);
+        bulk->show();
+        bulk->findChild<QPlainTextEdit *>(QStringLiteral("MemoNumbers"))->setPlainText(QStringLiteral("13800000000"));
+        auto *text = bulk->findChild<QPlainTextEdit *>(QStringLiteral("MemoText"));
+        text->clear();
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("  "));
+        QTest::keyClick(text, Qt::Key_Return);
+    }
+    auto *ok = window->findChild<QPushButton *>(tab >= 0 ? QStringLiteral("btnOK") : QStringLiteral("btnSend"));
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(m_fx->messages().texts(), QStringList{QStringLiteral("短信内容不能为空！")});
+    QCOMPARE(m_gateway->calls().size(), 0);
+    QCOMPARE(logRows(), 0);
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->focusWidget() ? window->focusWidget()->objectName() : QString(), memoObject);
 }
 
 void TestSmsSend::sentButNotLoggedIsReportedAsSent()

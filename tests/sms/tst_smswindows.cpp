@@ -37,6 +37,7 @@ private slots:
     void binderFallsBackAndNeverCreatesRows();
     void settingsSaveWritesRowsAndCache();
     void settingsBalanceAndPassword();
+    void settingsTitleBarHasCloseOnly();
     void phraseAddWithNewTypeSelectsIt();
     void phraseEditToNewTypeMoves();
     void phraseRenameNeedsRightAndIsLogged();
@@ -120,6 +121,18 @@ void TestSmsWindows::settingsSaveWritesRowsAndCache()
     QCOMPARE(row(1041), QStringLiteral("2"));
     QCOMPARE(row(1045), QStringLiteral("-1"));
     QCOMPARE(w.result(), int(QDialog::Accepted));
+}
+
+// A settings dialog: the window system is asked for the close button only.
+void TestSmsWindows::settingsTitleBarHasCloseOnly()
+{
+    TFrmSMSinfo w;
+    w.show();
+    const Qt::WindowFlags flags = w.windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 void TestSmsWindows::settingsBalanceAndPassword()

@@ -2,9 +2,11 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LoginContext.h"
+#include "shell/MainWindow.h"
 #include "system/LogPropertyWindow.h"
 #include "system/SysEventWindow.h"
 #include "system/SysLogRules.h"
+#include "system/SystemWindows.h"
 #include "tests/common/ListLayoutRows.h"
 #include "tests/common/TestFixture.h"
 
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QtTest>
 
 class TestSysLog : public QObject
@@ -28,6 +31,8 @@ private slots:
     void printing_data();
     void printing();
     void detailWindow();
+    void opensCentred_data();
+    void opensCentred();
 };
 
 namespace {
@@ -212,6 +217,37 @@ void TestSysLog::detailWindow()
     QVERIFY(QApplication::clipboard()->text().startsWith(
         QStringLiteral("    日期:\t2026-12-14 09:00:00\r\n    类型:\t修改")));
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("属性已经复制到剪贴板！"));
+}
+
+void TestSysLog::opensCentred_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("over a maximised main window") << true;
+    QTest::newRow("over a main window moved aside") << false;
+}
+
+void TestSysLog::opensCentred()
+{
+    QFETCH(bool, maximised);
+    TestFixture fx;
+    QVERIFY(fx.loginAdmin());
+    TFMain main;
+    if (maximised) {
+        main.showMaximized();
+    } else {
+        main.setGeometry(60, 40, 1200, 760);
+        main.show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    System::registerWindows(main);
+    main.action("Act_SysLog")->trigger();
+    auto *viewer = main.findChild<TFrmSysEvent *>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    const QPoint offset = viewer->frameGeometry().center() - main.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    QVERIFY(viewer->frameGeometry().topLeft() != main.screen()->availableGeometry().topLeft());
+    delete viewer;
 }
 
 QTEST_MAIN(TestSysLog)

@@ -1,0 +1,26 @@
+#include "platform/widgets/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace WindowPlacement {
+
+void centre(QWidget *window)
+{
+    if (!window)
+        return;
+    QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QRect area;
+    if (owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    QRect mine = window->frameGeometry();
+    mine.moveCenter(area.center());
+    window->move(mine.topLeft());
+}
+
+} // namespace WindowPlacement
