@@ -1,4 +1,5 @@
 #include "platform/report/ReportObjectRenderer.h"
+#include "platform/report/MemoTextFit.h"
 #include "platform/report/ReportFormatter.h"
 
 #include <QFont>
@@ -67,27 +68,9 @@ QVariant objectValue(const ReportObject &o, ReportRenderContext &ctx)
     return t.evaluate(ctx, QString());
 }
 
-QFont qfont(const ReportFont &f)
-{
-    QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
-    q.setPointSizeF(f.pointSize > 0 ? f.pointSize : 9);
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setUnderline(f.underline);
-    q.setStrikeOut(f.strikeOut);
-    return q;
-}
+QFont qfont(const ReportFont &f) { return MemoTextFit::layoutFont(f); }
 
-const QImage &layoutDevice()
-{
-    static QImage img = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        i.setDotsPerMeterX(qRound(96 / 0.0254));
-        i.setDotsPerMeterY(qRound(96 / 0.0254));
-        return i;
-    }();
-    return img;
-}
+const QImage &layoutDevice() { return *static_cast<QImage *>(MemoTextFit::layoutDevice()); }
 
 PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, ReportHAlign h, ReportVAlign v,
                   bool wrap)
@@ -454,10 +437,7 @@ double textHeightPx(const MemoObject &memo, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    QFontMetricsF fm(qfont(memo.font), const_cast<QImage *>(&layoutDevice()));
-    const double w = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
-    const QRectF b = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
-    return b.height() + 2;
+    return MemoTextFit::fit(memo, text, memo.geometry.height()).heightPx;
 }
 
 bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, QString *first, QString *rest)
@@ -469,9 +449,9 @@ bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, 
     // Lay the paragraphs out line by line as the height measure does, and cut before the first line whose
     // bottom passes the room left (never before the first line).
     const QFont font = qfont(memo.font);
-    const double width = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
+    const double width = MemoTextFit::wrapWidthPx(memo);
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const double leading = qMax(0.0, QFontMetricsF(font, const_cast<QImage *>(&layoutDevice())).leading());
     double y = 2; // the same allowance textHeightPx adds
     int cut = -1;
@@ -532,8 +512,13 @@ void render(const ReportObject &o, QPointF originMm, double heightPx, ReportRend
         const auto &m = static_cast<const MemoObject &>(o);
         const QString text = memoTextDone ? *memoTextDone : memoText(m, ctx);
         frameAndFill(o, r, out);
-        if (!text.isEmpty())
-            out.push_back({o.name, makeText(r, text, m.font, m.hAlign, m.vAlign, m.wordWrap)});
+        if (!text.isEmpty()) {
+            const MemoTextFit::Fitted fitted = MemoTextFit::fit(m, text, heightPx);
+            ReportFont font = m.font;
+            font.pointSize = fitted.pointSize;
+            out.push_back(
+                {o.name, makeText(MemoTextFit::textRect(m, r), fitted.text, font, m.hAlign, m.vAlign, fitted.wrap)});
+        }
         break;
     }
     case ReportObjectType::Line: {

@@ -1,4 +1,5 @@
 #include "platform/report/ReportPainter.h"
+#include "platform/report/MemoTextFit.h"
 #include "platform/report/ReportBarcode.h"
 
 #include <QFont>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kTextInsetMm = 0.4;
+constexpr double kTextInsetMm = MemoTextFit::kPainterInsetMm;
 
 // The painter's fonts by report font and scale. Kept from page to page (a batch paints thousands of pages
 // with the same few fonts), per thread since painting to images may run off the GUI thread.

@@ -28,4 +28,8 @@ QStringList overlaps(const QList<Word> &words);
 // words).
 QStringList notWhole(const QList<Word> &words, const QStringList &expected);
 
+// Words of `words` that a rule of `report` (a frame side or a line) runs through, as "word | rule (page n)":
+// a text drawn across the rules of its cell.
+QStringList acrossRules(const QList<Word> &words, const PreparedReport &report);
+
 } // namespace PdfWords
