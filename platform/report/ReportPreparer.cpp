@@ -450,10 +450,20 @@ private:
             return;
         const double h = pxToMm(master->height);
         auto &items = pages.back().items;
-        while (m_y + h <= limitMm + 1e-6) {
+        int rows = 0;
+        while (m_y + h * (rows + 1) <= limitMm + 1e-6)
+            ++rows;
+        // A sliver left under the grid would print as a doubled rule above the totals: the last empty row
+        // takes it up.
+        const double sliver = limitMm - m_y - h * rows;
+        const double lastGrowsPx = sliver > 1e-6 && sliver < h / 2 ? mmToPx(sliver) : 0;
+        for (int i = 0; i < rows; ++i) {
+            const double grow = i + 1 == rows ? lastGrowsPx : 0;
             for (const auto &o : master->objects())
-                ReportObjectRenderer::renderBlank(*o, QPointF(m_page->marginLeft, m_y), o->geometry.height(), items);
-            m_y += h;
+                ReportObjectRenderer::renderBlank(
+                    *o, QPointF(m_page->marginLeft, m_y),
+                    o->geometry.height() + (grow > 0 && growsWithRow(*o, master->height) ? grow : 0), items);
+            m_y += h + pxToMm(grow);
         }
     }
 
