@@ -199,6 +199,12 @@ Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
         return f;
     }
     f.wrap = true;
+    // most cells hold one short line: measured once, without laying the text out
+    if (!text.contains(u'\n') && lineWidth(m, text, f.pointSize) <= width) {
+        f.heightPx = oneLineHeight(m, text, f.pointSize);
+        if (f.heightPx <= boxHeightPx + 0.5 || m.stretch)
+            return f;
+    }
     f.heightPx = wrappedHeight(m, text, f.pointSize, width);
     if (f.heightPx <= boxHeightPx + 0.5)
         return f;

@@ -453,10 +453,10 @@ private:
         int rows = 0;
         while (m_y + h * (rows + 1) <= limitMm + 1e-6)
             ++rows;
-        // A sliver left under the grid would print as a doubled rule above the totals: the last empty row
-        // takes it up.
+        // The room left under the grid would print as a doubled rule or a strip above the totals: the last
+        // empty row takes it up, so the grid meets the totals box.
         const double sliver = limitMm - m_y - h * rows;
-        const double lastGrowsPx = sliver > 1e-6 && sliver < h / 2 ? mmToPx(sliver) : 0;
+        const double lastGrowsPx = sliver > 1e-6 ? mmToPx(sliver) : 0;
         for (int i = 0; i < rows; ++i) {
             const double grow = i + 1 == rows ? lastGrowsPx : 0;
             for (const auto &o : master->objects())

@@ -85,7 +85,7 @@ QStringList notWhole(const QList<Word> &words, const QStringList &expected)
     return out;
 }
 
-QStringList acrossRules(const QList<Word> &words, const PreparedReport &report)
+QStringList acrossRules(const QList<Word> &words, const PreparedReport &report, double marginPt)
 {
     constexpr double kPt = 72.0 / 25.4;
     constexpr double kHair = 0.5; // points
@@ -114,7 +114,7 @@ QStringList acrossRules(const QList<Word> &words, const PreparedReport &report)
     }
     QStringList out;
     for (const Word &w : words) {
-        const QRectF inner = w.box.adjusted(kHair, kHair, -kHair, -kHair);
+        const QRectF inner = w.box.adjusted(kHair - marginPt, kHair, marginPt - kHair, -kHair);
         for (const Rule &r : rules) {
             if (r.page != w.page)
                 continue;

@@ -29,7 +29,8 @@ QStringList overlaps(const QList<Word> &words);
 QStringList notWhole(const QList<Word> &words, const QStringList &expected);
 
 // Words of `words` that a rule of `report` (a frame side or a line) runs through, as "word | rule (page n)":
-// a text drawn across the rules of its cell.
-QStringList acrossRules(const QList<Word> &words, const PreparedReport &report);
+// a text drawn across the rules of its cell. With `marginPt`, an upright rule closer to a word than that
+// counts too (a cell's text keeps a margin inside its rules).
+QStringList acrossRules(const QList<Word> &words, const PreparedReport &report, double marginPt = 0);
 
 } // namespace PdfWords

@@ -255,7 +255,8 @@ void TestPrintedLayouts::tradersFigures()
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u' ') + QStringLiteral("\n") + describe(words)));
     const QStringList overlaps = PdfWords::overlaps(words);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
-    const QStringList crossing = PdfWords::acrossRules(words, report);
+    // and a cell's text keeps clear of its rules: a little room on either side
+    const QStringList crossing = PdfWords::acrossRules(words, report, 1.5);
     QVERIFY2(crossing.isEmpty(), qPrintable(crossing.join(u'\n')));
     // Names and specifications whole in their cells (wrapped in a grown row or smaller, never cut).
     QStringList names, specs;
