@@ -171,6 +171,11 @@ Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
     f.pointSize = baseSize(m);
     if (text.isEmpty())
         return f;
+    if (m.geometry.width() <= 0) { // a memo never given a size: nothing to fit into
+        f.wrap = m.wordWrap;
+        f.heightPx = oneLineHeight(m, text, f.pointSize);
+        return f;
+    }
     const double width = innerWidthPx(m);
     if (isNumber(text)) {
         const double s = sizeForOneLine(m, text, f.pointSize, smallestNumber(m), width);

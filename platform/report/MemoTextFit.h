@@ -28,7 +28,8 @@ struct Fitted
 bool isNumber(const QString &text);
 
 // `text` fitted into `memo`'s width and `boxHeightPx` (the memo's height as it prints, after stretching).
-// A stretching memo is given the height its wrapped text needs instead of being shrunk.
+// A stretching memo is given the height its wrapped text needs instead of being shrunk. A memo without a
+// width prints its text as it stands.
 Fitted fit(const MemoObject &memo, const QString &text, double boxHeightPx);
 
 // The width text may take in `memo`: its box less the inner margins on both sides.
