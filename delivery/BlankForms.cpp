@@ -5,6 +5,7 @@
 #include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportTemplate.h"
 #include "shell/BillNumbering.h"
 
 #include <QSet>
@@ -80,6 +81,26 @@ bool computesFigure(const QString &text)
             return true;
     return false;
 }
+
+// What a memo prints on a blank form: its own words ("合计金额（大写）：", "小写："), without the figures
+// its expressions and bound field would give, and without a currency sign that only led into a figure.
+QString captionsOf(const MemoObject &m)
+{
+    if (!m.dataField.isEmpty())
+        return QString();
+    if (m.isLiteral())
+        return m.text();
+    QString out;
+    for (const ReportTemplate::Segment &segment : m.compiled().segments()) {
+        if (!segment.expr) {
+            out += segment.text;
+            continue;
+        }
+        while (out.endsWith(u'￥') || out.endsWith(u'¥') || out.endsWith(u'$'))
+            out.chop(1);
+    }
+    return out.trimmed().isEmpty() ? QString() : out;
+}
 } // namespace
 
 void clearFigures(ReportEngine &engine, bool printNumber)
@@ -87,6 +108,7 @@ void clearFigures(ReportEngine &engine, bool printNumber)
     QSet<QString> memos{QStringLiteral("DetailNotes"), QStringLiteral("SumMoneyN"),  QStringLiteral("SumMoneyC"),
                         QStringLiteral("SumMoneyN1"),  QStringLiteral("SumMoneyC1"), QStringLiteral("Price"),
                         QStringLiteral("Money")};
+    QSet<QString> rowMemos; // cells of the line rows: left empty
     QStringList unbind{QStringLiteral("BarCode")};
     for (const auto &page : engine.layout().pages()) {
         for (const auto &band : page->bands()) {
@@ -95,7 +117,9 @@ void clearFigures(ReportEngine &engine, bool printNumber)
                                   && band->dataSet.compare(NotePrintData::kXSReport, Qt::CaseInsensitive) == 0;
             for (const auto &o : band->objects()) {
                 if (const auto *m = dynamic_cast<const MemoObject *>(o.get())) {
-                    if (lineBand || (!m->isLiteral() && computesFigure(m->text())))
+                    if (lineBand)
+                        rowMemos.insert(m->name);
+                    else if (!m->isLiteral() && computesFigure(m->text()))
                         memos.insert(m->name);
                 } else if (o->type() == ReportObjectType::MoneyBox) {
                     unbind << o->name;
@@ -103,8 +127,13 @@ void clearFigures(ReportEngine &engine, bool printNumber)
             }
         }
     }
+    for (const QString &name : rowMemos)
+        engine.clearMemo(name);
+    // The totals keep their captions for the figures written in by hand; memos the layout lacks are passed
+    // over.
     for (const QString &name : memos)
-        engine.clearMemo(name); // memos the layout lacks are passed over
+        if (const auto *m = engine.layout().find<MemoObject>(name); m && !rowMemos.contains(name))
+            engine.setMemoText(name, captionsOf(*m));
     for (const QString &name : unbind)
         engine.unbindField(name);
     if (!printNumber)

@@ -19,8 +19,8 @@ QStringList nextNumbers(QSqlDatabase db, int count, const QDate &today, QString 
 bool fill(QSqlDatabase reportDb, const QStringList &numbers, const QString &user, QString *error = nullptr);
 
 // Turns the note layout loaded in `engine` into a blank form: no figures, no line numbers, no amount in
-// words and no bar code, only ruled empty rows and the printed texts. The number ("FBillNo") prints as
-// the bare "NO．" unless `printNumber`.
+// words and no bar code, only ruled empty rows and the printed texts (the totals' captions among them). The number
+// ("FBillNo") prints as the bare "NO．" unless `printNumber`.
 void clearFigures(ReportEngine &engine, bool printNumber);
 
 } // namespace BlankForms

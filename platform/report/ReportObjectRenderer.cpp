@@ -1,4 +1,5 @@
 #include "platform/report/ReportObjectRenderer.h"
+#include "platform/report/MemoTextFit.h"
 #include "platform/report/ReportChartRenderer.h"
 #include "platform/report/ReportFormatter.h"
 
@@ -18,27 +19,6 @@ using ReportObjectRenderer::makeText;
 using ReportObjectRenderer::qfont;
 
 namespace {
-
-// Height in layout pixels of `text` laid out in lines of `width` with the wrap mode given.
-double wrappedHeight(const QFont &font, double width, const QString &text, QTextOption::WrapMode mode)
-{
-    QPaintDevice *device = const_cast<QImage *>(&ReportObjectRenderer::layoutDevice());
-    const double leading = qMax(0.0, QFontMetricsF(font, device).leading());
-    QTextOption option;
-    option.setWrapMode(mode);
-    double height = 0;
-    for (const QString &para : text.split(u'\n')) {
-        QTextLayout layout(para, font, device);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            height += line.height() + leading;
-        }
-        layout.endLayout();
-    }
-    return height;
-}
 
 QRectF toMm(const QRectF &px, QPointF originMm)
 {
@@ -154,27 +134,9 @@ void frameAndFill(const ReportObject &o, const QRectF &r, std::vector<ReportPrim
     out.push_back({o.name, p});
 }
 
-QFont qfont(const ReportFont &f)
-{
-    QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
-    q.setPointSizeF(f.pointSize > 0 ? f.pointSize : 9);
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setUnderline(f.underline);
-    q.setStrikeOut(f.strikeOut);
-    return q;
-}
+QFont qfont(const ReportFont &f) { return MemoTextFit::layoutFont(f); }
 
-const QImage &layoutDevice()
-{
-    static QImage img = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        i.setDotsPerMeterX(qRound(96 / 0.0254));
-        i.setDotsPerMeterY(qRound(96 / 0.0254));
-        return i;
-    }();
-    return img;
-}
+const QImage &layoutDevice() { return *static_cast<QImage *>(MemoTextFit::layoutDevice()); }
 
 PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, ReportHAlign h, ReportVAlign v,
                   bool wrap)
@@ -221,15 +183,7 @@ double textHeightPx(const MemoObject &memo, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    const QFont font = qfont(memo.font);
-    QFontMetricsF fm(font, const_cast<QImage *>(&layoutDevice()));
-    const double w = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
-    const QRectF b = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
-    // The measure above lets a word wider than the line (a list of telephone numbers, a long size) run out
-    // of the box on one line, where the painter breaks it: add the lines the painter makes beyond it.
-    const double more = wrappedHeight(font, w, text, QTextOption::WrapAtWordBoundaryOrAnywhere)
-                        - wrappedHeight(font, w, text, QTextOption::WordWrap);
-    return b.height() + qMax(0.0, more) + 2;
+    return MemoTextFit::fit(memo, text, memo.geometry.height()).heightPx;
 }
 
 bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, QString *first, QString *rest)
@@ -241,7 +195,7 @@ bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, 
     // Lay the paragraphs out line by line as the height measure does, and cut before the first line whose
     // bottom passes the room left (never before the first line).
     const QFont font = qfont(memo.font);
-    const double width = qMax(1.0, memo.geometry.width() - 2 * mmToPx(0.4));
+    const double width = MemoTextFit::wrapWidthPx(memo);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // as the painter breaks lines
     const double leading = qMax(0.0, QFontMetricsF(font, const_cast<QImage *>(&layoutDevice())).leading());
@@ -304,8 +258,13 @@ void render(const ReportObject &o, QPointF originMm, double heightPx, ReportRend
         const auto &m = static_cast<const MemoObject &>(o);
         const QString text = memoTextDone ? *memoTextDone : memoText(m, ctx);
         frameAndFill(o, r, out);
-        if (!text.isEmpty())
-            out.push_back({o.name, makeText(r, text, m.font, m.hAlign, m.vAlign, m.wordWrap)});
+        if (!text.isEmpty()) {
+            const MemoTextFit::Fitted fitted = MemoTextFit::fit(m, text, heightPx);
+            ReportFont font = m.font;
+            font.pointSize = fitted.pointSize;
+            out.push_back(
+                {o.name, makeText(MemoTextFit::textRect(m, r), fitted.text, font, m.hAlign, m.vAlign, fitted.wrap)});
+        }
         break;
     }
     case ReportObjectType::Line: {

@@ -1,4 +1,5 @@
 #include "platform/report/ReportPainter.h"
+#include "platform/report/MemoTextFit.h"
 #include "platform/report/ReportBarcode.h"
 
 #include <QFont>
@@ -9,10 +10,12 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <deque>
+#include <set>
+#include <tuple>
 
 namespace {
 
-constexpr double kTextInsetMm = 0.4;
+constexpr double kTextInsetMm = MemoTextFit::kPainterInsetMm;
 
 // The painter's fonts by report font and scale. Kept from page to page (a batch paints thousands of pages
 // with the same few fonts), per thread since painting to images may run off the GUI thread.
@@ -121,6 +124,51 @@ void DrawState::pen(const QColor &c, double widthMm, Qt::PenStyle style, double 
     m_penWidth = widthMm;
     m_penStyle = style;
 }
+
+// The rules a page has stroked. Neighbouring cells share their sides (a row's bottom is the next row's
+// top): stroked twice, an anti-aliased rule comes out darker and wider than the others, so each is stroked
+// once and every rule of a grid prints alike.
+class StrokedRules
+{
+public:
+    // Marks the sides of `r` (mm) as stroked; returns those that were not stroked before.
+    int newSides(const QRectF &r, int sides, const QColor &c, double width, Qt::PenStyle style)
+    {
+        int fresh = 0;
+        const int bits[4] = {ReportFrame::Left, ReportFrame::Top, ReportFrame::Right, ReportFrame::Bottom};
+        const QLineF lines[4] = {QLineF(r.topLeft(), r.bottomLeft()), QLineF(r.topLeft(), r.topRight()),
+                                 QLineF(r.topRight(), r.bottomRight()), QLineF(r.bottomLeft(), r.bottomRight())};
+        for (int i = 0; i < 4; ++i)
+            if ((sides & bits[i]) && isNew(lines[i], c, width, style))
+                fresh |= bits[i];
+        return fresh;
+    }
+    bool isNew(const QLineF &l, const QColor &c, double width, Qt::PenStyle style)
+    {
+        auto at = [](double mm) { return qRound64(mm * 100); };
+        Key k{at(l.x1()), at(l.y1()), at(l.x2()), at(l.y2()), c.rgba(), at(width), int(style)};
+        if (std::tie(k.x2, k.y2) < std::tie(k.x1, k.y1)) {
+            std::swap(k.x1, k.x2);
+            std::swap(k.y1, k.y2);
+        }
+        return m_done.insert(k).second;
+    }
+
+private:
+    struct Key
+    {
+        qint64 x1, y1, x2, y2;
+        QRgb colour;
+        qint64 width;
+        int style;
+        bool operator<(const Key &o) const
+        {
+            return std::tie(x1, y1, x2, y2, colour, width, style)
+                   < std::tie(o.x1, o.y1, o.x2, o.y2, o.colour, o.width, o.style);
+        }
+    };
+    std::set<Key> m_done;
+};
 
 // The sides of a partly framed box as runs of connected lines (left, top, right, bottom round the box), so
 // a box open on one side is one stroke, not three.
@@ -285,6 +333,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
     const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
     FontCache fonts(s * 25.4 / dpi);
     DrawState state(p, fonts);
+    StrokedRules rules;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -321,19 +370,22 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
                 state.forget();
             }
         } else if (const auto *l = std::get_if<PrimLine>(&item.data)) {
+            if (!rules.isNew(QLineF(l->from, l->to), l->color, l->width, l->style))
+                continue;
             state.pen(l->color, l->width, l->style, s);
             p.drawLine(l->from * s, l->to * s);
         } else if (const auto *rc = std::get_if<PrimRect>(&item.data)) {
             const QRectF r = scaled(rc->rect, s);
             if (rc->fill.isValid())
                 p.fillRect(r, rc->fill);
-            if (rc->sides) {
-                if (rc->sides == ReportFrame::All) {
+            const int sides = rc->sides ? rules.newSides(rc->rect, rc->sides, rc->color, rc->width, rc->style) : 0;
+            if (sides) {
+                if (sides == ReportFrame::All) {
                     state.pen(rc->color, rc->width, rc->style, s);
                     p.drawRect(r);
                 } else {
                     state.pen(rc->color, rc->width, rc->style, s, Qt::MiterJoin);
-                    drawSides(p, r, rc->sides);
+                    drawSides(p, r, sides);
                 }
             }
         } else if (const auto *im = std::get_if<PrimImage>(&item.data)) {

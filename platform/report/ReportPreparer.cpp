@@ -224,6 +224,8 @@ private:
             limit -= pxToMm(m_pageFooter->height);
         if (m_inData && m_columnFooter && m_columnFooter->visible)
             limit -= pxToMm(m_columnFooter->height);
+        if (m_inData)
+            limit -= m_totalsRoomMm;
         return limit;
     }
 
@@ -448,10 +450,20 @@ private:
             return;
         const double h = pxToMm(master->height);
         auto &items = pages.back().items;
-        while (m_y + h <= limitMm + 1e-6) {
+        int rows = 0;
+        while (m_y + h * (rows + 1) <= limitMm + 1e-6)
+            ++rows;
+        // The room left under the grid would print as a doubled rule or a strip above the totals: the last
+        // empty row takes it up, so the grid meets the totals box.
+        const double sliver = limitMm - m_y - h * rows;
+        const double lastGrowsPx = sliver > 1e-6 ? mmToPx(sliver) : 0;
+        for (int i = 0; i < rows; ++i) {
+            const double grow = i + 1 == rows ? lastGrowsPx : 0;
             for (const auto &o : master->objects())
-                ReportObjectRenderer::renderBlank(*o, QPointF(m_page->marginLeft, m_y), o->geometry.height(), items);
-            m_y += h;
+                ReportObjectRenderer::renderBlank(
+                    *o, QPointF(m_page->marginLeft, m_y),
+                    o->geometry.height() + (grow > 0 && growsWithRow(*o, master->height) ? grow : 0), items);
+            m_y += h + pxToMm(grow);
         }
     }
 
@@ -490,6 +502,22 @@ private:
         return h;
     }
 
+    // A cell, box or upright rule that ends at the bottom of its band (a horizontal rule stays put).
+    static bool growsWithRow(const ReportObject &o, double bandHeightPx)
+    {
+        if (o.geometry.height() <= 0 || qAbs(o.geometry.bottom() - bandHeightPx) > 0.5)
+            return false;
+        switch (o.type()) {
+        case ReportObjectType::Memo:
+        case ReportObjectType::Rectangle:
+            return true;
+        case ReportObjectType::Line:
+            return o.geometry.width() == 0;
+        default:
+            return false;
+        }
+    }
+
     void emitBand(const ReportBand *b, bool stretch = false, double heightPx = -1)
     {
         if (!b->visible)
@@ -500,6 +528,9 @@ private:
         auto &items = pages.back().items;
         for (const auto &o : b->objects()) {
             double h = o->geometry.height();
+            // The cells of a row that reach its bottom grow with it, so the rules of a grown row meet.
+            if (stretch && heightPx > b->height && growsWithRow(*o, b->height))
+                h = heightPx - o->geometry.y();
             if (stretch && o->type() == ReportObjectType::Memo && static_cast<const MemoObject &>(*o).stretch
                 && o->visible) {
                 const auto &m = static_cast<const MemoObject &>(*o);
@@ -614,6 +645,19 @@ private:
         const int savedRow = e ? e->row : 0;
         m_inData = true;
         printColumnHeader();
+        // A pre-printed form (rows filled down to a totals box at the bottom) keeps the box's room on every
+        // sheet: each sheet has the same grid, and the last lines always share their sheet with the totals
+        // instead of leaving them a sheet of empty rows.
+        const bool summaryBelow = lastGroup && m_summary && m_summary->visible && m_summary->printAtBottom;
+        double totalsRoomMm = 0;
+        if (g.master->fillEmptyRows) {
+            for (const ReportBand *f : g.footers)
+                if (f->visible && f->printAtBottom)
+                    totalsRoomMm += pxToMm(f->height);
+            if (summaryBelow)
+                totalsRoomMm += pxToMm(m_summary->height);
+        }
+        m_totalsRoomMm = totalsRoomMm;
 
         const size_t k = g.headers.size();
         auto footerFor = [&](size_t level) -> const ReportBand * {
@@ -649,7 +693,9 @@ private:
                     for (size_t j = k; j-- > changed;)
                         if (const ReportBand *f = footerFor(j))
                             closing.push_back(f);
+                    m_totalsRoomMm = 0;
                     printFooters(closing, g.master);
+                    m_totalsRoomMm = totalsRoomMm;
                     if (e)
                         e->row = r;
                 }
@@ -684,7 +730,7 @@ private:
             if (const ReportBand *f = footerFor(j))
                 closing.push_back(f);
         // a totals band at the bottom after the last data: the empty rows stop above it
-        const bool summaryBelow = lastGroup && m_summary && m_summary->visible && m_summary->printAtBottom;
+        m_totalsRoomMm = 0;
         printFooters(closing, g.master, summaryBelow ? pxToMm(m_summary->height) : 0);
         m_repeating.clear();
         printColumnFooter();
@@ -836,6 +882,7 @@ private:
     std::vector<std::pair<size_t, const ReportBand *>> m_repeating; // group headers repeated per page, by level
     int m_lineNo = 0;
     bool m_inData = false;
+    double m_totalsRoomMm = 0; // kept free under the rows of a pre-printed form for its totals
     bool m_pageHasBody = false;
     bool m_columnHeaderDone = false;
     bool m_pendingNewPage = false;

@@ -3,6 +3,7 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportExport.h"
 
+#include <QLineF>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -80,6 +81,62 @@ QStringList notWhole(const QList<Word> &words, const QStringList &expected)
             found = found || w.text.contains(e);
         if (!found)
             out << e;
+    }
+    return out;
+}
+
+QStringList acrossRules(const QList<Word> &words, const PreparedReport &report, double marginPt)
+{
+    constexpr double kPt = 72.0 / 25.4;
+    constexpr double kHair = 0.5; // points
+    struct Rule
+    {
+        int page;
+        QLineF line; // points
+    };
+    std::vector<Rule> rules;
+    for (int p = 0; p < report.pageCount(); ++p) {
+        for (const ReportPrimitive &item : report.pages[size_t(p)].items) {
+            if (const auto *l = std::get_if<PrimLine>(&item.data)) {
+                rules.push_back({p + 1, QLineF(l->from * kPt, l->to * kPt)});
+            } else if (const auto *r = std::get_if<PrimRect>(&item.data)) {
+                const QRectF b(r->rect.topLeft() * kPt, r->rect.bottomRight() * kPt);
+                if (r->sides & ReportFrame::Left)
+                    rules.push_back({p + 1, QLineF(b.topLeft(), b.bottomLeft())});
+                if (r->sides & ReportFrame::Right)
+                    rules.push_back({p + 1, QLineF(b.topRight(), b.bottomRight())});
+                if (r->sides & ReportFrame::Top)
+                    rules.push_back({p + 1, QLineF(b.topLeft(), b.topRight())});
+                if (r->sides & ReportFrame::Bottom)
+                    rules.push_back({p + 1, QLineF(b.bottomLeft(), b.bottomRight())});
+            }
+        }
+    }
+    QStringList out;
+    for (const Word &w : words) {
+        const QRectF inner = w.box.adjusted(kHair - marginPt, kHair, marginPt - kHair, -kHair);
+        for (const Rule &r : rules) {
+            if (r.page != w.page)
+                continue;
+            const QLineF &l = r.line;
+            bool crosses = false;
+            if (qAbs(l.x1() - l.x2()) < 1e-6) // upright
+                crosses = l.x1() > inner.left() && l.x1() < inner.right() && qMax(l.y1(), l.y2()) > inner.top()
+                          && qMin(l.y1(), l.y2()) < inner.bottom();
+            else if (qAbs(l.y1() - l.y2()) < 1e-6) // level
+                crosses = l.y1() > inner.top() && l.y1() < inner.bottom() && qMax(l.x1(), l.x2()) > inner.left()
+                          && qMin(l.x1(), l.x2()) < inner.right();
+            if (crosses) {
+                out << QStringLiteral("%1 | (%2,%3)-(%4,%5) (page %6)")
+                           .arg(w.text)
+                           .arg(l.x1(), 0, 'f', 1)
+                           .arg(l.y1(), 0, 'f', 1)
+                           .arg(l.x2(), 0, 'f', 1)
+                           .arg(l.y2(), 0, 'f', 1)
+                           .arg(w.page);
+                break;
+            }
+        }
     }
     return out;
 }

@@ -28,4 +28,9 @@ QStringList overlaps(const QList<Word> &words);
 // words).
 QStringList notWhole(const QList<Word> &words, const QStringList &expected);
 
+// Words of `words` that a rule of `report` (a frame side or a line) runs through, as "word | rule (page n)":
+// a text drawn across the rules of its cell. With `marginPt`, an upright rule closer to a word than that
+// counts too (a cell's text keeps a margin inside its rules).
+QStringList acrossRules(const QList<Word> &words, const PreparedReport &report, double marginPt = 0);
+
 } // namespace PdfWords

@@ -43,6 +43,10 @@ class TestPrintedLayouts : public QObject
 private slots:
     void deliveredLayouts_data();
     void deliveredLayouts();
+    void tradersFigures_data();
+    void tradersFigures();
+    void sheetsPerNote_data();
+    void sheetsPerNote();
     void blankForms_data();
     void blankForms();
     void batchChecks_data();
@@ -107,6 +111,90 @@ std::shared_ptr<ReportMemoryRows> statementRows()
     return rows;
 }
 
+const QString kTraderNote = QStringLiteral("XSD-2026-12-14-003");
+
+// A metals trader's note: fractions of a cent in prices, six-figure quantities, eight- to ten-digit
+// amounts, names of 12 to 20 characters, specifications that must not break, remarks empty and long.
+struct TraderLine
+{
+    QString name, spec, unit;
+    double count, price, zk, money;
+    QString remark;
+};
+const TraderLine kTraderLines[] = {
+    {"江苏无锡精密冷轧不锈钢带材", "1.2×1250×2500", "张", 12500, 0.068, 100, 850, ""},
+    {"浙江宁波高强度镀锌方管焊接型材料", "BVR-2.5平方", "米", 150000.5, 12.35, 100, 1852506.18, "加急"},
+    {"上海宝钢热轧酸洗板卷一级品质量保证", "Q235B", "kg", 8800.25, 1250, 100, 11000312.5,
+     "客户要求分两批送货，第一批于本周五上午送到仓库，第二批另行通知，送货前请先电话联系仓库管理员"},
+    {"广东佛山南海区铝合金门窗型材氧化喷涂加工", "6063-T5", "吨", 98765.4321, 12345.6789, 100, 1219326311.13,
+     "到货后三日内付清货款"},
+    {"天津荣程冷拔无缝钢管", "φ89×4.5", "根", 3, 1234567.89, 95, 3518518.49, ""},
+};
+// The figures as they must print, each whole on one line.
+const QStringList kTraderFigures = {"12500",         "0.068",        "850.00",      "1.2×1250×2500",    "150000.5",
+                                    "12.35",         "1,852,506.18", "BVR-2.5平方", "8800.25",          "1,250.00",
+                                    "11,000,312.50", "98765.4321",   "12,345.6789", "1,219,326,311.13", "1,234,567.89",
+                                    "3,518,518.49",  "95%"};
+
+bool addNote(TestFixture &f, const QString &code, const std::vector<TraderLine> &lines)
+{
+    if (!f.exec("Insert Into xsfh (code, clientcode, clientname, address, tel, contactman, orderdate, makedate, "
+                "payment, username, bz) Values (?, 'KH00001', '深圳市南山区甲五金商店', '深圳市南山区科技园南路88号', "
+                "'0755-86001234', '张三', '2026-12-14 00:00:00', '2026-12-14 10:00:00', '月结', '系统管理员', '')",
+                {code}))
+        return false;
+    int n = 0;
+    for (const TraderLine &l : lines)
+        if (!f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, unit, countt, price, zk, money, bz) "
+                    "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {code, QStringLiteral("P%1").arg(++n, 6, 10, QLatin1Char('0')), l.name, l.spec, l.unit, l.count,
+                     l.price, l.zk, l.money, l.remark}))
+            return false;
+    return true;
+}
+
+// `engine` loaded with the delivered layout `name` of `className` and prepared over `notes` (note layouts)
+// or over every line of the database (statements).
+bool prepareDelivered(TestFixture &fx, ReportEngine &engine, const QString &className, const QString &name,
+                      const QStringList &notes, QString *error, int *firstNoteRows = nullptr)
+{
+    LayoutStore store(fx.systemFile(QStringLiteral("Report.db")));
+    std::optional<StoredLayout> layout;
+    for (const StoredLayout &l : store.layouts(className))
+        if (l.name == name)
+            layout = l;
+    if (!layout) {
+        *error = QStringLiteral("no layout ") + name;
+        return false;
+    }
+    if (!engine.loadFromBytes(layout->content, error))
+        return false;
+    PrintFixups::Options fix;
+    fix.companyName = QStringLiteral("深圳市翎澈五金贸易有限公司");
+    fix.row1026 = QStringLiteral("0");
+    PrintFixups::apply(engine, fix);
+    ReportVariables::global().set(QStringLiteral("联色说明"), QStringLiteral("白联存根 红联客户 黄联回单"));
+    ReportVariables::global().set(QStringLiteral("开始时间"), QStringLiteral("2026-12-01"));
+    ReportVariables::global().set(QStringLiteral("截止时间"), QStringLiteral("2026-12-31"));
+    ReportVariables::global().set(QStringLiteral("制单人"), QStringLiteral("系统管理员"));
+    ReportDataRegistry &reg = ReportDataRegistry::global();
+    if (className == LayoutStore::kClassNote) {
+        const int rows = NotePrintData::prepareNote(Database::con1(), reg, notes.front(), error);
+        if (rows < 0)
+            return false;
+        if (firstNoteRows)
+            *firstNoteRows = rows;
+        reg.registerSource(NotePrintData::kXSReport, NotePrintData::noteRows(Database::con1(), notes));
+    } else {
+        reg.registerSource(QStringLiteral("FSaleXSD_Report.DZReport"), statementRows());
+    }
+    const bool ok = engine.prepare(error);
+    reg.unregister(NotePrintData::kXSReport);
+    reg.unregister(NotePrintData::kTempClientInfo);
+    reg.unregister(QStringLiteral("FSaleXSD_Report.DZReport"));
+    return ok;
+}
+
 QString describe(const QList<PdfWords::Word> &words)
 {
     QStringList out;
@@ -134,42 +222,21 @@ void TestPrintedLayouts::deliveredLayouts()
     TestFixture fx;
     ReportServices::install();
     QVERIFY(addNotes(fx));
-    LayoutStore store(fx.systemFile(QStringLiteral("Report.db")));
-    std::optional<StoredLayout> layout;
-    for (const StoredLayout &l : store.layouts(className))
-        if (l.name == name)
-            layout = l;
-    QVERIFY(layout);
     ReportEngine engine;
     QString error;
-    QVERIFY2(engine.loadFromBytes(layout->content, &error), qPrintable(error));
-    PrintFixups::Options fix;
-    fix.companyName = QStringLiteral("深圳市翎澈五金贸易有限公司");
-    fix.row1026 = QStringLiteral("0");
-    PrintFixups::apply(engine, fix);
-    ReportVariables::global().set(QStringLiteral("联色说明"), QStringLiteral("白联存根 红联客户 黄联回单"));
-    ReportVariables::global().set(QStringLiteral("开始时间"), QStringLiteral("2026-12-01"));
-    ReportVariables::global().set(QStringLiteral("截止时间"), QStringLiteral("2026-12-31"));
-    ReportVariables::global().set(QStringLiteral("制单人"), QStringLiteral("系统管理员"));
-    ReportDataRegistry &reg = ReportDataRegistry::global();
     const bool note = className == LayoutStore::kClassNote;
-    if (note) {
-        QCOMPARE(NotePrintData::prepareNote(Database::con1(), reg, kNote1, &error), 2);
-        reg.registerSource(NotePrintData::kXSReport, NotePrintData::noteRows(Database::con1(), {kNote1, kNote2}));
-    } else {
-        reg.registerSource(QStringLiteral("FSaleXSD_Report.DZReport"), statementRows());
-    }
-    QVERIFY2(engine.prepare(&error), qPrintable(error));
+    int firstNoteRows = 0;
+    QVERIFY2(prepareDelivered(fx, engine, className, name, {kNote1, kNote2}, &error, &firstNoteRows),
+             qPrintable(error));
+    if (note)
+        QCOMPARE(firstNoteRows, 2);
     QVERIFY2(engine.warnings().isEmpty(), qPrintable(engine.warnings().join(u'\n')));
     const auto words = PdfWords::read(engine.prepared(), fx.tempDir() + QStringLiteral("layout.pdf"), &error);
-    reg.unregister(NotePrintData::kXSReport);
-    reg.unregister(NotePrintData::kTempClientInfo);
-    reg.unregister(QStringLiteral("FSaleXSD_Report.DZReport"));
     QVERIFY2(!words.isEmpty(), qPrintable(error));
 
     const QStringList overlaps = PdfWords::overlaps(words);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n') + QStringLiteral("\n") + describe(words)));
-    QStringList whole{kNote1, kNote2, QStringLiteral("深圳市南山区甲五金商店"), QStringLiteral("1140.00")};
+    QStringList whole{kNote1, kNote2, QStringLiteral("深圳市南山区甲五金商店"), QStringLiteral("1,140.00")};
     // The discount is printed, so that 100 × 12.00 = 1140.00 reads right.
     whole << QStringLiteral("95%");
     const QStringList broken = PdfWords::notWhole(words, whole);
@@ -179,6 +246,87 @@ void TestPrintedLayouts::deliveredLayouts()
     for (const auto &w : words)
         pageNumbers += w.text.startsWith(QStringLiteral("第1页")) ? 1 : 0;
     QCOMPARE(pageNumbers, note ? 2 : 1);
+}
+
+void TestPrintedLayouts::tradersFigures_data() { deliveredLayouts_data(); }
+
+// The trader's note printed with every delivered note and statement layout: every figure whole on one
+// line, no two words on top of each other, no word across a rule, every name and specification printed
+// whole (the row grows or the text is made smaller, never cut).
+void TestPrintedLayouts::tradersFigures()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, name);
+    TestFixture fx;
+    ReportServices::install();
+    QVERIFY(fx.exec("Insert Into Client (code, name) Values ('KH00001', '深圳市南山区甲五金商店')"));
+    QVERIFY(addNote(fx, kTraderNote, std::vector<TraderLine>(std::begin(kTraderLines), std::end(kTraderLines))));
+    ReportEngine engine;
+    QString error;
+    QVERIFY2(prepareDelivered(fx, engine, className, name, {kTraderNote}, &error), qPrintable(error));
+    const PreparedReport &report = engine.prepared();
+    const auto words = PdfWords::read(report, fx.tempDir() + QStringLiteral("trader.pdf"), &error);
+    QVERIFY2(!words.isEmpty(), qPrintable(error));
+    const QStringList broken = PdfWords::notWhole(words, kTraderFigures);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u' ') + QStringLiteral("\n") + describe(words)));
+    const QStringList overlaps = PdfWords::overlaps(words);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
+    // and a cell's text keeps clear of its rules: a little room on either side
+    const QStringList crossing = PdfWords::acrossRules(words, report, 1.5);
+    QVERIFY2(crossing.isEmpty(), qPrintable(crossing.join(u'\n')));
+    // Names and specifications whole in their cells (wrapped in a grown row or smaller, never cut).
+    QStringList names, specs;
+    for (const PreparedPage &page : report.pages)
+        for (const ReportPrimitive &p : page.items)
+            if (const PrimText *t = p.text()) {
+                QVERIFY2(!t->text.contains(QStringLiteral("…")) && !t->text.contains(u'#'), qPrintable(t->text));
+                (p.objectName == QStringLiteral("ItemName") ? names : specs) << QString(t->text).remove(u'\n');
+            }
+    for (const TraderLine &l : kTraderLines) {
+        QVERIFY2(names.contains(l.name), qPrintable(l.name));
+        QVERIFY2(specs.contains(l.spec), qPrintable(l.spec));
+    }
+}
+
+void TestPrintedLayouts::sheetsPerNote_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("sheets");
+    const QString threePart = QStringLiteral("三联送货单 241×140"), a4 = QStringLiteral("A4 送货单");
+    // 15 lines to a sheet of the three-part form, 37 to an A4 sheet, the totals' room kept on each
+    for (auto [lines, sheets] : {std::pair{15, 1}, {16, 2}, {29, 2}, {30, 2}, {31, 3}})
+        QTest::addRow("three-part, %d lines", lines) << threePart << lines << sheets;
+    for (auto [lines, sheets] : {std::pair{37, 1}, {38, 2}, {74, 2}, {75, 3}})
+        QTest::addRow("A4, %d lines", lines) << a4 << lines << sheets;
+}
+
+// A note fills its sheets and ends with its last lines and the totals together: never a sheet of empty
+// ruled rows and the totals only.
+void TestPrintedLayouts::sheetsPerNote()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lines);
+    QFETCH(int, sheets);
+    TestFixture fx;
+    ReportServices::install();
+    QVERIFY(fx.exec("Insert Into Client (code, name) Values ('KH00001', '深圳市南山区甲五金商店')"));
+    std::vector<TraderLine> rows;
+    for (int i = 0; i < lines; ++i)
+        rows.push_back({QStringLiteral("不锈钢六角螺丝"), "M4×20", "盒", 100, 0.068, 100, 6.8, ""});
+    QVERIFY(addNote(fx, kTraderNote, rows));
+    ReportEngine engine;
+    QString error;
+    QVERIFY2(prepareDelivered(fx, engine, LayoutStore::kClassNote, name, {kTraderNote}, &error), qPrintable(error));
+    const PreparedReport &report = engine.prepared();
+    QCOMPARE(report.pageCount(), sheets);
+    const PreparedPage &last = report.pages.back();
+    QVERIFY(last.findText(QStringLiteral("SumMoneyN")));
+    QStringList lineNumbers;
+    for (const ReportPrimitive &p : last.items)
+        if (p.objectName == QStringLiteral("LineNo") && p.text())
+            lineNumbers << p.text()->text;
+    QVERIFY2(lineNumbers.contains(QString::number(lines)), qPrintable(lineNumbers.join(u' ')));
 }
 
 void TestPrintedLayouts::blankForms_data()
@@ -226,6 +374,9 @@ void TestPrintedLayouts::blankForms()
         QVERIFY2(!isNumber, qPrintable(t + QStringLiteral(" in ") + all));
     }
     QVERIFY2(all.contains(QStringLiteral("系统管理员")), qPrintable(all)); // the maker stays
+    // The totals keep their captions, for the figures written in by hand.
+    QVERIFY2(all.contains(QStringLiteral("合计金额（大写）：")) && all.contains(QStringLiteral("小写：")),
+             qPrintable(all));
     // The bar code reads no number.
     for (const auto &page : report.pages)
         for (const ReportPrimitive &p : page.items)

@@ -21,8 +21,9 @@ MemoObject *memo(ReportLayout &l, ReportBand *b, const QString &name, const QStr
 }
 
 // 100 x 100 mm paper, 10 mm margins: 80 mm (302.4 px) to print on, the page footer takes 20 px of it.
-// A note: header 40 px (repeated on its continuation sheets), lines of 20 px (12 fit below the header), a
-// 30 px totals footer at the bottom of the data area, empty rows filling the grid above it.
+// A note: header 40 px (repeated on its continuation sheets), lines of 20 px, a 30 px totals footer at the
+// bottom of the data area, empty rows filling the grid above it. Every sheet keeps the totals' room, so 10
+// lines fit on each.
 struct NoteForm
 {
     ReportLayout layout;
@@ -111,7 +112,8 @@ private slots:
         ReportDataRegistry reg;
         reg.registerSource("FTest.Lines", noteRows());
         const PreparedReport r = prepare(f.layout, reg);
-        // A on one page; B's twelve lines fill its first page, so its totals go to a second; C runs over three.
+        // A on one page; B's twelve lines take two sheets, the second carrying its last lines and the totals
+        // (never a sheet of empty rows and totals only); C runs over three.
         QCOMPARE(r.pageCount(), 6);
 
         // page number and count per note, and the footer shows its own note (never the next note's code)
@@ -120,12 +122,12 @@ private slots:
         // the note header repeats on every sheet of its note
         const QStringList heads = {"NO.A", "NO.B", "NO.B", "NO.C", "NO.C", "NO.C"};
         // line numbers start at 1 in each note and go on over its sheets
-        const QList<QStringList> lineNos = {numbers(1, 1),  numbers(1, 12),  {},
-                                            numbers(1, 12), numbers(13, 24), numbers(25, 25)};
+        const QList<QStringList> lineNos = {numbers(1, 1),  numbers(1, 10),  numbers(11, 12),
+                                            numbers(1, 10), numbers(11, 20), numbers(21, 25)};
         // each note's total on its last sheet only
         const QList<QStringList> totals = {{"合计:1"}, {}, {"合计:12"}, {}, {}, {"合计:25"}};
-        // rows drawn (printed and empty): the grid is filled above the totals on each note's last sheet
-        const int rowFrames[] = {10, 12, 10, 12, 12, 10};
+        // rows drawn (printed and empty): the same grid on every sheet, filled above the totals on the last
+        const int rowFrames[] = {10, 10, 10, 10, 10, 10};
         const double footerTop = 100 - 10 - pxToMm(20) - pxToMm(30);
         for (int p = 0; p < r.pageCount(); ++p) {
             const PreparedPage &page = r.pages[size_t(p)];
@@ -147,6 +149,36 @@ private slots:
         for (int i = 1; i < tops.size(); ++i)
             QVERIFY(qAbs(tops[i] - tops[i - 1] - pxToMm(20)) < 1e-6);
         QVERIFY(tops.last() + pxToMm(20) <= footerTop + 1e-6);
+    }
+
+    // The sheets a note of n lines takes: as many as its lines need, the totals always beside the last lines.
+    void sheetsOfAForm_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("one line") << 1 << 1;
+        QTest::newRow("a full sheet") << 10 << 1;
+        QTest::newRow("one line more") << 11 << 2;
+        QTest::newRow("two full sheets") << 20 << 2;
+        QTest::newRow("two sheets and a line") << 21 << 3;
+    }
+    void sheetsOfAForm()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, sheets);
+        NoteForm f;
+        auto rows = std::make_shared<ReportMemoryRows>(QStringList{"Code", "Name", "Qty"});
+        for (int i = 1; i <= lines; ++i)
+            rows->addRow({"A", QStringLiteral("品%1").arg(i), 1});
+        ReportDataRegistry reg;
+        reg.registerSource("FTest.Lines", rows);
+        const PreparedReport r = prepare(f.layout, reg);
+        QCOMPARE(r.pageCount(), sheets);
+        const PreparedPage &last = r.pages.back();
+        QCOMPARE(textsOf(last, "Total"), QStringList{QStringLiteral("合计:%1").arg(lines)});
+        QVERIFY(textsOf(last, "LineNo").contains(QString::number(lines)));
+        for (const PreparedPage &page : r.pages)
+            QCOMPARE(framesOf(page, "LineNo"), 10);
     }
 
     // Without the batch options the run numbers straight through, as list layouts expect.

@@ -236,6 +236,19 @@ private slots:
                                                  << "0.00";
         QTest::newRow("leading zeros") << 7.0 << "000"
                                        << "007";
+        // a unit price prints the decimals it has: at least two, up to the four a price is kept with
+        QTest::newRow("price three decimals") << 0.068 << "#,##0.00##"
+                                              << "0.068";
+        QTest::newRow("price two decimals") << 12.35 << "#,##0.00##"
+                                            << "12.35";
+        QTest::newRow("price whole") << 1250.0 << "#,##0.00##"
+                                     << "1,250.00";
+        QTest::newRow("price four decimals") << 3.1416 << "#,##0.00##"
+                                             << "3.1416";
+        QTest::newRow("price past four decimals") << 0.06875 << "#,##0.00##"
+                                                  << "0.0688";
+        QTest::newRow("price in the millions") << 1234567.89 << "#,##0.00##"
+                                               << "1,234,567.89";
     }
     void numbers()
     {

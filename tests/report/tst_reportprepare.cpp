@@ -275,6 +275,105 @@ private slots:
         QVERIFY(names[1]->rect.top() >= names[0]->rect.bottom() - 1e-6);
     }
 
+    // A number is never wrapped or cut: whole on one line, smaller where its box is narrow, "#" marks when
+    // even the smallest size is too wide. A text that does not fit is shrunk, and cut with "…" only when
+    // shrinking is not enough. Whatever prints lies inside its box, inside the rules of a framed cell.
+    void memoTextFitsItsBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("expect"); // whole, smaller, mark, cut
+        QTest::newRow("amount that fits") << "11,000,312.50" << 100.0 << 20.0 << "whole";
+        QTest::newRow("amount of ten digits") << "1,234,567,890.12" << 80.0 << 20.0 << "smaller";
+        QTest::newRow("quantity") << "150000.5" << 50.0 << 20.0 << "smaller";
+        QTest::newRow("price in the millions") << "1234567.89" << 56.0 << 20.0 << "smaller";
+        QTest::newRow("amount with currency") << "￥11,000,312.50" << 70.0 << 20.0 << "smaller";
+        QTest::newRow("amount in a tiny box") << "11,000,312.50" << 30.0 << 20.0 << "mark";
+        QTest::newRow("spec on one line") << "1.2×1250×2500" << 86.0 << 20.0 << "smaller";
+        QTest::newRow("long name shrunk") << "江苏省无锡市新吴区精密不锈钢带材加工" << 150.0 << 28.0 << "smaller";
+        QTest::newRow("remark cut") << QStringLiteral(
+            "客户要求分两批送货，第一批于本周五上午送到仓库，第二批另行通知，送货前请先电话联系仓库管理员")
+                                    << 100.0 << 20.0 << "cut";
+    }
+    void memoTextFitsItsBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QString, expect);
+        ReportLayout l;
+        ReportBand *b = l.addPage()->addBand(BandType::ReportTitle, "Title", height);
+        MemoObject *m = memo(l, b, "Cell", text, {10, 0, width, height});
+        m->setText(text, true);
+        m->font.pointSize = 10;
+        m->frame.sides = ReportFrame::All;
+        m->hAlign = ReportHAlign::Right;
+        m->vAlign = ReportVAlign::Center;
+        const PreparedReport r = prepare(l, ReportDataRegistry());
+        const PrimText *t = r.pages[0].findText("Cell");
+        QVERIFY(t);
+        if (expect == "mark") {
+            QVERIFY2(!t->text.isEmpty() && t->text.count(u'#') == t->text.size(), qPrintable(t->text));
+        } else if (expect == "cut") {
+            QVERIFY2(t->text.endsWith(QStringLiteral("…")), qPrintable(t->text));
+        } else {
+            QCOMPARE(t->text, text);
+            QCOMPARE(t->font.pointSize < 10, expect == "smaller");
+        }
+        // the printed text measured as the painter lays it out stays inside the cell's rules
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(96 / 0.0254));
+        device.setDotsPerMeterY(qRound(96 / 0.0254));
+        QFont font(t->font.family);
+        font.setPointSizeF(t->font.pointSize);
+        const QRectF inner(0, 0, mmToPx(t->rect.width() - 0.8), mmToPx(t->rect.height()));
+        const QRectF used = QFontMetricsF(font, &device)
+                                .boundingRect(inner, (t->wordWrap ? Qt::TextWordWrap : 0) | Qt::AlignLeft, t->text);
+        QVERIFY2(used.width() <= inner.width() + 1e-6 && used.height() <= inner.height() + 0.5,
+                 qPrintable(QStringLiteral("%1 × %2 in %3 × %4")
+                                .arg(used.width())
+                                .arg(used.height())
+                                .arg(inner.width())
+                                .arg(inner.height())));
+        QRectF cell;
+        for (const auto &i : r.pages[0].items)
+            if (const auto *frame = std::get_if<PrimRect>(&i.data))
+                cell = frame->rect;
+        QVERIFY(t->rect.left() > cell.left() && t->rect.right() < cell.right()); // a margin inside the rules
+        const bool number = (text.front().isDigit() || text.startsWith(u'￥')) && !text.contains(u'×');
+        if (number)
+            QVERIFY(!t->wordWrap); // on one line whatever the painter's width
+    }
+
+    // When a row grows for a long text, the other cells that reach its bottom grow with it, so the rules
+    // of the row meet.
+    void cellsGrowWithTheirRow()
+    {
+        ListLayout f;
+        auto *name = static_cast<MemoObject *>(f.layout.findObject("Name"));
+        name->stretch = true;
+        name->geometry = QRectF(0, 0, 60, 40);
+        name->frame.sides = ReportFrame::All;
+        auto *qty = static_cast<MemoObject *>(f.layout.findObject("Qty"));
+        qty->geometry = QRectF(60, 0, 60, 40);
+        qty->frame.sides = ReportFrame::All;
+        auto src = std::make_shared<ReportMemoryRows>(QStringList{"Name", "Qty"});
+        src->addRow({QString("很长的品名很长的品名很长的品名很长的品名很长的品名"), 150000.5});
+        ReportDataRegistry reg;
+        reg.registerSource("FTest.Lines", src);
+        const PreparedReport r = prepare(f.layout, reg);
+        QList<QRectF> frames;
+        for (const auto &i : r.pages[0].items)
+            if (const auto *rect = std::get_if<PrimRect>(&i.data))
+                frames << rect->rect;
+        QCOMPARE(frames.size(), 2);
+        QVERIFY(frames[0].height() > pxToMm(40) + 1e-6);
+        QVERIFY(qAbs(frames[1].height() - frames[0].height()) < 1e-6);
+        QVERIFY(qAbs(frames[1].top() - frames[0].top()) < 1e-6);
+        QCOMPARE(r.pages[0].findText("Qty")->text, QString("150000.5"));
+    }
+
     void objectsBecomePrimitives()
     {
         ReportLayout l;
