@@ -155,7 +155,12 @@ QString plainNumber(double value)
 {
     if (std::isnan(value) || std::isinf(value))
         return QString();
-    QString s = QString::number(roundHalfAway(value, 10), 'f', 10);
+    // Up to ten decimals, but never more digits than the fifteen a double holds: past them printing would show
+    // its binary noise (1223027214.18 as 1223027214.1800000668).
+    const double rounded = roundHalfAway(value, 10);
+    const double magnitude = std::fabs(rounded);
+    const int wholeDigits = magnitude >= 1 ? int(std::floor(std::log10(magnitude))) + 1 : 0;
+    QString s = QString::number(rounded, 'f', qBound(0, 15 - wholeDigits, 10));
     if (s.contains(u'.')) {
         while (s.endsWith(u'0'))
             s.chop(1);

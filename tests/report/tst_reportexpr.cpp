@@ -249,6 +249,21 @@ private slots:
                                                   << "0.0688";
         QTest::newRow("price in the millions") << 1234567.89 << "#,##0.00##"
                                                << "1,234,567.89";
+        // without a pattern a value prints as the decimal it stands for, never a double's binary noise
+        QTest::newRow("plain ten digits") << 1223027214.18 << ""
+                                          << "1223027214.18";
+        QTest::newRow("plain eight digits") << 13236656.18 << ""
+                                            << "13236656.18";
+        QTest::newRow("plain sum of tenths") << 0.1 + 0.2 << ""
+                                             << "0.3";
+        QTest::newRow("plain quantity") << 150000.5 << ""
+                                        << "150000.5";
+        QTest::newRow("plain price") << 0.068 << ""
+                                     << "0.068";
+        QTest::newRow("plain small") << 0.0000001234 << ""
+                                     << "0.0000001234";
+        QTest::newRow("plain negative whole") << -12500.0 << ""
+                                              << "-12500";
     }
     void numbers()
     {
