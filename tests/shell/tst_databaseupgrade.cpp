@@ -207,6 +207,8 @@ private slots:
     void oldFilesUpgraded_data();
     void oldFilesUpgraded();
     void restoredOldBackupUpgraded();
+    void unchangedDeliveredLayoutsRenewed_data();
+    void unchangedDeliveredLayoutsRenewed();
     void refusedFilesLeftAlone_data();
     void refusedFilesLeftAlone();
     void snapshotNamesKeptWithBackups();
@@ -327,6 +329,62 @@ void TestDatabaseUpgrade::restoredOldBackupUpgraded()
     QCOMPARE(column(file, QStringLiteral("SELECT itemname FROM xsfh_content ORDER BY sid")),
              (QStringList{QStringLiteral("六角螺栓"), QStringLiteral("平垫圈")}));
     QCOMPARE(bytesOf(backup), backupBytes);
+}
+
+void TestDatabaseUpgrade::unchangedDeliveredLayoutsRenewed_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("earlier"); // the bytes delivered before, under resources/
+    QTest::addColumn<QString>("where");   // the delivered row
+    QTest::addColumn<bool>("changedByFirm");
+    const QString a4 = QStringLiteral("A_ClassName = 'A' AND A_ReportName = 'A4 送货单'");
+    const QString statement = QStringLiteral("A_ClassName = 'B' AND A_ReportName = 'A4 对账单'");
+    QTest::newRow("A4 note as delivered") << int(Kind::Report) << "layouts/earlier/note-a4.rmf" << a4 << false;
+    QTest::newRow("statement as delivered")
+        << int(Kind::Report) << "layouts/earlier/statement-a4.rmf" << statement << false;
+    QTest::newRow("A4 note changed by the firm") << int(Kind::Report) << "layouts/earlier/note-a4.rmf" << a4 << true;
+    QTest::newRow("year summary as delivered")
+        << int(Kind::SalesDB) << "listlayouts/earlier/R006.rmf" << QStringLiteral("A_Code = 'R006'") << false;
+    QTest::newRow("send log changed by the firm")
+        << int(Kind::SalesDB) << "listlayouts/earlier/E001.rmf" << QStringLiteral("A_Code = 'E001'") << true;
+}
+
+// A delivered layout the firm never changed takes the layout delivered now; one it changed is kept.
+void TestDatabaseUpgrade::unchangedDeliveredLayoutsRenewed()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, earlier);
+    QFETCH(QString, where);
+    QFETCH(bool, changedByFirm);
+    const Kind k = Kind(kind);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    const QString name = fileNameOf(k);
+    const QString file = k == Kind::Report ? fx.systemFile(name) : fx.programFile(name);
+    Database::closeAll();
+
+    QFile in(QStringLiteral(TEST_SOURCE_DIR "/resources/") + earlier);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray delivered = in.readAll();
+    QByteArray had = delivered;
+    if (changedByFirm)
+        had.replace("</", "<!-- 本厂改过 --></"); // a change of the firm's, anywhere in the file
+    const QString content = k == Kind::SalesDB ? QStringLiteral("A_Report") : QStringLiteral("A_ReportContent");
+    QVERIFY(makeVersion1(k, file,
+                         {QStringLiteral("UPDATE %1 SET %2 = X'%3' WHERE %4")
+                              .arg(rowsTable(k), content, QString::fromLatin1(had.toHex()), where)}));
+
+    QString error;
+    QVERIFY2(DatabaseUpgrade::prepareFile(file, k, &error), qPrintable(error));
+    Database::closeAll();
+
+    const QString query = QStringLiteral("SELECT hex(%1) FROM %2 WHERE %3").arg(content, rowsTable(k), where);
+    const QString fresh = PlatformFixture::templateDir() + QLatin1Char('/') + name;
+    const QStringList now = column(file, query);
+    QCOMPARE(now.size(), 1);
+    const QString deliveredNow = column(fresh, query).value(0);
+    QVERIFY(deliveredNow != QString::fromLatin1(delivered.toHex().toUpper())); // the layout did change
+    QCOMPARE(now.first(), changedByFirm ? QString::fromLatin1(had.toHex().toUpper()) : deliveredNow);
 }
 
 void TestDatabaseUpgrade::refusedFilesLeftAlone_data()

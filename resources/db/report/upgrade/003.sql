@@ -1,0 +1,4 @@
+-- Version 3: the tables are unchanged. The delivered note and statement layouts print a trader's figures
+-- whole (wider money columns, prices with the decimals they have, rows that grow with long names). The
+-- delivered rows that run after this upgrade give them to every such layout the firm still has as it was
+-- delivered; a layout the firm changed is kept as it is.
