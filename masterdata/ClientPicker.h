@@ -18,7 +18,11 @@ public:
     void search() override; // "检索(&F)", Enter, a region or type chosen
     void clearConditions(); // "清除(&C)" (no search)
     bool choose();          // "确定(&O)", a double-click or Enter in the list; false on an empty list
-    void chooseFromList() override { choose(); }
+    bool chooseFromList() override
+    {
+        choose();
+        return true;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -134,9 +134,11 @@ bool PickerFrame::eventFilter(QObject *watched, QEvent *event)
     }
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if ((watched == m_grid || watched == m_grid->frozenView()) && plain && enter) {
-        if (m_result->isActive() && !m_result->isEmpty() && m_grid->currentIndex().isValid())
-            chooseFromList();
-        return true;
+        // A picker without a one-row choice leaves Enter to the dialog (its default button).
+        if (!(m_result->isActive() && !m_result->isEmpty() && m_grid->currentIndex().isValid()))
+            return true;
+        if (chooseFromList())
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

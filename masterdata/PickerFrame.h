@@ -29,8 +29,9 @@ public:
 
     // Runs the current search again.
     virtual void search() = 0;
-    // Enter on a row of the list: by default nothing; a picker that takes one row chooses it.
-    virtual void chooseFromList() {}
+    // Enter on a row of the list: true when the picker chose the row; by default false, and Enter goes on
+    // to the dialog.
+    virtual bool chooseFromList() { return false; }
 
 protected:
     PickerFrame(QWidget *owner, const QString &formName, const QString &caption, const QSize &clientSize);

@@ -26,7 +26,11 @@ public:
     // "确定(&O)", a double-click or a tick click on the current row.
     void choose(ProductPickRules::Gesture gesture);
     // Enter on a row: as "确定(&O)".
-    void chooseFromList() override { choose(ProductPickRules::Gesture::Ok); }
+    bool chooseFromList() override
+    {
+        choose(ProductPickRules::Gesture::Ok);
+        return true;
+    }
 
 private:
     NotePickTarget::Product current() const;

@@ -39,6 +39,10 @@ bool WindowKeyClaim::eventFilter(QObject *watched, QEvent *event)
     const auto *w = static_cast<QWidget *>(watched);
     if (w == m_window || w->window() != m_window || qApp->activePopupWidget())
         return false;
+    // Esc stays with the widget that takes it (a grid cell's editor drops the typed value); the window's
+    // Esc comes when nothing does.
+    if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return false;
     // Left unaccepted, the override lets the command's short cut fire instead of the widget's binding.
     return isCommandKey(m_window, static_cast<QKeyEvent *>(event));
 }

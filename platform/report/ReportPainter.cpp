@@ -378,7 +378,10 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             const QRectF r = scaled(rc->rect, s);
             if (rc->fill.isValid())
                 p.fillRect(r, rc->fill);
-            const int sides = rc->sides ? rules.newSides(rc->rect, rc->sides, rc->color, rc->width, rc->style) : 0;
+            int sides = rc->sides ? rules.newSides(rc->rect, rc->sides, rc->color, rc->width, rc->style) : 0;
+            // A fill covers half of a neighbour's rule it shares: stroke every side of a filled cell again.
+            if (rc->fill.isValid())
+                sides = rc->sides;
             if (sides) {
                 if (sides == ReportFrame::All) {
                     state.pen(rc->color, rc->width, rc->style, s);

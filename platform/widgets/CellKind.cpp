@@ -35,7 +35,16 @@ QString editText(CellKind kind, const QVariant &stored)
     if (isNumber(kind)) {
         bool ok = false;
         const double d = stored.toDouble(&ok);
-        return ok ? DataSetField::formatDefault(QVariant(d)) : stored.toString();
+        if (!ok)
+            return stored.toString();
+        // No more decimals than may be typed, so the text opened can be edited and a stored double never
+        // shows its binary noise (1234567.89 as 1234567.8899999999).
+        QString text = QString::number(d, 'f', kDecimals);
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return text == QLatin1String("-0") ? QStringLiteral("0") : text;
     }
     if (kind == CellKind::Date) {
         const QDateTime t = DataSetField::toDateTime(stored);
@@ -66,7 +75,8 @@ QRegularExpression typingPattern(CellKind kind)
 bool parse(CellKind kind, const QString &text, QVariant *value)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty()) {
+    // A cleared number or date is no value; a cleared text is an empty text, as a typed box stores it.
+    if (t.isEmpty() && (isNumber(kind) || kind == CellKind::Date)) {
         *value = QVariant();
         return true;
     }

@@ -728,6 +728,7 @@ void TestDBGrid::cellKindRules_data()
     QTest::newRow("date packed") << date << "20261215" << true << QVariant(QDate(2026, 12, 15));
     QTest::newRow("date as a number") << date << "260.5" << false << QVariant();
     QTest::newRow("date that is no day") << date << "2026-02-30" << false << QVariant();
+    QTest::newRow("text emptied stays text") << int(CellKind::Text) << "" << true << QVariant(QString(""));
 }
 
 void TestDBGrid::cellKindRules()
@@ -748,6 +749,9 @@ void TestDBGrid::cellKindRules()
     // An editor starts with the stored value plainly, every decimal kept.
     QCOMPARE(CellKinds::editText(CellKind::Money, 0.068), QString("0.068"));
     QCOMPARE(CellKinds::editText(CellKind::Money, 150000), QString("150000"));
+    // a stored double opens as the decimal it stands for, editable under the four-decimal rule
+    QCOMPARE(CellKinds::editText(CellKind::Money, 1234567.89), QString("1234567.89"));
+    QCOMPARE(CellKinds::editText(CellKind::Quantity, 150000.5), QString("150000.5"));
     QCOMPARE(CellKinds::editText(CellKind::Date, "2026-12-15 00:00:00"), QString("2026-12-15"));
 }
 
