@@ -72,6 +72,7 @@ private slots:
     void quotationGridKeepsDecimals_data();
     void quotationGridKeepsDecimals();
     void quotationDateRefusesNonDates();
+    void escInACellDropsOnlyTheTyping();
     void settingsGridCell();
 
 private:
@@ -269,6 +270,24 @@ void TestTypedSave::quotationDateRefusesNonDates()
     page->command("保存")->trigger();
     QVERIFY(m_fx->messages().texts().isEmpty());
     QCOMPARE(m_fx->scalar("Select fQDate From tQuotation").toString(), QString("2026-12-09 00:00:00"));
+}
+
+// Esc in an open cell editor drops what was typed there; the window and its entry stay.
+void TestTypedSave::escInACellDropsOnlyTheTyping()
+{
+    TFrmClient w;
+    QVERIFY(activate(&w));
+    QuotationPage *page = openQuotations(&w, false);
+    QVERIFY(page);
+    DBGrid *g = page->grid();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, g->logicalColumnAt(g->findColumn("fPrice"))));
+    typeIntoCell(g, "999.5", Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QVERIFY(page->isEditing());
+    QVERIFY2(m_fx->messages().texts().isEmpty(), qPrintable(m_fx->messages().texts().join('|')));
+    page->command("保存")->trigger();
+    QCOMPARE(m_fx->scalar("Select fPrice From tQuotation").toDouble(), 5.0);
 }
 
 void TestTypedSave::settingsGridCell()
