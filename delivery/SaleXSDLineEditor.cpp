@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "shell/DisplayFormats.h"
@@ -141,6 +142,11 @@ void SaleXSDLineEditor::buildGrid(QWidget *window)
         columns << col;
     }
     m_grid->setColumns(columns);
+    // A trader's figures stand whole: an eight-digit amount with separators, a price of seven digits with
+    // four decimals.
+    ColumnFit::widen(m_grid, {QStringLiteral("money"), QStringLiteral("cb"), QStringLiteral("lr")},
+                     DisplayFormats::money(88888888.88));
+    ColumnFit::widen(m_grid, {QStringLiteral("price"), QStringLiteral("cbj")}, QStringLiteral("8888888.8888"));
     m_grid->setToolTip(QString());
     connect(m_grid, &DBGrid::ellipsisClicked, this, [this](int, const QString &field) {
         if (field == QLatin1String("price"))

@@ -69,21 +69,29 @@ QString DataSetField::formatDefault(const QVariant &v)
 {
     if (v.isNull())
         return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        // Plain decimal text, as many digits as the value needs (no exponent for ordinary amounts).
-        const double d = v.toDouble();
-        QString s = QString::number(d, 'f', 10);
-        if (s.contains(QLatin1Char('.'))) {
-            while (s.endsWith(QLatin1Char('0')))
-                s.chop(1);
-            if (s.endsWith(QLatin1Char('.')))
-                s.chop(1);
-        }
-        if (s == QLatin1String("-0"))
-            s = QStringLiteral("0");
-        return s;
-    }
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return plainDecimal(v.toDouble());
     return v.toString();
+}
+
+QString DataSetField::plainDecimal(double d)
+{
+    if (!std::isfinite(d))
+        return QString();
+    // Plain decimal text, no exponent for ordinary amounts: up to ten decimals, but never more digits than
+    // the fifteen a double holds, past which its binary noise would show (1234567.89 as 1234567.8899999999).
+    const double magnitude = std::fabs(d);
+    const int wholeDigits = magnitude >= 1 ? int(std::floor(std::log10(magnitude))) + 1 : 0;
+    QString s = QString::number(d, 'f', qBound(0, 15 - wholeDigits, 10));
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
 }
 
 QString DataSetField::displayText(const QVariant &v) const

@@ -73,6 +73,8 @@ public:
     static bool toBool(const QVariant &v);
     static QDateTime toDateTime(const QVariant &v);
     static QString formatDefault(const QVariant &v);
+    // A number as plain decimal text: at most fifteen significant digits and ten decimals, no exponent.
+    static QString plainDecimal(double value);
 
 private:
     friend class DataSet;

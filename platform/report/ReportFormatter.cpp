@@ -1,4 +1,5 @@
 #include "platform/report/ReportFormatter.h"
+#include "platform/db/DataSetField.h"
 #include "platform/report/ReportExpression.h"
 
 #include <QDateTime>
@@ -153,23 +154,7 @@ double roundHalfAway(double value, int decimals)
 
 QString plainNumber(double value)
 {
-    if (std::isnan(value) || std::isinf(value))
-        return QString();
-    // Up to ten decimals, but never more digits than the fifteen a double holds: past them printing would show
-    // its binary noise (1223027214.18 as 1223027214.1800000668).
-    const double rounded = roundHalfAway(value, 10);
-    const double magnitude = std::fabs(rounded);
-    const int wholeDigits = magnitude >= 1 ? int(std::floor(std::log10(magnitude))) + 1 : 0;
-    QString s = QString::number(rounded, 'f', qBound(0, 15 - wholeDigits, 10));
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
-    if (s == u"-0")
-        s = QStringLiteral("0");
-    return s;
+    return std::isfinite(value) ? DataSetField::plainDecimal(roundHalfAway(value, 10)) : QString();
 }
 
 QString formatNumber(double value, const QString &pattern)

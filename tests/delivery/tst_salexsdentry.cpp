@@ -6,6 +6,7 @@
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/common/GridCells.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -222,6 +223,7 @@ private slots:
     void closeQuestionKeepsTypedValue();
     void numericCellsKeepDecimals_data();
     void numericCellsKeepDecimals();
+    void lineFiguresShownWhole();
     void enterWalksTheLine_data();
     void enterWalksTheLine();
     void enterPicksTheCompletion_data();
@@ -392,6 +394,35 @@ void TestSaleXSDEntry::numericCellsKeepDecimals()
     QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
     const QString note = newNote ? "<> '" + kEdited + "'" : "= '" + kEdited + "'";
     QCOMPARE(m_fx->scalar("Select " + field + " From xsfh_content Where mainform " + note).toDouble(), stored);
+}
+
+// A trader's figures stand whole in the line grid: an eight-digit amount with separators, a price of
+// seven digits with decimals, a quantity with a half.
+void TestSaleXSDEntry::lineFiguresShownWhole()
+{
+    auto w = open();
+    startNewNote(*w, QVariant());
+    goToCell(*w, 0, "countt");
+    type(w.get(), "8800.25");
+    press(w.get(), Qt::Key_Return);
+    QCOMPARE(currentField(*w), QString("price"));
+    type(w.get(), "1250");
+    press(w.get(), Qt::Key_Return);
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QCOMPARE(m_fx->scalar("Select money From xsfh_content Where countt = 8800.25").toDouble(), 11000312.5);
+    DBGrid *g = w->lineGrid();
+    QString why;
+    for (const char *field : {"countt", "price", "money"})
+        QVERIFY2(showsWhole(g, 0, g->findColumn(field), &why), qPrintable(why));
+
+    press(w.get(), Qt::Key_F3);
+    goToCell(*w, 0, "price");
+    type(w.get(), "1234567.89");
+    press(w.get(), Qt::Key_Tab);
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QVERIFY2(showsWhole(g, 0, g->findColumn("price"), &why), qPrintable(why));
 }
 
 void TestSaleXSDEntry::closeQuestionKeepsTypedValue()

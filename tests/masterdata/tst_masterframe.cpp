@@ -10,6 +10,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
 #include "shell/MainWindow.h"
+#include "tests/common/GridCells.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -336,16 +337,8 @@ void TestMasterFrame::listColumnsShowValuesWhole()
     const int pos = grid->findColumn(field);
     QVERIFY(pos >= 0);
     QVERIFY(w->list()->locate("code", "X1"));
-    const QString shown =
-        grid->model()->index(grid->currentIndex().row(), grid->logicalColumnAt(pos)).data().toString();
-    QVERIFY(!shown.isEmpty());
-    // What the cell shows: the column less the text margins and the grid line, in fractional advances
-    // as the text is laid out.
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    const qreal room = grid->columnAt(pos).width - 2 * margin - 1;
-    const qreal needed = QFontMetricsF(grid->font()).horizontalAdvance(shown);
-    QVERIFY2(room >= needed + 1,
-             qPrintable(QStringLiteral("%1 \"%2\": %3 < %4").arg(field, shown).arg(room).arg(needed)));
+    QString why;
+    QVERIFY2(showsWhole(grid, grid->currentIndex().row(), pos, &why), qPrintable(why));
 }
 
 void TestMasterFrame::quotationsAllOrNothing()
