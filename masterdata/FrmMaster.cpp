@@ -123,17 +123,18 @@ void TFrmMaster::buildActions(QVBoxLayout *v)
 {
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const ActionTable::Entry defs[] = {
-        {"act_cx", "查询(F1)", "F1"},   {"act_xz", "新增(F2)", "F2"}, {"act_xg", "编辑(F3)", "F3"},
-        {"act_sc", "删除(F4)", "F4"},   {"Act_ok", "存盘(F6)", "F6"}, {"Act_can", "撤销(F7)", "F7"},
-        {"act_dr", "导入(F9)", "F9"},   {"act_dc", "导出(F8)", "F8"}, {"Act_yl", "预览(F10)", "F10"},
-        {"act_dy", "打印(F11)", "F11"}, {"act_sz", "设计(F12)", ""},  {"Act_esc", "返回(Esc)", "Esc"}};
     // Caption and picture on every button; the pictures are those of the other record windows' bars.
-    const char *images[] = {"Find",   "New",    "Edit",    "Delete", "Save",   "Cancel",
-                            "Import", "Export", "Preview", "Print",  "Design", "Close"};
-    int made = 0;
-    for (QAction *a : ActionTable::make(this, defs)) {
-        a->setIcon(RecordToolBar::image(QString::fromLatin1(images[made++])));
+    const ActionTable::Entry defs[] = {
+        {"act_cx", "查询(F1)", "F1", nullptr, "Find"},      {"act_xz", "新增(F2)", "F2", nullptr, "New"},
+        {"act_xg", "编辑(F3)", "F3", nullptr, "Edit"},      {"act_sc", "删除(F4)", "F4", nullptr, "Delete"},
+        {"Act_ok", "存盘(F6)", "F6", nullptr, "Save"},      {"Act_can", "撤销(F7)", "F7", nullptr, "Cancel"},
+        {"act_dr", "导入(F9)", "F9", nullptr, "Import"},    {"act_dc", "导出(F8)", "F8", nullptr, "Export"},
+        {"Act_yl", "预览(F10)", "F10", nullptr, "Preview"}, {"act_dy", "打印(F11)", "F11", nullptr, "Print"},
+        {"act_sz", "设计(F12)", "", nullptr, "Design"},     {"Act_esc", "返回(Esc)", "Esc", nullptr, "Close"}};
+    const QList<QAction *> made = ActionTable::make(this, defs);
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        QAction *a = made[i];
+        a->setIcon(RecordToolBar::image(QString::fromLatin1(defs[i].image)));
         m_actions.insert(a->objectName(), a);
         const QString n = a->objectName();
         if (n == QLatin1String("Act_ok") || n == QLatin1String("act_dr") || n == QLatin1String("Act_esc"))

@@ -15,6 +15,7 @@
 #include "shell/ListLayoutRun.h"
 #include "shell/LoginContext.h"
 #include "shell/OperationLog.h"
+#include "shell/RecordToolBar.h"
 #include "shell/Relabel.h"
 #include "shell/RightsCheck.h"
 #include "shell/SettingsService.h"
@@ -54,12 +55,16 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QStringList names = {"过滤", "新增", "修改", "删除", "刷新", "保存", "撤销"};
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
+    // Image buttons with their captions; the pictures are those of the record windows' bars.
+    QList<std::pair<QString, const char *>> buttons = {{"过滤", "Filter"}, {"新增", "New"},     {"修改", "Edit"},
+                                                       {"删除", "Delete"}, {"刷新", "Refresh"}, {"保存", "Save"},
+                                                       {"撤销", "Cancel"}};
     if (side == Side::Customer)
-        names << QStringLiteral("预览") << QStringLiteral("打印") << QStringLiteral("设计");
-    for (const QString &n : names) {
-        auto *a = new QAction(n, this);
+        buttons += {{"预览", "Preview"}, {"打印", "Print"}, {"设计", "Design"}};
+    for (const auto &[n, image] : buttons) {
+        auto *a = new QAction(RecordToolBar::image(QString::fromLatin1(image)), n, this);
         a->setObjectName(QStringLiteral("Quotation_") + n);
         a->setToolTip(n);
         bar->addAction(a);

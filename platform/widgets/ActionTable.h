@@ -16,10 +16,11 @@ namespace ActionTable {
 
 struct Entry
 {
-    const char *name;           // objectName (Latin-1)
-    const char *caption;        // UTF-8
-    const char *key;            // the key as written in menus ("Ctrl+S", "F5", "Esc"); "" for none
-    const char *hint = nullptr; // tool tip (UTF-8); none: the caption
+    const char *name;            // objectName (Latin-1)
+    const char *caption;         // UTF-8
+    const char *key;             // the key as written in menus ("Ctrl+S", "F5", "Esc"); "" for none
+    const char *hint = nullptr;  // tool tip (UTF-8); none: the caption
+    const char *image = nullptr; // the picture's name in the window's image source (Latin-1); none: no picture
 };
 
 // In the table's order. `host` defaults to the window.

@@ -409,8 +409,13 @@ void TestMasterFrame::toolBarShowsCaptionAndImage()
     QVERIFY(f.loginAdmin());
     TFMain main;
     MasterData::registerWindows(main);
-    QStringList shown, bare;
+    QStringList shown, bare, quotationBare;
     f.messages().setModalHandler([&](QDialog *d) {
+        // the quotation page's bar: pictures beside the captions
+        for (QToolBar *pageBar : d->findChildren<QToolBar *>())
+            for (QAction *a : pageBar->actions())
+                if (a->objectName().startsWith(QLatin1String("Quotation_")) && a->icon().isNull())
+                    quotationBare << a->objectName();
         auto *bar = d->findChild<QToolBar *>();
         if (!bar)
             return 0;
@@ -429,6 +434,7 @@ void TestMasterFrame::toolBarShowsCaptionAndImage()
     QCOMPARE(shown, (QStringList{"act_cx", "act_xz", "act_xg", "act_sc", "Act_ok", "Act_can", "act_dr", "act_dc",
                                  "Act_yl", "act_dy", "act_sz", "Act_esc"}));
     QCOMPARE(bare, QStringList{});
+    QCOMPARE(quotationBare, QStringList{});
 }
 
 QTEST_MAIN(TestMasterFrame)
