@@ -7,7 +7,8 @@ class QWidget;
 // Lets a window's commands win over the key bindings of its editors: Ctrl+Z in a text box is the
 // window's "撤销", not the box's own undo, and Ctrl+A the window's "新增" while browsing. A key that no
 // enabled command of the window uses stays with the focused widget, and so does every key while a list
-// (a drop-down, the matches of a box, a menu) is open: Esc there closes the list only.
+// (a drop-down, the matches of a box, a menu) is open, and Esc always: a cell's editor drops what was typed
+// into it, and the window's Esc comes when no widget takes the key.
 //
 // The window's commands are its own actions and those of its tool bars. One claim watches a window and
 // every widget in it, including those added later.

@@ -164,6 +164,19 @@ double innerWidthPx(const MemoObject &m)
 
 double wrapWidthPx(const MemoObject &m) { return innerWidthPx(m) / kWidthSlack; }
 
+int splitAt(const MemoObject &m, const QString &text, double maxHeightPx)
+{
+    double y = kHeightAllowancePx;
+    bool anyLine = false;
+    for (const Line &l : wrappedLines(m, text, baseSize(m), innerWidthPx(m))) {
+        if (anyLine && y + l.height > maxHeightPx)
+            return l.start;
+        y += l.height;
+        anyLine = true;
+    }
+    return -1;
+}
+
 Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
 {
     Fitted f;

@@ -36,6 +36,9 @@ Fitted fit(const MemoObject &memo, const QString &text, double boxHeightPx);
 double innerWidthPx(const MemoObject &memo);
 // The width a wrapping text's lines are laid out to (the inner width less the measuring slack).
 double wrapWidthPx(const MemoObject &memo);
+// Where `text`, wrapped as `memo` prints it, passes `maxHeightPx`: the offset in `text` of the first line
+// that does not fit (never the first line), or -1 when it all fits.
+int splitAt(const MemoObject &memo, const QString &text, double maxHeightPx);
 // Where the text of `memo` is laid out within its box `boxMm`: a side that carries a rule keeps a margin
 // inside it, so a cell's text never touches its rules (the painter insets every text a little more).
 QRectF textRect(const MemoObject &memo, const QRectF &boxMm);

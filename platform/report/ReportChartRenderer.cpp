@@ -1,4 +1,5 @@
 #include "platform/report/ReportChartRenderer.h"
+#include "platform/report/MemoTextFit.h"
 #include "platform/report/ReportFormatter.h"
 
 #include <QFontMetricsF>
@@ -9,9 +10,7 @@
 
 using namespace ReportUnits;
 using ReportObjectRenderer::frameAndFill;
-using ReportObjectRenderer::layoutDevice;
 using ReportObjectRenderer::makeText;
-using ReportObjectRenderer::qfont;
 
 namespace {
 
@@ -141,7 +140,7 @@ std::optional<AxisLabels> tryAxisLabels(const QStringList &labels, const std::ve
 AxisLabels layoutAxisLabels(const QStringList &labels, const ReportFont &font, double plotLeft, double slot,
                             double areaLeft, double areaRight, double lineH, double maxBandMm)
 {
-    const QFontMetricsF fm(qfont(font), const_cast<QImage *>(&layoutDevice()));
+    const QFontMetricsF fm(MemoTextFit::layoutFont(font), MemoTextFit::layoutDevice());
     std::vector<double> widths;
     for (const QString &l : labels)
         widths.push_back(pxToMm(fm.horizontalAdvance(l)));
@@ -188,7 +187,7 @@ constexpr double kMarkClearMm = 0.8; // between a line's point and its value, cl
 ValueLabelPlan planValueLabels(const std::vector<double> &values, bool bars, double minV, double maxV,
                                const ReportFont &font, double slot, double availMm, double lineH)
 {
-    const QFontMetricsF fm(qfont(font), const_cast<QImage *>(&layoutDevice()));
+    const QFontMetricsF fm(MemoTextFit::layoutFont(font), MemoTextFit::layoutDevice());
     const double pad = kLabelInsetMm * 2 + kLabelSlackMm;
     ValueLabelPlan plan;
     plan.textHeight = pxToMm(fm.height());
@@ -262,7 +261,7 @@ void placeValueLabels(const ChartObject &c, const ValueLabelPlan &plan, const st
 // value prints whole, and a value that does not fit at all is left out.
 QString legendText(const QString &name, double value, const ReportFont &font, double widthMm)
 {
-    const QFontMetricsF fm(qfont(font), const_cast<QImage *>(&layoutDevice()));
+    const QFontMetricsF fm(MemoTextFit::layoutFont(font), MemoTextFit::layoutDevice());
     const double avail = mmToPx(widthMm - kLabelInsetMm * 2 - kLabelSlackMm);
     const QString number = valueText(value);
     const QString whole = name + QStringLiteral(" ") + number;

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -14,9 +13,7 @@
 
 using namespace ReportUnits;
 using ReportObjectRenderer::frameAndFill;
-using ReportObjectRenderer::layoutDevice;
 using ReportObjectRenderer::makeText;
-using ReportObjectRenderer::qfont;
 
 namespace {
 
@@ -134,10 +131,6 @@ void frameAndFill(const ReportObject &o, const QRectF &r, std::vector<ReportPrim
     out.push_back({o.name, p});
 }
 
-QFont qfont(const ReportFont &f) { return MemoTextFit::layoutFont(f); }
-
-const QImage &layoutDevice() { return *static_cast<QImage *>(MemoTextFit::layoutDevice()); }
-
 PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, ReportHAlign h, ReportVAlign v,
                   bool wrap)
 {
@@ -192,35 +185,7 @@ bool splitText(const MemoObject &memo, const QString &text, double maxHeightPx, 
     rest->clear();
     if (textHeightPx(memo, text) <= maxHeightPx)
         return false;
-    // Lay the paragraphs out line by line as the height measure does, and cut before the first line whose
-    // bottom passes the room left (never before the first line).
-    const QFont font = qfont(memo.font);
-    const double width = MemoTextFit::wrapWidthPx(memo);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // as the painter breaks lines
-    const double leading = qMax(0.0, QFontMetricsF(font, const_cast<QImage *>(&layoutDevice())).leading());
-    double y = 2; // the same allowance textHeightPx adds
-    int cut = -1;
-    int offset = 0; // where the paragraph starts in `text`
-    bool anyLine = false;
-    for (const QString &para : text.split(u'\n')) {
-        QTextLayout layout(para, font, const_cast<QImage *>(&layoutDevice()));
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            if (anyLine && y + line.height() + leading > maxHeightPx) {
-                cut = offset + line.textStart();
-                break;
-            }
-            y += line.height() + leading;
-            anyLine = true;
-        }
-        layout.endLayout();
-        if (cut >= 0)
-            break;
-        offset += int(para.size()) + 1;
-    }
+    const int cut = MemoTextFit::splitAt(memo, text, maxHeightPx);
     if (cut <= 0 || cut >= text.size())
         return false;
     *first = text.left(cut);

@@ -34,9 +34,6 @@ void render(const ReportObject &object, QPointF originMm, double heightPx, Repor
             std::vector<ReportPrimitive> &out, const QString *memoTextDone = nullptr);
 // Pieces the object and chart renderers share.
 void frameAndFill(const ReportObject &o, const QRectF &r, std::vector<ReportPrimitive> &out);
-QFont qfont(const ReportFont &f);
-// The 96 dpi device texts are measured on, so every output gets the same primitives.
-const QImage &layoutDevice();
 PrimText makeText(const QRectF &r, const QString &text, const ReportFont &font, ReportHAlign h, ReportVAlign v,
                   bool wrap);
 // A money amount as the digit cells print it (right-aligned, fen last); empty when it does not fit.

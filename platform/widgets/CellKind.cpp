@@ -3,6 +3,7 @@
 #include "platform/db/DataSetField.h"
 
 #include <QDate>
+#include <cmath>
 
 namespace CellKinds {
 
@@ -37,14 +38,9 @@ QString editText(CellKind kind, const QVariant &stored)
         const double d = stored.toDouble(&ok);
         if (!ok)
             return stored.toString();
-        // No more decimals than may be typed, so the text opened can be edited and a stored double never
-        // shows its binary noise (1234567.89 as 1234567.8899999999).
-        QString text = QString::number(d, 'f', kDecimals);
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-        return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+        // No more decimals than may be typed, so the text opened can be edited.
+        const double scale = std::pow(10.0, kDecimals);
+        return DataSetField::plainDecimal(std::round(d * scale) / scale);
     }
     if (kind == CellKind::Date) {
         const QDateTime t = DataSetField::toDateTime(stored);

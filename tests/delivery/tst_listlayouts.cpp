@@ -289,6 +289,14 @@ void TestListLayouts::prints_data()
     row("T006", {"每月利润汇总表(图形)", "月份", "2026年03月", "1,334.50"});
 }
 
+// The variables a list or summary run sets before it prints: the period and the clerk.
+static void setRunVariables()
+{
+    ReportVariables::global().set(QStringLiteral("开始时间"), QStringLiteral("2026-01-01"));
+    ReportVariables::global().set(QStringLiteral("截止时间"), QStringLiteral("2026-12-31"));
+    ReportVariables::global().set(QStringLiteral("制单人"), QStringLiteral("张会计"));
+}
+
 void TestListLayouts::prints()
 {
     QFETCH(QString, code);
@@ -296,9 +304,7 @@ void TestListLayouts::prints()
     TestFixture fx;
     ReportDataRegistry reg;
     registerFixture(reg);
-    ReportVariables::global().set(QStringLiteral("开始时间"), QStringLiteral("2026-01-01"));
-    ReportVariables::global().set(QStringLiteral("截止时间"), QStringLiteral("2026-12-31"));
-    ReportVariables::global().set(QStringLiteral("制单人"), QStringLiteral("张会计"));
+    setRunVariables();
 
     ReportEngine engine;
     engine.setDataRegistry(&reg);
@@ -413,9 +419,7 @@ void TestListLayouts::tradersFigures()
     TestFixture fx;
     ReportDataRegistry reg;
     registerTraderFixture(reg);
-    ReportVariables::global().set(QStringLiteral("开始时间"), QStringLiteral("2026-01-01"));
-    ReportVariables::global().set(QStringLiteral("截止时间"), QStringLiteral("2026-12-31"));
-    ReportVariables::global().set(QStringLiteral("制单人"), QStringLiteral("张会计"));
+    setRunVariables();
     ReportEngine engine;
     engine.setDataRegistry(&reg);
     QString error;

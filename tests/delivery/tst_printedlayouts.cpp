@@ -114,7 +114,7 @@ std::shared_ptr<ReportMemoryRows> statementRows()
 const QString kTraderNote = QStringLiteral("XSD-2026-12-14-003");
 
 // A metals trader's note: fractions of a cent in prices, six-figure quantities, eight- to ten-digit
-// amounts, names of 12 to 20 characters, specifications that must not break, remarks empty and long.
+// amounts, names of 12 to 20 characters, 规格 texts that must not break, remarks empty and long.
 struct TraderLine
 {
     QString name, spec, unit;
@@ -251,7 +251,7 @@ void TestPrintedLayouts::deliveredLayouts()
 void TestPrintedLayouts::tradersFigures_data() { deliveredLayouts_data(); }
 
 // The trader's note printed with every delivered note and statement layout: every figure whole on one
-// line, no two words on top of each other, no word across a rule, every name and specification printed
+// line, no two words on top of each other, no word across a rule, every name and 规格 printed
 // whole (the row grows or the text is made smaller, never cut).
 void TestPrintedLayouts::tradersFigures()
 {
@@ -274,7 +274,7 @@ void TestPrintedLayouts::tradersFigures()
     // and a cell's text keeps clear of its rules: a little room on either side
     const QStringList crossing = PdfWords::acrossRules(words, report, 1.5);
     QVERIFY2(crossing.isEmpty(), qPrintable(crossing.join(u'\n')));
-    // Names and specifications whole in their cells (wrapped in a grown row or smaller, never cut).
+    // Names and 规格 whole in their cells (wrapped in a grown row or smaller, never cut).
     QStringList names, specs;
     for (const PreparedPage &page : report.pages)
         for (const ReportPrimitive &p : page.items)
