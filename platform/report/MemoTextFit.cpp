@@ -1,10 +1,13 @@
 #include "platform/report/MemoTextFit.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <array>
 #include <cmath>
+#include <deque>
 
 using namespace ReportUnits;
 
@@ -24,14 +27,63 @@ double baseSize(const MemoObject &m) { return m.font.pointSize > 0 ? m.font.poin
 double smallestText(const MemoObject &m) { return qMax(5.0, baseSize(m) * 0.6); }
 double smallestNumber(const MemoObject &m) { return qMax(4.5, baseSize(m) * 0.55); }
 
-QFontMetricsF metrics(const MemoObject &m, double size)
+// A font on the layout device with its metrics, made once per thread: every memo of every page is fitted,
+// and making a font and its metrics costs more than measuring the text.
+struct MeasuredFont
 {
-    return QFontMetricsF(layoutFont(m.font, size), layoutDevice());
+    ReportFont font;
+    double size;
+    QFont qfont;
+    QFontMetricsF metrics;
+    std::array<double, 128> ascii{}; // advances of the ASCII characters (digits, separators, codes)
+    QHash<char16_t, double> others;  // of the other characters met so far (names, 规格)
+};
+
+MeasuredFont &measured(const ReportFont &f, double size)
+{
+    thread_local std::deque<MeasuredFont> made;
+    for (MeasuredFont &m : made)
+        if (m.size == size && m.font.bold == f.bold && m.font.italic == f.italic && m.font.underline == f.underline
+            && m.font.strikeOut == f.strikeOut && m.font.family == f.family)
+            return m;
+    const QFont q = layoutFont(f, size);
+    MeasuredFont &m = made.emplace_back(MeasuredFont{f, size, q, QFontMetricsF(q, layoutDevice()), {}});
+    for (char16_t c = 0; c < 128; ++c)
+        m.ascii[c] = m.metrics.horizontalAdvance(QChar(c));
+    return m;
+}
+
+const QFontMetricsF &metrics(const MemoObject &m, double size) { return measured(m.font, size).metrics; }
+
+// Whether `text` surely fits one line of `width` at `size`, judged from the advances of its characters one
+// by one (cached by the font, no shaping): shaping only joins or kerns them closer. Most cells hold a short
+// value in a box made for it, and are settled here without laying the text out.
+bool surelyFits(const MemoObject &m, const QString &text, double size, double width)
+{
+    MeasuredFont &mf = measured(m.font, size);
+    double line = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            line = c == u'\n' ? 0 : line + mf.ascii[c.unicode()];
+        } else {
+            if (c.isSurrogate() || c.isMark())
+                return false; // measured whole
+            auto known = mf.others.constFind(c.unicode());
+            if (known == mf.others.constEnd())
+                known = mf.others.insert(c.unicode(), mf.metrics.horizontalAdvance(c));
+            line += *known;
+        }
+        if (line * kWidthSlack > width)
+            return false;
+    }
+    return true;
 }
 
 double lineWidth(const MemoObject &m, const QString &text, double size)
 {
-    const QFontMetricsF fm = metrics(m, size);
+    const QFontMetricsF &fm = metrics(m, size);
+    if (!text.contains(u'\n'))
+        return fm.horizontalAdvance(text) * kWidthSlack;
     double w = 0;
     for (const QString &line : text.split(u'\n'))
         w = qMax(w, fm.horizontalAdvance(line));
@@ -54,8 +106,9 @@ struct Line
 std::vector<Line> wrappedLines(const MemoObject &m, const QString &text, double size, double width)
 {
     std::vector<Line> out;
-    const QFont font = layoutFont(m.font, size);
-    const double leading = qMax(0.0, QFontMetricsF(font, layoutDevice()).leading());
+    const MeasuredFont &mf = measured(m.font, size);
+    const QFont &font = mf.qfont;
+    const double leading = qMax(0.0, mf.metrics.leading());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     int offset = 0;
@@ -84,6 +137,8 @@ double wrappedHeight(const MemoObject &m, const QString &text, double size, doub
 // The largest size from `from` down to `smallest` at which `text` fits one line of `width`; 0 when none.
 double sizeForOneLine(const MemoObject &m, const QString &text, double from, double smallest, double width)
 {
+    if (surelyFits(m, text, from, width))
+        return from;
     const double full = lineWidth(m, text, from);
     if (full <= width)
         return from;
@@ -98,7 +153,7 @@ double sizeForOneLine(const MemoObject &m, const QString &text, double from, dou
 // `text` cut to the lines that fit `heightPx` at `size`, the last one ending in "…".
 QString cutToHeight(const MemoObject &m, const QString &text, double size, double width, double heightPx)
 {
-    const QFontMetricsF fm = metrics(m, size);
+    const QFontMetricsF &fm = metrics(m, size);
     const std::vector<Line> lines = wrappedLines(m, text, size, width);
     QStringList kept;
     double y = kHeightAllowancePx;
@@ -208,7 +263,7 @@ Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
         } else {
             f.pointSize = smallestText(m);
             QStringList lines = text.split(u'\n');
-            const QFontMetricsF fm = metrics(m, f.pointSize);
+            const QFontMetricsF &fm = metrics(m, f.pointSize);
             for (QString &l : lines)
                 l = fm.elidedText(l, Qt::ElideRight, width / kWidthSlack);
             f.text = lines.join(u'\n');
@@ -218,7 +273,8 @@ Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
     }
     f.wrap = true;
     // most cells hold one short line: measured once, without laying the text out
-    if (!text.contains(u'\n') && lineWidth(m, text, f.pointSize) <= width) {
+    if (!text.contains(u'\n')
+        && (surelyFits(m, text, f.pointSize, width) || lineWidth(m, text, f.pointSize) <= width)) {
         f.heightPx = oneLineHeight(m, text, f.pointSize);
         if (f.heightPx <= boxHeightPx + 0.5 || m.stretch)
             return f;

@@ -6,9 +6,11 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <tuple>
@@ -125,23 +127,98 @@ void DrawState::pen(const QColor &c, double widthMm, Qt::PenStyle style, double 
     m_penStyle = style;
 }
 
-// The rules a page has stroked. Neighbouring cells share their sides (a row's bottom is the next row's
-// top): stroked twice, an anti-aliased rule comes out darker and wider than the others, so each is stroked
-// once and every rule of a grid prints alike.
-class StrokedRules
+// The rules of a page: the frame sides of its boxes and its lines, each stroked once and all of them at the
+// end of the page. Neighbouring cells share their sides (a row's bottom is the next row's top): stroked
+// twice, an anti-aliased rule comes out darker and wider than the others, and a cell's fill would cover half
+// of a rule its neighbour stroked before. Stroked last, once, and as one path per pen, every rule of a grid
+// prints alike and a page's rules cost one stroke.
+class PageRules
 {
 public:
-    // Marks the sides of `r` (mm) as stroked; returns those that were not stroked before.
-    int newSides(const QRectF &r, int sides, const QColor &c, double width, Qt::PenStyle style)
+    void addLine(const QLineF &mm, const QColor &c, double width, Qt::PenStyle style)
     {
-        int fresh = 0;
+        if (!isNew(mm, c, width, style))
+            return;
+        groupFor(c, width, style).lines.push_back(mm);
+    }
+    void addSides(const QRectF &r, int sides, const QColor &c, double width, Qt::PenStyle style)
+    {
         const int bits[4] = {ReportFrame::Left, ReportFrame::Top, ReportFrame::Right, ReportFrame::Bottom};
         const QLineF lines[4] = {QLineF(r.topLeft(), r.bottomLeft()), QLineF(r.topLeft(), r.topRight()),
                                  QLineF(r.topRight(), r.bottomRight()), QLineF(r.bottomLeft(), r.bottomRight())};
         for (int i = 0; i < 4; ++i)
-            if ((sides & bits[i]) && isNew(lines[i], c, width, style))
-                fresh |= bits[i];
-        return fresh;
+            if (sides & bits[i])
+                addLine(lines[i], c, width, style);
+    }
+    // Strokes every rule added, in millimetres scaled by `s`. Solid rules that continue one another (the
+    // tops of a row's cells, the sides of a column's rows) are stroked as one line.
+    void stroke(QPainter &p, DrawState &state, double s)
+    {
+        p.setBrush(Qt::NoBrush);
+        for (Group &g : m_groups) {
+            if (g.style == Qt::SolidLine)
+                joinRuns(g.lines);
+            QPainterPath path;
+            for (const QLineF &l : g.lines) {
+                path.moveTo(l.p1() * s);
+                path.lineTo(l.p2() * s);
+            }
+            state.pen(g.color, g.width, g.style, s);
+            p.drawPath(path);
+        }
+    }
+
+private:
+    struct Group
+    {
+        QColor color;
+        double width;
+        Qt::PenStyle style;
+        std::vector<QLineF> lines;
+    };
+    Group &groupFor(const QColor &c, double width, Qt::PenStyle style)
+    {
+        for (Group &g : m_groups)
+            if (g.color == c && g.width == width && g.style == style)
+                return g;
+        return m_groups.emplace_back(Group{c, width, style, {}});
+    }
+    // Horizontal and vertical lines that touch end to end on one level become one; others stay as they are.
+    static void joinRuns(std::vector<QLineF> &lines)
+    {
+        constexpr double kSame = 0.005; // mm
+        std::vector<QLineF> across, down, other;
+        for (const QLineF &l : lines) {
+            if (qAbs(l.y1() - l.y2()) < kSame)
+                across.emplace_back(QPointF(qMin(l.x1(), l.x2()), l.y1()), QPointF(qMax(l.x1(), l.x2()), l.y1()));
+            else if (qAbs(l.x1() - l.x2()) < kSame)
+                down.emplace_back(QPointF(l.x1(), qMin(l.y1(), l.y2())), QPointF(l.x1(), qMax(l.y1(), l.y2())));
+            else
+                other.push_back(l);
+        }
+        // `level` is the coordinate the lines share, `from`/`to` their extent along it.
+        auto join = [](std::vector<QLineF> &v, auto level, auto from, auto to, auto make) {
+            std::sort(v.begin(), v.end(), [&](const QLineF &a, const QLineF &b) {
+                return qAbs(level(a) - level(b)) >= kSame ? level(a) < level(b) : from(a) < from(b);
+            });
+            std::vector<QLineF> out;
+            for (const QLineF &l : v) {
+                if (!out.empty() && qAbs(level(out.back()) - level(l)) < kSame && from(l) <= to(out.back()) + kSame)
+                    out.back() = make(level(out.back()), from(out.back()), qMax(to(out.back()), to(l)));
+                else
+                    out.push_back(l);
+            }
+            v = std::move(out);
+        };
+        join(
+            across, [](const QLineF &l) { return l.y1(); }, [](const QLineF &l) { return l.x1(); },
+            [](const QLineF &l) { return l.x2(); }, [](double y, double a, double b) { return QLineF(a, y, b, y); });
+        join(
+            down, [](const QLineF &l) { return l.x1(); }, [](const QLineF &l) { return l.y1(); },
+            [](const QLineF &l) { return l.y2(); }, [](double x, double a, double b) { return QLineF(x, a, x, b); });
+        lines = std::move(across);
+        lines.insert(lines.end(), down.begin(), down.end());
+        lines.insert(lines.end(), other.begin(), other.end());
     }
     bool isNew(const QLineF &l, const QColor &c, double width, Qt::PenStyle style)
     {
@@ -154,7 +231,6 @@ public:
         return m_done.insert(k).second;
     }
 
-private:
     struct Key
     {
         qint64 x1, y1, x2, y2;
@@ -167,38 +243,9 @@ private:
                    < std::tie(o.x1, o.y1, o.x2, o.y2, o.colour, o.width, o.style);
         }
     };
+    std::vector<Group> m_groups;
     std::set<Key> m_done;
 };
-
-// The sides of a partly framed box as runs of connected lines (left, top, right, bottom round the box), so
-// a box open on one side is one stroke, not three.
-void drawSides(QPainter &p, const QRectF &r, int sides)
-{
-    const QPointF corners[4] = {r.bottomLeft(), r.topLeft(), r.topRight(), r.bottomRight()};
-    const int order[4] = {ReportFrame::Left, ReportFrame::Top, ReportFrame::Right, ReportFrame::Bottom};
-    // start after a missing side so that a run never wraps round the start
-    int start = 0;
-    for (int i = 0; i < 4; ++i)
-        if (!(sides & order[i])) {
-            start = (i + 1) % 4;
-            break;
-        }
-    QPointF run[5];
-    int n = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int i = (start + k) % 4;
-        if (sides & order[i]) {
-            if (n == 0)
-                run[n++] = corners[i];
-            run[n++] = corners[(i + 1) % 4];
-        } else if (n) {
-            p.drawPolyline(run, n);
-            n = 0;
-        }
-    }
-    if (n)
-        p.drawPolyline(run, n);
-}
 
 QRectF scaled(const QRectF &r, double s) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); }
 
@@ -333,7 +380,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
     const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
     FontCache fonts(s * 25.4 / dpi);
     DrawState state(p, fonts);
-    StrokedRules rules;
+    PageRules rules;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -370,27 +417,13 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
                 state.forget();
             }
         } else if (const auto *l = std::get_if<PrimLine>(&item.data)) {
-            if (!rules.isNew(QLineF(l->from, l->to), l->color, l->width, l->style))
-                continue;
-            state.pen(l->color, l->width, l->style, s);
-            p.drawLine(l->from * s, l->to * s);
+            rules.addLine(QLineF(l->from, l->to), l->color, l->width, l->style);
         } else if (const auto *rc = std::get_if<PrimRect>(&item.data)) {
             const QRectF r = scaled(rc->rect, s);
             if (rc->fill.isValid())
                 p.fillRect(r, rc->fill);
-            int sides = rc->sides ? rules.newSides(rc->rect, rc->sides, rc->color, rc->width, rc->style) : 0;
-            // A fill covers half of a neighbour's rule it shares: stroke every side of a filled cell again.
-            if (rc->fill.isValid())
-                sides = rc->sides;
-            if (sides) {
-                if (sides == ReportFrame::All) {
-                    state.pen(rc->color, rc->width, rc->style, s);
-                    p.drawRect(r);
-                } else {
-                    state.pen(rc->color, rc->width, rc->style, s, Qt::MiterJoin);
-                    drawSides(p, r, sides);
-                }
-            }
+            if (rc->sides)
+                rules.addSides(rc->rect, rc->sides, rc->color, rc->width, rc->style);
         } else if (const auto *im = std::get_if<PrimImage>(&item.data)) {
             QRectF r = scaled(im->rect, s);
             if (im->keepAspect && !im->image.isNull()) {
@@ -413,6 +446,7 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             state.forget();
         }
     }
+    rules.stroke(p, state, s);
     p.restore();
 }
 

@@ -354,6 +354,47 @@ private slots:
         QCOMPARE(inkIn(95, 110), rightInk);
     }
 
+    // Every rule of a grid prints alike: a side two cells share, a side beside a filled cell and a side
+    // a line repeats carry as much ink as an outer side drawn once.
+    void gridRulesPrintAlike()
+    {
+        PreparedPage page;
+        page.widthMm = 100;
+        page.heightMm = 30;
+        // between pixels, so that a rule stroked twice darkens its anti-aliased edges
+        const double xs[] = {10.04, 30.04, 50.04, 70.04};
+        for (int i = 0; i < 3; ++i) {
+            PrimRect cell;
+            cell.rect = QRectF(xs[i], 10, 20, 8);
+            cell.sides = ReportFrame::All;
+            if (i == 1)
+                cell.fill = QColor(0xee, 0xee, 0xee);
+            page.items.push_back({QStringLiteral("Cell%1").arg(i), cell});
+        }
+        page.items.push_back(
+            {"Rule", PrimLine{QPointF(xs[3], 10), QPointF(xs[3], 18), 0.26, Qt::black, Qt::SolidLine}});
+        const QImage img = ReportPainter::renderPage(page, 300);
+        const double s = 300 / 25.4;
+        // The darkness of the rule at x (mm), across a band of pixels about it, halfway down the row.
+        auto ink = [&](double xMm) {
+            double sum = 0;
+            const int y = int(14 * s);
+            for (int x = int((xMm - 1) * s); x <= int((xMm + 1) * s); ++x)
+                sum += 255 - qGray(img.pixel(x, y));
+            return sum;
+        };
+        // the band left of the filled cell's side: only the rule, no fill
+        const double outer = ink(xs[0]);
+        QVERIFY(outer > 100);
+        for (int i = 1; i < 4; ++i) {
+            const double x = xs[i];
+            // beside the filled cell the band also holds its fill: count the rule alone
+            const double fillInk = i < 3 ? (255 - 0xee) * (int((x + 1) * s) - int(x * s)) : 0;
+            QVERIFY2(qAbs(ink(x) - fillInk - outer) < outer * 0.05,
+                     qPrintable(QStringLiteral("x %1: %2 against %3").arg(x).arg(ink(x) - fillInk).arg(outer)));
+        }
+    }
+
     void preparedReportFileRoundTrip()
     {
         QTemporaryDir dir;
