@@ -2,130 +2,158 @@
 // reading the print data, preparing the pages and writing the PDF, in pages per second (target: 200 or
 // more), once with every page prepared before the PDF is written and once with each note's pages going
 // to the PDF as soon as they are prepared (how a batch prints). Beside them the lower bound from the same
-// run: the data read plus QPainter drawing the same texts, frames, lines and bars straight into a PDF, no
-// engine in between (each page drawn as it is prepared, the preparation not counted); the batch's share of
-// that bound should be 0.8 or more. And the data read beside SQLite on one connection stepping the same
+// run: the data read plus QPainter drawing each page's texts, rules and bars straight into a PDF from the
+// rows, no engine in between (PainterPages, the same bound as bench_report's); the batch's share of that
+// bound should be 0.8 or more. And the data read beside SQLite on one connection stepping the same
 // notes' rows (prepared once, bound and stepped per note).
-// Build: cmake --build build --target bench_batchprint; run: build/benchmarks/bench_batchprint
+// Build: cmake --build build --target bench_batchprint; run: build/benchmarks/bench_batchprint [folder for the PDFs]
 #include "benchmarks/LargeSalesDb.h"
+#include "benchmarks/PainterPages.h"
 #include "benchmarks/RawSqlite.h"
 #include "delivery/NotePrintData.h"
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
-#include "platform/report/ReportBarcode.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/LayoutStore.h"
 #include "shell/LoginContext.h"
+#include "shell/MoneyWords.h"
 #include "shell/PrintFixups.h"
 #include "shell/ReportServices.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <deque>
 
 using Timer = RawSqlite::Clock;
 using RawSqlite::msSince;
 
 namespace {
 
-// The same primitives drawn with plain QPainter calls into a PDF, one font object per distinct font, no
-// report engine in between: what writing these pages costs at least. Only the drawing is timed.
-class PlainPdf
+// What the three-part note layout prints, drawn from the rows with QPainter alone: each note on a page of its
+// own (header, its lines, the line area ruled down to the totals, the totals at the bottom), every cell where
+// the layout places it and in its font. Every note of the benchmark fits on one page.
+bool drawNotes(const ReportLayout &layout, const ReportMemoryRows &rows, const QString &path, QString *error)
 {
-public:
-    explicit PlainPdf(const QString &path) : m_pdf(path) { m_pdf.setResolution(300); }
-    double ms() const { return m_ms; }
+    const ReportPage &page = *layout.pages().front();
+    const ReportBand *header = layout.findBand(QStringLiteral("NoteHeader"));
+    const ReportBand *lines = layout.findBand(QStringLiteral("Lines"));
+    const ReportBand *footer = layout.findBand(QStringLiteral("NoteFooter"));
+    if (!header || !lines || !footer) {
+        *error = QStringLiteral("the layout lacks a band the bound draws");
+        return false;
+    }
+    auto memo = [&layout](const char *name) -> const MemoObject & {
+        return PainterPages::memo(layout, QString::fromUtf8(name));
+    };
+    const MemoObject &company = memo("Memo1"), &title = memo("Title"), &number = memo("FBillNo"),
+                     &client = memo("Client"), &date = memo("OrderDate"), &pageNo = memo("PageNo"),
+                     &address = memo("Address"), &contact = memo("Contact"), &sumWords = memo("SumMoneyC"),
+                     &sumFigure = memo("SumMoneyN"), &remarks = memo("HeaderNotes"), &signatures = memo("Signatures");
+    const BarcodeObject &barcode = PainterPages::barcode(layout, QStringLiteral("BarCode"));
+    const char *headNames[] = {"HNo",    "HCode",  "HName", "HSpec",  "HUnit",
+                               "HCount", "HPrice", "HZK",   "HMoney", "HNotes"};
+    const char *cellNames[] = {"LineNo", "ItemCode", "ItemName", "Spec",  "Unit",
+                               "Count",  "Price",    "ZK",       "Money", "DetailNotes"};
+    std::vector<const MemoObject *> heads, cells;
+    std::vector<double> columns{0};
+    for (int i = 0; i < 10; ++i) {
+        heads.push_back(&memo(headNames[i]));
+        cells.push_back(&memo(cellNames[i]));
+        columns.push_back(cells.back()->geometry.right());
+    }
+    auto field = [&rows](const char *name) { return rows.fieldIndex(QString::fromUtf8(name)); };
+    const int code = field("code"), clientName = field("clientname"), orderDate = field("orderdate"),
+              addressField = field("address"), contactMan = field("contactman"), tel = field("tel"),
+              itemCode = field("itemcode"), itemName = field("itemname"), spec = field("spec"), unit = field("unit"),
+              count = field("countt"), price = field("price"), zk = field("zk"), money = field("money"),
+              lineNotes = field("b.bz"), noteRemarks = field("a.bz"), userName = field("username");
+    const QString deliveryRemarks = ReportVariables::global().value(QStringLiteral("送货备注")).toString();
+    const QString colours = ReportVariables::global().value(QStringLiteral("联色说明")).toString();
+    // A number with `most` decimals, trailing zeros cut down to `least` (and the point with them at none).
+    const QLocale grouped(QLocale::English), ungrouped(QLocale::C);
+    auto figure = [](const QLocale &locale, double v, int least, int most) {
+        QString t = locale.toString(v, 'f', most);
+        for (int cut = most; cut > least && t.endsWith(QLatin1Char('0')); --cut)
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t;
+    };
+    auto plain = [](double v) { return QString::number(v, 'g', 15); };
 
-    void draw(const PreparedPage &page)
-    {
-        const auto t0 = Timer::now();
-        if (!m_p.isActive()) {
-            m_pdf.setPageSize(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter));
-            m_pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            m_p.begin(&m_pdf);
-            m_fontScale = m_s * 25.4 / m_pdf.logicalDpiY();
-        } else {
-            m_pdf.newPage();
+    const double areaHeight = (page.pageHeightMm() - page.marginTop - page.marginBottom) * 96 / 25.4;
+    const double footerTop = areaHeight - footer->height;
+    const int rowsPerPage = int((footerTop - header->height) / lines->height);
+    std::vector<double> rowEdges{heads.front()->geometry.top()};
+    for (int r = 0; r <= rowsPerPage; ++r)
+        rowEdges.push_back(header->height + r * lines->height);
+
+    PainterPages pdf(path, page);
+    for (int first = 0, count_ = rows.rowCount(); first < count_;) {
+        const QString note = rows.value(first, code).toString();
+        int end = first;
+        while (end < count_ && rows.value(end, code).toString() == note)
+            ++end;
+        if (end - first > rowsPerPage) {
+            *error = QStringLiteral("note %1 has more lines than one page holds").arg(note);
+            return false;
         }
-        QPainter &p = m_p;
-        const double s = m_s;
-        auto box = [s](const QRectF &r) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); };
-        for (const ReportPrimitive &item : page.items) {
-            if (const auto *t = std::get_if<PrimText>(&item.data)) {
-                if (const QFont &f = font(t->font); &f != m_current) {
-                    p.setFont(f);
-                    m_current = &f;
-                }
-                const int h = t->hAlign == ReportHAlign::Right    ? Qt::AlignRight
-                              : t->hAlign == ReportHAlign::Center ? Qt::AlignHCenter
-                                                                  : Qt::AlignLeft;
-                const int v = t->vAlign == ReportVAlign::Bottom   ? Qt::AlignBottom
-                              : t->vAlign == ReportVAlign::Center ? Qt::AlignVCenter
-                                                                  : Qt::AlignTop;
-                p.drawText(box(t->rect.adjusted(0.4, 0, -0.4, 0)), h | v | (t->wordWrap ? Qt::TextWordWrap : 0),
-                           t->text);
-            } else if (const auto *l = std::get_if<PrimLine>(&item.data)) {
-                p.drawLine(l->from * s, l->to * s);
-            } else if (const auto *r = std::get_if<PrimRect>(&item.data)) {
-                if (r->fill.isValid())
-                    p.fillRect(box(r->rect), r->fill);
-                if (r->sides)
-                    p.drawRect(box(r->rect));
-            } else if (const auto *b = std::get_if<PrimBarcode>(&item.data)) {
-                const std::vector<int> widths = ReportBarcode::encode(b->symbology, b->data);
-                int modules = 0;
-                for (int w : widths)
-                    modules += w;
-                const QRectF r = box(b->rect);
-                double x = r.left();
-                bool bar = true;
-                for (int w : widths) {
-                    if (bar)
-                        p.fillRect(QRectF(x, r.top(), w * r.width() / modules, r.height() * 0.8), Qt::black);
-                    x += w * r.width() / modules;
-                    bar = !bar;
-                }
-            } else if (const auto *im = std::get_if<PrimImage>(&item.data)) {
-                p.drawImage(box(im->rect), im->image);
-            }
+        if (first > 0)
+            pdf.newPage();
+        pdf.text(company, 0, company.text()); // the company's name, as the fix-ups wrote it in
+        pdf.text(title, 0, title.text());
+        pdf.barcode(barcode, 0, note);
+        pdf.text(number, 0, QStringLiteral("No.") + note);
+        pdf.text(memo("Overlay"), 0, colours);
+        pdf.text(client, 0, QStringLiteral("客户：") + rows.value(first, clientName).toString());
+        pdf.text(date, 0, QStringLiteral("日期：") + rows.value(first, orderDate).toString().left(10));
+        pdf.text(pageNo, 0, QStringLiteral("第1页 共1页"));
+        pdf.text(address, 0, QStringLiteral("地址：") + rows.value(first, addressField).toString());
+        pdf.text(contact, 0,
+                 QStringLiteral("联系人：") + rows.value(first, contactMan).toString() + QStringLiteral("  电话：")
+                     + rows.value(first, tel).toString());
+        for (const MemoObject *h : heads)
+            pdf.text(*h, 0, h->text());
+        double sum = 0;
+        for (int r = first; r < end; ++r) {
+            const double top = header->height + (r - first) * lines->height;
+            const double discount = rows.value(r, zk).toDouble();
+            const QString texts[10] = {QString::number(r - first + 1),
+                                       rows.value(r, itemCode).toString(),
+                                       rows.value(r, itemName).toString(),
+                                       rows.value(r, spec).toString(),
+                                       rows.value(r, unit).toString(),
+                                       plain(rows.value(r, count).toDouble()),
+                                       figure(grouped, rows.value(r, price).toDouble(), 2, 4),
+                                       discount == 100 || rows.value(r, zk).isNull()
+                                           ? QString()
+                                           : figure(ungrouped, discount, 0, 2) + QLatin1Char('%'),
+                                       figure(grouped, rows.value(r, money).toDouble(), 2, 2),
+                                       rows.value(r, lineNotes).toString()};
+            for (int i = 0; i < 10; ++i)
+                pdf.text(*cells[size_t(i)], top, texts[i]);
+            sum += rows.value(r, money).toDouble();
         }
-        m_ms += msSince(t0);
+        pdf.grid(columns, rowEdges, heads.front()->frame.width);
+        pdf.text(sumWords, footerTop, QStringLiteral("合计金额（大写）：") + MoneyWords::toChinese(sum));
+        pdf.text(sumFigure, footerTop, QStringLiteral("小写：￥") + figure(grouped, sum, 2, 2));
+        pdf.grid({0, sumWords.geometry.right(), sumFigure.geometry.right()},
+                 {footerTop, footerTop + sumWords.geometry.height()}, sumWords.frame.width);
+        pdf.text(remarks, footerTop,
+                 QStringLiteral("备注：") + rows.value(first, noteRemarks).toString() + QStringLiteral("  ")
+                     + deliveryRemarks);
+        pdf.text(signatures, footerTop,
+                 QStringLiteral("制单：") + rows.value(first, userName).toString()
+                     + QStringLiteral("        送货人：              收货单位及经手人（签章）："));
+        first = end;
     }
-
-    void finish()
-    {
-        const auto t0 = Timer::now();
-        m_p.end();
-        m_ms += msSince(t0);
-    }
-
-private:
-    const QFont &font(const ReportFont &f)
-    {
-        for (const auto &[k, v] : m_fonts)
-            if (k == f)
-                return v;
-        QFont q(f.family.isEmpty() ? kDefaultReportFont : f.family);
-        q.setPointSizeF((f.pointSize > 0 ? f.pointSize : 9) * m_fontScale);
-        q.setBold(f.bold);
-        return m_fonts.emplace_back(f, q).second;
-    }
-
-    QPdfWriter m_pdf;
-    QPainter m_p;
-    const double m_s = 300 / 25.4;
-    double m_fontScale = 1;
-    std::deque<std::pair<ReportFont, QFont>> m_fonts; // stays put: m_current points into it
-    const QFont *m_current = nullptr;
-    double m_ms = 0;
-};
+    pdf.finish();
+    return true;
+}
 
 } // namespace
 
@@ -141,6 +169,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir folder;
+    // The PDFs go to the folder given (to compare the bound's pages with the engine's), else to a temporary one.
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : folder.path();
     AppPaths::setProgramDir(folder.path() + QLatin1Char('/'));
     AppPaths::setSystemDir(folder.path() + QLatin1Char('/'));
     AppPaths::setTempDir(folder.path() + QLatin1Char('/'));
@@ -189,8 +219,7 @@ int main(int argc, char **argv)
             data = msSince(t0);
             ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
             loadEngine(engine);
-            if (!engine.prepare(&error)
-                || !ReportExport::toPdf(engine.prepared(), folder.path() + "/batch.pdf", &error))
+            if (!engine.prepare(&error) || !ReportExport::toPdf(engine.prepared(), output + "/batch.pdf", &error))
                 return false;
             all = msSince(t0);
             pages = engine.prepared().pageCount();
@@ -203,7 +232,7 @@ int main(int argc, char **argv)
             ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
             ReportEngine streamed;
             loadEngine(streamed);
-            ReportExport::PdfPages pdf(folder.path() + "/streamed.pdf", streamed.fileName());
+            ReportExport::PdfPages pdf(output + "/streamed.pdf", streamed.fileName());
             if (!streamed.prepareInto([&pdf](PreparedPage &page) { pdf.add(page); }, &error) || !pdf.finish(&error))
                 return false;
             stream = msSince(t0);
@@ -217,20 +246,18 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        // the bound: the data read and the same pages drawn with QPainter alone, each page as it is
-        // prepared (the preparation is not counted)
+        // the bound: the data read and the same pages drawn from the rows with QPainter alone
         double bound = 0;
         {
+            ReportEngine fixedUp; // the layout as it prints: the company name's box set by the fix-ups
+            loadEngine(fixedUp);
             const auto t0 = Timer::now();
             auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
+            if (!rows || !drawNotes(fixedUp.layout(), *rows, output + "/bound.pdf", &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
             bound = msSince(t0);
-            ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
-            ReportEngine drawn;
-            loadEngine(drawn);
-            PlainPdf plain(folder.path() + "/painter.pdf");
-            drawn.prepareInto([&plain](PreparedPage &page) { plain.draw(page); }, &error);
-            plain.finish();
-            bound += plain.ms();
         }
 
         // the data read's bound: the same statement on one connection, prepared once, bound and stepped per

@@ -1,8 +1,9 @@
 // Prepares a note-like layout over 1,000 notes (one page each: header, 10 lines, totals, bar code, the page
 // number and count of each note) and writes it to PDF. Prints pages per second for preparation, PDF writing
-// and both together, beside the lower bound: QPainter drawing the same texts, frames and bars straight to a
-// PDF from the rows, with no layout at all, in the same run.
-// Run: QT_QPA_PLATFORM=offscreen ./bench_report [notes [output.pdf]]
+// and both together, beside the lower bound of the same run: QPainter drawing each page's texts, rules and bar
+// code straight into a PDF from the rows, with no engine in between (PainterPages). Best of several passes.
+// Run: QT_QPA_PLATFORM=offscreen ./bench_report [notes [output.pdf]] (the bound's pages go to output-bound.pdf)
+#include "benchmarks/PainterPages.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
 
@@ -100,66 +101,66 @@ std::shared_ptr<ReportMemoryRows> rows(int notes)
     return r;
 }
 
-// The lower bound: the same page content drawn with QPainter straight into a PDF, no engine in between.
-qint64 painterOnly(const ReportMemoryRows &rows, int notes, const QString &path)
+// The lower bound: each note's page drawn with QPainter straight into a PDF from the rows, the texts made as
+// the page shows them, every cell in its memo's place and font, no engine in between.
+qint64 painterOnly(const ReportLayout &layout, const ReportMemoryRows &rows, int notes, const QString &path)
 {
     QElapsedTimer t;
     t.start();
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QSizeF(241, 140), QPageSize::Millimeter));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(300);
-    QPainter p(&pdf);
-    const double s = 300 / 96.0; // layout pixels to device units
-    QFont big(kDefaultReportFont);
-    big.setPointSizeF(16);
-    QFont small(kDefaultReportFont);
-    small.setPointSizeF(9);
-    const double xs[] = {0, 200, 330, 400, 500, 620};
-    const double ws[] = {200, 130, 70, 100, 120, 180};
-    const double left = 8 * 96 / 25.4, top = 6 * 96 / 25.4;
-    auto box = [&](double x, double y, double w, double h) {
-        return QRectF((left + x) * s, (top + y) * s, w * s, h * s);
-    };
+    const ReportPage &page = *layout.pages().front();
+    PainterPages pdf(path, page);
+    auto memo = [&layout](const QString &name) -> const MemoObject & { return PainterPages::memo(layout, name); };
+    const MemoObject &title = memo("Memo1"), &number = memo("FBillNo"), &client = memo("Client"), &tel = memo("Tel"),
+                     &date = memo("Date"), &address = memo("Addr"), &sumN = memo("SumMoneyN"),
+                     &sumC = memo("SumMoneyC"), &maker = memo("Maker"), &pageNo = memo("PageNo");
+    const BarcodeObject &barcode = PainterPages::barcode(layout, "BarCode");
+    const MemoObject *heads[6], *cells[6];
+    const QStringList cellNames = {"itemname", "spec", "unit", "countt", "Price", "Money"};
+    std::vector<double> columns{0};
+    for (int i = 0; i < 6; ++i) {
+        heads[i] = &memo("H" + QString::number(i));
+        cells[i] = &memo(cellNames[i]);
+        columns.push_back(cells[i]->geometry.right());
+    }
+    const QLocale grouped(QLocale::English);
+    const double headerHeight = 120, lineHeight = 24, footerHeight = 60, pageFooterHeight = 24;
+    const double areaHeight = (page.pageHeightMm() - page.marginTop - page.marginBottom) * 96 / 25.4;
+    const double footerTop = areaHeight - pageFooterHeight - footerHeight,
+                 pageFooterTop = areaHeight - pageFooterHeight;
     for (int n = 0; n < notes; ++n) {
         if (n > 0)
             pdf.newPage();
         const int r0 = n * 10;
-        p.setFont(big);
-        p.drawText(box(0, 0, 600, 30), Qt::AlignCenter, QStringLiteral("翎澈商贸有限公司 送货单"));
-        p.setFont(small);
         const QString code = rows.value(r0, 0).toString();
-        p.drawText(box(600, 0, 200, 24), 0, "NO." + code);
-        p.drawText(box(0, 40, 300, 22), 0, QStringLiteral("客户：") + rows.value(r0, 1).toString());
-        p.drawText(box(300, 40, 200, 22), 0, QStringLiteral("电话：") + rows.value(r0, 2).toString());
-        p.drawText(box(500, 40, 200, 22), 0, QStringLiteral("日期：2014-05-01"));
-        p.drawText(box(0, 64, 500, 22), 0, QStringLiteral("地址：") + rows.value(r0, 3).toString());
-        for (int b = 0; b < 60; ++b) // about as many bars as the bar code
-            p.fillRect(box(620 + b * 3.2, 30, (b % 3 + 1) * 0.8, 40), Qt::black);
-        const QStringList heads = {"品名", "规格", "单位", "数量", "单价", "金额"};
+        pdf.text(title, 0, QStringLiteral("翎澈商贸有限公司 送货单"));
+        pdf.text(number, 0, "NO." + code);
+        pdf.text(client, 0, QStringLiteral("客户：") + rows.value(r0, 1).toString());
+        pdf.text(tel, 0, QStringLiteral("电话：") + rows.value(r0, 2).toString());
+        pdf.text(date, 0, QStringLiteral("日期：") + rows.value(r0, 4).toString().left(10));
+        pdf.text(address, 0, QStringLiteral("地址：") + rows.value(r0, 3).toString());
+        pdf.barcode(barcode, 0, code);
+        for (const MemoObject *h : heads)
+            pdf.text(*h, 0, h->text());
+        pdf.grid(columns, {94, 118}, 1);
         double sum = 0;
-        for (int i = 0; i < 6; ++i) {
-            p.drawRect(box(xs[i], 94, ws[i], 24));
-            p.drawText(box(xs[i], 94, ws[i], 24), Qt::AlignCenter, heads[i]);
-        }
+        std::vector<double> rowEdges{headerHeight};
         for (int line = 0; line < 10; ++line) {
-            const double y = 118 + line * 24;
+            const double top = headerHeight + line * lineHeight;
             for (int i = 0; i < 6; ++i) {
                 const QVariant v = rows.value(r0 + line, 5 + i);
-                p.drawRect(box(xs[i], y, ws[i], 24));
-                p.drawText(box(xs[i], y, ws[i], 24), i >= 3 ? Qt::AlignRight : Qt::AlignLeft,
-                           i >= 4 ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+                pdf.text(*cells[i], top, i >= 4 ? grouped.toString(v.toDouble(), 'f', 2) : v.toString());
             }
             sum += rows.value(r0 + line, 10).toDouble();
+            rowEdges.push_back(top + lineHeight);
         }
-        p.drawRect(box(500, 400, 300, 24));
-        p.drawText(box(500, 400, 300, 24), Qt::AlignRight, QStringLiteral("合计：￥%1").arg(sum, 0, 'f', 2));
-        p.drawRect(box(0, 400, 500, 24));
-        p.drawText(box(0, 400, 500, 24), 0, QStringLiteral("大写：人民币%1元整").arg(sum));
-        p.drawText(box(0, 430, 800, 24), 0, QStringLiteral("制单人：") + rows.value(r0, 11).toString());
-        p.drawText(box(500, 454, 300, 24), Qt::AlignRight, code + QStringLiteral("  第1页 共1页"));
+        pdf.grid(columns, rowEdges, 1);
+        pdf.text(sumN, footerTop, QStringLiteral("合计：￥") + grouped.toString(sum, 'f', 2));
+        pdf.text(sumC, footerTop, QStringLiteral("大写：人民币%1元整").arg(sum));
+        pdf.grid({0, sumC.geometry.right(), sumN.geometry.right()}, {footerTop, footerTop + lineHeight}, 1);
+        pdf.text(maker, footerTop, QStringLiteral("制单人：") + rows.value(r0, 11).toString());
+        pdf.text(pageNo, pageFooterTop, code + QStringLiteral("  第1页 共1页"));
     }
-    p.end();
+    pdf.finish();
     return qMax<qint64>(1, t.elapsed());
 }
 
@@ -177,36 +178,64 @@ int main(int argc, char **argv)
     ReportFunctions::global().registerFunction("大写金额", [](const QVariantList &a) {
         return QStringLiteral("人民币%1元整").arg(a.value(0).toDouble()); // stands in for the money-words service
     });
-    ReportEngine engine;
-    engine.setLayout(noteLayout());
-    engine.setFileName("送货单");
-
-    QElapsedTimer t;
-    t.start();
-    QString error;
-    if (!engine.prepare(&error)) {
-        std::fprintf(stderr, "prepare failed: %s\n", qPrintable(error));
-        return 1;
-    }
-    const qint64 prepMs = qMax<qint64>(1, t.elapsed());
-    const int pages = engine.prepared().pageCount();
+    const ReportLayout layout = noteLayout();
     QTemporaryDir dir;
     const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("bench.pdf");
-    t.restart();
-    if (!ReportExport::toPdf(engine.prepared(), pdf, &error)) {
-        std::fprintf(stderr, "pdf failed: %s\n", qPrintable(error));
-        return 1;
+    // The bound's pages beside the engine's, to be compared with them.
+    const QString boundPdf = QFileInfo(pdf).absoluteDir().filePath(QFileInfo(pdf).completeBaseName() + "-bound.pdf");
+    // Best of several passes, the engine and the bound taking turns going first: a shared machine's noise
+    // only ever adds time.
+    const int passes = 8;
+    qint64 prepMs = 0, pdfMs = 0, rawMs = 0;
+    int pages = 0;
+    QStringList warnings;
+    for (int pass = 0; pass < passes; ++pass) {
+        auto engineRun = [&]() -> bool {
+            ReportEngine engine;
+            engine.setLayout(layout);
+            engine.setFileName("送货单");
+            QString error;
+            QElapsedTimer t;
+            t.start();
+            if (!engine.prepare(&error)) {
+                std::fprintf(stderr, "prepare failed: %s\n", qPrintable(error));
+                return false;
+            }
+            const qint64 prep = qMax<qint64>(1, t.elapsed());
+            t.restart();
+            if (!ReportExport::toPdf(engine.prepared(), pdf, &error)) {
+                std::fprintf(stderr, "pdf failed: %s\n", qPrintable(error));
+                return false;
+            }
+            const qint64 written = qMax<qint64>(1, t.elapsed());
+            if (pass == 0 || prep + written < prepMs + pdfMs) {
+                prepMs = prep;
+                pdfMs = written;
+            }
+            pages = engine.prepared().pageCount();
+            warnings = engine.warnings();
+            return true;
+        };
+        auto boundRun = [&] {
+            const qint64 raw = painterOnly(layout, *data, notes, boundPdf);
+            rawMs = pass == 0 ? raw : qMin(rawMs, raw);
+        };
+        if (pass % 2)
+            boundRun();
+        if (!engineRun())
+            return 1;
+        if (pass % 2 == 0)
+            boundRun();
     }
-    const qint64 pdfMs = qMax<qint64>(1, t.elapsed());
     const qint64 size = QFileInfo(pdf).size();
-    std::printf("pages: %d\n", pages);
+    std::printf("pages: %d (best of %d passes)\n", pages, passes);
     std::printf("prepare: %lld ms (%.0f pages/s)\n", prepMs, pages * 1000.0 / prepMs);
     std::printf("pdf:     %lld ms (%.0f pages/s), %lld KiB\n", pdfMs, pages * 1000.0 / pdfMs, size / 1024);
     std::printf("total:   %lld ms (%.0f pages/s)\n", prepMs + pdfMs, pages * 1000.0 / (prepMs + pdfMs));
-    const qint64 rawMs = painterOnly(*data, notes, dir.filePath("painter.pdf"));
-    std::printf("QPainter straight to PDF (lower bound): %lld ms (%.0f pages/s)\n", rawMs, notes * 1000.0 / rawMs);
+    std::printf("bound, QPainter drawing the pages from the rows: %lld ms (%.0f pages/s)\n", rawMs,
+                notes * 1000.0 / rawMs);
     std::printf("share of the bound: %.2f (target >= 0.80)\n", double(rawMs) / double(prepMs + pdfMs));
-    if (!engine.warnings().isEmpty())
-        std::printf("warnings: %s\n", qPrintable(engine.warnings().join("; ")));
+    if (!warnings.isEmpty())
+        std::printf("warnings: %s\n", qPrintable(warnings.join("; ")));
     return 0;
 }
