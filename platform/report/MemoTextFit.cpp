@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTextLayout>
 #include <array>
 #include <cmath>
@@ -195,11 +194,48 @@ QPaintDevice *layoutDevice()
     return &img;
 }
 
-bool isNumber(const QString &text)
+// Read by hand rather than by a pattern: every memo of every page asks. The text, blanks around it aside, is
+//   [sign] [currency] [sign] digits-or-groups [.digits] [%]   or   [sign] [currency] [sign] .digits [%]
+// where groups are one to three digits followed by one or more ",ddd", and digits are ASCII ones.
+bool isNumber(const QString &raw)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^[-+]?[￥¥$]?[-+]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d+)?%?$|^[-+]?[￥¥$]?[-+]?\\.\\d+%?$"));
-    return number.match(text.trimmed()).hasMatch();
+    const QStringView t = QStringView(raw).trimmed();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    auto sign = [&] {
+        if (i < n && (t[i] == u'-' || t[i] == u'+'))
+            ++i;
+    };
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    sign();
+    if (i < n && (t[i] == u'￥' || t[i] == u'¥' || t[i] == u'$'))
+        ++i;
+    sign();
+    const qsizetype whole = digits();
+    if (whole > 0 && i < n && t[i] == u',') {
+        if (whole > 3)
+            return false;
+        while (i < n && t[i] == u',') {
+            ++i;
+            if (digits() != 3)
+                return false;
+        }
+    }
+    if (i < n && t[i] == u'.') {
+        ++i;
+        if (digits() == 0)
+            return false;
+    } else if (whole == 0) {
+        return false;
+    }
+    if (i < n && t[i] == u'%')
+        ++i;
+    return i == n;
 }
 
 QRectF textRect(const MemoObject &m, const QRectF &boxMm)

@@ -226,6 +226,45 @@ QString formatDateTime(const QDateTime &value, const QString &pattern)
     return value.toString(qtDatePattern(pattern));
 }
 
+namespace {
+
+// A date-time as the database keeps them ("yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss", with a
+// "T" in place of the blank too), read by position: the general parser costs a time-zone look-up for each
+// value, and a note's date is formatted on every page. The value keeps the fields as written (no zone is
+// applied to them), which is all formatting shows. Invalid when the text has another shape or no such day.
+QDateTime storedDateTime(QStringView t)
+{
+    auto number = [&t](qsizetype at, qsizetype length) {
+        int v = 0;
+        for (qsizetype i = at; i < at + length; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if ((t.size() != 10 && t.size() != 16 && t.size() != 19) || t[4] != u'-' || t[7] != u'-')
+        return {};
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    if (!date.isValid() || number(0, 4) < 0)
+        return {};
+    QTime time(0, 0);
+    if (t.size() > 10) {
+        if ((t[10] != u' ' && t[10] != u'T') || t[13] != u':' || (t.size() == 19 && t[16] != u':'))
+            return {};
+        // seconds only where a "T" form has them too; "yyyy-MM-ddTHH:mm" is not a stored shape
+        if (t[10] == u'T' && t.size() != 19)
+            return {};
+        time = QTime(number(11, 2), number(14, 2), t.size() == 19 ? number(17, 2) : 0);
+        if (!time.isValid())
+            return {};
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
 QString format(const QVariant &value, const QString &pattern)
 {
     using namespace ReportExpression;
@@ -250,6 +289,10 @@ QString format(const QVariant &value, const QString &pattern)
             return formatNumber(d, pattern);
     }
     if (dateLike) {
+        // (a pattern that may show the time zone takes the general way, which reads the local one)
+        if (const QDateTime dt = storedDateTime(QStringView(s).trimmed());
+            dt.isValid() && !qtDatePattern(pattern).contains(u't'))
+            return formatDateTime(dt, pattern);
         for (const char *f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
             QDateTime dt = QDateTime::fromString(s.trimmed(), QLatin1String(f));
             if (dt.isValid())

@@ -12,7 +12,6 @@
 #include <QTextOption>
 #include <algorithm>
 #include <deque>
-#include <set>
 #include <tuple>
 
 namespace {
@@ -137,8 +136,6 @@ class PageRules
 public:
     void addLine(const QLineF &mm, const QColor &c, double width, Qt::PenStyle style)
     {
-        if (!isNew(mm, c, width, style))
-            return;
         groupFor(c, width, style).lines.push_back(mm);
     }
     void addSides(const QRectF &r, int sides, const QColor &c, double width, Qt::PenStyle style)
@@ -156,6 +153,7 @@ public:
     {
         p.setBrush(Qt::NoBrush);
         for (Group &g : m_groups) {
+            dropRepeats(g.lines);
             if (g.style == Qt::SolidLine)
                 joinRuns(g.lines);
             QPainterPath path;
@@ -181,7 +179,44 @@ private:
         for (Group &g : m_groups)
             if (g.color == c && g.width == width && g.style == style)
                 return g;
-        return m_groups.emplace_back(Group{c, width, style, {}});
+        Group &g = m_groups.emplace_back(Group{c, width, style, {}});
+        g.lines.reserve(256); // a page's grid
+        return g;
+    }
+    // A rule added twice (the side two neighbouring cells share) is stroked once: lines that meet the same
+    // points to a hundredth of a millimetre, either way round, are one. The first of them stays.
+    static void dropRepeats(std::vector<QLineF> &lines)
+    {
+        struct Key
+        {
+            qint64 x1, y1, x2, y2;
+            size_t index;
+        };
+        auto at = [](double mm) { return qRound64(mm * 100); };
+        std::vector<Key> keys;
+        keys.reserve(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const QLineF &l = lines[i];
+            Key k{at(l.x1()), at(l.y1()), at(l.x2()), at(l.y2()), i};
+            if (std::tie(k.x2, k.y2) < std::tie(k.x1, k.y1)) {
+                std::swap(k.x1, k.x2);
+                std::swap(k.y1, k.y2);
+            }
+            keys.push_back(k);
+        }
+        auto points = [](const Key &k) { return std::tie(k.x1, k.y1, k.x2, k.y2); };
+        std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+            return points(a) != points(b) ? points(a) < points(b) : a.index < b.index;
+        });
+        std::vector<bool> keep(lines.size(), false);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (i == 0 || points(keys[i]) != points(keys[i - 1]))
+                keep[keys[i].index] = true;
+        size_t out = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (keep[i])
+                lines[out++] = lines[i];
+        lines.resize(out);
     }
     // Horizontal and vertical lines that touch end to end on one level become one; others stay as they are.
     static void joinRuns(std::vector<QLineF> &lines)
@@ -220,31 +255,7 @@ private:
         lines.insert(lines.end(), down.begin(), down.end());
         lines.insert(lines.end(), other.begin(), other.end());
     }
-    bool isNew(const QLineF &l, const QColor &c, double width, Qt::PenStyle style)
-    {
-        auto at = [](double mm) { return qRound64(mm * 100); };
-        Key k{at(l.x1()), at(l.y1()), at(l.x2()), at(l.y2()), c.rgba(), at(width), int(style)};
-        if (std::tie(k.x2, k.y2) < std::tie(k.x1, k.y1)) {
-            std::swap(k.x1, k.x2);
-            std::swap(k.y1, k.y2);
-        }
-        return m_done.insert(k).second;
-    }
-
-    struct Key
-    {
-        qint64 x1, y1, x2, y2;
-        QRgb colour;
-        qint64 width;
-        int style;
-        bool operator<(const Key &o) const
-        {
-            return std::tie(x1, y1, x2, y2, colour, width, style)
-                   < std::tie(o.x1, o.y1, o.x2, o.y2, o.colour, o.width, o.style);
-        }
-    };
     std::vector<Group> m_groups;
-    std::set<Key> m_done;
 };
 
 QRectF scaled(const QRectF &r, double s) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); }
@@ -302,14 +313,21 @@ void paintBarcode(QPainter &p, const PrimBarcode &b, double s, FontCache &fonts)
     }
     const double unit = r.width() / modules;
     const double barH = r.height() - textH;
+    // The bars filled together: one fill for the symbol instead of a state change and a fill per bar.
+    std::vector<QRectF> bars;
+    bars.reserve(widths.size() / 2 + 1);
     double x = r.left();
     bool bar = true;
     for (int w : widths) {
         if (bar)
-            p.fillRect(QRectF(x, r.top(), w * unit, barH), Qt::black);
+            bars.emplace_back(x, r.top(), w * unit, barH);
         x += w * unit;
         bar = !bar;
     }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRects(bars.data(), int(bars.size()));
+    p.setBrush(Qt::NoBrush);
     if (b.showText) {
         p.setFont(fonts.get(b.font));
         p.setPen(b.font.color);

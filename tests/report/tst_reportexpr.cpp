@@ -293,6 +293,49 @@ private slots:
         QCOMPARE(ReportFormatter::format(QDateTime(QDate(2014, 5, 1), QTime(9, 7)), pattern), expected);
     }
 
+    // Dates as the database keeps them, formatted from their text: every stored shape reads the same as the
+    // general parser reads it, and a text of another shape or no real day stays as it is.
+    void storedDateTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("date and time") << "2026-12-31 23:59:58"
+                                       << "yyyy-mm-dd hh:nn:ss"
+                                       << "2026-12-31 23:59:58";
+        QTest::newRow("midnight as a date") << "2014-05-01 00:00:00"
+                                            << "yyyy-mm-dd"
+                                            << "2014-05-01";
+        QTest::newRow("date alone") << "2024-02-29"
+                                    << "yyyy年m月d日"
+                                    << "2024年2月29日";
+        QTest::newRow("without seconds") << "2014-05-01 09:07"
+                                         << "hh:mm"
+                                         << "09:07";
+        QTest::newRow("with T") << "2014-05-01T09:07:05"
+                                << "yyyymmdd hhnnss"
+                                << "20140501 090705";
+        QTest::newRow("no such day") << "2023-02-29 00:00:00"
+                                     << "yyyy-mm-dd"
+                                     << "2023-02-29 00:00:00";
+        QTest::newRow("no such hour") << "2014-05-01 25:00:00"
+                                      << "yyyy-mm-dd"
+                                      << "2014-05-01 25:00:00";
+        QTest::newRow("other shape") << "2014/05/01"
+                                     << "yyyy-mm-dd"
+                                     << "2014/05/01";
+        QTest::newRow("blanks around") << " 2014-05-01 "
+                                       << "dd.mm.yyyy"
+                                       << "01.05.2014";
+    }
+    void storedDateTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(ReportFormatter::format(text, pattern), expected);
+    }
+
     void code128Table()
     {
         QSet<QString> seen;

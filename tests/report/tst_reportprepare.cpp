@@ -1,4 +1,5 @@
 // Preparation of small layouts: positions, texts, page breaks, groups, sums, hidden objects.
+#include "platform/report/MemoTextFit.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportObjectRenderer.h"
 #include "platform/report/ReportPreparer.h"
@@ -278,6 +279,42 @@ private slots:
     // A number is never wrapped or cut: whole on one line, smaller where its box is narrow, "#" marks when
     // even the smallest size is too wide. A text that does not fit is shrunk, and cut with "…" only when
     // shrinking is not enough. Whatever prints lies inside its box, inside the rules of a framed cell.
+    // What reads as one number (never wrapped or cut) and what reads as text.
+    void textReadsAsNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("amount with separators") << "11,000,312.50" << true;
+        QTest::newRow("ten digits") << "1,234,567,890.12" << true;
+        QTest::newRow("quantity") << "150000.5" << true;
+        QTest::newRow("price") << "0.068" << true;
+        QTest::newRow("no leading zero") << "-.5" << true;
+        QTest::newRow("currency") << "￥11,000,312.50" << true;
+        QTest::newRow("sign before currency") << "-￥1,250.00" << true;
+        QTest::newRow("sign after currency") << "$-12.5" << true;
+        QTest::newRow("per cent") << "95%" << true;
+        QTest::newRow("blanks around") << "  12500 " << true;
+        QTest::newRow("full-width digits") << "１２５" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("point alone") << "." << false;
+        QTest::newRow("point without decimals") << "12." << false;
+        QTest::newRow("group of four") << "1,2345.00" << false;
+        QTest::newRow("group of two") << "12,34" << false;
+        QTest::newRow("four digits then group") << "1234,567" << false;
+        QTest::newRow("product code") << "CP01008" << false;
+        QTest::newRow("spec") << "1.2×1250×2500" << false;
+        QTest::newRow("two numbers") << "12 500" << false;
+        QTest::newRow("sign alone") << "-" << false;
+        QTest::newRow("per cent alone") << "%" << false;
+        QTest::newRow("name") << "江苏省无锡市新吴区精密不锈钢带材加工" << false;
+    }
+    void textReadsAsNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QCOMPARE(MemoTextFit::isNumber(text), number);
+    }
+
     void memoTextFitsItsBox_data()
     {
         QTest::addColumn<QString>("text");
