@@ -63,6 +63,9 @@ const PainterPages::Font &PainterPages::font(const ReportFont &f, double pointSi
     QFont q(f.family);
     q.setPointSizeF(pointSize);
     q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
     return m_fonts.emplace_back(Font{f, pointSize, q});
 }
 

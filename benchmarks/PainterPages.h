@@ -31,7 +31,7 @@ public:
     // Ends the PDF (the file is complete only then).
     void finish();
 
-    // `name` in `layout`, a memo (the benchmark stops when its layout lacks it).
+    // The memo or bar code `name` in `layout` (the benchmark stops when its layout lacks it).
     static const MemoObject &memo(const ReportLayout &layout, const QString &name);
     static const BarcodeObject &barcode(const ReportLayout &layout, const QString &name);
 
