@@ -197,7 +197,7 @@ int main(int argc, char **argv)
     while (q.next())
         codes << q.value(0).toString();
 
-    const int passes = 6;
+    const int passes = 10;
     double bestAll = 1e300, bestStream = 1e300, bestBound = 1e300, bestData = 1e300, bestRaw = 1e300;
     int pages = 0, streamedPages = 0;
     auto loadEngine = [&](ReportEngine &engine) {
