@@ -2,7 +2,7 @@
 # Times what a developer waits for after a fresh checkout when the compiler cache is already warm: a clean
 # configure and build of everything (program, update program, every test) into an empty build folder.
 # The checkout is copied beside this one, so the cache's relative paths match; the first build warms the
-# compiler and moc caches when they are cold, the second is the one timed. Only committed work is built.
+# compiler cache when it is cold, the second is the one timed. Only committed work is built.
 # usage: bash benchmarks/clean_build.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

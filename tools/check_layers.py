@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks that the program's folders include only the layers below them.
 
-Every `#include "folder/..."` in a source folder must name a folder (or a single header) that LAYERS
-allows for it. The same table decides what CMakeLists.txt links: a folder's library links exactly the
+Every include of one of the program's own headers in a source folder, `#include "folder/..."` as well as
+`#include <folder/...>` (and a quoted path that climbs out of its folder with "../"), must name a folder (or
+a single header) that LAYERS allows for it. Headers outside the program's folders (Qt, the standard library,
+the system) are not looked at. The same table decides what CMakeLists.txt links: a folder's library links exactly the
 folders listed here, so an include this check refuses would also fail to link as soon as it calls
 anything.
 
@@ -35,7 +37,19 @@ LAYERS = {
     'app': ['platform', 'shell', 'masterdata', 'delivery', 'sms', 'system'],
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Both forms: the compiler finds a project header given in angle brackets just as well, since the source
+# root is on the include path.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+
+
+def included_path(root, source, quoted, header):
+    """The included header as a path from the source root, as the compiler would find it."""
+    if quoted:
+        # A quoted include is looked for beside the including file first.
+        beside = os.path.normpath(os.path.join(os.path.dirname(os.path.relpath(source, root)), header))
+        if header.startswith('.') or os.path.isfile(os.path.join(root, beside)):
+            return beside
+    return os.path.normpath(header)
 
 
 def allowed(folder, header):
@@ -43,7 +57,7 @@ def allowed(folder, header):
     if '/' not in header or top == folder:
         return True  # the folder's own headers (and generated ones found by name)
     if top not in LAYERS and top != 'tests':
-        return True  # not one of the program's folders
+        return True  # not one of the program's folders (Qt, the standard library, the system)
     return any(header == rule or top == rule for rule in LAYERS[folder])
 
 
@@ -59,9 +73,14 @@ def violations(root):
                 with open(path, encoding='utf-8', errors='replace') as f:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
-                        if m and not allowed(folder, m.group(1)):
+                        if not m:
+                            continue
+                        quoted = m.group(1) is not None
+                        written = m.group(1) if quoted else m.group(2)
+                        if not allowed(folder, included_path(root, path, quoted, written)):
+                            shown = f'"{written}"' if quoted else f'<{written}>'
                             found.append(f'{os.path.relpath(path, root)}:{number}: {folder} may not include '
-                                         f'"{m.group(1)}"')
+                                         f'{shown}')
     return found
 
 
@@ -74,6 +93,20 @@ def self_test():
         ('delivery/A.cpp', '#include "sms/B.h"\n', False),
         ('updater/A.cpp', '#include "shell/UpdateCheck.h"\n', False),
         ('masterdata/A.cpp', '#include "shell/B.h"\n#include "B.h"\n#include <QString>\n', False),
+        # Angle brackets reach a project header as well as quotes do.
+        ('masterdata/A.cpp', '#include <delivery/NoteDescription.h>\n', True),
+        ('masterdata/A.h', '#  include<delivery/NoteDescription.h>\n', True),
+        ('platform/db/A.cpp', '#include <shell/B.h>\n', True),
+        ('updater/A.cpp', '#include <shell/Settings.h>\n', True),
+        ('delivery/A.cpp', '#include <sms/B.h>\n#include <platform/db/B.h>\n', False),
+        ('updater/A.cpp', '#include <shell/UpdateCheck.h>\n', False),
+        # Qt, the standard library and the system stay out of the check.
+        ('shell/A.cpp', '#include <QtCore/QString>\n#include <vector>\n#include <sys/types.h>\n', False),
+        # A quoted path that climbs out of its folder is judged by where it lands.
+        ('masterdata/A.cpp', '#include "../delivery/B.h"\n', True),
+        ('platform/db/A.cpp', '#include "../../shell/B.h"\n', True),
+        ('delivery/A.cpp', '#include "../shell/B.h"\n#include "./B.h"\n', False),
+        ('platform/db/A.cpp', '#include "../widgets/B.h"\n', False),
     ]
     failed = 0
     for path, text, refused in cases:
