@@ -67,6 +67,10 @@ void TFrmUpdate::build()
     ListView1->setSelectionMode(QAbstractItemView::NoSelection);
     ListView1->setFocusPolicy(Qt::NoFocus);
     ListView1->setIconSize(QSize(16, 16));
+    // A reason may be longer than the list is wide: it wraps rather than being cut off.
+    ListView1->setWordWrap(true);
+    ListView1->setUniformRowHeights(false);
+    ListView1->setTextElideMode(Qt::ElideNone);
     // The one column fills the list; once the lines need a vertical bar a horizontal one would only hide a line.
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -138,6 +142,7 @@ void TFrmUpdate::addStep(const QString &text, UpdateRun::Icon icon)
     auto *item = new QTreeWidgetItem(ListView1, {text});
     item->setIcon(0, icons.value(int(icon)));
     item->setData(0, Qt::UserRole, int(icon));
+    item->setToolTip(0, text);
     ListView1->scrollToItem(item);
 }
 
@@ -177,6 +182,17 @@ void TFrmUpdate::onRunFinished(UpdateRun::Outcome outcome)
         return;
     case O::ReplaceFailed:
         MessageService::error(this, QStringLiteral("替换主程序失败，原程序未作改动。原因：\r\n") + m_run->detail());
+        break;
+    case O::SizeRefused:
+    case O::TooSlow:
+    case O::Incomplete:
+    case O::ChecksumMismatch:
+    case O::NotAProgram:
+    case O::NoStart:
+        // The download failed one of the checks before it may replace the program: say which and why,
+        // under the failure line, so the firm can tell its server's mistake from this machine's.
+        if (!m_run->detail().isEmpty())
+            addStep(QStringLiteral("原因：") + m_run->detail(), UpdateRun::Icon::Failed);
         break;
     default:
         break;
