@@ -23,18 +23,17 @@ Finding inspect(const QByteArray &head, qint64 fileSize)
     if (!head.startsWith(kMagic))
         return found(Verdict::NotDatabase, QStringLiteral("文件开头没有数据库文件的标记"));
     if (fileSize < kHeaderBytes || head.size() < kHeaderBytes)
-        return found(Verdict::Incomplete, QStringLiteral("文件只有 %1 字节，连数据库的文件头（%2 字节）都不完整")
-                                              .arg(fileSize)
-                                              .arg(kHeaderBytes));
+        return found(
+            Verdict::Incomplete,
+            QStringLiteral("文件只有 %1 字节，连数据库的文件头（%2 字节）都不完整").arg(fileSize).arg(kHeaderBytes));
     // The page size is a power of two from 512 to 65536; 65536 is written as 1.
     const quint32 field = bigEndian(head, 16, 2);
     const qint64 pageSize = field == 1 ? 65536 : field;
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return found(Verdict::Damaged, QStringLiteral("文件头中的页大小（%1）不可能是数据库的页大小").arg(field));
     if (fileSize < pageSize)
-        return found(Verdict::Incomplete, QStringLiteral("文件只有 %1 字节，连第一页（%2 字节）都不完整")
-                                              .arg(fileSize)
-                                              .arg(pageSize));
+        return found(Verdict::Incomplete,
+                     QStringLiteral("文件只有 %1 字节，连第一页（%2 字节）都不完整").arg(fileSize).arg(pageSize));
     // The page count in the header counts only when the change counter beside it matches the copy the
     // library keeps for this purpose; files of very old writers leave it unset.
     const quint32 pages = bigEndian(head, 28, 4);
@@ -45,10 +44,9 @@ Finding inspect(const QByteArray &head, qint64 fileSize)
                                               .arg(pages)
                                               .arg(fileSize));
     if (fileSize % pageSize != 0)
-        return found(Verdict::Incomplete,
-                     QStringLiteral("文件大小 %1 字节不是页大小 %2 字节的整数倍，最后一页不完整")
-                         .arg(fileSize)
-                         .arg(pageSize));
+        return found(
+            Verdict::Incomplete,
+            QStringLiteral("文件大小 %1 字节不是页大小 %2 字节的整数倍，最后一页不完整").arg(fileSize).arg(pageSize));
     return {};
 }
 

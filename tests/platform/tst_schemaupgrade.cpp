@@ -1,14 +1,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaUpgrade.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using SchemaUpgrade::Outcome;
 
@@ -71,6 +69,15 @@ bool makeShop(const QString &file, int fileVersion, bool ours, int items = 0)
     QSqlDatabase::removeDatabase(QStringLiteral("maker"));
     return ok;
 }
+
+// A folder holding the database file and the backup folder its snapshot goes to.
+struct ShopFolder
+{
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("Shop.db"));
+    QString folder = dir.filePath(QStringLiteral("Backup"));
+    bool isValid() const { return dir.isValid() && QDir().mkpath(folder); }
+};
 
 QVariant scalar(const QString &sql)
 {
@@ -139,11 +146,10 @@ void TestSchemaUpgrade::cases()
     QFETCH(int, outcome);
     QFETCH(int, versionAfter);
     QFETCH(QString, message);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("Shop.db"));
-    const QString folder = dir.filePath(QStringLiteral("Backup"));
-    QVERIFY(QDir().mkpath(folder));
+    const ShopFolder shop;
+    QVERIFY(shop.isValid());
+    const QString &file = shop.file;
+    const QString &folder = shop.folder;
     QVERIFY(makeShop(file, fileVersion, ours));
     const QByteArray before = bytesOf(file);
 
@@ -221,36 +227,29 @@ void TestSchemaUpgrade::fullDiskLeavesNothing()
 {
     QFETCH(int, limitPages);
     QFETCH(QString, message);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("Shop.db"));
-    const QString folder = dir.filePath(QStringLiteral("Backup"));
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(makeShop(file, 1, true, 2000));
-    const QByteArray before = bytesOf(file);
+    const ShopFolder shop;
+    QVERIFY(shop.isValid());
+    QVERIFY(makeShop(shop.file, 1, true, 2000));
+    const QByteArray before = bytesOf(shop.file);
     const qint64 pageSize = (quint8(before.at(16)) << 8) | quint8(before.at(17));
     QVERIFY(before.size() >= 32 * pageSize); // the snapshot needs more pages than either limit allows
     QString error;
-    QVERIFY2(Database::open(kConnection, file, &error), qPrintable(error));
+    QVERIFY2(Database::open(kConnection, shop.file, &error), qPrintable(error));
 
-    rlimit old{};
-    QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(limitPages < 0 ? before.size() : limitPages * pageSize);
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const SchemaUpgrade::Result r =
-        SchemaUpgrade::run(QSqlDatabase::database(kConnection, false), plan(kStep3, kRows), folder, kNow);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    SchemaUpgrade::Result r;
+    {
+        const FileSizeLimit limit(rlim_t(limitPages < 0 ? before.size() : limitPages * pageSize));
+        QVERIFY(limit.isSet());
+        r = SchemaUpgrade::run(QSqlDatabase::database(kConnection, false), plan(kStep3, kRows), shop.folder, kNow);
+    }
 
     QCOMPARE(int(r.outcome), int(Outcome::Failed));
     QVERIFY2(r.error.contains(message), qPrintable(r.error));
     Database::close(kConnection);
     QSqlDatabase::removeDatabase(kConnection);
-    QCOMPARE(bytesOf(file), before);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+    QCOMPARE(bytesOf(shop.file), before);
+    QCOMPARE(QDir(shop.folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("Shop.db")});
 }
 
