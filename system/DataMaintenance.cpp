@@ -149,12 +149,17 @@ FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString 
         const DatabaseFileHeader::Finding header =
             DatabaseFileHeader::inspect(f.read(DatabaseFileHeader::kHeaderBytes), f.size());
         set(header.cause);
+        // A copy taken during a write may be shorter than its header says until the journal beside it
+        // is rolled back: the database check below judges it then.
+        const bool journalBeside = QFileInfo(file + QStringLiteral("-journal")).size() > 0;
         switch (header.verdict) {
         case DatabaseFileHeader::Verdict::Plausible:
             break;
         case DatabaseFileHeader::Verdict::NotDatabase:
             return FileCheck::NotDatabase;
         case DatabaseFileHeader::Verdict::Incomplete:
+            if (journalBeside)
+                break;
             return FileCheck::Incomplete;
         case DatabaseFileHeader::Verdict::Damaged:
             return FileCheck::Damaged;
