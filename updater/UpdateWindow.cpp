@@ -6,10 +6,12 @@
 #include "updater/UpdateFormat.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -67,10 +69,6 @@ void TFrmUpdate::build()
     ListView1->setSelectionMode(QAbstractItemView::NoSelection);
     ListView1->setFocusPolicy(Qt::NoFocus);
     ListView1->setIconSize(QSize(16, 16));
-    // A reason may be longer than the list is wide: it wraps rather than being cut off.
-    ListView1->setWordWrap(true);
-    ListView1->setUniformRowHeights(false);
-    ListView1->setTextElideMode(Qt::ElideNone);
     // The one column fills the list; once the lines need a vertical bar a horizontal one would only hide a line.
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -146,6 +144,37 @@ void TFrmUpdate::addStep(const QString &text, UpdateRun::Icon icon)
     ListView1->scrollToItem(item);
 }
 
+// The list is one narrow column: a reason longer than a line goes on over as many lines as it needs,
+// the lines after the first under its text rather than under the icon.
+void TFrmUpdate::addReason(const QString &reason)
+{
+    const QFontMetrics metrics(ListView1->font());
+    const int width = ListView1->columnWidth(0) - ListView1->iconSize().width() - 16;
+    QString rest = QStringLiteral("原因：") + reason;
+    bool first = true;
+    while (!rest.isEmpty()) {
+        qsizetype n = rest.size();
+        while (n > 1 && metrics.horizontalAdvance(rest.left(n)) > width)
+            --n;
+        if (n < rest.size() && rest.at(n).isLowSurrogate())
+            --n;
+        if (first) {
+            addStep(rest.left(n), UpdateRun::Icon::Failed);
+        } else {
+            static const QIcon blank = [] {
+                QPixmap p(16, 16);
+                p.fill(Qt::transparent);
+                return QIcon(p);
+            }();
+            auto *item = new QTreeWidgetItem(ListView1, {rest.left(n)});
+            item->setIcon(0, blank);
+            ListView1->scrollToItem(item);
+        }
+        first = false;
+        rest = rest.mid(n);
+    }
+}
+
 void TFrmUpdate::onDownloadBegun(qint64 expected)
 {
     if (expected > 0) {
@@ -192,7 +221,7 @@ void TFrmUpdate::onRunFinished(UpdateRun::Outcome outcome)
         // The download failed one of the checks before it may replace the program: say which and why,
         // under the failure line, so the firm can tell its server's mistake from this machine's.
         if (!m_run->detail().isEmpty())
-            addStep(QStringLiteral("原因：") + m_run->detail(), UpdateRun::Icon::Failed);
+            addReason(m_run->detail());
         break;
     default:
         break;

@@ -267,7 +267,7 @@ private slots:
     }
 
     // A download that fails a check shows the check's own reason under the failure line, not only the
-    // general failure.
+    // general failure; a reason longer than the list is wide goes on over the next lines, each within it.
     void failedCheckShowsItsReason_data()
     {
         QTest::addColumn<QByteArray>("download");
@@ -300,9 +300,14 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(startButton(w)->isEnabled());
         const QStringList shown = lines(w);
-        QVERIFY(shown.size() >= 2);
-        QCOMPARE(shown.at(shown.size() - 2), failure);
-        QCOMPARE(shown.last(), reason);
+        const qsizetype at = shown.indexOf(failure);
+        QVERIFY(at >= 0);
+        QCOMPARE(shown.mid(at + 1).join(QString()), reason);
+        auto *list = w.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        const QFontMetrics metrics(list->font());
+        for (const QString &line : shown.mid(at + 1))
+            QVERIFY2(metrics.horizontalAdvance(line) <= list->columnWidth(0) - list->iconSize().width(),
+                     qPrintable(line));
         QCOMPARE(installedBytes(), oldProgram());
         QVERIFY(m_launcher->calls().isEmpty());
     }
