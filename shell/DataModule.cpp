@@ -150,8 +150,10 @@ void TDM1::createDataSets()
 void TDM1::DataModuleCreate()
 {
     Database::close(Database::kCon1);
-    // Copies a killed restore or backup left behind (each as large as the database) go first.
+    // Copies a killed restore or backup left behind (each as large as the database), and the download of a
+    // killed update (as large as the program), go first.
     BackupOnExit::removeLeftovers(AppPaths::programDir());
+    UpdateCheck::removeAbandonedDownloads(AppPaths::programDir());
     QString error;
     // A file that is not a database of this system, or of a newer version, is refused here with a plain
     // reason, rather than letting the login fail on a missing table; an older one is brought up to date

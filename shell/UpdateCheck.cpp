@@ -1,6 +1,7 @@
 #include "shell/UpdateCheck.h"
 
 #include "platform/db/SqlConventions.h"
+#include "platform/os/FileReplace.h"
 #include "platform/os/VersionMarker.h"
 
 #include <QEventLoop>
@@ -36,6 +37,11 @@ bool answerVersionArgument(int argc, char **argv, FILE *out)
     std::fwrite(line.constData(), 1, size_t(line.size()), out);
     std::fflush(out);
     return true;
+}
+
+QStringList removeAbandonedDownloads(const QString &programDir)
+{
+    return removeStaleWorkingCopies(programDir, [](const QString &target) { return target == kDownloadName; });
 }
 
 } // namespace UpdateCheck

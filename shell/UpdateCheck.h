@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <cstdio>
 
@@ -38,6 +39,15 @@ inline constexpr char kVersionArgument[] = "--print-version";
 // When `kVersionArgument` is the only argument: writes the version to `out` and returns true (the caller
 // ends at once with 0). Any other command line returns false and writes nothing.
 bool answerVersionArgument(int argc, char **argv, FILE *out = stdout);
+
+// The update program downloads the new Sale into a hidden working copy beside it, "." + this name + "." +
+// six letters or digits (".Sale_Update.a1B2c3"), locked by the update program for as long as it may still
+// need the file (the download, the trial start, the move into place).
+inline const QString kDownloadName = QStringLiteral("Sale_Update");
+// Removes from `programDir` the downloads that an update program killed on the way left behind; a download
+// another update program is still working on (it holds the lock) is kept. Run at the start of both
+// programs. Returns the names removed.
+QStringList removeAbandonedDownloads(const QString &programDir);
 
 // The version text read from the server equals the program's version exactly (no trimming).
 inline bool sameVersion(const QString &serverText, const QString &ownVersion) { return serverText == ownVersion; }

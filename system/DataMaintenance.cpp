@@ -6,6 +6,7 @@
 #include "platform/os/FileReplace.h"
 #include "shell/BackupOnExit.h"
 #include "shell/DataModule.h"
+#include "system/DatabaseFileHeader.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,13 +140,34 @@ FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString 
     }
     {
         QFile f(file);
-        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            set(QString());
+        if (!f.open(QIODevice::ReadOnly)) {
+            set(f.errorString());
+            return FileCheck::Unreadable;
+        }
+        // An empty file, a file of another kind and a copy cut short are told apart by their header
+        // alone; the database library would call all of them "not a database".
+        const DatabaseFileHeader::Finding header =
+            DatabaseFileHeader::inspect(f.read(DatabaseFileHeader::kHeaderBytes), f.size());
+        set(header.cause);
+        // A copy taken during a write may be shorter than its header says until the journal beside it
+        // is rolled back: the database check below judges it then.
+        const bool journalBeside = QFileInfo(file + QStringLiteral("-journal")).size() > 0;
+        switch (header.verdict) {
+        case DatabaseFileHeader::Verdict::Plausible:
+            break;
+        case DatabaseFileHeader::Verdict::NotDatabase:
             return FileCheck::NotDatabase;
+        case DatabaseFileHeader::Verdict::Incomplete:
+            if (journalBeside)
+                break;
+            return FileCheck::Incomplete;
+        case DatabaseFileHeader::Verdict::Damaged:
+            return FileCheck::Damaged;
         }
     }
-    // Opened as the program opens its database: a journal beside the file is rolled back first.
-    FileCheck result = FileCheck::NotDatabase;
+    // Opened as the program opens its database: a journal beside the file is rolled back first. The
+    // header was sound, so a file the library cannot open is a damaged one.
+    FileCheck result = FileCheck::Damaged;
     QString why;
     Database::checkFileWith(
         file,
@@ -177,23 +199,32 @@ FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString 
     return result;
 }
 
-QString checkMessage(FileCheck check, const QString &detail)
+QString checkMessage(FileCheck check, const QString &detail, const QString &file)
 {
+    const QString name = QDir::toNativeSeparators(file);
+    const QString detailLine = detail.isEmpty() ? QString() : QLatin1Char('\r') + detail;
     switch (check) {
     case FileCheck::Ok:
         return QString();
     case FileCheck::Missing:
-        return QStringLiteral("文件不存在，请选择正确的备份文件！");
+        return QStringLiteral("文件“%1”不存在，请选择正确的备份文件！").arg(name);
+    case FileCheck::Unreadable:
+        return QStringLiteral("无法读取所选文件“%1”，请检查文件的权限。").arg(name)
+               + (detail.isEmpty() ? QString() : QStringLiteral("\n详细信息：") + detail);
     case FileCheck::NotDatabase:
-        return QStringLiteral("所选文件不是数据库文件，请选择正确的备份文件！");
+        return QStringLiteral("所选文件“%1”不是数据库文件（%2），请选择正确的备份文件！").arg(name, detail);
+    case FileCheck::Incomplete:
+        return QStringLiteral("所选备份文件“%1”不完整（%2），可能在复制或传输时被截断，不能用于恢复！")
+            .arg(name, detail);
     case FileCheck::Damaged:
-        return QStringLiteral("所选备份文件已损坏，不能用于恢复！")
-               + (detail.isEmpty() ? QString() : QLatin1Char('\r') + detail);
+        return QStringLiteral("所选备份文件“%1”已损坏，不能用于恢复！").arg(name) + detailLine;
     case FileCheck::CopiedInUse:
-        return QStringLiteral("所选备份文件是在数据库使用中复制的（旁边有未完成的日志文件），复制的内容不完整，"
+        return QStringLiteral("所选备份文件是在数据库使用中复制的（“%1”旁边有未完成的日志文件），复制的内容不完整，"
                               "不能用于恢复！请用本系统的“数据备份”制作备份。")
-               + (detail.isEmpty() ? QString() : QLatin1Char('\r') + detail);
+                   .arg(name)
+               + detailLine;
     case FileCheck::Foreign:
+        // The check's own text names the file.
         return QStringLiteral("所选备份文件不能用于恢复：") + detail;
     }
     return QString();
@@ -209,7 +240,7 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
     };
     const QString dbFile = withSlash(programDir) + Database::kSalesDbFile;
     if (!QFileInfo(backupFile).isFile()) {
-        r.error = checkMessage(FileCheck::Missing, {});
+        r.error = checkMessage(FileCheck::Missing, {}, backupFile);
         return r;
     }
     BackupOnExit::removeLeftovers(programDir);
@@ -236,12 +267,12 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
             if (check == FileCheck::Damaged && hadJournal)
                 check = FileCheck::CopiedInUse;
             if (check != FileCheck::Ok) {
-                why = checkMessage(check, detail);
+                why = checkMessage(check, detail, backupFile);
                 return false;
             }
             // A backup of an older version is installed as this program works with it.
             if (!SalesDbCheck::bringFileUpToDate(staged, &detail, backupFile)) {
-                why = checkMessage(FileCheck::Foreign, detail);
+                why = checkMessage(FileCheck::Foreign, detail, backupFile);
                 return false;
             }
             step(RestoreStep::Verified);

@@ -19,14 +19,15 @@ QString backupFolder(const QString &programDir);
 // folder must exist.
 bool backup(const QSqlDatabase &db, const QString &target, const QString &programDir, QString *error);
 
-enum class FileCheck { Ok, Missing, NotDatabase, Damaged, CopiedInUse, Foreign };
-// Whether `file` is a sound SalesDB this program can work with: a SQLite file that passes
-// "PRAGMA integrity_check" and the check the program starts by (SalesDbCheck: every delivered table, a
-// version no newer than the program's). A journal beside the file is rolled back first, as the program
-// would on opening it. `detail` says why not, naming `shownFile` (default: `file`).
+enum class FileCheck { Ok, Missing, NotDatabase, Damaged, CopiedInUse, Foreign, Incomplete, Unreadable };
+// Whether `file` is a sound SalesDB this program can work with: a complete SQLite file (as its header
+// tells) that passes "PRAGMA integrity_check" and the check the program starts by (SalesDbCheck: every
+// delivered table, a version no newer than the program's). A journal beside the file is rolled back first,
+// as the program would on opening it. `detail` says why not, naming `shownFile` (default: `file`) where
+// the reason comes from the database check.
 FileCheck checkDatabaseFile(const QString &file, QString *detail = nullptr, const QString &shownFile = QString());
-// The user's text for a check that failed.
-QString checkMessage(FileCheck check, const QString &detail);
+// The user's text for a check that failed: the cause and the file it concerns (`file`, as the user chose it).
+QString checkMessage(FileCheck check, const QString &detail, const QString &file);
 
 // Steps of a restore, reported to the observer after each one (tests stop a restore there).
 enum class RestoreStep { Staged, Verified, SafetyCopied, Closed, Replaced, Reopened };

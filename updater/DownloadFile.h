@@ -9,6 +9,11 @@
 //
 // The file is made with mkostemp rather than QTemporaryFile: the latter may keep a second descriptor open
 // for writing, and a program file open for writing cannot be started ("text file busy").
+//
+// Its name is a working copy's (UpdateCheck::kDownloadName), and a read-only descriptor holds a lock on it
+// from its creation until this object goes or keeps it, across the trial start after the writing has
+// finished: a program starting meanwhile leaves it alone, and removes it once this program is gone
+// (UpdateCheck::removeAbandonedDownloads()).
 class DownloadFile
 {
 public:
@@ -27,13 +32,16 @@ public:
     qint64 size() const { return m_size; }
     QByteArray sha256Hex() const { return m_hash.result().toHex(); }
     QString fileName() const { return m_name; }
-    // The file now lives on under another name: nothing to remove.
-    void keep() { m_keep = true; }
+    // The file now lives on under another name: nothing to remove, nothing to guard.
+    void keep();
 
 private:
+    void unlock();
+
     QString m_dir;
     QString m_name;
     QFile m_file;
+    int m_lockFd = -1;
     bool m_keep = false;
     qint64 m_size = 0;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};

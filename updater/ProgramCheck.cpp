@@ -4,6 +4,10 @@
 #include "shell/UpdateCheck.h"
 
 #include <QFile>
+#include <QStringList>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 // A version line is short; a program that prints more than this is not answering the version argument.
@@ -15,6 +19,43 @@ int readHalf(const QByteArray &head, int at, bool bigEndian)
     const auto b1 = quint8(head.at(at + 1));
     return bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0;
 }
+
+QString wordSize(int fileClass) { return fileClass == 1 ? QStringLiteral("32 位") : QStringLiteral("64 位"); }
+QString byteOrderName(int byteOrder) { return byteOrder == 1 ? QStringLiteral("小端") : QStringLiteral("大端"); }
+
+// The processors a program for this system is likely to be built for, by their ELF machine number.
+QString machineName(int machine)
+{
+    switch (machine) {
+    case 2:
+        return QStringLiteral("SPARC");
+    case 3:
+        return QStringLiteral("x86（32 位）");
+    case 8:
+        return QStringLiteral("MIPS");
+    case 20:
+        return QStringLiteral("PowerPC");
+    case 21:
+        return QStringLiteral("PowerPC 64");
+    case 22:
+        return QStringLiteral("S/390");
+    case 40:
+        return QStringLiteral("ARM（32 位）");
+    case 43:
+        return QStringLiteral("SPARC V9");
+    case 62:
+        return QStringLiteral("x86-64");
+    case 183:
+        return QStringLiteral("AArch64");
+    case 243:
+        return QStringLiteral("RISC-V");
+    case 258:
+        return QStringLiteral("LoongArch");
+    default:
+        return QStringLiteral("未知处理器");
+    }
+}
+QString machineText(int machine) { return QStringLiteral("%1（机器类型 %2）").arg(machineName(machine)).arg(machine); }
 } // namespace
 
 namespace ProgramCheck {
@@ -61,11 +102,22 @@ bool runsHere(const QString &candidate, QString *why, const QString &reference)
     const std::optional<ElfKind> got = elfKindOf(candidate);
     if (!got)
         return fail(QStringLiteral("下载的文件不是可执行程序"));
-    if (got->fileClass != own->fileClass || got->byteOrder != own->byteOrder || got->machine != own->machine)
-        return fail(QStringLiteral("下载的程序不适用于本机的处理器（机器类型 %1，本机 %2）")
-                        .arg(got->machine)
-                        .arg(own->machine));
+    const QString difference = kindDifference(*got, *own);
+    if (!difference.isEmpty())
+        return fail(QStringLiteral("下载的程序不适用于本机：") + difference);
     return true;
+}
+
+QString kindDifference(const ElfKind &got, const ElfKind &own)
+{
+    QStringList parts;
+    if (got.fileClass != own.fileClass)
+        parts << QStringLiteral("程序为 %1，本机为 %2").arg(wordSize(got.fileClass), wordSize(own.fileClass));
+    if (got.byteOrder != own.byteOrder)
+        parts << QStringLiteral("字节序为%1，本机为%2").arg(byteOrderName(got.byteOrder), byteOrderName(own.byteOrder));
+    if (got.machine != own.machine)
+        parts << QStringLiteral("处理器为 %1，本机为 %2").arg(machineText(got.machine), machineText(own.machine));
+    return parts.join(QStringLiteral("；"));
 }
 
 } // namespace ProgramCheck
@@ -99,6 +151,7 @@ ProgramTrial::ProgramTrial(QString program, QString workingDir, int timeoutMs, Q
     connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
         if (m_stopping)
             return; // killed by us: the reason is already given
+        endGroup();
         m_output += m_process.readAllStandardOutput().left(kMaxOutput);
         if (status != QProcess::NormalExit)
             return done(false, QStringLiteral("程序异常终止"));
@@ -124,8 +177,14 @@ void ProgramTrial::start()
     m_process.setWorkingDirectory(m_workingDir);
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
+    // A group of its own, so that whatever it starts in turn can be ended with it.
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_timer.start(m_timeoutMs);
     m_process.start(QIODevice::ReadOnly);
+    m_group = m_process.processId();
+    // Also from this side, so the group exists even when it is ended before the child got that far.
+    if (m_group > 0)
+        ::setpgid(pid_t(m_group), pid_t(m_group));
 }
 
 void ProgramTrial::cancel()
@@ -138,10 +197,20 @@ void ProgramTrial::stop()
 {
     m_stopping = true;
     m_timer.stop();
+    endGroup();
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(2000);
     }
+}
+
+// Nothing a trial started may outlive it: a program that forks in its version answer would otherwise
+// leave its child running after the trial ended or was given up.
+void ProgramTrial::endGroup()
+{
+    if (m_group > 0)
+        ::kill(-pid_t(m_group), SIGKILL);
+    m_group = 0;
 }
 
 void ProgramTrial::done(bool ok, const QString &text)

@@ -24,6 +24,11 @@ std::optional<ElfKind> elfKind(const QByteArray &head);
 // The kind of the file at `path` (its first 64 bytes).
 std::optional<ElfKind> elfKindOf(const QString &path);
 
+// What makes a program of kind `got` unfit for a machine whose programs are of kind `own`, in a sentence
+// naming each part that differs (word size, byte order, processor) with the file's value and this
+// machine's; empty when the three agree.
+QString kindDifference(const ElfKind &got, const ElfKind &own);
+
 // True when `candidate` is an ELF program for the same class, byte order and machine as `reference`
 // (by default the running program). Otherwise false and `why` tells in a sentence what is wrong.
 bool runsHere(const QString &candidate, QString *why, const QString &reference = QStringLiteral("/proc/self/exe"));
@@ -32,7 +37,8 @@ bool runsHere(const QString &candidate, QString *why, const QString &reference =
 
 // Starts a program with the version argument (an argument list, no shell) in a given folder and waits
 // for it without blocking the caller's thread: it must print a version and end with 0 within the time
-// allowed. Its output is read in bounded amounts; a program that does not end is killed.
+// allowed. Its output is read in bounded amounts; a program that does not end is killed. It runs in a
+// process group of its own, which is ended with it: nothing it starts outlives the trial.
 class ProgramTrial : public QObject
 {
     Q_OBJECT
@@ -52,6 +58,7 @@ signals:
 private:
     void done(bool ok, const QString &text);
     void stop();
+    void endGroup();
 
     QString m_program;
     QString m_workingDir;
@@ -59,6 +66,7 @@ private:
     QProcess m_process;
     QTimer m_timer;
     QByteArray m_output;
+    qint64 m_group = 0;      // the trial's process group (its pid) while it may have members
     bool m_stopping = false; // killed by us: its end reports nothing
     bool m_done = false;
 };

@@ -80,6 +80,8 @@ UpdateRun::~UpdateRun()
 
 void UpdateRun::start()
 {
+    // A download of an earlier run that was killed is as large as the program: it goes first.
+    UpdateCheck::removeAbandonedDownloads(m_programDir);
     emit stepAdded(kCheckingNetwork, Icon::Busy);
     if (m_settings.probeSites.isEmpty())
         onInternetReachable();
@@ -313,7 +315,8 @@ void UpdateRun::checkAndInstall()
     if (!m_transferOk)
         return fail(Outcome::DownloadFailed, kDownloadFailed, m_detail);
     if (m_expectedSha256 && m_file->sha256Hex() != *m_expectedSha256)
-        return fail(Outcome::ChecksumMismatch, kChecksumWrong);
+        return fail(Outcome::ChecksumMismatch, kChecksumWrong,
+                    QStringLiteral("下载文件的 SHA-256 与 %1 所载的不符").arg(kChecksumFile));
     QString why;
     if (!m_file->finish(&why))
         return fail(Outcome::DownloadFailed, kDownloadFailed, QStringLiteral("写入下载文件失败：") + why);

@@ -6,10 +6,12 @@
 #include "updater/UpdateFormat.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -138,7 +140,39 @@ void TFrmUpdate::addStep(const QString &text, UpdateRun::Icon icon)
     auto *item = new QTreeWidgetItem(ListView1, {text});
     item->setIcon(0, icons.value(int(icon)));
     item->setData(0, Qt::UserRole, int(icon));
+    item->setToolTip(0, text);
     ListView1->scrollToItem(item);
+}
+
+// The list is one narrow column: a reason longer than a line goes on over as many lines as it needs,
+// the lines after the first under its text rather than under the icon.
+void TFrmUpdate::addReason(const QString &reason)
+{
+    const QFontMetrics metrics(ListView1->font());
+    const int width = ListView1->columnWidth(0) - ListView1->iconSize().width() - 16;
+    QString rest = QStringLiteral("原因：") + reason;
+    bool first = true;
+    while (!rest.isEmpty()) {
+        qsizetype n = rest.size();
+        while (n > 1 && metrics.horizontalAdvance(rest.left(n)) > width)
+            --n;
+        if (n < rest.size() && rest.at(n).isLowSurrogate())
+            --n;
+        if (first) {
+            addStep(rest.left(n), UpdateRun::Icon::Failed);
+        } else {
+            static const QIcon blank = [] {
+                QPixmap p(16, 16);
+                p.fill(Qt::transparent);
+                return QIcon(p);
+            }();
+            auto *item = new QTreeWidgetItem(ListView1, {rest.left(n)});
+            item->setIcon(0, blank);
+            ListView1->scrollToItem(item);
+        }
+        first = false;
+        rest = rest.mid(n);
+    }
 }
 
 void TFrmUpdate::onDownloadBegun(qint64 expected)
@@ -177,6 +211,17 @@ void TFrmUpdate::onRunFinished(UpdateRun::Outcome outcome)
         return;
     case O::ReplaceFailed:
         MessageService::error(this, QStringLiteral("替换主程序失败，原程序未作改动。原因：\r\n") + m_run->detail());
+        break;
+    case O::SizeRefused:
+    case O::TooSlow:
+    case O::Incomplete:
+    case O::ChecksumMismatch:
+    case O::NotAProgram:
+    case O::NoStart:
+        // The download failed one of the checks before it may replace the program: say which and why,
+        // under the failure line, so the firm can tell its server's mistake from this machine's.
+        if (!m_run->detail().isEmpty())
+            addReason(m_run->detail());
         break;
     default:
         break;

@@ -39,6 +39,7 @@ private:
     void build();
     void startRun(); // "开始"
     void addStep(const QString &text, UpdateRun::Icon icon);
+    void addReason(const QString &reason);
     void onDownloadBegun(qint64 expected);
     void onDownloadProgress(qint64 received);
     void onRunFinished(UpdateRun::Outcome outcome);

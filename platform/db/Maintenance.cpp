@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/FileReplace.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,9 +48,11 @@ bool snapshot(const QSqlDatabase &db, const QString &target, QString *error)
     if (!db.isValid() || !db.isOpen())
         return fail(error, QStringLiteral("数据库未连接"));
     QString sqlError;
+    QString workingCopy;
     const FileReplaceResult result = writeFileReplacing(
         target,
         [&](const QString &tempName) {
+            workingCopy = tempName;
             QSqlQuery q(db);
             if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
                 sqlError = describeError(q.lastError());
@@ -70,6 +73,11 @@ bool snapshot(const QSqlDatabase &db, const QString &target, QString *error)
         NewFileAccess::Private); // a copy of the whole database holds every secret it holds
     if (result)
         return true;
+    // The copy is written through a journal of its own. A write the disk refused (a full disk) can leave
+    // that journal behind; with its copy gone it belongs to nothing, so it goes now rather than at the
+    // next start's clean-up.
+    if (!workingCopy.isEmpty())
+        QFile::remove(workingCopy + QStringLiteral("-journal"));
     if (result.step == FileReplaceResult::Step::Write)
         return fail(error, sqlError);
     return fail(error, describeFileError(result, target));

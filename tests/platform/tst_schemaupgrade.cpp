@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/SchemaUpgrade.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,45 @@ QByteArray bytesOf(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Database::open() never makes a database: a new file of the given version is made here, with `items`
+// rows of a trader's length when it is one of ours.
+bool makeShop(const QString &file, int fileVersion, bool ours, int items = 0)
+{
+    bool ok = false;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+        raw.setDatabaseName(file);
+        if (raw.open()) {
+            QSqlQuery q(raw);
+            ok = q.exec(ours ? QStringLiteral("CREATE TABLE Item (code TEXT)")
+                             : QStringLiteral("CREATE TABLE Other (x)"));
+            if (fileVersion >= 2)
+                ok = ok && q.exec(QStringLiteral("CREATE TABLE Price (item TEXT)"));
+            if (fileVersion >= 3)
+                ok = ok && q.exec(QStringLiteral("ALTER TABLE Price ADD COLUMN amount REAL"));
+            ok = ok && raw.transaction();
+            for (int i = 0; ok && i < items; ++i)
+                ok = q.exec(
+                    QStringLiteral("INSERT INTO Item (code) VALUES ('%1 不锈钢六角头螺栓 M12×150 全牙 镀锌 8.8级')")
+                        .arg(100000 + i));
+            ok = ok && raw.commit();
+            ok = ok && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(fileVersion));
+            raw.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    return ok;
+}
+
+// A folder holding the database file and the backup folder its snapshot goes to.
+struct ShopFolder
+{
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("Shop.db"));
+    QString folder = dir.filePath(QStringLiteral("Backup"));
+    bool isValid() const { return dir.isValid() && QDir().mkpath(folder); }
+};
+
 QVariant scalar(const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(kConnection, false));
@@ -55,6 +95,8 @@ private slots:
     void cases_data();
     void cases();
     void columnsChecked();
+    void fullDiskLeavesNothing_data();
+    void fullDiskLeavesNothing();
 };
 
 void TestSchemaUpgrade::cases_data()
@@ -104,31 +146,11 @@ void TestSchemaUpgrade::cases()
     QFETCH(int, outcome);
     QFETCH(int, versionAfter);
     QFETCH(QString, message);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("Shop.db"));
-    const QString folder = dir.filePath(QStringLiteral("Backup"));
-    QVERIFY(QDir().mkpath(folder));
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    {
-        // Database::open() never makes a database: a new file is given its first page here.
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
-        raw.setDatabaseName(file);
-        QVERIFY(raw.open());
-        QSqlQuery q(raw);
-        QVERIFY(
-            q.exec(ours ? QStringLiteral("CREATE TABLE Item (code TEXT)") : QStringLiteral("CREATE TABLE Other (x)")));
-        if (fileVersion >= 2)
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Price (item TEXT)")));
-        if (fileVersion >= 3)
-            QVERIFY(q.exec(QStringLiteral("ALTER TABLE Price ADD COLUMN amount REAL")));
-        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(fileVersion)));
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    const ShopFolder shop;
+    QVERIFY(shop.isValid());
+    const QString &file = shop.file;
+    const QString &folder = shop.folder;
+    QVERIFY(makeShop(file, fileVersion, ours));
     const QByteArray before = bytesOf(file);
 
     QString error;
@@ -187,6 +209,48 @@ void TestSchemaUpgrade::columnsChecked()
              QStringLiteral("数据库文件“商店.db”不是本系统的数据库，或版本不符：数据表 Item 缺少字段 price、unit。"));
     Database::close(kConnection);
     QSqlDatabase::removeDatabase(kConnection);
+}
+
+// An upgrade the disk refuses, at the snapshot or at the upgrade itself, leaves the file as it was and
+// nothing beside it or in the backup folder, hidden files (journals of a copy) included. The file size
+// limit stands in for a full disk: both stop the write.
+void TestSchemaUpgrade::fullDiskLeavesNothing_data()
+{
+    QTest::addColumn<int>("limitPages"); // the file size limit, in pages of the file: -1 its own size
+    QTest::addColumn<QString>("message");
+    QTest::newRow("snapshot refused at its first page") << 1 << QStringLiteral("无法保存升级前的副本");
+    QTest::newRow("snapshot cut off half-way") << 16 << QStringLiteral("无法保存升级前的副本");
+    QTest::newRow("upgrade cut off") << -1 << QStringLiteral("（步骤：");
+}
+
+void TestSchemaUpgrade::fullDiskLeavesNothing()
+{
+    QFETCH(int, limitPages);
+    QFETCH(QString, message);
+    const ShopFolder shop;
+    QVERIFY(shop.isValid());
+    QVERIFY(makeShop(shop.file, 1, true, 2000));
+    const QByteArray before = bytesOf(shop.file);
+    const qint64 pageSize = (quint8(before.at(16)) << 8) | quint8(before.at(17));
+    QVERIFY(before.size() >= 32 * pageSize); // the snapshot needs more pages than either limit allows
+    QString error;
+    QVERIFY2(Database::open(kConnection, shop.file, &error), qPrintable(error));
+
+    SchemaUpgrade::Result r;
+    {
+        const FileSizeLimit limit(rlim_t(limitPages < 0 ? before.size() : limitPages * pageSize));
+        QVERIFY(limit.isSet());
+        r = SchemaUpgrade::run(QSqlDatabase::database(kConnection, false), plan(kStep3, kRows), shop.folder, kNow);
+    }
+
+    QCOMPARE(int(r.outcome), int(Outcome::Failed));
+    QVERIFY2(r.error.contains(message), qPrintable(r.error));
+    Database::close(kConnection);
+    QSqlDatabase::removeDatabase(kConnection);
+    QCOMPARE(bytesOf(shop.file), before);
+    QCOMPARE(QDir(shop.folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("Shop.db")});
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -143,6 +144,8 @@ void TestMaintenance::checks_data()
     QTest::newRow("text file") << "text" << int(FileCheck::NotDatabase);
     QTest::newRow("other database") << "foreign" << int(FileCheck::Foreign);
     QTest::newRow("damaged") << "damaged" << int(FileCheck::Damaged);
+    QTest::newRow("empty") << "empty" << int(FileCheck::NotDatabase);
+    QTest::newRow("truncated") << "cut:half" << int(FileCheck::Incomplete);
 }
 
 namespace {
@@ -167,6 +170,47 @@ QString makeFile(TestFixture &fx, const QString &kind)
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
+    } else if (kind == QLatin1String("newer")) {
+        QString error;
+        backup(fx.db(), file, fx.programDir(), &error);
+        ScratchDatabase::execIn(file, {QStringLiteral("PRAGMA user_version = 999")});
+    } else if (kind == QLatin1String("empty") || kind == QLatin1String("random") || kind == QLatin1String("zeros")) {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        QByteArray bytes;
+        if (kind == QLatin1String("random")) {
+            QRandomGenerator gen(20261214);
+            for (int i = 0; i < 64 * 1024; ++i)
+                bytes += char(gen.bounded(256));
+        } else if (kind == QLatin1String("zeros")) {
+            bytes = QByteArray(64 * 1024, '\0');
+        }
+        f.write(bytes);
+    } else if (kind.startsWith(QLatin1String("cut:")) || kind == QLatin1String("bad page size")) {
+        // A sound backup, then cut or changed: "cut:16" keeps 16 bytes, "cut:page" the first page,
+        // "cut:half" half of its pages, "cut:1000" all but 1000 bytes.
+        QString error;
+        const QString whole = fx.tempDir() + QStringLiteral("whole.dat");
+        QFile::remove(whole);
+        backup(fx.db(), whole, fx.programDir(), &error);
+        QFile in(whole);
+        in.open(QIODevice::ReadOnly);
+        QByteArray bytes = in.readAll();
+        const int page = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
+        const QString how = kind.section(QLatin1Char(':'), 1);
+        if (how == QLatin1String("page"))
+            bytes.truncate(page);
+        else if (how == QLatin1String("half"))
+            bytes.truncate(bytes.size() / page / 2 * page);
+        else if (how == QLatin1String("1000"))
+            bytes.chop(1000);
+        else if (!how.isEmpty())
+            bytes.truncate(how.toInt());
+        else
+            bytes.replace(16, 2, QByteArray("\x03\x00", 2)); // 768: no page size at all
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
     } else if (kind == QLatin1String("damaged")) {
         // A sound backup with pages in the middle overwritten.
         QString error;
@@ -221,18 +265,31 @@ void TestMaintenance::restoreGoodBackup()
     QVERIFY(!QFile::exists(fx.programFile(QStringLiteral("SalesDB.db-journal"))));
 }
 
+// Every file that cannot serve is refused with the file named and the cause told; the database stays
+// as it was and nothing is left beside it.
 void TestMaintenance::restoreRefusesBadFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
-    QTest::newRow("text file") << "text"
-                               << "不是数据库文件";
-    QTest::newRow("other database") << "foreign"
-                                    << "不是本系统的数据库";
-    QTest::newRow("damaged") << "damaged"
-                             << "已损坏";
-    QTest::newRow("missing") << "missing"
-                             << "文件不存在";
+    const QString notDatabase = QStringLiteral("”不是数据库文件（");
+    const QString incomplete = QStringLiteral("”不完整（");
+    QTest::newRow("empty") << "empty" << notDatabase + QStringLiteral("文件是空的");
+    QTest::newRow("random bytes") << "random" << notDatabase + QStringLiteral("文件开头没有数据库文件的标记");
+    QTest::newRow("zeros") << "zeros" << notDatabase + QStringLiteral("文件开头没有数据库文件的标记");
+    QTest::newRow("text file") << "text" << notDatabase + QStringLiteral("文件开头没有数据库文件的标记");
+    QTest::newRow("the mark only") << "cut:16"
+                                   << incomplete
+                                          + QStringLiteral("文件只有 16 字节，连数据库的文件头（100 字节）都不完整");
+    QTest::newRow("header only") << "cut:100" << incomplete + QStringLiteral("文件只有 100 字节，连第一页（");
+    QTest::newRow("first page only") << "cut:page" << incomplete + QStringLiteral("文件头记载的大小为");
+    QTest::newRow("truncated to half its pages") << "cut:half" << incomplete + QStringLiteral("文件头记载的大小为");
+    QTest::newRow("cut within a page") << "cut:1000" << incomplete + QStringLiteral("文件头记载的大小为");
+    QTest::newRow("impossible page size")
+        << "bad page size" << QStringLiteral("”已损坏，不能用于恢复！\r文件头中的页大小（768）");
+    QTest::newRow("damaged pages") << "damaged" << QStringLiteral("”已损坏，不能用于恢复！");
+    QTest::newRow("other database") << "foreign" << QStringLiteral("不是本系统的数据库");
+    QTest::newRow("newer version") << "newer" << QStringLiteral("的版本（999）比本程序能使用的版本");
+    QTest::newRow("missing") << "missing" << QStringLiteral("”不存在，请选择正确的备份文件！");
 }
 
 void TestMaintenance::restoreRefusesBadFiles()
@@ -245,10 +302,15 @@ void TestMaintenance::restoreRefusesBadFiles()
     QVERIFY(fx.exec(QStringLiteral("insert into SysLog (A_Code) values ('keep me')")));
     const RestoreResult r = restore(file, fx.programDir(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     QVERIFY(!r.ok);
-    QVERIFY2(r.error.contains(says), qPrintable(r.error));
+    QVERIFY2(r.error.contains(QDir::toNativeSeparators(file)), qPrintable(r.error)); // the file
+    QVERIFY2(r.error.contains(says), qPrintable(r.error));                           // and the cause
     QVERIFY(Database::con1().isOpen());
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'keep me'")).toInt(), 1);
     QCOMPARE(checkDatabaseFile(fx.programFile(Database::kSalesDbFile)), FileCheck::Ok);
+    QStringList hidden = QDir(fx.programDir()).entryList(QDir::Files | QDir::Hidden);
+    hidden.erase(std::remove_if(hidden.begin(), hidden.end(), [](const QString &n) { return !n.startsWith('.'); }),
+                 hidden.end());
+    QCOMPARE(hidden, QStringList());
 }
 
 void TestMaintenance::restoreKilledPartWay_data()

@@ -6,6 +6,7 @@
 #include "shell/DataModule.h"
 #include "system/BackupWindows.h"
 #include "system/DataMaintenance.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/ScratchDatabase.h"
 #include "tests/common/TestFixture.h"
 #include "tests/system/MarkedBackup.h"
@@ -23,10 +24,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,7 +234,8 @@ void TestRestoreSafety::damagedBackupWithJournal()
     leave(file + "-journal", 0);
     const QString text = restoreThroughWindow(fx, file);
     QVERIFY2(text.startsWith(QStringLiteral("数据库恢复失败！\r所选备份文件是在数据库使用中复制的")), qPrintable(text));
-    verifyChineseFirst(text, {});
+    QVERIFY2(text.contains(QDir::toNativeSeparators(file)), qPrintable(text)); // the file the user chose
+    verifyChineseFirst(text, {QDir::toNativeSeparators(file)});
     QCOMPARE(hiddenIn(fx.programDir()), QStringList());
     QVERIFY(Database::con1().isOpen());
 }
@@ -253,14 +253,10 @@ void TestRestoreSafety::diskFullSaysSoAndNamesFolder()
         QFile f(fx.programFile(Database::kSalesDbFile));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    rlimit old{};
-    QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 8192;
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     QString text;
     {
+        const FileSizeLimit limit(8192);
+        QVERIFY(limit.isSet());
         TFrmDataRestore w(nullptr, QStringLiteral("数据恢复"));
         w.show();
         w.findChild<QLineEdit *>("LabeledEdit1")->setFocus();
@@ -269,8 +265,6 @@ void TestRestoreSafety::diskFullSaysSoAndNamesFolder()
         QTest::keyClick(w.findChild<QLineEdit *>("LabeledEdit1"), Qt::Key_Return);
         text = fx.messages().texts().last();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     QVERIFY2(text.startsWith(QStringLiteral("数据库恢复失败！\r")), qPrintable(text));
     const QString folder = QDir::toNativeSeparators(QFileInfo(fx.programFile(Database::kSalesDbFile)).absolutePath());
     QVERIFY2(text.contains(QStringLiteral("“") + folder + QStringLiteral("”")), qPrintable(text));
@@ -306,21 +300,31 @@ void TestRestoreSafety::leftoversRemovedByNextRun()
     const QString good = markedBackup(fx, QStringLiteral("good.dat"));
     const QString prog = fx.programDir();
     const QString bak = prog + QStringLiteral("Backup/");
-    const QStringList stale = {prog + ".SalesDB.a1B2c3.db",
-                               prog + ".SalesDB.a1B2c3.db-journal",
-                               prog + ".SendDB.Qw3rTy.db",
-                               prog + ".SalesDB.Zz9Yy8.db-journal", // a journal whose copy is gone
-                               bak + ".Sys_2026121391503.a1B2c3.dat",
-                               bak + ".Sys_20261213101503.XyZ789.dat",
-                               bak + ".SalesDB_BeforeRestore_20261213100000.Ab12Cd.db"};
-    const QStringList kept = {prog + ".notes.AbCdEf.db", prog + ".SalesDB.toolong7.db", prog + "SalesDB.db.bak",
-                              bak + ".Sys_1.a1B2c3.dat", bak + "Sys_2026121391503.dat", prog + ".SalesDB.L0cked.db"};
+    QStringList stale = {prog + ".SalesDB.a1B2c3.db",
+                         prog + ".SalesDB.a1B2c3.db-journal",
+                         prog + ".SendDB.Qw3rTy.db",
+                         prog + ".SalesDB.Zz9Yy8.db-journal", // a journal whose copy is gone
+                         bak + ".Sys_2026121391503.a1B2c3.dat",
+                         bak + ".Sys_20261213101503.XyZ789.dat",
+                         bak + ".SalesDB_BeforeRestore_20261213100000.Ab12Cd.db"};
+    QStringList kept = {prog + ".notes.AbCdEf.db", prog + ".SalesDB.toolong7.db", prog + "SalesDB.db.bak",
+                        bak + ".Sys_1.a1B2c3.dat", bak + "Sys_2026121391503.dat", prog + ".SalesDB.L0cked.db"};
+    // The start also removes the download of a killed update program, but not one still being worked on.
+    if (next == "start") {
+        stale << prog + ".Sale_Update.Xy12Ab";
+        kept << prog + ".Sale_Update.L0cked";
+    }
     for (const QString &f : stale + kept)
         leave(f);
     // A copy its writer still holds.
-    const int held = ::open(QFile::encodeName(prog + ".SalesDB.L0cked.db").constData(), O_RDONLY);
-    QVERIFY(held >= 0);
-    QVERIFY(::flock(held, LOCK_EX) == 0);
+    QList<int> held;
+    for (const QString &f : kept) {
+        if (!f.contains(QStringLiteral(".L0cked")))
+            continue;
+        held << ::open(QFile::encodeName(f).constData(), O_RDONLY);
+        QVERIFY(held.last() >= 0);
+        QVERIFY(::flock(held.last(), LOCK_EX) == 0);
+    }
 
     if (next == "start") {
         TDM1 dm;
@@ -337,7 +341,8 @@ void TestRestoreSafety::leftoversRemovedByNextRun()
         BackupOnExit::Settings s{QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("30"), QString()};
         QVERIFY(!BackupOnExit::run(s, nullptr, fx.db(), prog, kNow).backupFile.isEmpty());
     }
-    ::close(held);
+    for (const int fd : held)
+        ::close(fd);
     for (const QString &f : stale)
         QVERIFY2(!QFile::exists(f), qPrintable(f));
     for (const QString &f : kept)

@@ -3,7 +3,8 @@
 // version argument it answers as Sale does (through the same function), so a copy of it with a version
 // marker appended is a program that runs on this machine and carries the version the test wants.
 // UPDATE_TEST_TRIAL in the environment makes the answering copy misbehave: "hang" never ends, "crash"
-// aborts, "chatter" prints without end.
+// aborts, "chatter" prints without end; "fork-hang" and "fork-answer" first start a child that lives on
+// for a minute (its pid written to the file named by UPDATE_TEST_CHILD_PID), then never end or answer.
 #include "platform/os/VersionMarker.h"
 #include "shell/UpdateCheck.h"
 
@@ -24,6 +25,19 @@ inline bool answerAsProgram(int argc, char **argv)
     if (argc != 2 || std::strcmp(argv[1], UpdateCheck::kVersionArgument) != 0)
         return false;
     const QByteArray mode = qgetenv("UPDATE_TEST_TRIAL");
+    if (mode.startsWith("fork-")) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QFile pidFile(QString::fromLocal8Bit(qgetenv("UPDATE_TEST_CHILD_PID")));
+            if (pidFile.open(QIODevice::WriteOnly))
+                pidFile.write(QByteArray::number(qint64(::getpid())));
+            pidFile.close();
+            ::sleep(60);
+            ::_exit(0);
+        }
+        if (mode == "fork-hang")
+            ::sleep(60);
+    }
     if (mode == "hang")
         ::sleep(60);
     else if (mode == "crash")
@@ -56,6 +70,26 @@ inline QByteArray otherMachine(const QString &version)
     p[big ? 19 : 18] = char(other & 0xff);
     p[big ? 18 : 19] = char(other >> 8);
     return p;
+}
+
+// The same program with the other word size (32 or 64 bits) in its header, and the same processor.
+inline QByteArray otherClass(const QString &version)
+{
+    QByteArray p = program(version);
+    p[4] = char(p.at(4) == 1 ? 2 : 1);
+    return p;
+}
+
+// Whether the process `pid` is still there to do anything (one that ended but was not yet reaped by its
+// parent counts as gone).
+inline bool isAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.size() > close + 2 && text.at(close + 2) != 'Z' && text.at(close + 2) != 'X';
 }
 
 // A system program (an ELF of this machine) with a version marker appended.

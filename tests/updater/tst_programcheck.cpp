@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("this program") << TestPrograms::program(QStringLiteral("1.0")) << true;
         QTest::newRow("this program for another processor")
             << TestPrograms::otherMachine(QStringLiteral("1.0")) << false;
+        QTest::newRow("this program with the other word size")
+            << TestPrograms::otherClass(QStringLiteral("1.0")) << false;
         QTest::newRow("a page") << QByteArray("<html></html>") << false;
     }
     void runsHere()
@@ -96,6 +98,39 @@ private slots:
         QString why;
         QCOMPARE(ProgramCheck::runsHere(path, &why), runs);
         QCOMPARE(why.isEmpty(), runs);
+    }
+
+    // What differs is named, each part with the file's value and this machine's.
+    void kindDifference_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("own");
+        QTest::addColumn<QString>("says");
+        const QByteArray x64 = header(2, 1, 2, 62);
+        QTest::newRow("same kind") << header(2, 1, 3, 62) << x64 << QString();
+        QTest::newRow("32-bit of the same processor")
+            << header(1, 1, 2, 62) << x64 << QStringLiteral("程序为 32 位，本机为 64 位");
+        QTest::newRow("64-bit on a 32-bit machine")
+            << header(2, 1, 2, 3) << header(1, 1, 2, 3) << QStringLiteral("程序为 64 位，本机为 32 位");
+        QTest::newRow("other byte order") << header(2, 2, 2, 62) << x64 << QStringLiteral("字节序为大端，本机为小端");
+        QTest::newRow("other processor") << header(
+            2, 1, 2, 183) << x64 << QStringLiteral("处理器为 AArch64（机器类型 183），本机为 x86-64（机器类型 62）");
+        QTest::newRow("unknown processor")
+            << header(2, 1, 2, 0x1234) << x64
+            << QStringLiteral("处理器为 未知处理器（机器类型 4660），本机为 x86-64（机器类型 62）");
+        QTest::newRow("everything") << header(1, 2, 2, 20) << x64
+                                    << QStringLiteral("程序为 32 位，本机为 64 位；字节序为大端，本机为小端；"
+                                                      "处理器为 PowerPC（机器类型 20），本机为 x86-64（机器类型 62）");
+    }
+    void kindDifference()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, own);
+        QFETCH(QString, says);
+        const std::optional<ProgramCheck::ElfKind> got = ProgramCheck::elfKind(file);
+        const std::optional<ProgramCheck::ElfKind> here = ProgramCheck::elfKind(own);
+        QVERIFY(got && here);
+        QCOMPARE(ProgramCheck::kindDifference(*got, *here), says);
     }
 
     void versionText_data()

@@ -17,6 +17,8 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using Outcome = UpdateRun::Outcome;
@@ -454,6 +456,8 @@ private slots:
                                                   << kNoChecksum << QByteArray() << Outcome::NotAProgram << notAProgram;
         QTest::newRow("program of another processor") << newer << ok(TestPrograms::otherMachine(kNew)) << kNoChecksum
                                                       << QByteArray() << Outcome::NotAProgram << notAProgram;
+        QTest::newRow("program of the other word size") << newer << ok(TestPrograms::otherClass(kNew)) << kNoChecksum
+                                                        << QByteArray() << Outcome::NotAProgram << notAProgram;
         QTest::newRow("program of another processor with its checksum")
             << newer << ok(TestPrograms::otherMachine(kNew)) << ok(sha256Line(TestPrograms::otherMachine(kNew)))
             << QByteArray() << Outcome::NotAProgram << notAProgram;
@@ -543,6 +547,115 @@ private slots:
         m_server->files.insert("/Sale", File{newProgram(), 200, Mode::Normal, {}, 5 * oldProgram().size(), -1});
         QCOMPARE(runOnce(settings()).outcome, Outcome::SizeRefused);
         QCOMPARE(m_server->count("GET /Sale"), 0);
+        verifyUntouched();
+    }
+
+    // A program that starts another one while it is tried leaves nothing running: the trial's whole
+    // process group ends with it, whether the trial timed out or the program answered.
+    void trialEndsWhatItStarted_data()
+    {
+        QTest::addColumn<QByteArray>("trial");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("never answers") << QByteArray("fork-hang") << Outcome::NoStart;
+        QTest::newRow("answers") << QByteArray("fork-answer") << Outcome::Installed;
+    }
+    void trialEndsWhatItStarted()
+    {
+        QFETCH(QByteArray, trial);
+        QFETCH(Outcome, outcome);
+        m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
+        m_server->files.insert("/Sale", ok(newProgram()));
+        QTemporaryDir elsewhere;
+        const QString pidFile = elsewhere.filePath(QStringLiteral("child.pid"));
+        UpdateSettings s = settings();
+        s.trialTimeoutMs = 1500;
+        qputenv("UPDATE_TEST_TRIAL", trial);
+        qputenv("UPDATE_TEST_CHILD_PID", QFile::encodeName(pidFile));
+        const RunRecord r = runOnce(s);
+        qunsetenv("UPDATE_TEST_TRIAL");
+        qunsetenv("UPDATE_TEST_CHILD_PID");
+        QVERIFY2(r.outcome == outcome, qPrintable(r.detail));
+        QFile f(pidFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const qint64 child = f.readAll().toLongLong();
+        QVERIFY(child > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!TestPrograms::isAlive(child), 5000);
+        if (outcome == Outcome::NoStart)
+            verifyUntouched();
+    }
+
+    // A download a killed update left behind goes at the next run; one another update is still working
+    // on (it holds its lock) stays, and so does one just made (its writer may not have locked it yet).
+    void abandonedDownloadRemovedByNextRun()
+    {
+        const QString dir = programDir();
+        const auto leave = [](const QString &path, int ageSeconds) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+            QVERIFY(f.flush());
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        };
+        const QString killed = dir + QStringLiteral(".Sale_Update.a1B2c3");
+        const QString working = dir + QStringLiteral(".Sale_Update.L0cked");
+        const QString young = dir + QStringLiteral(".Sale_Update.n3wOne");
+        const QStringList others = {dir + QStringLiteral(".Sale_Update.toolong7"), dir + QStringLiteral("Sale_Update"),
+                                    dir + QStringLiteral(".Other.a1B2c3")};
+        leave(killed, 3600);
+        leave(working, 3600);
+        leave(young, 0);
+        for (const QString &o : others)
+            leave(o, 3600);
+        const int held = ::open(QFile::encodeName(working).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QVERIFY(::flock(held, LOCK_EX) == 0);
+        m_server->files.insert("/Version.ini", ok(kOld.toLatin1()));
+        QCOMPARE(runOnce(settings()).outcome, Outcome::Latest);
+        ::close(held);
+        QVERIFY(!QFile::exists(killed));
+        for (const QString &kept : QStringList{working, young} + others)
+            QVERIFY2(QFile::exists(kept), qPrintable(kept));
+    }
+
+    // The running update's own download is never taken for an abandoned one by a program starting
+    // meanwhile, however long it has not been written: not while it arrives, not while it is tried.
+    void ownDownloadKeptWhileRunning_data()
+    {
+        QTest::addColumn<bool>("duringTrial");
+        QTest::newRow("while it arrives") << false;
+        QTest::newRow("while it is tried") << true;
+    }
+    void ownDownloadKeptWhileRunning()
+    {
+        QFETCH(bool, duringTrial);
+        m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
+        m_server->files.insert("/Sale",
+                               duringTrial ? ok(newProgram()) : File{newProgram(), 200, Mode::StallBody, {}, -1});
+        UpdateSettings s = settings(60000);
+        s.trialTimeoutMs = 20000;
+        qputenv("UPDATE_TEST_TRIAL", duringTrial ? QByteArray("hang") : QByteArray());
+        UpdateRun run(s, programDir());
+        QSignalSpy progress(&run, &UpdateRun::downloadProgress);
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty(), 20000);
+        if (duringTrial)
+            QTRY_VERIFY_WITH_TIMEOUT(!run.isDownloading(), 20000);
+        const QStringList downloads =
+            QDir(programDir()).entryList({QStringLiteral(".Sale_Update.*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(downloads.size(), 1);
+        const QString download = programDir() + downloads.first();
+        {
+            QFile f(download);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-86400), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(UpdateCheck::removeAbandonedDownloads(programDir()), QStringList());
+        QVERIFY(QFile::exists(download));
+        QCOMPARE(run.outcome(), Outcome::Running);
+        run.cancel();
+        qunsetenv("UPDATE_TEST_TRIAL");
+        QTest::qWait(100);
         verifyUntouched();
     }
 

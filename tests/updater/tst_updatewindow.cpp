@@ -8,6 +8,7 @@
 #include "platform/os/VersionMarker.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/UpdateCheck.h"
+#include "updater/ProgramCheck.h"
 #include "updater/UpdateFormat.h"
 #include "updater/UpdateWindow.h"
 
@@ -262,6 +263,52 @@ private slots:
         QCOMPARE(m_msg->boxes().size(), 1);
         QCOMPARE(m_msg->boxes().first().icon, MessageService::Icon::Error);
         QVERIFY(m_msg->boxes().first().text.startsWith(QStringLiteral("替换主程序失败，原程序未作改动。原因：\r\n")));
+        QVERIFY(m_launcher->calls().isEmpty());
+    }
+
+    // A download that fails a check shows the check's own reason under the failure line, not only the
+    // general failure; a reason longer than the list is wide goes on over the next lines, each within it.
+    void failedCheckShowsItsReason_data()
+    {
+        QTest::addColumn<QByteArray>("download");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        const QString notAProgram = QStringLiteral("下载的文件不是本机可运行的程序，更新中止！");
+        QTest::newRow("32-bit program") << TestPrograms::otherClass(kNew) << notAProgram
+                                        << QStringLiteral("原因：下载的程序不适用于本机：程序为 32 位，本机为 64 位");
+        QTest::newRow("program of another processor")
+            << TestPrograms::otherMachine(kNew) << notAProgram
+            << QStringLiteral(
+                   "原因：下载的程序不适用于本机：处理器为 AArch64（机器类型 183），本机为 x86-64（机器类型 62）");
+        QTest::newRow("program that ends with an error")
+            << TestPrograms::systemProgram(QStringLiteral("/bin/false"), kNew)
+            << QStringLiteral("下载的程序无法启动，更新中止！") << QStringLiteral("原因：程序以代码 1 结束");
+    }
+    void failedCheckShowsItsReason()
+    {
+        QFETCH(QByteArray, download);
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        // The rows are written for the machine these tests run on.
+        if (ProgramCheck::elfKindOf(QStringLiteral("/proc/self/exe"))->machine != 62)
+            QSKIP("written for an x86-64 machine");
+        m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
+        m_server->files.insert("/Sale", ok(download));
+        TFrmUpdate w(settings());
+        w.show();
+        waitForEnd(w);
+        QVERIFY(w.isVisible());
+        QVERIFY(startButton(w)->isEnabled());
+        const QStringList shown = lines(w);
+        const qsizetype at = shown.indexOf(failure);
+        QVERIFY(at >= 0);
+        QCOMPARE(shown.mid(at + 1).join(QString()), reason);
+        auto *list = w.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        const QFontMetrics metrics(list->font());
+        for (const QString &line : shown.mid(at + 1))
+            QVERIFY2(metrics.horizontalAdvance(line) <= list->columnWidth(0) - list->iconSize().width(),
+                     qPrintable(line));
+        QCOMPARE(installedBytes(), oldProgram());
         QVERIFY(m_launcher->calls().isEmpty());
     }
 
