@@ -8,6 +8,7 @@
 #include "benchmarks/RawSqlite.h"
 #include "delivery/SaleReport.h"
 #include "delivery/SummaryQueries.h"
+#include "delivery/SummaryTabs.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
@@ -79,15 +80,20 @@ int main(int argc, char **argv)
     SummaryQueries::Filter year;
     year.from = QDate(2025, 1, 1);
     year.to = QDate(2025, 12, 31);
-    const char *names[] = {"customer",         "product",          "salesman",     "vehicle",
-                           "customer by year", "salesman by year", "daily profit", "monthly profit"};
+    // The tabs as the summary-tab table lists them.
+    const QList<const SummaryTabs::Tab *> &tabs = SummaryTabs::summaries();
+    const int tabCount = int(tabs.size());
+    QByteArrayList names;
+    for (const SummaryTabs::Tab *tab : tabs)
+        names << tab->name.toUtf8();
+    auto name = [&](int s) { return names.at(s).constData(); };
 
     std::printf("Summaries of 2025 on %d notes / %d lines (best of %d):\n", LargeSalesDb::kNotes,
                 LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, passes);
     std::printf("  %-18s %8s %10s %10s %7s\n", "summary", "rows", "sqlite ms", "ours ms", "ratio");
     double worstRatio = 0;
-    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
-        const SummaryQueries::Statement st = SummaryQueries::summary(SummaryQueries::Summary(s), year);
+    for (int s = 0; s < tabCount; ++s) {
+        const SummaryQueries::Statement st = SummaryQueries::summary(*tabs.at(s)->summary, year);
         double raw = 1e12, ours = 1e12;
         qint64 checksum = 0, rows = 0;
         DataSet ds(Database::con1());
@@ -99,11 +105,11 @@ int main(int argc, char **argv)
             ours = std::min(ours, msSince(t));
         }
         if (ds.recordCount() != rows) {
-            std::fprintf(stderr, "%s: %d rows against SQLite's %lld\n", names[s], ds.recordCount(), rows);
+            std::fprintf(stderr, "%s: %d rows against SQLite's %lld\n", name(s), ds.recordCount(), rows);
             return 2;
         }
         worstRatio = std::max(worstRatio, ours / raw);
-        std::printf("  %-18s %8lld %10.1f %10.1f %7.2f\n", names[s], rows, raw, ours, ours / raw);
+        std::printf("  %-18s %8lld %10.1f %10.1f %7.2f\n", name(s), rows, raw, ours, ours / raw);
     }
     std::printf("  worst ratio %.2f (target <= 1.5)\n", worstRatio);
 
@@ -134,9 +140,9 @@ int main(int argc, char **argv)
                 tabPasses);
     std::printf("  %-18s %9s %14s %14s %7s\n", "tab", "lines", "tab shown ms", "statement ms", "ratio");
     double worstTab = 0;
-    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s) {
+    for (int s = 0; s < tabCount; ++s) {
         // The tab and its statement alone take turns, so that a busy moment of the machine falls on both.
-        const SummaryQueries::Statement st = SummaryQueries::summary(SummaryQueries::Summary(s), year);
+        const SummaryQueries::Statement st = SummaryQueries::summary(*tabs.at(s)->summary, year);
         double shown = 1e12, raw = 1e12;
         qint64 checksum = 0;
         for (int p = 0; p < tabPasses; ++p) {
@@ -145,7 +151,7 @@ int main(int argc, char **argv)
         }
         const QString lines = window.detailGrid()->footerText(0, window.detailGrid()->findColumn("OrderDate"));
         worstTab = std::max(worstTab, shown / raw);
-        std::printf("  %-18s %9s %14.1f %14.1f %7.2f\n", names[s], qPrintable(lines), shown, raw, shown / raw);
+        std::printf("  %-18s %9s %14.1f %14.1f %7.2f\n", name(s), qPrintable(lines), shown, raw, shown / raw);
     }
     std::printf("  worst tab ratio %.2f (target <= 1.2)\n", worstTab);
     return 0;

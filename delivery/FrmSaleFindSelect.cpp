@@ -1,6 +1,7 @@
 #include "delivery/FrmSaleFindSelect.h"
 
 #include "delivery/CodeList.h"
+#include "delivery/NoteDescription.h"
 #include "delivery/NoteNumberColumn.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
@@ -31,16 +32,8 @@ const QString kNoNext = QStringLiteral("找不到下一个符合查找条件的�
 const QString kListed = QStringLiteral("已选择该单据编号！");
 const QString kDateField = QStringLiteral("orderdate");
 
-struct FieldChoice
-{
-    const char *caption;
-    const char *field;
-};
-const FieldChoice kFields[] = {{"送货单号", "Code"},
-                               {"客户名称", "clientname"},
-                               {"送货日期", "orderdate"},
-                               {"制单人", "username"},
-                               {"结算方式", "payment"}};
+// The list's columns, which are also the fields offered to search, as the note description gives them.
+const QList<NoteDescription::GridColumn> &listed() { return NoteDescription::findList(); }
 
 QPushButton *plainButton(const QString &caption, const QString &hint, QWidget *parent)
 {
@@ -127,9 +120,9 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     auto *fieldGroup = new QGroupBox(QStringLiteral("字段(&F)"), this);
     auto *fieldLayout = new QVBoxLayout(fieldGroup);
     auto *fieldChoice = new QButtonGroup(this);
-    for (const FieldChoice &f : kFields) {
-        auto *b = new QRadioButton(QString::fromUtf8(f.caption), fieldGroup);
-        b->setProperty("field", QString::fromLatin1(f.field));
+    for (const NoteDescription::GridColumn &f : listed()) {
+        auto *b = new QRadioButton(f.title, fieldGroup);
+        b->setProperty("field", f.name);
         fieldChoice->addButton(b);
         fieldLayout->addWidget(b);
         fieldButtons << b;
@@ -150,12 +143,11 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     periodButton->setPopupMode(QToolButton::MenuButtonPopup); // the button itself reloads, its arrow offers periods
     periodButton->setToolTip(QStringLiteral("点击刷新当前时间段"));
     DBGridEh1 = ReadOnlyGrid::make(listGroup, QStringLiteral("DBGridEh1"), m_query);
-    DBGridEh1->setColumns({DBGridColumn::make(QStringLiteral("Code"), QStringLiteral("送货单号"), 100),
-                           DBGridColumn::make(QStringLiteral("clientname"), QStringLiteral("客户名称"), 100),
-                           DBGridColumn::make(kDateField, QStringLiteral("送货日期"), 80),
-                           DBGridColumn::make(QStringLiteral("username"), QStringLiteral("制单人"), 80),
-                           DBGridColumn::make(QStringLiteral("payment"), QStringLiteral("结算方式"), 65)});
-    NoteNumberColumn::widen(DBGridEh1, {QStringLiteral("Code")});
+    QList<DBGridColumn> columns;
+    for (const NoteDescription::GridColumn &f : listed())
+        columns << DBGridColumn::make(f.name, f.title, f.width);
+    DBGridEh1->setColumns(columns);
+    NoteNumberColumn::widen(DBGridEh1, {listed().front().name});
     DBGridEh1->installEventFilter(this);
     auto *dates = new QHBoxLayout;
     dates->addWidget(new QLabel(QStringLiteral("送货日期："), listGroup));
@@ -245,8 +237,11 @@ void TFrmSaleFindSelect::refresh()
 {
     try {
         m_query->close();
-        m_query->open(QStringLiteral("Select Code, clientname, username, orderdate, payment From xsfh "
-                                     "Where orderdate >= ? And orderdate < ? Order By sid"),
+        QStringList fields;
+        for (const NoteDescription::GridColumn &f : listed())
+            fields << f.name;
+        m_query->open(QStringLiteral("Select %1 From xsfh Where orderdate >= ? And orderdate < ? Order By sid")
+                          .arg(fields.join(QStringLiteral(", "))),
                       {Sql::dateText(DateTimePicker1->date()), Sql::dateText(DateTimePicker2->date().addDays(1))});
         if (DataSetField *f = m_query->findField(kDateField))
             f->setFormatter(DisplayFormats::storedDate);
@@ -271,7 +266,7 @@ QString TFrmSaleFindSelect::searchedField() const
     for (QRadioButton *b : fieldButtons)
         if (b->isChecked())
             return b->property("field").toString();
-    return QStringLiteral("Code");
+    return listed().front().name;
 }
 
 QString TFrmSaleFindSelect::shownValue(int row, const QString &field) const

@@ -1,8 +1,12 @@
 #include "delivery/NoteDescription.h"
+#include "delivery/NoteDescriptionGrids.h"
 
 #include "shell/PickLists.h"
+#include "shell/Relabel.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace NoteDescription {
 
@@ -21,11 +25,11 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .label = "送货单号：",
-               .entryAt = 1,
                .editorName = "DBEdit1",
-               .printAt = 9,
+               .printed = true,
                .term = Term::DeliveryNote,
-               .termFollow = "号"},
+               .termFollow = "号",
+               .search = Search::Text},
         Column{.table = Table::Header,
                .field = "clientcode",
                .caption = "客户编号",
@@ -34,11 +38,11 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Lookup,
                .label = "客户编号：",
-               .entryAt = 2,
                .editorName = "wwDBLookupCombo1",
                .copied = true,
-               .printAt = 3,
-               .term = Term::CustomerCode},
+               .printed = true,
+               .term = Term::CustomerCode,
+               .search = Search::DropDown},
         Column{.table = Table::Header,
                .field = "clientname",
                .caption = "客户名称",
@@ -47,11 +51,11 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Lookup,
                .label = "客户名称：",
-               .entryAt = 3,
                .editorName = "wwDBLookupCombo2",
                .copied = true,
-               .printAt = 5,
-               .term = Term::CustomerName},
+               .printed = true,
+               .term = Term::CustomerName,
+               .search = Search::DropDown},
         Column{.table = Table::Header,
                .field = "tel",
                .caption = "客户电话",
@@ -60,12 +64,12 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .label = "客户电话：",
-               .entryAt = 4,
                .editorName = "DBEdit2",
                .copied = true,
-               .printAt = 6,
+               .printed = true,
                .term = Term::Customer,
-               .termFollow = "电话"},
+               .termFollow = "电话",
+               .search = Search::Text},
         Column{.table = Table::Header,
                .field = "address",
                .caption = "客户地址",
@@ -74,11 +78,11 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .label = "客户地址：",
-               .entryAt = 5,
                .editorName = "DBEdit3",
                .copied = true,
-               .printAt = 7,
-               .term = Term::CustomerAddress},
+               .printed = true,
+               .term = Term::CustomerAddress,
+               .search = Search::Text},
         Column{.table = Table::Header,
                .field = "contactman",
                .caption = "联系人",
@@ -87,10 +91,10 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .label = "联 系 人：",
-               .entryAt = 6,
                .editorName = "DBEdit4",
                .copied = true,
-               .printAt = 12},
+               .printed = true,
+               .search = Search::Text},
         Column{.table = Table::Header,
                .field = "orderdate",
                .caption = "送货日期",
@@ -98,9 +102,8 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Date,
                .label = "送货日期：",
-               .entryAt = 7,
                .editorName = "wwDBDateTimePicker1",
-               .printAt = 13,
+               .printed = true,
                .term = Term::DeliveryDate},
         Column{.table = Table::Header,
                .field = "payment",
@@ -110,33 +113,11 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::PickList,
                .label = "付款方式：",
-               .entryAt = 8,
                .editorName = "DBComboBox_Payment",
                .pickList = PickLists::kPayment,
                .copied = true,
-               .printAt = 8,
+               .printed = true,
                .term = Term::Payment},
-        Column{.table = Table::Header,
-               .field = "handman",
-               .caption = "业务员",
-               .value = Value::Text,
-               .size = 50,
-               .written = Written::Entry,
-               .editor = Editor::PickList,
-               .label = "业 务 员：",
-               .entryAt = 10,
-               .editorName = "wwDBComboBox_HandMan",
-               .pickList = PickLists::kSalesman,
-               .copied = true,
-               .term = Term::Salesman},
-        Column{.table = Table::Header,
-               .field = "username",
-               .caption = "制单人",
-               .value = Value::Text,
-               .size = 50,
-               .written = Written::Entry,
-               .printAt = 10,
-               .term = Term::MadeBy},
         Column{.table = Table::Header,
                .field = "postname",
                .caption = "托运公司",
@@ -145,12 +126,24 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::PickList,
                .label = "托运公司：",
-               .entryAt = 9,
                .editorName = "wwDBComboBox_PostName",
                .pickList = PickLists::kCarrier,
                .copied = true,
-               .printAt = 11,
+               .printed = true,
                .term = Term::Carrier},
+        Column{.table = Table::Header,
+               .field = "handman",
+               .caption = "业务员",
+               .value = Value::Text,
+               .size = 50,
+               .written = Written::Entry,
+               .editor = Editor::PickList,
+               .label = "业 务 员：",
+               .editorName = "wwDBComboBox_HandMan",
+               .pickList = PickLists::kSalesman,
+               .copied = true,
+               .term = Term::Salesman,
+               .search = Search::Text},
         Column{.table = Table::Header,
                .field = "CarNumber",
                .caption = "送货车号",
@@ -159,11 +152,10 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::PickList,
                .label = "送货车号：",
-               .entryAt = 11,
                .editorName = "wwDBComboBox_Car",
                .pickList = PickLists::kCar,
                .copied = true,
-               .printAt = 4,
+               .printed = true,
                .term = Term::CarNumber},
         Column{.table = Table::Header,
                .field = "ContractNo",
@@ -173,10 +165,9 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .label = "合同号码：",
-               .entryAt = 12,
                .editorName = "DBEdit5",
                .copied = true,
-               .printAt = 1,
+               .printed = true,
                .term = Term::ContractNo},
         Column{.table = Table::Header,
                .field = "ExpressNo",
@@ -186,7 +177,6 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .label = "货运单号：",
-               .entryAt = 13,
                .editorName = "DBEdit7",
                .copied = true},
         Column{.table = Table::Header,
@@ -197,30 +187,43 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .label = "备    注：",
-               .entryAt = 14,
                .editorName = "DBEdit6",
-               .printAt = 2,
-               .term = Term::Remark},
+               .printed = true,
+               .term = Term::Remark,
+               .wide = true},
         Column{.table = Table::Header,
                .field = "makedate",
                .caption = "制单日期",
                .value = Value::DateTime,
-               .written = Written::Entry},
+               .written = Written::Entry,
+               .stateLabel = "制单日期："},
+        Column{.table = Table::Header,
+               .field = "username",
+               .caption = "制单人",
+               .value = Value::Text,
+               .size = 50,
+               .written = Written::Entry,
+               .printed = true,
+               .term = Term::MadeBy,
+               .stateLabel = "制单人："},
         Column{.table = Table::Header,
                .field = "Total",
                .caption = "单据金额",
                .value = Value::Number,
-               .written = Written::Entry},
+               .written = Written::Entry,
+               .money = true},
         Column{.table = Table::Header,
                .field = "cbtotal",
                .caption = "成本额",
                .value = Value::Number,
-               .written = Written::Entry},
+               .written = Written::Entry,
+               .money = true},
         Column{.table = Table::Header,
                .field = "lrtotal",
                .caption = "毛利润",
                .value = Value::Number,
-               .written = Written::Entry},
+               .written = Written::Entry,
+               .money = true},
         Column{
             .table = Table::Header, .field = "dy", .caption = "打印", .value = Value::Flag, .written = Written::State},
         Column{.table = Table::Header,
@@ -243,12 +246,16 @@ QList<Column> makeColumns()
                .caption = "签回人员",
                .value = Value::Text,
                .size = 255,
-               .written = Written::State},
+               .written = Written::State,
+               .stateLabel = "签回人：",
+               .stateFlag = "sh"},
         Column{.table = Table::Header,
                .field = "shrq",
                .caption = "签回日期",
                .value = Value::DateTime,
-               .written = Written::State},
+               .written = Written::State,
+               .stateLabel = "签回日期：",
+               .stateFlag = "sh"},
         Column{.table = Table::Header,
                .field = "SignClient",
                .caption = "客签人员",
@@ -262,12 +269,16 @@ QList<Column> makeColumns()
                .caption = "收款人员",
                .value = Value::Text,
                .size = 50,
-               .written = Written::State},
+               .written = Written::State,
+               .stateLabel = "收款人：",
+               .stateFlag = "sk"},
         Column{.table = Table::Header,
                .field = "skrq",
                .caption = "收款日期",
                .value = Value::DateTime,
-               .written = Written::State},
+               .written = Written::State,
+               .stateLabel = "收款日期：",
+               .stateFlag = "sk"},
         Column{
             .table = Table::Header, .field = "zf", .caption = "作废", .value = Value::Flag, .written = Written::State},
         Column{.table = Table::Header,
@@ -275,19 +286,25 @@ QList<Column> makeColumns()
                .caption = "作废人员",
                .value = Value::Text,
                .size = 50,
-               .written = Written::State},
+               .written = Written::State,
+               .stateLabel = "作废人：",
+               .stateFlag = "zf"},
         Column{.table = Table::Header,
                .field = "zfrq",
                .caption = "作废日期",
                .value = Value::DateTime,
-               .written = Written::State},
-        Column{.table = Table::Line, .field = "sid", .value = Value::Key, .printAt = 1},
+               .written = Written::State,
+               .stateLabel = "作废日期：",
+               .stateFlag = "zf"},
+        Column{.table = Table::Line, .field = "sid", .value = Value::Key, .printed = true},
         Column{.table = Table::Line,
                .field = "mainform",
                .caption = "送货单号",
                .value = Value::Text,
                .size = 50,
-               .printAt = 2},
+               .printed = true,
+               .term = Term::DeliveryNote,
+               .termFollow = "号"},
         Column{.table = Table::Line,
                .field = "itemcode",
                .caption = "产品编号",
@@ -296,12 +313,13 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Lookup,
                .width = 10,
-               .entryAt = 1,
                .copied = true,
-               .printAt = 3,
+               .printed = true,
                .term = Term::ProductCode,
                .showRow = 1048,
-               .showCaption = "显示产品编号"},
+               .showCaption = "显示产品编号",
+               .search = Search::Text,
+               .searchLabel = "产品编号："},
         Column{.table = Table::Line,
                .field = "itemname",
                .caption = "产品名称",
@@ -310,10 +328,11 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Lookup,
                .width = 20,
-               .entryAt = 2,
                .copied = true,
-               .printAt = 4,
-               .term = Term::ProductName},
+               .printed = true,
+               .term = Term::ProductName,
+               .search = Search::DropDown,
+               .searchLabel = "产品名称："},
         Column{.table = Table::Line,
                .field = "spec",
                .caption = "规格",
@@ -322,12 +341,13 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Lookup,
                .width = 20,
-               .entryAt = 3,
                .copied = true,
-               .printAt = 5,
+               .printed = true,
                .term = Term::Spec,
                .showRow = 1049,
-               .showCaption = "显示规格"},
+               .showCaption = "显示规格",
+               .search = Search::Text,
+               .searchLabel = "规    格："},
         Column{.table = Table::Line,
                .field = "color",
                .caption = "颜色",
@@ -336,13 +356,14 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::PickList,
                .width = 10,
-               .entryAt = 4,
                .pickList = PickLists::kColour,
                .copied = true,
-               .printAt = 6,
+               .printed = true,
                .term = Term::Colour,
                .showRow = 1050,
-               .showCaption = "显示颜色"},
+               .showCaption = "显示颜色",
+               .search = Search::Text,
+               .searchLabel = "颜    色："},
         Column{.table = Table::Line,
                .field = "unit",
                .caption = "单位",
@@ -351,10 +372,9 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::PickList,
                .width = 6,
-               .entryAt = 5,
                .pickList = PickLists::kUnit,
                .copied = true,
-               .printAt = 7,
+               .printed = true,
                .term = Term::Unit,
                .showRow = 1051,
                .showCaption = "显示单位"},
@@ -365,9 +385,8 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Number,
                .width = 8,
-               .entryAt = 6,
                .copied = true,
-               .printAt = 8,
+               .printed = true,
                .term = Term::Quantity,
                .showRow = 1052,
                .showCaption = "显示数量"},
@@ -378,12 +397,12 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Number,
                .width = 7,
-               .entryAt = 7,
                .copied = true,
-               .printAt = 9,
+               .printed = true,
                .term = Term::Price,
                .showRow = 1053,
-               .showCaption = "显示单价"},
+               .showCaption = "显示单价",
+               .money = true},
         Column{.table = Table::Line,
                .field = "zk",
                .caption = "折扣",
@@ -391,9 +410,8 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Number,
                .width = 6,
-               .entryAt = 8,
                .copied = true,
-               .printAt = 10,
+               .printed = true,
                .term = Term::Discount,
                .showRow = 1060,
                .showCaption = "显示折扣"},
@@ -404,51 +422,12 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Number,
                .width = 12,
-               .entryAt = 9,
                .copied = true,
-               .printAt = 11,
+               .printed = true,
                .term = Term::Amount,
                .showRow = 1054,
-               .showCaption = "显示金额"},
-        Column{.table = Table::Line,
-               .field = "cbj",
-               .caption = "成本价",
-               .value = Value::Number,
-               .written = Written::Entry,
-               .editor = Editor::Number,
-               .width = 7,
-               .entryAt = 12,
-               .copied = true,
-               .printAt = 12,
-               .term = Term::CostPrice,
-               .showRow = 1055,
-               .showCaption = "显示成本价"},
-        Column{.table = Table::Line,
-               .field = "cb",
-               .caption = "成本额",
-               .value = Value::Number,
-               .written = Written::Entry,
-               .editor = Editor::ReadOnly,
-               .width = 12,
-               .entryAt = 13,
-               .copied = true,
-               .printAt = 13,
-               .term = Term::Cost,
-               .showRow = 1056,
-               .showCaption = "显示成本额"},
-        Column{.table = Table::Line,
-               .field = "lr",
-               .caption = "毛利润",
-               .value = Value::Number,
-               .written = Written::Entry,
-               .editor = Editor::ReadOnly,
-               .width = 12,
-               .entryAt = 14,
-               .copied = true,
-               .printAt = 14,
-               .term = Term::Profit,
-               .showRow = 1057,
-               .showCaption = "显示毛利润"},
+               .showCaption = "显示金额",
+               .money = true},
         Column{.table = Table::Line,
                .field = "bz",
                .caption = "备注",
@@ -457,8 +436,7 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .width = 20,
-               .entryAt = 10,
-               .printAt = 15,
+               .printed = true,
                .term = Term::LineRemark,
                .showRow = 1058,
                .showCaption = "显示明细备注"},
@@ -470,11 +448,49 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .width = 10,
-               .entryAt = 11,
-               .printAt = 16,
+               .printed = true,
                .term = Term::OrderNo,
                .showRow = 1059,
                .showCaption = "显示订单编号"},
+        Column{.table = Table::Line,
+               .field = "cbj",
+               .caption = "成本价",
+               .value = Value::Number,
+               .written = Written::Entry,
+               .editor = Editor::Number,
+               .width = 7,
+               .copied = true,
+               .printed = true,
+               .term = Term::CostPrice,
+               .showRow = 1055,
+               .showCaption = "显示成本价",
+               .money = true},
+        Column{.table = Table::Line,
+               .field = "cb",
+               .caption = "成本额",
+               .value = Value::Number,
+               .written = Written::Entry,
+               .editor = Editor::ReadOnly,
+               .width = 12,
+               .copied = true,
+               .printed = true,
+               .term = Term::Cost,
+               .showRow = 1056,
+               .showCaption = "显示成本额",
+               .money = true},
+        Column{.table = Table::Line,
+               .field = "lr",
+               .caption = "毛利润",
+               .value = Value::Number,
+               .written = Written::Entry,
+               .editor = Editor::ReadOnly,
+               .width = 12,
+               .copied = true,
+               .printed = true,
+               .term = Term::Profit,
+               .showRow = 1057,
+               .showCaption = "显示毛利润",
+               .money = true},
         Column{.table = Table::Line,
                .field = "TypeName",
                .caption = "产品类别",
@@ -483,8 +499,7 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::ReadOnly,
                .width = 10,
-               .entryAt = 15,
-               .printAt = 17,
+               .printed = true,
                .term = Term::ProductCategory,
                .showRow = 1061,
                .showCaption = "显示产品类别"},
@@ -496,8 +511,7 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .width = 13,
-               .entryAt = 16,
-               .printAt = 18,
+               .printed = true,
                .term = Term::Custom1,
                .showRow = 1086,
                .showCaption = "显示自定义字段一"},
@@ -509,8 +523,7 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .width = 13,
-               .entryAt = 17,
-               .printAt = 19,
+               .printed = true,
                .term = Term::Custom2,
                .showRow = 1087,
                .showCaption = "显示自定义字段二"},
@@ -522,8 +535,7 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .width = 13,
-               .entryAt = 18,
-               .printAt = 20,
+               .printed = true,
                .term = Term::Custom3,
                .showRow = 1088,
                .showCaption = "显示自定义字段三"},
@@ -535,8 +547,7 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .width = 13,
-               .entryAt = 19,
-               .printAt = 21,
+               .printed = true,
                .term = Term::Custom4,
                .showRow = 1089,
                .showCaption = "显示自定义字段四"},
@@ -548,100 +559,107 @@ QList<Column> makeColumns()
                .written = Written::Entry,
                .editor = Editor::Text,
                .width = 13,
-               .entryAt = 20,
-               .printAt = 22,
+               .printed = true,
                .term = Term::Custom5,
                .showRow = 1090,
                .showCaption = "显示自定义字段五"},
     };
 }
 
-using F = Footer;
-
-QList<GridColumn> makeReportNoteList()
+QList<const Column *> columnsWhere(bool (*keep)(const Column &))
 {
-    return {
-        {"clientname", "客户名称", 160, F::Total},
-        {"code", "送货单号", 110, F::Count},
-        {"orderdate", "送货日期", 90},
-        {"payment", "付款方式", 70},
-        {"username", "制单人", 70},
-        {"zfh", "条目", 50, F::Sum, true, true},
-        {"zje", "单据金额", 100, F::Money, true, true},
-        {"zcb", "成本额", 100, F::Money, true, true},
-        {"zlr", "毛利润", 100, F::Money, true, true},
-    };
-}
-
-// The detail statement selects every column of both tables; its field names keep the spelling the
-// firm's saved grid layouts and the column captions know.
-QList<GridColumn> makeReportDetails()
-{
-    return {
-        {"mainform", "送货单号", 110, F::Total},
-        {"OrderDate", "送货日期", 90, F::Count},
-        {"ClientName", "客户名称", 160},
-        {"Payment", "结算方式", 70},
-        {"HandMan", "业务员", 70},
-        {"itemname", "产品名称", 160},
-        {"spec", "规格", 80},
-        {"color", "颜色", 60},
-        {"unit", "单位", 50},
-        {"countt", "数量", 70, F::Sum},
-        {"price", "单价", 80},
-        {"zk", "折扣", 50},
-        {"money", "金额", 100, F::Money},
-        {"b.Bz", "备注", 120},
-        {"cbj", "成本价", 80},
-        {"cb", "成本额", 100, F::Money},
-        {"lr", "毛利润", 100, F::Money},
-        {"ClientCode", "客户编号", 90, F::None, false},
-        {"Tel", "客户电话", 100, F::None, false},
-        {"ContactMan", "联系人", 70, F::None, false},
-        {"Address", "客户地址", 160, F::None, false},
-        {"itemcode", "产品编码", 90, F::None, false},
-        {"TypeName", "产品类别", 80, F::None, false},
-        {"Dy", "打印", 40, F::None, false},
-        {"DyMan", "打印人员", 70, F::None, false},
-        {"DyRq", "打印日期", 130, F::None, false},
-        {"Sh", "签回", 40, F::None, false},
-        {"ShMan", "签回人员", 70, F::None, false},
-        {"ShRq", "签回日期", 130, F::None, false},
-        {"Sk", "收款", 40, F::None, false},
-        {"SkMan", "收款人员", 70, F::None, false},
-        {"SkRq", "收款日期", 130, F::None, false},
-        {"CarNumber", "送货车号", 90, F::None, false},
-        {"ExpressNo", "货运单号", 100, F::None, false},
-        {"UserName", "制单人", 70, F::None, false},
-        {"MakeDate", "制单日期", 130, F::None, false},
-        {"PostName", "托运公司", 100, F::None, false},
-        {"a.Bz", "单据备注", 120, F::None, false},
-        {"OrderNo", "订单编号", 90, F::None, false},
-        {"SignClient", "客签人员", 70, F::None, false},
-        {"ContractNo", "合同号码", 90, F::None, false},
-        {"Custom1", "自定义字段1", 90, F::None, false},
-        {"Custom2", "自定义字段2", 90, F::None, false},
-        {"Custom3", "自定义字段3", 90, F::None, false},
-        {"Custom4", "自定义字段4", 90, F::None, false},
-        {"Custom5", "自定义字段5", 90, F::None, false},
-    };
+    QList<const Column *> out;
+    for (const Column &c : columns())
+        if (keep(c))
+            out << &c;
+    return out;
 }
 
 QList<const Column *> printed(Table table)
 {
     QList<const Column *> out;
     for (const Column &c : columns())
-        if (c.table == table && c.printAt > 0)
+        if (c.table == table && c.printed)
             out << &c;
-    std::stable_sort(out.begin(), out.end(), [](const Column *a, const Column *b) { return a->printAt < b->printAt; });
     return out;
 }
 } // namespace
 
-const QList<Column> &columns()
+namespace {
+struct Described
 {
-    static const QList<Column> c = makeColumns();
-    return c;
+    QList<Column> columns;
+    QList<GridColumn> noteWindowList;
+    QList<GridColumn> reportDetails;
+};
+
+std::unique_ptr<Described> &described()
+{
+    static std::unique_ptr<Described> d;
+    return d;
+}
+
+int g_revision = 0;
+
+// A grid's designed columns, then the entered columns of `tables` it does not show yet (none whose
+// caption it shows: the lines' note number stands for the header's), as `make` makes them: a column
+// added to the description shows in the lists that show note columns without a list of its own.
+QList<GridColumn> withAdded(QList<GridColumn> grid, const QList<Table> &tables,
+                            const std::function<GridColumn(const Column &)> &make)
+{
+    QList<const Column *> shown;
+    QStringList captions;
+    for (const GridColumn &g : std::as_const(grid))
+        if (const Column *c = columnOf(g)) {
+            shown << c;
+            captions << c->caption;
+        }
+    for (const Table t : tables)
+        for (const Column *c : entered(t))
+            if (!shown.contains(c) && !captions.contains(c->caption))
+                grid << make(*c);
+    return grid;
+}
+
+void install(QList<Column> columns)
+{
+    ++g_revision;
+    described() = std::make_unique<Described>();
+    described()->columns = std::move(columns);
+    // The lists below find their note columns in the description just installed.
+    described()->noteWindowList = withAdded(Designed::noteWindowList(), {Table::Header}, [](const Column &c) {
+        return Designed::inChars(c.field, c.caption, 12, true, int(c.term) > 0);
+    });
+    described()->reportDetails =
+        withAdded(Designed::reportDetails(), {Table::Header, Table::Line}, [](const Column &c) {
+            const bool shared = find(c.table == Table::Header ? Table::Line : Table::Header, c.field);
+            const QString alias = c.table == Table::Header ? QStringLiteral("a.") : QStringLiteral("b.");
+            return GridColumn{.name = shared ? alias + c.field : c.field,
+                              .title = c.caption,
+                              .width = 90,
+                              .visible = false,
+                              .termed = int(c.term) > 0};
+        });
+}
+
+const Described &current()
+{
+    if (!described())
+        install(makeColumns());
+    return *described();
+}
+} // namespace
+
+const QList<Column> &columns() { return current().columns; }
+
+void useColumns(const QList<Column> &columns) { install(columns); }
+
+void useDeliveredColumns() { install(makeColumns()); }
+
+int revision()
+{
+    current();
+    return g_revision;
 }
 
 QString tableName(Table table)
@@ -689,10 +707,26 @@ QList<const Column *> entered(Table table)
 {
     QList<const Column *> out;
     for (const Column &c : columns())
-        if (c.table == table && c.entryAt > 0)
+        if (c.table == table && c.editor != Editor::None)
             out << &c;
-    std::stable_sort(out.begin(), out.end(), [](const Column *a, const Column *b) { return a->entryAt < b->entryAt; });
     return out;
+}
+
+QList<const Column *> searched()
+{
+    QList<const Column *> out;
+    for (const Table t : {Table::Header, Table::Line})
+        for (const Column &c : columns())
+            if (c.table == t && c.search != Search::None)
+                out << &c;
+    return out;
+}
+
+QString searchLabel(const Column &c) { return c.searchLabel.isEmpty() ? c.label : c.searchLabel; }
+
+QList<const Column *> stateDetails()
+{
+    return columnsWhere([](const Column &c) { return !c.stateLabel.isEmpty(); });
 }
 
 QString boxName(const Column &c) { return c.editorName.isEmpty() ? QStringLiteral("Edit_") + c.field : c.editorName; }
@@ -724,14 +758,39 @@ QStringList printFields()
 
 const QList<GridColumn> &reportNoteList()
 {
-    static const QList<GridColumn> g = makeReportNoteList();
+    static const QList<GridColumn> g = Designed::reportNoteList();
     return g;
 }
 
-const QList<GridColumn> &reportDetails()
+const QList<GridColumn> &reportDetails() { return current().reportDetails; }
+
+const QList<GridColumn> &noteWindowList() { return current().noteWindowList; }
+
+const QList<GridColumn> &findList()
 {
-    static const QList<GridColumn> g = makeReportDetails();
+    static const QList<GridColumn> g = Designed::findList();
     return g;
+}
+
+QString termedTitle(const GridColumn &column, const QString &designed)
+{
+    const Column *c = column.termed ? columnOf(column) : nullptr;
+    const QString word = c && int(c->term) > 0 ? Settings::term(c->term) : QString();
+    if (word.isEmpty())
+        return {};
+    // The word alone is replaced where something follows it; a title already carrying the firm's word
+    // stays as it is.
+    if (!c->termFollow.isEmpty())
+        return Relabel::replaced(designed, c->caption.chopped(std::min(c->termFollow.size(), c->caption.size())), word);
+    return Relabel::title(designed, word);
+}
+
+bool isMoney(const QString &field)
+{
+    for (const Column &c : columns())
+        if (c.money && c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 const Column *columnOf(const GridColumn &column)

@@ -19,16 +19,20 @@ bool numberBoxEnabled(bool editMode, Entry entry, bool autoCode, bool allowEdit)
 
 const QStringList &copiedHeaderFields()
 {
-    static const QStringList f = NoteDescription::fields(NoteDescription::Table::Header,
-                                                         [](const NoteDescription::Column &c) { return c.copied; });
-    return f;
+    static NoteDescription::Kept<QStringList> f([] {
+        return NoteDescription::fields(NoteDescription::Table::Header,
+                                       [](const NoteDescription::Column &c) { return c.copied; });
+    });
+    return f.get();
 }
 
 const QStringList &copiedLineFields()
 {
-    static const QStringList f = NoteDescription::fields(NoteDescription::Table::Line,
-                                                         [](const NoteDescription::Column &c) { return c.copied; });
-    return f;
+    static NoteDescription::Kept<QStringList> f([] {
+        return NoteDescription::fields(NoteDescription::Table::Line,
+                                       [](const NoteDescription::Column &c) { return c.copied; });
+    });
+    return f.get();
 }
 
 SalesmanSource salesmanSource(const QString &row1091)

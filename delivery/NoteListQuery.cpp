@@ -1,5 +1,6 @@
 #include "delivery/NoteListQuery.h"
 
+#include "delivery/NoteDescription.h"
 #include "platform/db/SqlConventions.h"
 
 namespace NoteListQuery {
@@ -38,20 +39,18 @@ Statement build(const Conditions &c)
         addRange(where, st.binds, QStringLiteral("a.orderdate"), *c.orderDates, makeDrives);
     if (c.makeDates)
         addRange(where, st.binds, QStringLiteral("a.makedate"), *c.makeDates, both && !makeDrives);
-    addLike(where, st.binds, QStringLiteral("a.code"), c.code);
-    addLike(where, st.binds, QStringLiteral("a.clientcode"), c.clientCode);
-    addLike(where, st.binds, QStringLiteral("a.clientname"), c.clientName);
-    addLike(where, st.binds, QStringLiteral("a.tel"), c.tel);
-    addLike(where, st.binds, QStringLiteral("a.address"), c.address);
-    addLike(where, st.binds, QStringLiteral("a.contactman"), c.contact);
-    addLike(where, st.binds, QStringLiteral("a.handman"), c.salesman);
-
-    // Line conditions: the note is listed once when any of its lines matches them all.
+    // Header conditions on the note; line conditions: the note is listed once when any of its lines
+    // matches them all.
     QString lineWhere;
-    addLike(lineWhere, st.binds, QStringLiteral("b.itemcode"), c.itemCode);
-    addLike(lineWhere, st.binds, QStringLiteral("b.itemname"), c.itemName);
-    addLike(lineWhere, st.binds, QStringLiteral("b.spec"), c.spec);
-    addLike(lineWhere, st.binds, QStringLiteral("b.color"), c.colour);
+    QVariantList lineBinds;
+    for (const NoteDescription::Column *column : NoteDescription::searched()) {
+        const QString value = c.search.value(column->field);
+        if (column->table == NoteDescription::Table::Header)
+            addLike(where, st.binds, QStringLiteral("a.") + column->field, value);
+        else
+            addLike(lineWhere, lineBinds, QStringLiteral("b.") + column->field, value);
+    }
+    st.binds += lineBinds;
     if (!lineWhere.isEmpty())
         where += QStringLiteral(" and exists (select 1 from xsfh_content as b where b.mainform = a.code") + lineWhere
                  + QLatin1Char(')');

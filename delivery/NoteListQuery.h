@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/PeriodRange.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -13,9 +14,9 @@ struct Conditions
 {
     std::optional<PeriodRange::Range> orderDates; // nothing: any delivery date
     std::optional<PeriodRange::Range> makeDates;  // nothing: any make date
-    // Search boxes, in the order their conditions are added.
-    QString code, clientCode, clientName, tel, address, contact, salesman; // header columns
-    QString itemCode, itemName, spec, colour;                              // line columns
+    // What the search boxes hold, by note column (NoteDescription::searched(), whose order is the order
+    // the conditions are added in); an empty or missing value adds no condition.
+    QHash<QString, QString> search;
     bool printed = false, signedBack = false, paid = false, voided = false;
     // Only for the first list of a window: hide paid, signed-back, printed notes (rows 1083 to 1085).
     bool onlyUnpaid = false, onlyUnsigned = false, onlyUnprinted = false;

@@ -25,33 +25,36 @@ using NoteDescription::Written;
 // so saving an edited note never undoes a state another workstation set meanwhile.
 const QStringList &headerColumns()
 {
-    static const QStringList cols =
-        NoteDescription::fields(Table::Header, [](const Column &c) { return c.written == Written::Entry; });
-    return cols;
+    static NoteDescription::Kept<QStringList> cols([] {
+        return NoteDescription::fields(Table::Header, [](const Column &c) { return c.written == Written::Entry; });
+    });
+    return cols.get();
 }
 const QStringList &stateColumns()
 {
-    static const QStringList cols =
-        NoteDescription::fields(Table::Header, [](const Column &c) { return c.written == Written::State; });
-    return cols;
+    static NoteDescription::Kept<QStringList> cols([] {
+        return NoteDescription::fields(Table::Header, [](const Column &c) { return c.written == Written::State; });
+    });
+    return cols.get();
 }
 // Every line column but the row identity and the note number, which the save sets itself.
 const QStringList &lineColumns()
 {
-    static const QStringList cols =
-        NoteDescription::fields(Table::Line, [](const Column &c) { return c.written == Written::Entry; });
-    return cols;
+    static NoteDescription::Kept<QStringList> cols([] {
+        return NoteDescription::fields(Table::Line, [](const Column &c) { return c.written == Written::Entry; });
+    });
+    return cols.get();
 }
 bool isNumberColumn(const QString &c)
 {
-    static const QStringList nums = [] {
+    static NoteDescription::Kept<QStringList> nums([] {
         QStringList out;
         for (const Column &col : NoteDescription::columns())
             if (col.isNumber() && !out.contains(col.field))
                 out << col.field;
         return out;
-    }();
-    return nums.contains(c);
+    });
+    return nums.get().contains(c);
 }
 
 QString text(const QVariantMap &m, const QString &key) { return m.value(key).toString(); }

@@ -43,7 +43,7 @@ public:
     // The window's report data sets ("FSaleXSD_Report.fhrbb_kh" ... "FSaleXSD_Report.DZReport") in the
     // report engine's registry, with their fields, read from the open window (none open: no rows).
     static void registerReportData();
-    static const QStringList &reportDataNames();
+    static QStringList reportDataNames();
 
     // "统计(F1)": the current tab again.
     void runStatistics();

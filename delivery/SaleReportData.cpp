@@ -40,14 +40,11 @@ DataSet *dataSetOf(const SummaryTabs::Tab &tab)
 }
 } // namespace
 
-const QStringList &TFSaleXSD_Report::reportDataNames()
+QStringList TFSaleXSD_Report::reportDataNames()
 {
-    static const QStringList names = [] {
-        QStringList out;
-        for (const SummaryTabs::Tab &tab : SummaryTabs::all())
-            out << tab.reportData;
-        return out;
-    }();
+    QStringList names;
+    for (const SummaryTabs::Tab &tab : SummaryTabs::all())
+        names << tab.reportData;
     return names;
 }
 

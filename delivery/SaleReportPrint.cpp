@@ -74,8 +74,8 @@ void TFSaleXSD_Report::exportGrid(DBGrid *grid, const QString &title)
 
 void TFSaleXSD_Report::exportDetails()
 {
-    DataSet *customers = m_summaries.value(0);
-    const QString name = customers->isActive() && !customers->isEmpty()
+    DataSet *customers = m_summaries.value(SummaryTabs::tabOf(SummaryQueries::Summary::Customer));
+    const QString name = customers && customers->isActive() && !customers->isEmpty()
                              ? customers->value(QStringLiteral("clientname")).toString()
                              : QString();
     exportGrid(m_detailGrid, TabDetails->tabText(0) + u'(' + name + u')');
@@ -102,8 +102,9 @@ void TFSaleXSD_Report::exportAllDetails()
 
 void TFSaleXSD_Report::PrepareStatementReport()
 {
-    if (RzPageControl2->currentIndex() != 0)
-        RzPageControl2->setCurrentIndex(0); // runs the customer summary
+    const int customerTab = SummaryTabs::tabOf(SummaryQueries::Summary::Customer);
+    if (RzPageControl2->currentIndex() != customerTab)
+        RzPageControl2->setCurrentIndex(customerTab); // runs the customer summary
     LoginContext &ctx = LoginContext::instance();
     ctx.PrintName = QStringLiteral("[对账单]");
     // The period of the figures: the filter the last run built, which the statement query uses as well.
@@ -111,8 +112,8 @@ void TFSaleXSD_Report::PrepareStatementReport()
     vars.set(QStringLiteral("开始时间"), shortDate(m_filter.from));
     vars.set(QStringLiteral("截止时间"), shortDate(m_filter.to));
     vars.set(QStringLiteral("制单人"), ctx.CurUserName);
-    DataSet *customers = m_summaries.value(0);
-    const QVariant code = customers->isActive() && !customers->isEmpty()
+    DataSet *customers = m_summaries.value(customerTab);
+    const QVariant code = customers && customers->isActive() && !customers->isEmpty()
                               ? customers->value(QStringLiteral("clientcode"))
                               : QVariant(QString());
     try {

@@ -27,19 +27,22 @@
 #include <QTabWidget>
 #include <optional>
 
-using SummaryQueries::Summary;
-
 namespace {
 QString percent(const QVariant &v)
 {
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2).remove(QRegularExpression("\\.?0+$")) + u'%';
 }
 
+// Money columns: the summaries' money figures, as their entries give them, and the note columns the note
+// description calls amounts or prices.
 bool isMoneyField(const QString &name)
 {
-    static const QStringList money = {"zje",   "zcb",   "zlr", "SaleMoney", "总金额", "销售额", "成本额",  "毛利润",
-                                      "money", "price", "cbj", "cb",        "lr",     "Total",  "cbtotal", "lrtotal"};
-    return money.contains(name, Qt::CaseInsensitive) || SummaryQueries::monthNames().contains(name);
+    for (const SummaryTabs::Tab &tab : SummaryTabs::all())
+        for (const NoteDescription::GridColumn &c : tab.columns)
+            if (c.figure && c.footer == NoteDescription::Footer::Money
+                && c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+    return NoteDescription::isMoney(name);
 }
 
 void setTitle(DBGrid *grid, const QString &field, const std::function<QString(const QString &)> &title)
@@ -72,8 +75,9 @@ void TFSaleXSD_Report::openData(DataSet *ds, const SummaryQueries::Statement &st
 
 void TFSaleXSD_Report::runTab(int tab)
 {
-    if (tab < 0 || tab >= SummaryQueries::kSummaryCount)
+    if (tab < 0 || tab >= SummaryTabs::summaries().size())
         return;
+    const SummaryTabs::Tab &entry = *SummaryTabs::summaries().at(tab);
     BuildReportFilter();
     DataSet *ds = m_summaries.value(tab);
     {
@@ -83,7 +87,7 @@ void TFSaleXSD_Report::runTab(int tab)
         ScrollHandlerGuard noteGuard(*m_noteList, ScrollHandlerGuard::AttachOnly);
         try {
             SlowQueryWait wait(this, Database::con1());
-            openData(ds, SummaryQueries::summary(Summary(tab), m_filter));
+            openData(ds, SummaryQueries::summary(*entry.summary, m_filter));
         } catch (const DataSetError &e) {
             MessageService::error(this, e.message());
         }
@@ -92,12 +96,13 @@ void TFSaleXSD_Report::runTab(int tab)
     if (DBGrid *grid = m_summaryGrids.value(tab); grid && isVisible())
         grid->setFocus();
 
-    // The customer summary shows the customer's notes beside it; the others take the whole width.
+    // A summary whose row opens the note list (the customer summary) shows the notes beside it; the
+    // others take the whole width.
     const QList<int> sizes = m_topSplitter->sizes();
     const int total = sizes.value(0) + sizes.value(1);
-    if (tab == 0 && sizes.value(1) == 0)
+    if (entry.opensNoteList && sizes.value(1) == 0)
         m_topSplitter->setSizes({total * 45 / 100, total - total * 45 / 100});
-    else if (tab != 0 && sizes.value(1) != 0)
+    else if (!entry.opensNoteList && sizes.value(1) != 0)
         m_topSplitter->setSizes({total, 0});
 
     // The run has shown a page and refilled grids, which leave layout and paint requests for the next turn
@@ -146,7 +151,7 @@ void TFSaleXSD_Report::refreshDetails(int tab)
             std::optional<int> year;
             if (!empty)
                 year = ds->value(QStringLiteral("年份")).toInt();
-            openDetails(SummaryQueries::yearDetail(Summary(tab), m_filter, year, key));
+            openDetails(SummaryQueries::yearDetail(*entry.summary, m_filter, year, key));
             break;
         }
         case DetailBy::Day: {
@@ -404,6 +409,13 @@ void TFSaleXSD_Report::ApplyFieldCaptions()
     }
     for (const SummaryTabs::Tab &tab : SummaryTabs::all()) {
         DBGrid *grid = gridOf(tab);
+        // The note list and the detail list show note columns: the description says which take the word.
+        for (const NoteDescription::GridColumn &c : tab.columns)
+            if (c.termed && grid)
+                setTitle(grid, c.name, [&](const QString &designed) {
+                    const QString t = NoteDescription::termedTitle(c, designed);
+                    return t.isEmpty() ? designed : t;
+                });
         for (const SummaryTabs::Relabel &r : tab.relabels) {
             const QString t = Settings::term(r.term);
             if (t.isEmpty() || !grid)

@@ -73,7 +73,7 @@ void SaleXSDHeaderEditor::build(QWidget *window)
     g->setVerticalSpacing(3);
     // The boxes of the header columns, three to a row; the last one takes the rest of its row.
     const QList<const NoteDescription::Column *> boxes = NoteDescription::entered(NoteDescription::Table::Header);
-    int i = 0;
+    int place = 0; // three places to a row
     for (const NoteDescription::Column *f : boxes) {
         QWidget *editor = nullptr;
         switch (f->editor) {
@@ -107,15 +107,22 @@ void SaleXSDHeaderEditor::build(QWidget *window)
         l->setBuddy(editor);
         m_header.insert(f->field, editor);
         m_headerLabels.insert(f->field, l);
-        const int r = i / 3, c = (i % 3) * 2;
+        // A wide box (the remark) takes the rest of its row, a row of its own when only the last place is
+        // left; so does the last box.
+        const bool wide = f->wide || f == boxes.back();
+        if (f->wide && place % 3 == 2)
+            ++place;
+        const int r = place / 3, c = (place % 3) * 2;
         g->addWidget(l, r, c);
-        if (i == boxes.size() - 1)
+        if (wide) {
             g->addWidget(editor, r, c + 1, 1, 5 - c);
-        else
+            place = (r + 1) * 3;
+        } else {
             g->addWidget(editor, r, c + 1);
-        ++i;
+            ++place;
+        }
     }
-    const int wordsRow = (int(boxes.size()) + 2) / 3;
+    const int wordsRow = (place + 2) / 3;
     m_moneyWords = new QLineEdit(m_headerGroup);
     m_moneyWords->setObjectName(QStringLiteral("Edit_MoneyWords"));
     m_moneyWords->setReadOnly(true);
@@ -162,24 +169,16 @@ void SaleXSDHeaderEditor::buildDetails(QWidget *window)
     m_details = new QWidget(window);
     auto *details = new QGridLayout(m_details);
     details->setContentsMargins(0, 0, 0, 0);
-    struct Detail
-    {
-        const char *caption;
-        const char *field;
-    };
-    const Detail ds[] = {{"制单日期：", "makedate"}, {"制单人：", "username"}, {"签回人：", "shman"},
-                         {"签回日期：", "shrq"},     {"收款人：", "skman"},    {"收款日期：", "skrq"},
-                         {"作废人：", "zfman"},      {"作废日期：", "zfrq"}};
     int i = 0;
-    for (const Detail &d : ds) {
+    for (const NoteDescription::Column *d : NoteDescription::stateDetails()) {
         auto *e = new QLineEdit(m_details);
-        e->setObjectName(QStringLiteral("Detail_") + QString::fromLatin1(d.field));
+        e->setObjectName(QStringLiteral("Detail_") + d->field);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        auto *b = new LineEditBinding(e, m_list, QString::fromLatin1(d.field));
+        auto *b = new LineEditBinding(e, m_list, d->field);
         b->setAutoEdit(false);
-        QLabel *caption = label(QString::fromUtf8(d.caption), m_details);
-        caption->setObjectName(QStringLiteral("DetailLabel_") + QString::fromLatin1(d.field));
+        QLabel *caption = label(d->stateLabel, m_details);
+        caption->setObjectName(QStringLiteral("DetailLabel_") + d->field);
         details->addWidget(caption, i / 4, (i % 4) * 2);
         details->addWidget(e, i / 4, (i % 4) * 2 + 1);
         ++i;
@@ -404,18 +403,17 @@ bool SaleXSDHeaderEditor::focusField(const QString &field)
 
 void SaleXSDHeaderEditor::setMoneyWords(const QString &text) { m_moneyWords->setText(text); }
 
-void SaleXSDHeaderEditor::showStateDetails(bool signedBack, bool paid, bool voided)
+void SaleXSDHeaderEditor::showStateDetails(bool browsing)
 {
-    const struct
-    {
-        const char *man, *when;
-        bool shown;
-    } details[] = {{"shman", "shrq", signedBack}, {"skman", "skrq", paid}, {"zfman", "zfrq", voided}};
-    for (const auto &d : details)
-        for (const char *field : {d.man, d.when})
-            for (const char *prefix : {"Detail_", "DetailLabel_"})
-                if (QWidget *w = m_details->findChild<QWidget *>(QLatin1String(prefix) + QLatin1String(field)))
-                    w->setVisible(d.shown);
+    const bool note = m_list->isActive() && !m_list->isEmpty();
+    for (const NoteDescription::Column *d : NoteDescription::stateDetails()) {
+        if (d->stateFlag.isEmpty())
+            continue;
+        const bool shown = browsing && note && m_list->asBool(d->stateFlag);
+        for (const char *prefix : {"Detail_", "DetailLabel_"})
+            if (QWidget *w = m_details->findChild<QWidget *>(QLatin1String(prefix) + d->field))
+                w->setVisible(shown);
+    }
 }
 
 void SaleXSDHeaderEditor::applyTerms()

@@ -57,7 +57,7 @@ public:
     bool focusField(const QString &field);
     void setMoneyWords(const QString &text);
     // The signer, payer and voider details show only for a note in that state, and only while browsing.
-    void showStateDetails(bool signedBack, bool paid, bool voided);
+    void showStateDetails(bool browsing);
 
     // The firm's terms on the labels and the group, the key labels' style; the state boxes' colours.
     void applyTerms();

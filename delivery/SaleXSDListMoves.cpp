@@ -33,18 +33,8 @@ NoteListQuery::Conditions SaleXSDListPanel::conditions() const
     NoteListQuery::Conditions c;
     c.orderDates = m_orderPeriod->range();
     c.makeDates = m_makePeriod->range();
-    auto t = [this](const char *column) { return textOf(m_search.value(QString::fromLatin1(column))); };
-    c.code = t("code");
-    c.clientCode = t("clientcode");
-    c.clientName = t("clientname");
-    c.tel = t("tel");
-    c.address = t("address");
-    c.contact = t("contactman");
-    c.salesman = t("handman");
-    c.itemCode = t("itemcode");
-    c.itemName = t("itemname");
-    c.spec = t("spec");
-    c.colour = t("color");
+    for (auto it = m_search.cbegin(); it != m_search.cend(); ++it)
+        c.search.insert(it.key(), textOf(it.value()));
     c.printed = m_stateSearch[0]->isChecked();
     c.signedBack = m_stateSearch[1]->isChecked();
     c.paid = m_stateSearch[2]->isChecked();

@@ -91,26 +91,15 @@ void SaleXSDListPanel::buildSearchGroup(QWidget *window)
     auto *g = new QGridLayout(m_searchGroup);
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(3);
-    struct Box
-    {
-        const char *column;
-        const char *caption;
-        bool combo;
-    };
-    const Box boxes[] = {
-        {"code", "送货单号：", false},    {"clientcode", "客户编号：", true}, {"clientname", "客户名称：", true},
-        {"tel", "客户电话：", false},     {"address", "客户地址：", false},   {"contactman", "联 系 人：", false},
-        {"handman", "业 务 员：", false}, {"itemcode", "产品编号：", false},  {"itemname", "产品名称：", true},
-        {"spec", "规    格：", false},    {"color", "颜    色：", false},
-    };
+    // The search boxes of the note columns the description offers, six to a row.
     int i = 0;
-    for (const Box &b : boxes) {
-        const QString column = QString::fromLatin1(b.column);
+    for (const NoteDescription::Column *c : NoteDescription::searched()) {
+        const QString column = c->field;
         QWidget *editor;
-        if (b.combo) {
-            auto *c = SaleXSDWidgets::dropDown(m_searchGroup, QStringLiteral("Search_") + column);
-            c->setCurrentText(QString());
-            editor = c;
+        if (c->search == NoteDescription::Search::DropDown) {
+            auto *combo = SaleXSDWidgets::dropDown(m_searchGroup, QStringLiteral("Search_") + column);
+            combo->setCurrentText(QString());
+            editor = combo;
         } else {
             auto *e = new QLineEdit(m_searchGroup);
             e->setObjectName(QStringLiteral("Search_") + column);
@@ -118,7 +107,7 @@ void SaleXSDListPanel::buildSearchGroup(QWidget *window)
             editor = e;
         }
         editor->setMinimumWidth(90);
-        QLabel *l = label(QString::fromUtf8(b.caption), m_searchGroup);
+        QLabel *l = label(NoteDescription::searchLabel(*c), m_searchGroup);
         m_searchLabels.insert(column, l);
         m_search.insert(column, editor);
         g->addWidget(l, i / 6, (i % 6) * 2);
@@ -189,51 +178,30 @@ void SaleXSDListPanel::buildGrid(QWidget *window)
     m_grid = ReadOnlyGrid::make(window, QStringLiteral("DBGridEh3"), m_list);
     m_grid->setMultiSelect(true);
     m_grid->setShowRowNumbers(true);
-    // The list's own titles; `termed`: the title takes the firm's word of its note column.
-    struct Col
-    {
-        const char *field;
-        const char *title;
-        int chars;
-        bool visible;
-        bool termed;
-    };
-    const Col cols[] = {
-        {"clientcode", "客户编号", 10, false, true}, {"clientname", "客户名称", 16, true, true},
-        {"address", "客户地址", 20, false, true},    {"tel", "客户电话", 12, false, true},
-        {"code", "送货单号", 18, true, true},        {"orderdate", "送货日期", 10, true, true},
-        {"dy", "状态|打印", 4, true, false},         {"sh", "状态|签回", 4, true, false},
-        {"sk", "状态|收款", 4, true, false},         {"zf", "状态|作废", 4, true, false},
-        {"contactman", "联系人", 8, false, false},   {"payment", "结算方式", 8, true, true},
-        {"ExpressNo", "货运单号", 12, true, false},  {"Total", "单据金额", 12, true, false},
-        {"cbtotal", "成本额", 12, false, false},     {"lrtotal", "毛利润", 12, false, false},
-        {"username", "制单人", 8, false, false},     {"makedate", "制单日期", 18, true, false},
-        {"dyman", "打印人员", 8, true, true},        {"dyrq", "打印日期", 18, true, true},
-        {"shman", "签回人员", 8, true, false},       {"shrq", "签回日期", 18, true, false},
-        {"skman", "收款人员", 8, true, false},       {"skrq", "收款日期", 18, true, false},
-        {"zfman", "作废人员", 8, false, false},      {"zfrq", "作废日期", 18, false, false},
-        {"handman", "业务员", 8, true, true},        {"postname", "托运公司", 12, false, true},
-        {"bz", "发货备注", 20, false, true},         {"CarNumber", "送货车号", 10, false, true},
-        {"ContractNo", "合同号码", 12, true, true},  {"SignClient", "客签人员", 8, false, false},
-    };
     QList<DBGridColumn> columns;
-    for (const Col &c : cols) {
-        DBGridColumn col = DBGridColumn::make(QString::fromLatin1(c.field), QString::fromUtf8(c.title),
-                                              chars(m_grid, c.chars), c.visible);
-        if (c.termed)
-            m_termedTitles << col.fieldName;
-        const QString f = col.fieldName;
-        col.checkBox = f == QLatin1String("dy") || f == QLatin1String("sh") || f == QLatin1String("sk")
-                       || f == QLatin1String("zf");
+    for (const NoteDescription::GridColumn &c : NoteDescription::noteWindowList()) {
+        DBGridColumn col = DBGridColumn::make(c.name, c.title, chars(m_grid, c.chars), c.visible);
+        const NoteDescription::Column *described = NoteDescription::columnOf(c);
+        col.checkBox = described && described->value == NoteDescription::Value::Flag;
         if (col.checkBox)
             col.alignment = Qt::AlignCenter;
-        if (f == QLatin1String("clientname"))
+        switch (c.footer) {
+        case NoteDescription::Footer::Total:
             col.footers = {DBGridFooter::fixedText(QStringLiteral("合计："))};
-        else if (f == QLatin1String("code"))
+            break;
+        case NoteDescription::Footer::Count:
             col.footers = {DBGridFooter::count()};
-        else if (f == QLatin1String("Total") || f == QLatin1String("cbtotal") || f == QLatin1String("lrtotal")) {
+            break;
+        case NoteDescription::Footer::Sum:
+            col.footers = {DBGridFooter::sum()};
+            col.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            break;
+        case NoteDescription::Footer::Money:
             col.footers = {DBGridFooter::sum([](double v) { return Money::fromDoubleOrZero(v).toCurrencyText(); })};
             col.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            break;
+        case NoteDescription::Footer::None:
+            break;
         }
         columns << col;
     }
@@ -346,11 +314,10 @@ void SaleXSDListPanel::applyTerms()
         if (c && int(c->term) > 0)
             Relabel::apply(it.value(), Settings::term(c->term), c->termFollow + QStringLiteral("："));
     }
-    for (const QString &field : std::as_const(m_termedTitles)) {
-        const NoteDescription::Column *c = NoteDescription::find(Table::Header, field);
-        const int pos = m_grid->findColumn(field);
-        if (const QString word = c ? NoteDescription::firmWord(*c) : QString(); pos >= 0 && !word.isEmpty())
-            m_grid->setColumnTitleAt(pos, Relabel::title(QString(), word));
+    for (const NoteDescription::GridColumn &c : NoteDescription::noteWindowList()) {
+        const int pos = m_grid->findColumn(c.name);
+        if (const QString title = NoteDescription::termedTitle(c, c.title); pos >= 0 && !title.isEmpty())
+            m_grid->setColumnTitleAt(pos, title);
     }
     if (const QString t = Settings::term(Settings::Term::DeliveryNote); !t.isEmpty())
         m_tabs->setTabText(0, t + QStringLiteral("列表"));

@@ -90,7 +90,6 @@ private:
     QMenu *m_menu = nullptr;
     QHash<QString, QWidget *> m_search;      // by the list column searched
     QHash<QString, QLabel *> m_searchLabels; // by column
-    QStringList m_termedTitles;              // list columns whose title takes the firm's word
     QDateEdit *m_orderFrom = nullptr, *m_orderTo = nullptr, *m_makeFrom = nullptr, *m_makeTo = nullptr;
     TPeriodButton *m_orderPeriod = nullptr, *m_makePeriod = nullptr;
     QCheckBox *m_stateSearch[4] = {};

@@ -83,8 +83,7 @@ void TFSaleXSD::wireSaveAndStates()
         for (const auto &s : states)
             act(s.action)->setText(NoteStates::caption(s.command, f));
         // The signer, payer and voider details show only for a note in that state.
-        const bool browse = !isEditing();
-        m_header->showStateDetails(browse && f.signedBack, browse && f.paid, browse && f.voided);
+        m_header->showStateDetails(!isEditing());
         m_modes->refresh();
     };
     connect(m_moreMenu, &QMenu::aboutToShow, this, refreshCaptions);

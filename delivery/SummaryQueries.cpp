@@ -104,15 +104,44 @@ QString Filter::clause() const { return QStringLiteral(" and a.orderdate >= ? an
 
 QVariantList Filter::binds() const { return {Sql::dateText(from), Sql::dateText(to.addDays(1))}; }
 
+namespace {
+// Each summary by the name the summary-tab table gives it.
+const QList<QPair<QString, Summary>> &summaryNames()
+{
+    static const QList<QPair<QString, Summary>> names = {{"customer", Summary::Customer},
+                                                         {"product", Summary::Product},
+                                                         {"salesman", Summary::Salesman},
+                                                         {"vehicle", Summary::Vehicle},
+                                                         {"customerYear", Summary::CustomerYear},
+                                                         {"salesmanYear", Summary::SalesmanYear},
+                                                         {"daily", Summary::Daily},
+                                                         {"monthly", Summary::Monthly}};
+    return names;
+}
+} // namespace
+
 std::optional<Summary> summaryNamed(const QString &name)
 {
-    // In the order of Summary.
-    static const QStringList names = {"customer",     "product",      "salesman", "vehicle",
-                                      "customerYear", "salesmanYear", "daily",    "monthly"};
-    const qsizetype at = names.indexOf(name);
-    if (at < 0)
-        return std::nullopt;
-    return Summary(at);
+    for (const auto &[n, s] : summaryNames())
+        if (n == name)
+            return s;
+    return std::nullopt;
+}
+
+QString nameOf(Summary s)
+{
+    for (const auto &[n, x] : summaryNames())
+        if (x == s)
+            return n;
+    return {};
+}
+
+QList<Summary> allSummaries()
+{
+    QList<Summary> out;
+    for (const auto &named : summaryNames())
+        out << named.second;
+    return out;
 }
 
 Statement summary(Summary s, const Filter &f)

@@ -35,13 +35,17 @@ struct Filter
     QVariantList binds() const;
 };
 
-// The summaries in tab order.
+// The summary statements this file holds. Which tabs show them, and in what order, is the summary-tab
+// table's business (SummaryTabs): nothing here depends on the order of the values.
 enum class Summary { Customer, Product, Salesman, Vehicle, CustomerYear, SalesmanYear, Daily, Monthly };
-inline constexpr int kSummaryCount = 8;
 
 Statement summary(Summary s, const Filter &f);
 // The summary an entry of the summary-tab table names ("customer" ... "monthly"), or none.
 std::optional<Summary> summaryNamed(const QString &name);
+// The name of a summary, as the summary-tab table spells it.
+QString nameOf(Summary s);
+// Every summary this file has a statement for.
+QList<Summary> allSummaries();
 
 // Commission schemes of the salesman pick list.
 inline const QString kTurnoverScheme = QStringLiteral("营业额");

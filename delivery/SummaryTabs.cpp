@@ -4,7 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <algorithm>
+#include <memory>
 
 static void loadSummaryTabsResource() { Q_INIT_RESOURCE(summarytabs); }
 
@@ -60,6 +62,7 @@ Tab readTab(const QJsonObject &o, QStringList &problems)
 {
     Tab t;
     t.name = o.value("name").toString();
+    t.statementName = o.value("summary").toString(t.name);
     auto fault = [&](const QString &what) { problems << t.name + QStringLiteral(": ") + what; };
     t.sheet = o.value("sheet").toString();
     t.caption = o.value("caption").toString();
@@ -117,17 +120,21 @@ Tab readTab(const QJsonObject &o, QStringList &problems)
     return t;
 }
 
-Table read()
+QByteArray deliveredText()
 {
     loadSummaryTabsResource();
+    QFile file(kFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Table read(const QByteArray &json)
+{
     Table table;
     QStringList problems;
-    QFile file(kFile);
     QJsonParseError error{};
-    const QJsonDocument doc =
-        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (doc.isNull())
-        problems << kFile + QStringLiteral(": ") + (file.isOpen() ? error.errorString() : file.errorString());
+        problems << kFile + QStringLiteral(": ") + error.errorString();
     for (const QJsonValue &v : doc.object().value("tabs").toArray())
         table.tabs << readTab(v.toObject(), problems);
 
@@ -142,37 +149,50 @@ Table read()
     for (const QString &n : named)
         if (std::none_of(table.tabs.cbegin(), table.tabs.cend(), [&](const Tab &t) { return t.name == n; }))
             problems << QStringLiteral("no entry ") + n;
-    int position = 0;
+    QSet<QString> names;
+    for (const Tab &t : std::as_const(table.tabs)) {
+        if (names.contains(t.name))
+            problems << t.name + QStringLiteral(": named twice");
+        names.insert(t.name);
+    }
+    QList<SummaryQueries::Summary> shown;
     for (Tab &t : table.tabs) {
         if (named.contains(t.name))
             continue;
-        t.summary = SummaryQueries::summaryNamed(t.name);
+        t.summary = SummaryQueries::summaryNamed(t.statementName);
         if (!t.summary)
-            problems << t.name + QStringLiteral(": no such summary in SummaryQueries");
-        else if (int(*t.summary) != position)
-            problems << t.name + QStringLiteral(": out of the summaries' order");
-        ++position;
+            problems << t.name + QStringLiteral(": no such summary in SummaryQueries: ") + t.statementName;
+        else
+            shown << *t.summary;
     }
-    if (position != SummaryQueries::kSummaryCount)
-        problems << QStringLiteral("%1 summary tabs, SummaryQueries has %2")
-                        .arg(position)
-                        .arg(SummaryQueries::kSummaryCount);
+    for (SummaryQueries::Summary s : SummaryQueries::allSummaries())
+        if (!shown.contains(s))
+            problems << QStringLiteral("no tab shows the summary ") + SummaryQueries::nameOf(s);
     table.problems = problems.join(QLatin1Char('\n'));
     return table;
 }
 
+std::unique_ptr<Table> &current()
+{
+    static std::unique_ptr<Table> t;
+    return t;
+}
+
+void install(const QByteArray &json)
+{
+    // The summaries point into the table where it stays.
+    auto t = std::make_unique<Table>(read(json));
+    for (const Tab &x : t->tabs)
+        if (x.summary)
+            t->summaries << &x;
+    current() = std::move(t);
+}
+
 const Table &table()
 {
-    static Table t = read();
-    // The summaries point into the table where it stays.
-    static const bool linked = [] {
-        for (const Tab &x : t.tabs)
-            if (x.summary)
-                t.summaries << &x;
-        return true;
-    }();
-    Q_UNUSED(linked);
-    return t;
+    if (!current())
+        install(deliveredText());
+    return *current();
 }
 
 // The window cannot be built without its named entries; the table travels inside the program, so their
@@ -197,6 +217,15 @@ const QList<Tab> &all() { return table().tabs; }
 
 const QList<const Tab *> &summaries() { return table().summaries; }
 
+int tabOf(SummaryQueries::Summary summary)
+{
+    const QList<const Tab *> &tabs = summaries();
+    for (int i = 0; i < tabs.size(); ++i)
+        if (tabs.at(i)->summary == summary)
+            return i;
+    return -1;
+}
+
 const Tab *named(const QString &name)
 {
     for (const Tab &t : all())
@@ -212,5 +241,15 @@ const Tab &details() { return required(QStringLiteral("details")); }
 const Tab &statement() { return required(QStringLiteral("statement")); }
 
 QString problems() { return table().problems; }
+
+QByteArray deliveredTable() { return deliveredText(); }
+
+QString useTable(const QByteArray &json)
+{
+    install(json);
+    return problems();
+}
+
+void useDeliveredTable() { install(deliveredText()); }
 
 } // namespace SummaryTabs

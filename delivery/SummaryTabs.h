@@ -14,15 +14,17 @@
 //
 // The table is resources/summarytabs/summarytabs.json, carried inside the program. Per entry:
 //   name        the entry's name; "noteList", "details" and "statement" are the named entries, every
-//               other entry is a summary tab, shown in the file's order (its name is the summary's name
-//               in SummaryQueries, which holds its statement)
+//               other entry is a summary tab, shown in the file's order: the file is the one list of the
+//               tabs, and everything that goes through the tabs takes them from here
+//   summary     the statement's name in SummaryQueries (default: the entry's name)
 //   sheet, caption, query, grid
 //               object names of the tab page, the data set and the grid, and the tab's caption
 //   reportData  the data set's name for layouts ("FSaleXSD_Report." + reportData)
 //   columns     grid columns [field, title, width, footer], footer one of none, total ("合计："), count,
 //               sum, money; the note list and the detail list take theirs from the note description
 //   detail      how a row picks the detail list: {"by": customer | note | product | salesman | vehicle |
-//               year | day | month, "field": the row's value, "noteList": the row also opens the note list}
+//               year | day | month, "field": the row's value, "noteList": the row also opens the note list,
+//               which the tab then shows beside its grid}
 //   filter      the fields the tab's "过滤" offers and its default field
 //   buttons     objectNames of the preview, print, design and (when there is a chart) chart buttons
 //   layout, chart
@@ -34,10 +36,12 @@
 //   relabel     {"caption": [term, suffix]: the tab's caption becomes the firm's term + suffix;
 //                "columns": [[term, field] or [term, field, word]]: the column's title becomes the term,
 //                or the word in it is replaced by the term}; terms are the firm's term positions
-//               (Settings::Term)
+//               (Settings::Term). The note list's and the detail list's note columns take the firm's
+//               words as the note description says (GridColumn::termed), not from here
 //
-// Adding a summary tab: one entry here, its statement in SummaryQueries (a Summary, its name, its
-// statement) and, for a delivered layout, its printed design in the entry (then run the tool).
+// Adding a summary tab: one entry here in the place the tab should take and, for a new statement, the
+// statement in SummaryQueries (a Summary, its name, its statement); for a delivered layout, its printed
+// design in the entry (then run the tool).
 namespace SummaryTabs {
 
 // How the current row of an entry chooses the lines of the detail list.
@@ -59,6 +63,7 @@ struct Relabel
 struct Tab
 {
     QString name;
+    QString statementName; // the summary's name in SummaryQueries
     QString sheet;
     QString caption;
     QString query;
@@ -94,11 +99,21 @@ const QList<const Tab *> &summaries();
 const Tab &noteList();
 const Tab &details();
 const Tab &statement();
+// The tab of the first summary tab that shows `summary`, or -1.
+int tabOf(SummaryQueries::Summary summary);
 // The entry named `name`, or nullptr.
 const Tab *named(const QString &name);
 
 // Reading the table: what is wrong with it (empty when nothing is). The table travels inside the
 // program, so a fault is the build's, found by the tests.
 QString problems();
+
+// The table as delivered, as text.
+QByteArray deliveredTable();
+// Trying out a changed table (a test's own copy): the program reads `json` from now on, until
+// useDeliveredTable(). Returns what is wrong with it. Entries handed out before are gone: windows built
+// over the former table must be closed first.
+QString useTable(const QByteArray &json);
+void useDeliveredTable();
 
 } // namespace SummaryTabs

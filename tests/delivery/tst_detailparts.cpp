@@ -1,6 +1,7 @@
 #include "delivery/SaleReport.h"
 #include "delivery/SaleReportSums.h"
 #include "delivery/SummaryQueries.h"
+#include "delivery/SummaryTabs.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/ParallelReads.h"
@@ -157,7 +158,7 @@ void TestDetailParts::windowShowsTheSameEitherWay()
         TFSaleXSD_Report w(nullptr);
         w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
         w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
-        w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(7);
+        w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Monthly));
         QVERIFY(!w.detailsComplete());
         DBGrid *grid = w.detailGrid();
         QStringList &out = shown[forced == 1 ? 0 : 1];
@@ -192,7 +193,7 @@ void TestDetailParts::openTransactionReadsOnItsOwnConnection()
     TFSaleXSD_Report w(nullptr);
     w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
     w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
-    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(7);
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Monthly));
     DBGrid *grid = w.detailGrid();
     QCOMPARE(grid->footerText(0, grid->findColumn("OrderDate")), QStringLiteral("585"));
     QCOMPARE(grid->footerText(0, grid->findColumn("money")), QStringLiteral("￥1,512.60"));

@@ -96,6 +96,8 @@ private slots:
     void saveWritesEveryEnteredColumn();
     void copiedAndPrintedColumns();
     void reportGrids();
+    void reportGridsTakeTheFirmsWords_data();
+    void reportGridsTakeTheFirmsWords();
     void noteWindowGrids();
     void noteWindowEntryFollowsDescription();
 };
@@ -240,11 +242,11 @@ void TestNoteDescription::copiedAndPrintedColumns()
     // Each name is the column selected at its place, with its table's alias where both tables have it.
     for (int i = 0; i < fields.size(); ++i) {
         const Column *c = NoteDescription::printedColumns().at(i);
-        QVERIFY2(c->printAt > 0, qPrintable(fields.at(i)));
+        QVERIFY2(c->printed, qPrintable(fields.at(i)));
         QCOMPARE(q.record().fieldName(i).toLower(), c->field.toLower());
         const bool shared =
             NoteDescription::sharedFields().contains(c->field)
-            && NoteDescription::find(c->table == Table::Header ? Table::Line : Table::Header, c->field)->printAt > 0;
+            && NoteDescription::find(c->table == Table::Header ? Table::Line : Table::Header, c->field)->printed;
         QCOMPARE(fields.at(i), shared ? (c->table == Table::Header ? "a." : "b.") + c->field : c->field);
     }
 }
@@ -257,6 +259,70 @@ void TestNoteDescription::reportGrids()
     TFSaleXSD_Report w(nullptr);
     checkGrid(w.findChild<DBGrid *>(QStringLiteral("DBGridEh5")), NoteDescription::reportNoteList());
     checkGrid(w.findChild<DBGrid *>(QStringLiteral("DBGridEh2")), NoteDescription::reportDetails());
+}
+
+void TestNoteDescription::reportGridsTakeTheFirmsWords_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("title"); // with every built-in word replaced by "W" and its position
+    QTest::newRow("details, note number") << "DBGridEh2"
+                                          << "mainform"
+                                          << "W002号";
+    QTest::newRow("details, phone") << "DBGridEh2"
+                                    << "Tel"
+                                    << "W003电话";
+    QTest::newRow("details, payment") << "DBGridEh2"
+                                      << "Payment"
+                                      << "W026";
+    QTest::newRow("details, line remark") << "DBGridEh2"
+                                          << "b.Bz"
+                                          << "W019";
+    QTest::newRow("details, note remark") << "DBGridEh2"
+                                          << "a.Bz"
+                                          << "W023";
+    QTest::newRow("details, fifth custom field") << "DBGridEh2"
+                                                 << "Custom5"
+                                                 << "W032";
+    QTest::newRow("details, amount keeps its word") << "DBGridEh2"
+                                                    << "money"
+                                                    << "金额";
+    QTest::newRow("details, maker keeps its word") << "DBGridEh2"
+                                                   << "UserName"
+                                                   << "制单人";
+    QTest::newRow("details, signer keeps its word") << "DBGridEh2"
+                                                    << "ShMan"
+                                                    << "签回人员";
+    QTest::newRow("note list, note number") << "DBGridEh5"
+                                            << "code"
+                                            << "W002号";
+    QTest::newRow("note list, delivery date") << "DBGridEh5"
+                                              << "orderdate"
+                                              << "W008";
+    QTest::newRow("note list, maker keeps its word") << "DBGridEh5"
+                                                     << "username"
+                                                     << "制单人";
+    QTest::newRow("note list, figure") << "DBGridEh5"
+                                       << "zje"
+                                       << "单据金额";
+}
+
+void TestNoteDescription::reportGridsTakeTheFirmsWords()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, field);
+    QFETCH(QString, title);
+    TestFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.errorString()));
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec(QStringLiteral("Update tSysField Set fNameB = 'W' || fCode")));
+    TFSaleXSD_Report w(nullptr);
+    w.ApplyFieldCaptions();
+    const DBGrid *g = w.findChild<DBGrid *>(grid);
+    QVERIFY(g);
+    const int pos = g->findColumn(field);
+    QVERIFY2(pos >= 0, qPrintable(field));
+    QCOMPARE(g->columnAt(pos).title, title);
 }
 
 void TestNoteDescription::noteWindowGrids()

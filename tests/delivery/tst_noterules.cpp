@@ -1,3 +1,4 @@
+#include "delivery/NoteDescription.h"
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NoteLineMath.h"
 #include "delivery/NoteListQuery.h"
@@ -154,15 +155,15 @@ void TestNoteRules::listQuery()
     else if (what == "void")
         c.voided = true;
     else if (what == "code")
-        c.code = "1";
+        c.search.insert("code", "1");
     else if (what == "item")
-        c.itemCode = "P-10";
+        c.search.insert("itemcode", "P-10");
     else if (what == "printed")
         c.printed = true;
     else if (what == "unprinted")
         c.onlyUnprinted = true;
     else if (what == "blank")
-        c.clientName = " ";
+        c.search.insert("clientname", " ");
     QCOMPARE(listed(f, c), expected);
 }
 
@@ -171,12 +172,12 @@ void TestNoteRules::listQueryBindsTypedText()
     TestFixture f;
     QVERIFY(addNote(f, "O'Brien-1", "C1", "2026-12-01 00:00:00"));
     NoteListQuery::Conditions c;
-    c.code = "O'Brien";
-    c.itemName = "x') or 1=1 --";
+    c.search.insert("code", "O'Brien");
+    c.search.insert("itemname", "x') or 1=1 --");
     const auto st = NoteListQuery::build(c);
     QVERIFY(!st.sql.contains("O'Brien"));
     QCOMPARE(listed(f, c), QStringList{});
-    c.itemName.clear();
+    c.search.remove("itemname");
     QCOMPARE(listed(f, c), QStringList{"O'Brien-1"});
 }
 
@@ -390,12 +391,22 @@ void TestNoteRules::numberBox()
 
 void TestNoteRules::copyFields()
 {
+    // The copy takes what the description marks as copied, of each table, and never the note's number,
+    // its dates or its remarks.
+    for (const auto table : {NoteDescription::Table::Header, NoteDescription::Table::Line}) {
+        const bool header = table == NoteDescription::Table::Header;
+        const QStringList copied = header ? NoteHeaderRules::copiedHeaderFields() : NoteHeaderRules::copiedLineFields();
+        QStringList described;
+        for (const NoteDescription::Column &c : NoteDescription::columns())
+            if (c.table == table && c.copied)
+                described << c.field;
+        QCOMPARE(copied, described);
+    }
     const QStringList header = NoteHeaderRules::copiedHeaderFields();
-    QCOMPARE(header.size(), 11);
     QVERIFY(header.contains("ExpressNo") && header.contains("ContractNo"));
     QVERIFY(!header.contains("bz") && !header.contains("code") && !header.contains("orderdate"));
     const QStringList lines = NoteHeaderRules::copiedLineFields();
-    QCOMPARE(lines.size(), 12);
+    QVERIFY(lines.contains("itemcode") && lines.contains("countt") && lines.contains("money"));
     for (const char *kept : {"bz", "OrderNo", "TypeName", "Custom1", "Custom5", "mainform", "sid"})
         QVERIFY2(!lines.contains(kept), kept);
 }

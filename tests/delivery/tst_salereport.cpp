@@ -3,6 +3,7 @@
 #include "delivery/SaleReportSums.h"
 #include "delivery/SaleReportWait.h"
 #include "delivery/SummaryQueries.h"
+#include "delivery/SummaryTabs.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
@@ -353,8 +354,8 @@ void TestSaleReport::productDetailOfAShortPeriod()
     TFSaleXSD_Report w(nullptr);
     w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
     w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 1));
-    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(1);
-    QCOMPARE(w.summaryData(1)->value("itemcode").toString(), QStringLiteral("P1"));
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Product));
+    QCOMPARE(w.summaryData(SummaryTabs::tabOf(Summary::Product))->value("itemcode").toString(), QStringLiteral("P1"));
     QCOMPARE(w.productDrive(QStringLiteral("P1")), SummaryQueries::Drive::Period);
     QCOMPARE(w.productDrive(QStringLiteral("P2")), SummaryQueries::Drive::Key);
     QStringList notes;
@@ -419,10 +420,8 @@ void TestSaleReport::pageReadsLinesByNumber()
 void TestSaleReport::summaryPlans_data()
 {
     QTest::addColumn<Statement>("statement");
-    static const char *const names[] = {"customer",         "product",          "salesman", "vehicle",
-                                        "customer by year", "salesman by year", "daily",    "monthly"};
-    for (int s = 0; s < SummaryQueries::kSummaryCount; ++s)
-        QTest::newRow(names[s]) << SummaryQueries::summary(Summary(s), march());
+    for (const SummaryTabs::Tab *tab : SummaryTabs::summaries())
+        QTest::newRow(qPrintable(tab->name)) << SummaryQueries::summary(*tab->summary, march());
 }
 
 void TestSaleReport::summaryPlans()
@@ -504,7 +503,7 @@ void TestSaleReport::detailTotalsAddExactly()
     TFSaleXSD_Report w(nullptr);
     w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
     w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
-    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(7);
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Monthly));
     DBGrid *grid = w.detailGrid();
     auto footer = [grid](const char *field) {
         return grid->footerText(0, grid->findColumn(QString::fromLatin1(field)));
@@ -617,7 +616,7 @@ void TestSaleReport::windowRunsTabsAndFollowsRows()
     // Selecting a tab runs it; the pickers changed meanwhile are read again.
     w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 1, 1));
     w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 12, 31));
-    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(7);
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Monthly));
     auto *month = w.findChild<DataSet *>("Qry_EveryMonthLR");
     QCOMPARE(month->recordCount(), 2);
     QCOMPARE(month->value("月份").toString(), QStringLiteral("2026年03月"));
@@ -627,7 +626,7 @@ void TestSaleReport::windowRunsTabsAndFollowsRows()
     QCOMPARE(w.reportFilter().to, QDate(2026, 12, 31));
 
     // The statement is the customer's lines in the period of the figures.
-    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(2);
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Salesman));
     w.PrepareStatementReport();
     QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), 0);
     QCOMPARE(w.statementData()->recordCount(), 2);
@@ -654,7 +653,8 @@ void TestSaleReport::detailsReadPageByPage()
     QTabBar *tabs = w.findChild<QTabWidget *>("RzPageControl2")->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(7).center());
     QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), 7);
-    QCOMPARE(w.summaryData(7)->value("月份").toString(), QStringLiteral("2026年03月"));
+    QCOMPARE(w.summaryData(SummaryTabs::tabOf(Summary::Monthly))->value("月份").toString(),
+             QStringLiteral("2026年03月"));
 
     DBGrid *grid = w.detailGrid();
     auto footer = [grid](const char *field) {
@@ -684,10 +684,11 @@ void TestSaleReport::detailsReadPageByPage()
     QCOMPARE(w.details()->currentRow(), 3);
 
     // The next month, chosen with the keys: its one line.
-    DBGrid *months = w.summaryGrid(7);
+    DBGrid *months = w.summaryGrid(SummaryTabs::tabOf(Summary::Monthly));
     months->setFocus();
     QTest::keyClick(months, Qt::Key_Down);
-    QCOMPARE(w.summaryData(7)->value("月份").toString(), QStringLiteral("2026年04月"));
+    QCOMPARE(w.summaryData(SummaryTabs::tabOf(Summary::Monthly))->value("月份").toString(),
+             QStringLiteral("2026年04月"));
     QVERIFY(w.detailsComplete());
     QCOMPARE(w.details()->recordCount(), 1);
     QCOMPARE(footer("OrderDate"), QStringLiteral("1"));
@@ -726,7 +727,7 @@ void TestSaleReport::stateBoxPressUnticksOthers()
     QVERIFY(!w.findChild<QCheckBox *>("CheckBox2")->isChecked());
     QVERIFY(!w.findChild<QCheckBox *>("CheckBox3")->isChecked());
     // The release ran the current tab with the printed notes only.
-    QCOMPARE(w.summaryData(0)->value("zje").toDouble(), 50.0);
+    QCOMPARE(w.summaryData(SummaryTabs::tabOf(Summary::Customer))->value("zje").toDouble(), 50.0);
 }
 
 void TestSaleReport::refreshStaysAttachedAfterError()
@@ -735,16 +736,16 @@ void TestSaleReport::refreshStaysAttachedAfterError()
     QVERIFY(addNotes(f));
     TFSaleXSD_Report w(nullptr);
     QVERIFY(f.exec("Alter Table xsfh_content Rename To xsfh_content_away"));
-    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(1);
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Product));
     QVERIFY(!f.messages().texts().isEmpty());
-    QVERIFY(w.summaryData(1)->isAfterScrollAttached());
+    QVERIFY(w.summaryData(SummaryTabs::tabOf(Summary::Product))->isAfterScrollAttached());
     QVERIFY(w.noteList()->isAfterScrollAttached());
     QVERIFY(f.exec("Alter Table xsfh_content_away Rename To xsfh_content"));
     w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
     w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
     w.runStatistics();
-    QCOMPARE(w.summaryData(1)->recordCount(), 2);
-    w.summaryData(1)->setCurrentRow(1);
+    QCOMPARE(w.summaryData(SummaryTabs::tabOf(Summary::Product))->recordCount(), 2);
+    w.summaryData(SummaryTabs::tabOf(Summary::Product))->setCurrentRow(1);
     QCOMPARE(w.details()->value("mainform").toString(), QStringLiteral("N2"));
 }
 
@@ -826,7 +827,7 @@ void TestSaleReport::summaryLayouts()
     QVERIFY2(shown.contains(QStringLiteral("C1")), qPrintable(shown.join('|')));
     QCOMPARE(LoginContext::instance().PrintName, QStringLiteral("[客户销售报表]"));
     QCOMPARE(ReportVariables::global().value("截止时间").toString(), QStringLiteral("2026-03-31"));
-    QVERIFY(w.summaryData(0)->isAfterScrollAttached());
+    QVERIFY(w.summaryData(SummaryTabs::tabOf(Summary::Customer))->isAfterScrollAttached());
     QCOMPARE(w.details()->recordCount(), 2);
     // The chart has a layout of its own.
     click("ToolButton63");
@@ -853,7 +854,7 @@ void TestSaleReport::statements()
 
         w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
         w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
-        w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(3);
+        w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Vehicle));
         QStringList shown;
         f.messages().setModalHandler([&](QDialog *) {
             for (const auto &page : main.RMReport1->prepared().pages)
@@ -915,23 +916,26 @@ void TestSaleReport::termsAndMonthColours()
     main.SysFields().assign(terms); // position 1 first
     TFSaleXSD_Report w(nullptr);
     auto title = [](DBGrid *g, const char *field) { return g->columnAt(g->findColumn(field)).title; };
-    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->tabText(0), QStringLiteral("单据销售汇总表"));
-    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->tabText(5), QStringLiteral("车辆年度汇总表"));
-    QCOMPARE(title(w.summaryGrid(0), "clientname"), QStringLiteral("单位名称"));
-    QCOMPARE(title(w.summaryGrid(4), "客户名称"), QStringLiteral("单位名称"));
+    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->tabText(SummaryTabs::tabOf(Summary::Customer)),
+             QStringLiteral("单据销售汇总表"));
+    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->tabText(SummaryTabs::tabOf(Summary::SalesmanYear)),
+             QStringLiteral("车辆年度汇总表"));
+    QCOMPARE(title(w.summaryGrid(SummaryTabs::tabOf(Summary::Customer)), "clientname"), QStringLiteral("单位名称"));
+    QCOMPARE(title(w.summaryGrid(SummaryTabs::tabOf(Summary::CustomerYear)), "客户名称"), QStringLiteral("单位名称"));
     QCOMPARE(title(w.detailGrid(), "Tel"), QStringLiteral("单据电话"));
     QCOMPARE(title(w.detailGrid(), "OrderDate"), QStringLiteral("日期"));
     QCOMPARE(w.findChild<QLabel *>("Label1")->text(), QStringLiteral("日 期："));
 
     w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 1, 1));
     w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 12, 31));
-    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(4);
-    DBGrid *grid = w.summaryGrid(4);
+    w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::CustomerYear));
+    DBGrid *grid = w.summaryGrid(SummaryTabs::tabOf(Summary::CustomerYear));
     QAbstractItemModel *m = grid->sourceModel();
     auto colour = [&](const char *field) {
         return m->index(0, grid->logicalColumnAt(grid->findColumn(field))).data(Qt::ForegroundRole).value<QColor>();
     };
-    QCOMPARE(w.summaryData(4)->valueAt(0, "客户名称").toString(), QStringLiteral("乙's"));
+    QCOMPARE(w.summaryData(SummaryTabs::tabOf(Summary::CustomerYear))->valueAt(0, "客户名称").toString(),
+             QStringLiteral("乙's"));
     QCOMPARE(colour("四月"), QColor(Qt::blue));
     QCOMPARE(colour("三月"), QColor(Qt::red));
 }
@@ -944,8 +948,9 @@ void TestSaleReport::closingLogsAndSavesLayouts()
     {
         TFSaleXSD_Report w(nullptr);
         w.show();
-        QVERIFY(w.summaryData(0)->isActive()); // the first show runs the customer summary
-        w.summaryGrid(0)->setColumnWidthAt(1, 333);
+        QVERIFY(w.summaryData(SummaryTabs::tabOf(Summary::Customer))
+                    ->isActive()); // the first show runs the customer summary
+        w.summaryGrid(SummaryTabs::tabOf(Summary::Customer))->setColumnWidthAt(1, 333);
         w.action("Act_esc")->trigger();
         QVERIFY(!w.isVisible());
     }
@@ -954,7 +959,7 @@ void TestSaleReport::closingLogsAndSavesLayouts()
                  .toInt(),
              1);
     TFSaleXSD_Report again(nullptr);
-    QCOMPARE(again.summaryGrid(0)->columnAt(1).width, 333);
+    QCOMPARE(again.summaryGrid(SummaryTabs::tabOf(Summary::Customer))->columnAt(1).width, 333);
 }
 
 QTEST_MAIN(TestSaleReport)

@@ -1,5 +1,8 @@
 // The note window driven from the keyboard: what is typed is saved at once by F6 or the 存盘 button,
 // Enter walks the line grid, the line commands follow the mode, and the drop-downs offer their records.
+#include "delivery/NoteDescription.h"
+#include "delivery/NoteHeaderRules.h"
+#include "delivery/NotePrintData.h"
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -12,9 +15,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -241,6 +247,7 @@ private slots:
     void escClosesOnlyTheList();
     void refusedScanIsReplaced_data();
     void refusedScanIsReplaced();
+    void columnAddedToTheDescription();
 
 private:
     std::unique_ptr<TestFixture> m_fx;
@@ -958,6 +965,97 @@ void TestSaleXSDEntry::refusedScanIsReplaced()
     for (int r = 0; r < l->recordCount(); ++r)
         lines << l->valueAt(r, "itemcode").toString();
     QCOMPARE(lines, products);
+}
+
+namespace {
+// Where a widget sits in a grid layout: row, column, columns spanned.
+QList<int> placeOf(QGridLayout *layout, QWidget *w)
+{
+    int row = -1, column = -1, rows = 0, columns = 0;
+    layout->getItemPosition(layout->indexOf(w), &row, &column, &rows, &columns);
+    return {row, column, columns};
+}
+} // namespace
+
+void TestSaleXSDEntry::columnAddedToTheDescription()
+{
+    // A column added as README says, each in the place it should take: a quality-check number before the
+    // header's remark and a batch number before the line remark, in a copy of the description. The window
+    // shows them there, the remark keeping a row of its own, lists and searches the header's, and saves
+    // what the clerk types into both.
+    using NoteDescription::Column;
+    using NoteDescription::Table;
+    QVERIFY(m_fx->exec("Alter Table xsfh Add Column qcno Text Collate NoCase"));
+    QVERIFY(m_fx->exec("Alter Table xsfh_content Add Column batchno Text Collate NoCase"));
+    QList<Column> copy = NoteDescription::columns();
+    auto before = [&copy](Table table, const QString &field) {
+        for (qsizetype i = 0; i < copy.size(); ++i)
+            if (copy.at(i).table == table && copy.at(i).field == field)
+                return i;
+        return copy.size();
+    };
+    copy.insert(before(Table::Header, "bz"), Column{.table = Table::Header,
+                                                    .field = "qcno",
+                                                    .caption = "质检单号",
+                                                    .value = NoteDescription::Value::Text,
+                                                    .size = 50,
+                                                    .written = NoteDescription::Written::Entry,
+                                                    .editor = NoteDescription::Editor::Text,
+                                                    .label = "质检单号：",
+                                                    .copied = true,
+                                                    .printed = true,
+                                                    .search = NoteDescription::Search::Text});
+    copy.insert(before(Table::Line, "bz"), Column{.table = Table::Line,
+                                                  .field = "batchno",
+                                                  .caption = "生产批号",
+                                                  .value = NoteDescription::Value::Text,
+                                                  .size = 50,
+                                                  .written = NoteDescription::Written::Entry,
+                                                  .editor = NoteDescription::Editor::Text,
+                                                  .width = 14,
+                                                  .printed = true});
+    NoteDescription::useColumns(copy);
+    const auto delivered = qScopeGuard([] { NoteDescription::useDeliveredColumns(); });
+
+    auto w = open();
+    auto *group = w->findChild<QGroupBox *>(QStringLiteral("GroupBox_Note"));
+    auto *layout = qobject_cast<QGridLayout *>(group->layout());
+    auto *qcBox = group->findChild<QLineEdit *>(QStringLiteral("Edit_qcno"));
+    QVERIFY(qcBox);
+    QCOMPARE(placeOf(layout, group->findChild<QWidget *>(QStringLiteral("DBEdit7"))), (QList<int>{4, 1, 1}));
+    QCOMPARE(placeOf(layout, qcBox), (QList<int>{4, 3, 1}));
+    QCOMPARE(placeOf(layout, group->findChild<QWidget *>(QStringLiteral("DBEdit6"))), (QList<int>{5, 1, 5}));
+    QCOMPARE(w->lineGrid()->findColumn("batchno") + 1, w->lineGrid()->findColumn("bz"));
+    QVERIFY(w->listGrid()->findColumn("qcno") >= 0);
+    QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("Search_qcno")));
+    QVERIFY(NotePrintData::xsReportFields().contains("qcno"));
+    QVERIFY(NoteHeaderRules::copiedHeaderFields().contains("qcno"));
+
+    startNewNote(*w);
+    qcBox->setFocus();
+    type(w.get(), QStringLiteral("QC-2026-12-0001复检"));
+    goToCell(*w, 0, "batchno");
+    type(w.get(), QStringLiteral("B20261214-07甲班"));
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    const QString saved = m_fx->scalar("Select code From xsfh Where qcno Is Not Null").toString();
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(m_fx->scalar("Select qcno From xsfh Where code = ?", {saved}).toString(),
+             QStringLiteral("QC-2026-12-0001复检"));
+    QCOMPARE(m_fx->scalar("Select batchno From xsfh_content Where mainform = ?", {saved}).toString(),
+             QStringLiteral("B20261214-07甲班"));
+
+    // The quick search finds the note by what its box holds. The clerk clicks into it: the window is
+    // active again (the offscreen platform leaves the customer list's pop-up the active window).
+    auto *search = w->findChild<QLineEdit *>(QStringLiteral("Search_qcno"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    search->setFocus();
+    type(w.get(), QStringLiteral("0001复"));
+    QCOMPARE(search->text(), QStringLiteral("0001复"));
+    press(w.get(), Qt::Key_Return);
+    QCOMPARE(w->Qry_Xsfh()->recordCount(), 1);
+    QCOMPARE(w->Qry_Xsfh()->value("code").toString(), saved);
 }
 
 QTEST_MAIN(TestSaleXSDEntry)

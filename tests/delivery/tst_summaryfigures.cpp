@@ -1,4 +1,5 @@
 #include "delivery/SaleReport.h"
+#include "delivery/SummaryTabs.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
@@ -209,14 +210,15 @@ struct Window
     }
     DataSet &dataSet(const QString &name) { return *child<DataSet>(name); }
 
-    // Sets the period and the state box (0 none, 1 已打印, 2 已签回, 3 已收款), shows the tab and runs it.
-    void run(int tab, QDate from, QDate to, int box = 0)
+    // Sets the period and the state box (0 none, 1 已打印, 2 已签回, 3 已收款), shows the tab of the summary
+    // (a SummaryQueries::Summary, which the cases below call their tab) and runs it.
+    void run(int summary, QDate from, QDate to, int box = 0)
     {
         child<QDateTimeEdit>("DateTimePicker1")->setDate(from);
         child<QDateTimeEdit>("DateTimePicker2")->setDate(to);
         for (int b = 1; b <= 3; ++b)
             child<QAbstractButton>(QStringLiteral("CheckBox%1").arg(b))->setChecked(b == box);
-        child<QTabWidget>("RzPageControl2")->setCurrentIndex(tab);
+        child<QTabWidget>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(SummaryQueries::Summary(summary)));
         w.runStatistics();
     }
 

@@ -5,6 +5,11 @@
 #include "platform/widgets/DBGrid.h"
 #include "tests/common/TestFixture.h"
 
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,6 +29,9 @@ private slots:
     void layoutsAreDelivered();
     void costRowsAreDelivered();
     void namesAreTheirOwnColumns();
+    void addedTabTakesItsPlace();
+    void tabOfUnknownSummaryIsRefused();
+    void cleanup();
 };
 
 namespace {
@@ -70,11 +78,11 @@ bool hasName(const QStringList &names, const QString &name) { return names.conta
 
 void TestSummaryTabs::tableReadsWhole()
 {
+    // Every summary tab names a statement, and every statement is shown by a tab.
     QCOMPARE(SummaryTabs::problems(), QString());
-    QCOMPARE(SummaryTabs::summaries().size(), SummaryQueries::kSummaryCount);
-    QCOMPARE(SummaryTabs::all().size(), SummaryQueries::kSummaryCount + 3);
-    for (int i = 0; i < SummaryTabs::summaries().size(); ++i)
-        QCOMPARE(int(*SummaryTabs::summaries().at(i)->summary), i);
+    QCOMPARE(SummaryTabs::all().size(), SummaryTabs::summaries().size() + 3);
+    for (const Tab *tab : SummaryTabs::summaries())
+        QVERIFY2(tab->summary && SummaryQueries::nameOf(*tab->summary) == tab->statementName, qPrintable(tab->name));
     QCOMPARE(SummaryTabs::noteList().name, QStringLiteral("noteList"));
     QCOMPARE(SummaryTabs::details().name, QStringLiteral("details"));
     QCOMPARE(SummaryTabs::statement().name, QStringLiteral("statement"));
@@ -204,6 +212,118 @@ void TestSummaryTabs::namesAreTheirOwnColumns()
                 QVERIFY2(fields.contains(m), qPrintable(tab.name + u' ' + m));
         QVERIFY2(SummaryTabs::named(tab.layoutTitleOf), qPrintable(tab.name));
     }
+}
+
+namespace {
+// The delivered table with one more summary tab, `added`, put before the entry named `before`.
+QByteArray tableWith(const QJsonObject &added, const QString &before)
+{
+    QJsonObject root = QJsonDocument::fromJson(SummaryTabs::deliveredTable()).object();
+    QJsonArray tabs = root.value("tabs").toArray();
+    qsizetype at = 0;
+    while (at < tabs.size() && tabs.at(at).toObject().value("name").toString() != before)
+        ++at;
+    tabs.insert(at, added);
+    root.insert("tabs", tabs);
+    return QJsonDocument(root).toJson();
+}
+
+// A ninth tab over the daily statement, with names of its own and no delivered layout.
+QJsonObject scratchTab(const QString &statement)
+{
+    QJsonObject daily;
+    for (const QJsonValue &v : QJsonDocument::fromJson(SummaryTabs::deliveredTable()).object().value("tabs").toArray())
+        if (v.toObject().value("name").toString() == "daily")
+            daily = v.toObject();
+    QJsonObject t;
+    t.insert("name", "dailyOnTrial");
+    t.insert("summary", statement);
+    t.insert("sheet", "TabSheet_Trial");
+    t.insert("caption", QStringLiteral("试用每日利润汇总表"));
+    t.insert("query", "qry_fhrbb_trial");
+    t.insert("grid", "DBGridEh_Trial");
+    t.insert("reportData", "fhrbb_trial");
+    for (const char *key : {"columns", "detail", "filter", "costRows"})
+        t.insert(key, daily.value(key));
+    return t;
+}
+
+qint64 rowsOf(QSqlDatabase db, const SummaryQueries::Statement &st)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select count(*) from (") + st.sql + QLatin1Char(')'));
+    for (const QVariant &v : st.binds)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+}
+} // namespace
+
+void TestSummaryTabs::cleanup() { SummaryTabs::useDeliveredTable(); }
+
+void TestSummaryTabs::addedTabTakesItsPlace()
+{
+    // A tab added to the table in the place it should take: the window shows it there, runs its statement
+    // and runs every other tab's own statement, the customer summary keeping its note list beside it.
+    const qsizetype delivered = SummaryTabs::summaries().size();
+    QCOMPARE(SummaryTabs::useTable(tableWith(scratchTab("daily"), "vehicle")), QString());
+    QCOMPARE(SummaryTabs::summaries().size(), delivered + 1);
+    const int trial = int(SummaryTabs::summaries().indexOf(SummaryTabs::named("dailyOnTrial")));
+    QCOMPARE(SummaryTabs::tabOf(SummaryQueries::Summary::Vehicle), trial + 1);
+
+    TestFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.errorString()));
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Insert Into xsfh (code, orderdate, clientcode, clientname, handman, CarNumber, Total, cbtotal, "
+                   "lrtotal, dy, zf) Values "
+                   "('XS2026030100001', '2026-03-01 08:15:00', 'KH-0001', '广州市白云区永兴五金机电批发商行', "
+                   "'张三', '粤A·12345', 12345678.90, 9876543.21, 2469135.69, 0, 0), "
+                   "('XS2026031500002', '2026-03-15 16:40:00', 'KH-0002', '佛山市南海区大沥镇恒通铝材经营部', "
+                   "'李四', null, 1500075.25, 1200060.20, 300015.05, 0, 0)"));
+    QVERIFY(f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, countt, price, zk, money, cbj, cb, "
+                   "lr) Values ('XS2026030100001', 'P-0001', '不锈钢六角螺栓', 'M12×80 304 全牙 GB5783', "
+                   "150000.5, 82.3045, 100, 12345678.90, 65.8436, 9876543.21, 2469135.69), "
+                   "('XS2026031500002', 'P-0002', '铝合金型材', '6063-T5 60×40×1.2 银白', 22060, 68.0034, 100, "
+                   "1500075.25, 54.4003, 1200060.20, 300015.05)"));
+    TFSaleXSD_Report w(nullptr);
+    w.resize(1200, 800);
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *tabs = w.findChild<QTabWidget *>("RzPageControl2");
+    QCOMPARE(tabs->count(), int(delivered + 1));
+    QCOMPARE(tabs->tabText(trial), QStringLiteral("试用每日利润汇总表"));
+    QCOMPARE(tabs->widget(trial)->objectName(), QStringLiteral("TabSheet_Trial"));
+
+    SummaryQueries::Filter march;
+    march.from = QDate(2026, 3, 1);
+    march.to = QDate(2026, 3, 31);
+    auto *sides = w.findChild<QSplitter *>("Splitter_Top");
+    QVERIFY(sides);
+    for (int i = 0; i < tabs->count(); ++i) {
+        const Tab &tab = *SummaryTabs::summaries().at(i);
+        tabs->setCurrentIndex(i == 0 ? 1 : 0);
+        tabs->setCurrentIndex(i);
+        QTRY_VERIFY2(w.summaryData(i)->isActive(), qPrintable(tab.name));
+        QCOMPARE(w.summaryData(i), w.findChild<DataSet *>(tab.query));
+        QCOMPARE(qint64(w.summaryData(i)->recordCount()), rowsOf(f.db(), SummaryQueries::summary(*tab.summary, march)));
+        QCOMPARE(sides->sizes().value(1) > 0, tab.opensNoteList);
+    }
+    // The added tab shows the days its statement gives, with their exact sums.
+    DataSet *days = w.summaryData(trial);
+    QCOMPARE(days->recordCount(), 2);
+    QCOMPARE(days->valueAt(0, QStringLiteral("日期")).toString(), QStringLiteral("2026-03-01"));
+    QCOMPARE(days->valueAt(1, QStringLiteral("销售额")).toDouble(), 1500075.25);
+    QCOMPARE(w.summaryData(trial + 1)->valueAt(0, QStringLiteral("CarNumber")).toString(), QString());
+}
+
+void TestSummaryTabs::tabOfUnknownSummaryIsRefused()
+{
+    const QString problems = SummaryTabs::useTable(tableWith(scratchTab("weekly"), "vehicle"));
+    QVERIFY2(problems.contains("dailyOnTrial") && problems.contains("weekly"), qPrintable(problems));
+    SummaryTabs::useDeliveredTable();
+    QCOMPARE(SummaryTabs::problems(), QString());
+    QVERIFY(!SummaryTabs::named("dailyOnTrial"));
 }
 
 QTEST_MAIN(TestSummaryTabs)
