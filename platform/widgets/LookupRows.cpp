@@ -49,11 +49,23 @@ int LookupRows::find(const QString &text) const
     return m_first.find(text);
 }
 
+QList<int> LookupRows::containing(const QString &part) const
+{
+    if (!m_containsBuilt) {
+        m_contains.clear();
+        for (const QStringList &row : m_rows)
+            m_contains.add(row.value(0));
+        m_containsBuilt = true;
+    }
+    return m_contains.matching(part);
+}
+
 void LookupRows::setRows(const QList<QStringList> &rows)
 {
     beginResetModel();
     m_rows = rows;
     m_indexed = false;
+    m_containsBuilt = false;
     endResetModel();
 }
 
@@ -62,7 +74,7 @@ void LookupRows::setRow(int index, const QStringList &row)
     if (index < 0 || index >= m_rows.size() || m_rows.at(index) == row)
         return;
     if (m_rows.at(index).value(0) != row.value(0))
-        m_indexed = false;
+        m_indexed = m_containsBuilt = false;
     m_rows[index] = row;
     emit dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
 }
@@ -73,10 +85,14 @@ void LookupRows::insertRecord(int index, const QStringList &row)
         return;
     beginInsertRows({}, index, index);
     m_rows.insert(index, row);
-    if (index != m_rows.size() - 1)
-        m_indexed = false;
-    else if (m_indexed)
-        m_first.add(row.value(0), index);
+    if (index != m_rows.size() - 1) {
+        m_indexed = m_containsBuilt = false;
+    } else {
+        if (m_indexed)
+            m_first.add(row.value(0), index);
+        if (m_containsBuilt)
+            m_contains.add(row.value(0));
+    }
     endInsertRows();
 }
 
@@ -86,6 +102,6 @@ void LookupRows::removeRecord(int index)
         return;
     beginRemoveRows({}, index, index);
     m_rows.removeAt(index);
-    m_indexed = false;
+    m_indexed = m_containsBuilt = false;
     endRemoveRows();
 }

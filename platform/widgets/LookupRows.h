@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/widgets/ContainsIndex.h"
 #include "platform/widgets/FirstTextIndex.h"
 
 #include <QAbstractTableModel>
@@ -36,10 +37,16 @@ public:
     void removeRecord(int index);
     // The first record whose first text is `text` (exact, case-sensitive), -1 when none.
     int find(const QString &text) const;
+    // The records whose first text contains `part` ignoring case, in order (what typing into a box
+    // offers), found through an index built at the first call after a change of a first text.
+    QList<int> containing(const QString &part) const;
+    QString firstText(int record) const { return m_rows.value(record).value(0); }
 
 private:
     QStringList m_titles;
     QList<QStringList> m_rows;
     mutable FirstTextIndex m_first;
     mutable bool m_indexed = false;
+    mutable ContainsIndex m_contains;
+    mutable bool m_containsBuilt = false;
 };
