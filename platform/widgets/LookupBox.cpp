@@ -48,6 +48,7 @@ template <typename Change> void changeRows(QComboBox *box, Change change)
     auto *model = box && box->property(kWidthsProperty).isValid() ? qobject_cast<LookupRows *>(box->model()) : nullptr;
     if (!model)
         return;
+    model->prepare();
     const QString text = box->currentText();
     const QSignalBlocker block(box);
     change(model);
@@ -74,6 +75,7 @@ void apply(QComboBox *box, const LookupList &list)
     box->setProperty(kWidthsProperty, QVariant::fromValue(widths));
 
     LookupRows *model = list.rows.data();
+    model->prepare();
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     QTreeView *view = makeView(widths);

@@ -114,7 +114,8 @@ void LookupMatches::fetchMore(const QModelIndex &parent)
 }
 
 LookupCompleter::LookupCompleter(LookupRows *records, QObject *parent)
-    : QCompleter(parent), m_matches(new LookupMatches(records, this))
+    : QCompleter(parent)
+    , m_matches(new LookupMatches(records, this))
 {
     setModel(m_matches);
 }

@@ -2,7 +2,13 @@
 
 LookupRows::LookupRows(const QStringList &titles, QObject *parent) : QAbstractTableModel(parent), m_titles(titles) {}
 
-int LookupRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int LookupRows::rowCount(const QModelIndex &parent) const
+{
+    // A box made a drop-down over these records has had them made already; anyone else asking first
+    // has them made now.
+    prepare();
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 int LookupRows::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_titles.size()); }
 
@@ -37,8 +43,20 @@ QModelIndexList LookupRows::match(const QModelIndex &start, int role, const QVar
     return row < 0 ? QModelIndexList() : QModelIndexList{index(row, 0)};
 }
 
+void LookupRows::fillWhenNeeded(std::function<void()> fill) { m_fill = std::move(fill); }
+
+void LookupRows::prepare() const
+{
+    if (!m_fill)
+        return;
+    const std::function<void()> fill = std::move(m_fill);
+    m_fill = nullptr;
+    fill();
+}
+
 int LookupRows::find(const QString &text) const
 {
+    prepare();
     if (!m_indexed) {
         m_first.clear();
         m_first.reserve(m_rows.size());
@@ -51,6 +69,7 @@ int LookupRows::find(const QString &text) const
 
 QList<int> LookupRows::containing(const QString &part) const
 {
+    prepare();
     if (!m_containsBuilt) {
         m_contains.clear();
         for (const QStringList &row : m_rows)
@@ -62,6 +81,7 @@ QList<int> LookupRows::containing(const QString &part) const
 
 void LookupRows::setRows(const QList<QStringList> &rows)
 {
+    m_fill = nullptr;
     beginResetModel();
     m_rows = rows;
     m_indexed = false;

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // The records of a multi-column drop-down, one text per column, under column titles. Several boxes and
 // cell editors may show one of them at once: each takes it as its model, so opening an editor builds
@@ -28,6 +29,11 @@ public:
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     const QList<QStringList> &rows() const { return m_rows; }
+    // Records made only when first needed (a box shows them, a text is looked for): `fill` sets them then.
+    // Until then the records are empty.
+    void fillWhenNeeded(std::function<void()> fill);
+    // Makes the records now if they wait to be made.
+    void prepare() const;
     // All records at once (a reset of every view).
     void setRows(const QList<QStringList> &rows);
     // One record: replaced, inserted before record `index` (the record count adds it at the end) or
@@ -49,4 +55,5 @@ private:
     mutable bool m_indexed = false;
     mutable ContainsIndex m_contains;
     mutable bool m_containsBuilt = false;
+    mutable std::function<void()> m_fill;
 };
