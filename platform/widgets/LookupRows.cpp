@@ -1,5 +1,7 @@
 #include "platform/widgets/LookupRows.h"
 
+#include <numeric>
+
 LookupRows::LookupRows(const QStringList &titles, QObject *parent) : QAbstractTableModel(parent), m_titles(titles) {}
 
 int LookupRows::rowCount(const QModelIndex &parent) const
@@ -70,6 +72,12 @@ int LookupRows::find(const QString &text) const
 QList<int> LookupRows::containing(const QString &part) const
 {
     prepare();
+    if (part.isEmpty()) {
+        // Every record: no index needed (a box made a drop-down asks this before anything is typed).
+        QList<int> all(m_rows.size());
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
     if (!m_containsBuilt) {
         m_contains.clear();
         for (const QStringList &row : m_rows)
