@@ -1,9 +1,11 @@
 // Saving from the note window on 1,000,000 notes / 5,000,000 lines with 100,000 customers and 100,000
 // products: what the clerk waits for, from F6 pressed in the focused editor of a new 20-line note until
-// the window is in browse mode again (the note saved, its row in the list and current, its lines shown,
-// the drop-downs up to date) and on until it has painted (events delivered until no paint is pending),
-// median of 50 saves. Beside it, as the bound, the save service alone on the
-// same database with the same kind of note, and the ratio. The window's opening time is printed once.
+// the window has painted (the note saved, its row in the list and current, its lines shown, the
+// drop-downs up to date, events delivered until no paint is pending), median of 50 saves. Beside it, as
+// the bound, the save service alone on the same database with the same kind of note, and the ratio.
+// Also: a product code typed key by key into a line cell (each key's time beside the same fill as a
+// finished edit), and the window's opening (time beside a bare read of the same rows, and the heap it
+// keeps beside the size of those rows' text). The machine's load is printed with the figures.
 // Build: cmake --build build --target bench_notewindow; run: build/benchmarks/bench_notewindow
 // The shared large database is copied first (the extra customers and products go into the copy only).
 #include "benchmarks/LargeProgram.h"
@@ -25,12 +27,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 using Timer = RawSqlite::Clock;
@@ -103,6 +107,31 @@ QWidget *focused(QWidget *window)
     QWidget *f = QApplication::focusWidget();
     return f ? f : window;
 }
+
+// The machine's load over the last minute, as `uptime` shows it.
+QString load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 0)
+                                       : QStringLiteral("?");
+}
+
+// Bytes the program's heap has handed out and not taken back (small blocks and mapped ones).
+double heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+double residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 1, 1).toDouble() * 4096;
+}
+
+constexpr double kMB = 1024.0 * 1024.0;
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,7 +171,9 @@ int main(int argc, char **argv)
                          .arg(kProducts - haveProducts)))
         return 1;
 
-    // --- the window's save ------------------------------------------------------------------------------
+    // --- opening the window ---------------------------------------------------------------------------
+    const QString loadBefore = load();
+    const double heapBefore = heapInUse(), residentBefore = residentBytes();
     const auto opening = Timer::now();
     auto *window = new TFSaleXSD(nullptr);
     window->show();
@@ -150,9 +181,11 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowActive(window))
         std::fprintf(stderr, "the note window is not active\n");
     const double open = msSince(opening);
+    const double heapKept = heapInUse() - heapBefore, residentKept = residentBytes() - residentBefore;
     // The bound of the opening: the rows the window read (the month's list, the customers, the products),
-    // read again with a bare forward-only QSqlQuery taking every value of every row, nothing kept.
-    double openBound = 0, openDataSets = 0;
+    // read again with a bare forward-only QSqlQuery taking every value of every row, nothing kept. Then,
+    // untimed, the size of those rows' text as the program holds text (UTF-16, a number as its digits).
+    double openBound = 0, openDataSets = 0, rowsText = 0;
     int openRows = 0;
     for (const char *name : {"Qry_Xsfh", "Qry_Dropclient", "Qry_DropProduct"}) {
         const DataSet *set = window->findChild<DataSet *>(QString::fromLatin1(name));
@@ -177,6 +210,11 @@ int main(int argc, char **argv)
                 q.value(c);
         }
         openBound += msSince(t);
+        if (!q.exec())
+            return 1;
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                rowsText += 2.0 * double(q.value(c).toString().size());
         // The same statement into a data set, as the window reads it.
         const auto d = Timer::now();
         DataSet read(db);
@@ -185,6 +223,7 @@ int main(int argc, char **argv)
     }
     const int listed = window->Qry_Xsfh()->recordCount();
 
+    // --- the window's save ------------------------------------------------------------------------------
     PaintCounter paints;
     app.installEventFilter(&paints);
     std::vector<double> save, settle, seen;
@@ -229,7 +268,7 @@ int main(int argc, char **argv)
     // the drop-down editor at the first key, the matches drop down), Enter in the list of matches, and
     // events delivered until the line shows the product's name. Beside it, as the bound, the same lines
     // filled as finished cell edits: the product fill without the editor.
-    std::vector<double> typed, filled;
+    std::vector<double> typed, filled, keys;
     DataSet *lines = window->qry_xsfh_content();
     for (int pass = 0; pass < 2; ++pass) {
         QTest::keyClick(focused(window), Qt::Key_F2);
@@ -246,8 +285,14 @@ int main(int argc, char **argv)
                 QStringLiteral("BP%1").arg(1 + (137 + (pass * kLines + l) * 4111) % 90000, 6, 10, QLatin1Char('0'));
             const auto t = Timer::now();
             if (pass == 0) {
-                QTest::keyClicks(focused(window), code);
-                QApplication::processEvents();
+                // Each key to the widget that has the focus then (the grid, then the editor it opened), and
+                // events delivered until none is pending: what the clerk waits for after each key.
+                for (const QChar c : code) {
+                    const auto k = Timer::now();
+                    QTest::keyClicks(focused(window), QString(c));
+                    QApplication::processEvents();
+                    keys.push_back(msSince(k));
+                }
                 QWidget *f = focused(window);
                 auto *box = qobject_cast<QComboBox *>(f) ? qobject_cast<QComboBox *>(f)
                                                          : qobject_cast<QComboBox *>(f->parentWidget());
@@ -330,29 +375,41 @@ int main(int argc, char **argv)
     }
 
     const double windowSave = median(save), bound = median(serviceAsWindow);
+    const double painted = median(seen), oneKey = median(keys),
+                 slowestKey = *std::max_element(keys.begin(), keys.end());
     std::printf("Note window on %d notes / %d lines, %d customers, %d products (list of this month: %d notes, "
                 "%d after the saves, current %s):\n",
                 LargeSalesDb::kNotes, LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, kCustomers, kProducts, listed,
                 listedAfter, qPrintable(current));
     std::printf("  new %d-line note (F2 and F6 by keyboard, lines filled as finished cell edits)\n", kLines);
+    std::printf("  load (1 minute) before the opening %s, at the end %s\n", qPrintable(loadBefore), qPrintable(load()));
     std::printf("  F6 until the window has painted, median of %d %8.2f ms (what the clerk sees; target < 20)\n", kSaves,
-                median(seen));
-    std::printf("  of it F6 to browse mode, median of %d       %8.2f ms\n", kSaves, windowSave);
+                painted);
+    std::printf("  of it F6 to browse mode, median of %d       %8.2f ms (information)\n", kSaves, windowSave);
     std::printf("  the save service alone, options off, median of %d %8.2f ms (information)\n", kSaves,
                 median(service));
     std::printf("  bound: the save service alone with the window's options (keep customers %s, update customers %s, "
                 "keep products %s), median of %d %8.2f ms\n",
                 asWindow.keepNewClients ? "on" : "off", asWindow.updateClients ? "on" : "off",
                 asWindow.keepNewProducts ? "on" : "off", kSaves, bound);
-    std::printf("  ratio window / service                     %8.2f\n", windowSave / bound);
+    std::printf("  ratio painted / service                    %8.2f (browse mode / service %.2f)\n", painted / bound,
+                windowSave / bound);
     std::printf("  of it painting (until none pending), median %8.2f ms\n", median(settle));
-    std::printf("  a product code typed into a line cell, Enter, until the line is filled, median of %d %8.2f ms\n",
+    std::printf("  a product code typed into a line cell: each key until its events are delivered, median of %d keys "
+                "%6.2f ms, slowest %.2f ms (target < 5)\n",
+                int(keys.size()), oneKey, slowestKey);
+    std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms; "
+                "ratio key / fill %.2f\n",
+                kLines, median(filled), oneKey / median(filled));
+    std::printf("  the whole code typed, Enter, until the line is filled, median of %d %8.2f ms (information)\n",
                 kLines, median(typed));
-    std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms\n", kLines,
-                median(filled));
-    std::printf("  opening the window (created, shown)         %8.2f ms (information)\n", open);
+    std::printf("  opening the window (created, shown)         %8.2f ms\n", open);
     std::printf("  bound: its %d rows (list, customers, products) read by a bare forward-only QSqlQuery %8.2f ms\n",
                 openRows, openBound);
-    std::printf("  of the opening: the same rows read into data sets                    %8.2f ms\n", openDataSets);
+    std::printf("  ratio opening / bare read                   %8.2f (target <= 1.5)\n", open / openBound);
+    std::printf("  of the opening: the same rows read into data sets %8.2f ms (information)\n", openDataSets);
+    std::printf("  memory the opening keeps: heap in use +%.1f MB (resident +%.1f MB); the rows' text %.1f MB; "
+                "ratio heap / text %.2f (target <= 2)\n",
+                heapKept / kMB, residentKept / kMB, rowsText / kMB, heapKept / rowsText);
     return 0;
 }

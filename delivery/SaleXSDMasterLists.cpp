@@ -230,6 +230,7 @@ void SaleXSDMasterLists::build()
 {
     m_customerDrops = QList<DropListRows>(customerShapes().size());
     m_productDrops = QList<DropListRows>(productShapes().size());
+    m_productBuilt = QList<bool>(productShapes().size(), false);
     m_customerRecords.resize(customerShapes().size());
     m_productRecords.resize(productShapes().size());
     for (int i = 0; i < customerShapes().size(); ++i) {
@@ -237,11 +238,21 @@ void SaleXSDMasterLists::build()
         m_customerDrops[i].reset(m_clients->isActive() ? m_clients->recordCount() : 0, textsOf(*m_clients, s));
         recordsOf(s, m_customerRecords[i], this)->setRows(m_customerDrops.at(i).rows());
     }
+    // The header's boxes show the customers at once; a product drop-down is made when a line cell first
+    // shows it or a typed product is looked for, so that opening the window reads the products only once.
     for (int i = 0; i < productShapes().size(); ++i) {
-        const Shape &s = productShapes().at(i);
-        m_productDrops[i].reset(m_products->isActive() ? m_products->recordCount() : 0, textsOf(*m_products, s));
-        recordsOf(s, m_productRecords[i], this)->setRows(m_productDrops.at(i).rows());
+        LookupRows *records = recordsOf(productShapes().at(i), m_productRecords[i], this);
+        records->setRows({});
+        records->fillWhenNeeded([this, i] { buildProducts(i); });
     }
+}
+
+void SaleXSDMasterLists::buildProducts(int shape)
+{
+    m_productDrops[shape].reset(m_products->isActive() ? m_products->recordCount() : 0,
+                                textsOf(*m_products, productShapes().at(shape)));
+    m_productBuilt[shape] = true;
+    m_productRecords.at(shape)->setRows(m_productDrops.at(shape).rows());
 }
 
 QStringList SaleXSDMasterLists::customerFields() const { return fieldsOf(customerShapes()); }
@@ -291,6 +302,8 @@ std::optional<NotePickTarget::Product> SaleXSDMasterLists::product(const QString
                      : column == QLatin1String("name") ? 1
                      : column == QLatin1String("spec") ? 2
                                                        : -1;
+    if (drop >= 0 && drop < m_productRecords.size())
+        m_productRecords.at(drop)->prepare();
     int r = -1;
     if (!value.isEmpty() && drop >= 0 && drop < m_productDrops.size()
         && m_productDrops.at(drop).sourceRows() == m_products->recordCount()) {
@@ -338,6 +351,9 @@ SaleXSDMasterLists::Saved SaleXSDMasterLists::takeSaved(const QString &clientCod
         }
     }
     for (int i = 0; i < productShapes().size() && i < m_productDrops.size() && !saved.productRows.isEmpty(); ++i) {
+        // One not made yet is made later from the products as they are then.
+        if (!m_productBuilt.value(i))
+            continue;
         const Shape &s = productShapes().at(i);
         DropListRows &drop = m_productDrops[i];
         // The cell editors show these records: they change in place, one by one.

@@ -12,8 +12,8 @@ class QWidget;
 
 // The customers and products the note window offers: read once when the window opens and held in
 // memory (Qry_Dropclient, Qry_DropProduct), with the records of the multi-column drop-downs built from
-// them. The header's customer boxes, the line grid's product cells and the quick-search boxes all show
-// these; a save changes only the records of the customer and products it wrote.
+// them (a product drop-down's when it is first needed). The header's customer boxes, the line grid's product cells and
+// the quick-search boxes all show these; a save changes only the records of the customer and products it wrote.
 class SaleXSDMasterLists : public QObject
 {
     Q_OBJECT
@@ -63,12 +63,14 @@ public:
 
 private:
     void build();
+    void buildProducts(int shape);
 
     QWidget *m_owner;
     DataSet *m_clients = nullptr;
     DataSet *m_products = nullptr;
     QList<DropListRows> m_customerDrops; // in the shapes' order
     QList<DropListRows> m_productDrops;
+    QList<bool> m_productBuilt; // by shape: made (a drop-down is made when first needed)
     QList<LookupRows *> m_customerRecords;
     QList<LookupRows *> m_productRecords;
 };

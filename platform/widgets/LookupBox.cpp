@@ -1,5 +1,8 @@
 #include "platform/widgets/LookupBox.h"
 
+#include "platform/widgets/LookupMatches.h"
+
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
@@ -45,6 +48,7 @@ template <typename Change> void changeRows(QComboBox *box, Change change)
     auto *model = box && box->property(kWidthsProperty).isValid() ? qobject_cast<LookupRows *>(box->model()) : nullptr;
     if (!model)
         return;
+    model->prepare();
     const QString text = box->currentText();
     const QSignalBlocker block(box);
     change(model);
@@ -71,6 +75,7 @@ void apply(QComboBox *box, const LookupList &list)
     box->setProperty(kWidthsProperty, QVariant::fromValue(widths));
 
     LookupRows *model = list.rows.data();
+    model->prepare();
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     QTreeView *view = makeView(widths);
@@ -79,7 +84,7 @@ void apply(QComboBox *box, const LookupList &list)
     box->setView(view);
     applyWidths(view, widths);
 
-    auto *completer = new QCompleter(model, box);
+    QCompleter *completer = new LookupCompleter(model, box);
     completer->setCompletionColumn(0);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
@@ -146,6 +151,14 @@ QModelIndex matchForEnter(const QComboBox *box)
     QAbstractItemModel *matches = completer->completionModel();
     const QString typed = box->lineEdit() ? box->lineEdit()->text() : box->currentText();
     const int column = completer->completionColumn();
+    if (auto *lookup = qobject_cast<LookupCompleter *>(completer)) {
+        // The exact match may lie beyond the matches shown so far.
+        const int exact = lookup->matches()->showExact(typed);
+        auto *shown = qobject_cast<QAbstractProxyModel *>(matches);
+        if (exact >= 0 && shown)
+            return shown->mapFromSource(lookup->matches()->index(exact, column));
+        return matches->rowCount() > 0 ? matches->index(0, column) : QModelIndex();
+    }
     for (int r = 0; r < matches->rowCount(); ++r) {
         const QModelIndex i = matches->index(r, column);
         if (i.data().toString().compare(typed, completer->caseSensitivity()) == 0)

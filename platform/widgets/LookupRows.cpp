@@ -1,8 +1,16 @@
 #include "platform/widgets/LookupRows.h"
 
+#include <numeric>
+
 LookupRows::LookupRows(const QStringList &titles, QObject *parent) : QAbstractTableModel(parent), m_titles(titles) {}
 
-int LookupRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int LookupRows::rowCount(const QModelIndex &parent) const
+{
+    // A box made a drop-down over these records has had them made already; anyone else asking first
+    // has them made now.
+    prepare();
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 int LookupRows::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_titles.size()); }
 
@@ -37,8 +45,20 @@ QModelIndexList LookupRows::match(const QModelIndex &start, int role, const QVar
     return row < 0 ? QModelIndexList() : QModelIndexList{index(row, 0)};
 }
 
+void LookupRows::fillWhenNeeded(std::function<void()> fill) { m_fill = std::move(fill); }
+
+void LookupRows::prepare() const
+{
+    if (!m_fill)
+        return;
+    const std::function<void()> fill = std::move(m_fill);
+    m_fill = nullptr;
+    fill();
+}
+
 int LookupRows::find(const QString &text) const
 {
+    prepare();
     if (!m_indexed) {
         m_first.clear();
         m_first.reserve(m_rows.size());
@@ -49,11 +69,31 @@ int LookupRows::find(const QString &text) const
     return m_first.find(text);
 }
 
+QList<int> LookupRows::containing(const QString &part) const
+{
+    prepare();
+    if (part.isEmpty()) {
+        // Every record: no index needed (a box made a drop-down asks this before anything is typed).
+        QList<int> all(m_rows.size());
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+    if (!m_containsBuilt) {
+        m_contains.clear();
+        for (const QStringList &row : m_rows)
+            m_contains.add(row.value(0));
+        m_containsBuilt = true;
+    }
+    return m_contains.matching(part);
+}
+
 void LookupRows::setRows(const QList<QStringList> &rows)
 {
+    m_fill = nullptr;
     beginResetModel();
     m_rows = rows;
     m_indexed = false;
+    m_containsBuilt = false;
     endResetModel();
 }
 
@@ -62,7 +102,7 @@ void LookupRows::setRow(int index, const QStringList &row)
     if (index < 0 || index >= m_rows.size() || m_rows.at(index) == row)
         return;
     if (m_rows.at(index).value(0) != row.value(0))
-        m_indexed = false;
+        m_indexed = m_containsBuilt = false;
     m_rows[index] = row;
     emit dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
 }
@@ -73,10 +113,14 @@ void LookupRows::insertRecord(int index, const QStringList &row)
         return;
     beginInsertRows({}, index, index);
     m_rows.insert(index, row);
-    if (index != m_rows.size() - 1)
-        m_indexed = false;
-    else if (m_indexed)
-        m_first.add(row.value(0), index);
+    if (index != m_rows.size() - 1) {
+        m_indexed = m_containsBuilt = false;
+    } else {
+        if (m_indexed)
+            m_first.add(row.value(0), index);
+        if (m_containsBuilt)
+            m_contains.add(row.value(0));
+    }
     endInsertRows();
 }
 
@@ -86,6 +130,6 @@ void LookupRows::removeRecord(int index)
         return;
     beginRemoveRows({}, index, index);
     m_rows.removeAt(index);
-    m_indexed = false;
+    m_indexed = m_containsBuilt = false;
     endRemoveRows();
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include "platform/widgets/ContainsIndex.h"
 #include "platform/widgets/FirstTextIndex.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // The records of a multi-column drop-down, one text per column, under column titles. Several boxes and
 // cell editors may show one of them at once: each takes it as its model, so opening an editor builds
@@ -27,6 +29,11 @@ public:
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     const QList<QStringList> &rows() const { return m_rows; }
+    // Records made only when first needed (a box shows them, a text is looked for): `fill` sets them then.
+    // Until then the records are empty.
+    void fillWhenNeeded(std::function<void()> fill);
+    // Makes the records now if they wait to be made.
+    void prepare() const;
     // All records at once (a reset of every view).
     void setRows(const QList<QStringList> &rows);
     // One record: replaced, inserted before record `index` (the record count adds it at the end) or
@@ -36,10 +43,17 @@ public:
     void removeRecord(int index);
     // The first record whose first text is `text` (exact, case-sensitive), -1 when none.
     int find(const QString &text) const;
+    // The records whose first text contains `part` ignoring case, in order (what typing into a box
+    // offers), found through an index built at the first call after a change of a first text.
+    QList<int> containing(const QString &part) const;
+    QString firstText(int record) const { return m_rows.value(record).value(0); }
 
 private:
     QStringList m_titles;
     QList<QStringList> m_rows;
     mutable FirstTextIndex m_first;
     mutable bool m_indexed = false;
+    mutable ContainsIndex m_contains;
+    mutable bool m_containsBuilt = false;
+    mutable std::function<void()> m_fill;
 };

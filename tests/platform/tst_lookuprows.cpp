@@ -1,11 +1,17 @@
 // The records of the multi-column drop-downs: one set shown by several boxes, changed record by record,
-// and the exact look-up of a first text that a bound box runs at every change of its value.
+// the exact look-up of a first text that a bound box runs at every change of its value, and the matches
+// offered while the user types, found through an index and identical to a scan of every record.
+#include "platform/widgets/ContainsIndex.h"
 #include "platform/widgets/LookupBox.h"
+#include "platform/widgets/LookupMatches.h"
 #include "platform/widgets/LookupRows.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QtTest>
 
 class TstLookupRows : public QObject
@@ -15,6 +21,37 @@ private:
     static QList<QStringList> sample()
     {
         return {{"CP001", "螺丝"}, {"CP002", "螺母"}, {"CP001", "螺丝(旧)"}, {"CP003", "垫片"}};
+    }
+
+    // Codes as a trader keeps them: mixed case, Chinese, empty, letters whose case folds unusually,
+    // characters outside the basic plane, and a NUL kept in a text.
+    static QStringList codes()
+    {
+        return {QStringLiteral("CP-2024-000138"),
+                QStringLiteral("cp-2024-000139"),
+                QStringLiteral("Cp-2024-001380"),
+                QString(),
+                QStringLiteral("不锈钢六角螺栓M12X80-304材质A2-70"),
+                QStringLiteral("螺栓M12x80"),
+                QStringLiteral("Straße-7"),
+                QStringLiteral("STRASSE-7"),
+                QStringLiteral("ΣΊΣΥΦΟΣ"),
+                QStringLiteral("σίσυφος"),
+                QStringLiteral("İstanbul-01"),
+                QStringLiteral("istanbul-02"),
+                QString::fromUtf16(u"\U00010400\U00010401-区"),
+                QStringLiteral("A") + QChar(0) + QStringLiteral("B-7"),
+                QStringLiteral("ǅ-双字母"),
+                QStringLiteral("cp")};
+    }
+
+    static QList<int> scan(const QStringList &texts, const QString &part)
+    {
+        QList<int> out;
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts.at(i).contains(part, Qt::CaseInsensitive))
+                out << i;
+        return out;
     }
 
 private slots:
@@ -69,6 +106,91 @@ private slots:
         const QModelIndexList hits =
             rows.match(rows.index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
         QCOMPARE(hits.isEmpty() ? -1 : hits.first().row(), row);
+    }
+
+    // The index finds exactly the texts a scan with QString::contains ignoring case finds, in order.
+    void containsIndexMatchesTheScan_data()
+    {
+        QTest::addColumn<QString>("part");
+        const QStringList parts{"",       "c",         "C",     "cp",       "CP-2024-00013",
+                                "000138", "2024-0013", "m12X8", "螺栓",     "304材质",
+                                "区",     "ß",         "SS",    "strasse",  "σ",
+                                "ς",      "ΣΊΣ",       "İ",     "i",        "ǆ",
+                                "Ǆ",      "-7",        "7",     "无此编号", "CP-2024-000138-更长的文字"};
+        for (const QString &p : parts)
+            QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(p))) << p;
+        QTest::newRow("outside the basic plane") << QString::fromUtf16(u"\U00010429");
+        QTest::newRow("holding a NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("a NUL alone") << QString(QChar(0));
+    }
+    void containsIndexMatchesTheScan()
+    {
+        QFETCH(QString, part);
+        ContainsIndex index;
+        for (const QString &c : codes())
+            index.add(c);
+        QCOMPARE(index.matching(part), scan(codes(), part));
+        // Through the records of a drop-down, also after changes.
+        LookupRows rows({"产品编号"});
+        QList<QStringList> records;
+        for (const QString &c : codes())
+            records << QStringList{c};
+        rows.setRows(records);
+        QCOMPARE(rows.containing(part), scan(codes(), part));
+        rows.insertRecord(rows.rowCount(), {"CP-2024-000138-末"});
+        rows.insertRecord(0, {"ss-首"});
+        rows.setRow(5, {"cP-改"});
+        rows.removeRecord(3);
+        QStringList now;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            now << rows.firstText(r);
+        QCOMPARE(rows.containing(part), scan(now, part));
+    }
+
+    // Typing into a box over many records: the list of matches offers every matching record in order
+    // (handed over as it scrolls), and Enter takes the exact match even where it lies far down.
+    void typedTextOffersEveryMatch()
+    {
+        LookupRows rows({"产品编号", "产品名称"});
+        QList<QStringList> records;
+        QStringList firsts;
+        for (int i = 0; i < 3000; ++i) {
+            const QString code = QStringLiteral("%1%2").arg(i % 3 ? "CP" : "cp").arg(i * 7, 6, 10, QLatin1Char('0'));
+            records << QStringList{code, QStringLiteral("不锈钢六角螺栓第%1号").arg(i)};
+            firsts << code;
+        }
+        records << QStringList{"Cp0", "最后一个"};
+        firsts << "Cp0";
+        rows.setRows(records);
+        QComboBox box;
+        LookupBox::apply(&box, {{{"产品编号", 15}, {"产品名称", 30}}, &rows, true});
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.lineEdit()->setFocus();
+        QTest::keyClicks(box.lineEdit(), "cP0");
+        QAbstractItemView *popup = LookupBox::matchPopup(&box);
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isVisible());
+        QAbstractItemModel *shown = box.completer()->completionModel();
+        while (shown->canFetchMore({}))
+            shown->fetchMore({});
+        const QList<int> expected = scan(firsts, "cP0");
+        QVERIFY(expected.size() > 1000);
+        QCOMPARE(shown->rowCount(), expected.size());
+        for (int r = 0; r < shown->rowCount(); r += 97)
+            QCOMPARE(shown->index(r, 0).data().toString(), firsts.at(expected.at(r)));
+        QCOMPARE(shown->index(shown->rowCount() - 1, 1).data().toString(), QStringLiteral("最后一个"));
+
+        // Typed again from the start: the exact match, the very last record, is the one Enter takes.
+        box.lineEdit()->clear();
+        QTest::keyClicks(box.lineEdit(), "cp0");
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(LookupBox::matchForEnter(&box).data().toString(), QStringLiteral("Cp0"));
+        QTest::keyClicks(box.lineEdit(), "00014");
+        QCOMPARE(LookupBox::matchForEnter(&box).data().toString(), QStringLiteral("CP000014"));
+        QCOMPARE(LookupBox::matchForEnter(&box).siblingAtColumn(1).data().toString(),
+                 QStringLiteral("不锈钢六角螺栓第2号"));
     }
 
     // Two boxes over one set show its records and their titles; a change shows in both, and each keeps

@@ -1,0 +1,22 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// Which of a list of texts contain a part, ignoring case, without reading the texts one by one: the texts
+// are kept case-folded in one block, searched through at once. The answer is the one QString::contains
+// with Qt::CaseInsensitive gives for each text, so a drop-down narrowed through it offers exactly what
+// a scan of every record would.
+class ContainsIndex
+{
+public:
+    void clear();
+    // Text number `count()` is `text`.
+    void add(const QString &text);
+    int count() const { return int(m_starts.size()); }
+    // The numbers of the texts that contain `part` ignoring case, in order; all of them for an empty part.
+    QList<int> matching(const QString &part) const;
+
+private:
+    QString m_folded;          // every text folded, each followed by an end mark
+    QList<qsizetype> m_starts; // where each text starts in m_folded
+};

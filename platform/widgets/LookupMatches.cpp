@@ -1,0 +1,127 @@
+#include "platform/widgets/LookupMatches.h"
+
+#include "platform/widgets/LookupRows.h"
+
+#include <algorithm>
+
+namespace {
+// Rows handed to the list at a time: many pages of a drop-down.
+constexpr int kBatch = 256;
+} // namespace
+
+LookupMatches::LookupMatches(LookupRows *records, QObject *parent) : QAbstractProxyModel(parent), m_source(records)
+{
+    QAbstractProxyModel::setSourceModel(records);
+    if (records) {
+        // Any change of the records may change what matches.
+        connect(records, &QAbstractItemModel::modelReset, this, &LookupMatches::refresh);
+        connect(records, &QAbstractItemModel::layoutChanged, this, &LookupMatches::refresh);
+        connect(records, &QAbstractItemModel::rowsInserted, this, &LookupMatches::refresh);
+        connect(records, &QAbstractItemModel::rowsRemoved, this, &LookupMatches::refresh);
+        connect(records, &QAbstractItemModel::dataChanged, this, &LookupMatches::refresh);
+    }
+    refresh();
+}
+
+void LookupMatches::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    refresh();
+}
+
+void LookupMatches::refresh()
+{
+    beginResetModel();
+    m_records = m_source ? m_source->containing(m_text) : QList<int>();
+    m_shown = int(std::min<qsizetype>(kBatch, m_records.size()));
+    endResetModel();
+}
+
+int LookupMatches::showExact(const QString &text)
+{
+    for (int i = 0; i < m_records.size(); ++i) {
+        if (m_source->firstText(m_records.at(i)).compare(text, Qt::CaseInsensitive) == 0) {
+            showUpTo(i + 1);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void LookupMatches::showUpTo(int rows)
+{
+    rows = int(std::min<qsizetype>(rows, m_records.size()));
+    if (rows <= m_shown)
+        return;
+    // The list's own completer asks for more when rows arrive: one batch is enough for one call.
+    m_fetching = true;
+    beginInsertRows({}, m_shown, rows - 1);
+    m_shown = rows;
+    endInsertRows();
+    m_fetching = false;
+}
+
+QModelIndex LookupMatches::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_shown || column < 0 || column >= columnCount())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex LookupMatches::parent(const QModelIndex &) const { return {}; }
+
+int LookupMatches::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_shown; }
+
+int LookupMatches::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_source ? 0 : m_source->columnCount();
+}
+
+QModelIndex LookupMatches::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (!proxyIndex.isValid() || !m_source || proxyIndex.row() >= m_shown)
+        return {};
+    return m_source->index(m_records.at(proxyIndex.row()), proxyIndex.column());
+}
+
+QModelIndex LookupMatches::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != m_source)
+        return {};
+    const auto shownEnd = m_records.cbegin() + m_shown;
+    const auto at = std::lower_bound(m_records.cbegin(), shownEnd, sourceIndex.row());
+    if (at == shownEnd || *at != sourceIndex.row())
+        return {};
+    return index(int(at - m_records.cbegin()), sourceIndex.column());
+}
+
+QVariant LookupMatches::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return m_source && orientation == Qt::Horizontal ? m_source->headerData(section, orientation, role) : QVariant();
+}
+
+bool LookupMatches::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_fetching && m_shown < m_records.size();
+}
+
+void LookupMatches::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        showUpTo(m_shown + kBatch);
+}
+
+LookupCompleter::LookupCompleter(LookupRows *records, QObject *parent)
+    : QCompleter(parent)
+    , m_matches(new LookupMatches(records, this))
+{
+    setModel(m_matches);
+}
+
+QStringList LookupCompleter::splitPath(const QString &path) const
+{
+    m_matches->setText(path);
+    return {path};
+}

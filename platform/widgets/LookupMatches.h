@@ -1,0 +1,61 @@
+#pragma once
+#include <QAbstractProxyModel>
+#include <QCompleter>
+#include <QList>
+#include <QPointer>
+
+class LookupRows;
+
+// The records of a drop-down that contain the typed text, ignoring case, in their order: what the list of
+// matches shows while the user types. They are found through the records' index, and handed to the list
+// a few hundred at a time as it scrolls down (every match stays reachable), so that a key typed into a
+// box over a hundred thousand records costs no more than one over a few hundred.
+class LookupMatches : public QAbstractProxyModel
+{
+    Q_OBJECT
+public:
+    explicit LookupMatches(LookupRows *records, QObject *parent = nullptr);
+
+    // Narrows the matches to the records whose first text contains `text`.
+    void setText(const QString &text);
+    // Every match, shown or not.
+    int matchCount() const { return int(m_records.size()); }
+    // The first match whose first text is `text` ignoring case, shown from now on; -1 when none.
+    int showExact(const QString &text);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    void refresh();
+    void showUpTo(int rows);
+
+    QPointer<LookupRows> m_source;
+    QString m_text;
+    QList<int> m_records; // the matching records, in order
+    int m_shown = 0;
+    bool m_fetching = false;
+};
+
+// A completer over LookupMatches: each prefix it is given narrows the matches first, so that its own
+// filtering (the same rule) reads only the records that match.
+class LookupCompleter : public QCompleter
+{
+    Q_OBJECT
+public:
+    explicit LookupCompleter(LookupRows *records, QObject *parent = nullptr);
+    LookupMatches *matches() const { return m_matches; }
+
+protected:
+    QStringList splitPath(const QString &path) const override;
+
+private:
+    LookupMatches *m_matches;
+};
