@@ -8,9 +8,15 @@ namespace WindowPlacement {
 
 void centre(QWidget *window)
 {
+    if (window)
+        centreOver(window, window->parentWidget());
+}
+
+void centreOver(QWidget *window, const QWidget *over)
+{
     if (!window)
         return;
-    QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QWidget *owner = over ? over->window() : nullptr;
     QRect area;
     if (owner && owner->isVisible())
         area = owner->frameGeometry();
