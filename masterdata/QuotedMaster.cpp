@@ -22,8 +22,8 @@ void TFrmQuotedMaster::extendLower(QVBoxLayout *v)
     hooks.masterEmpty = [this] { return list()->isEmpty(); };
     hooks.masterCode = [this] { return list()->value(QStringLiteral("code")).toString(); };
     hooks.ownValues = [this] { return quotationOwnValues(); };
-    hooks.pick = m_side == QuotationPage::Side::Customer ? Pickers::pickQuotationProducts
-                                                         : Pickers::pickQuotationCustomers;
+    hooks.pick =
+        m_side == QuotationPage::Side::Customer ? Pickers::pickQuotationProducts : Pickers::pickQuotationCustomers;
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl_Quotation"));
     m_quotations = new QuotationPage(m_side, hooks, tabs);
