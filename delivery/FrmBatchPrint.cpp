@@ -8,13 +8,10 @@
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/LayoutBox.h"
 #include "shell/LoginContext.h"
-#include "shell/MainWindow.h"
 #include "shell/OperationLog.h"
 #include "shell/PrintFixups.h"
 #include "shell/PrintServices.h"
-#include "shell/SettingsService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,19 +132,15 @@ QString blankPrintName(const QString &caption, const QStringList &numbers, int c
 
 } // namespace BatchPrintData
 
-void TFrmBatchPrint::loadLayouts(bool onlyDefault)
-{
-    QString error;
-    m_layouts = LayoutBox::fill(layoutBox, m_store, LayoutStore::kClassNote, onlyDefault, &error);
-    if (!error.isEmpty())
-        MessageService::error(this, error);
-}
+void TFrmBatchPrint::loadLayouts(bool onlyDefault) { m_layouts.load(onlyDefault); }
 
-TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDialog(owner), m_store(store)
+TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store)
+    : QDialog(owner)
+    , m_layouts(this, store, LayoutStore::kClassNote)
 {
     setObjectName(QStringLiteral("FrmBatchPrint"));
     setWindowTitle(QStringLiteral("批量打印"));
-    layoutBox = new QComboBox(this);
+    layoutBox = m_layouts.box();
     loadLayouts(false);
     rangeMode = new QRadioButton(QStringLiteral("按单号范围"), this);
     listMode = new QRadioButton(QStringLiteral("按指定单号"), this);
@@ -161,10 +154,7 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDial
     copies = new QSpinBox(this);
     copies->setRange(1, 999);
     hidePrices = new QCheckBox(QStringLiteral("不显示价格"), this);
-    auto *clear = new QPushButton(QStringLiteral("清除(&D)"), this);
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    const auto [clear, ok, cancel] = m_layouts.makeButtons();
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("报表名称"), layoutBox);
@@ -198,7 +188,6 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store) : QDial
         codeList->clear();
     });
     connect(ok, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     updateEnabling();
 }
 
@@ -218,12 +207,9 @@ void TFrmBatchPrint::updateEnabling()
 
 bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
 {
-    TFMain *main = TFMain::instance();
-    const int index = layoutBox->currentIndex();
-    if (!main || index < 0 || index >= m_layouts.size()) {
-        MessageService::information(this, PrintServices::kNoLayoutMessage);
+    const StoredLayout *layout = m_layouts.chosen();
+    if (!layout)
         return false;
-    }
     QString error;
     std::shared_ptr<ReportMemoryRows> rows;
     const bool blank = CheckBox1->isChecked();
@@ -239,7 +225,7 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
         }
         // The forms are kept as scratch rows of Report.db too, as layouts of other tools read them there.
         const QString connection = QStringLiteral("batchprint");
-        const bool filled = Database::open(connection, m_store.path(), &error)
+        const bool filled = Database::open(connection, m_layouts.store().path(), &error)
                             && BlankForms::fill(QSqlDatabase::database(connection, false), numbers, user,
                                                 &error); // unnumbered forms leave no rows (Code is the key)
         Database::close(connection);
@@ -270,15 +256,9 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
             return false;
         }
         rows = NotePrintData::noteRows(Database::con1(), codes, &error);
-        if (!rows) {
-            MessageService::error(this, error);
-            return false;
-        }
     }
-    if (rows->rowCount() == 0) {
-        MessageService::information(this, PrintServices::kEmptyMessage);
+    if (!m_layouts.printable(rows.get(), error))
         return false;
-    }
     // What the print log names when the preview prints: what this batch holds, not the note printed last.
     LoginContext::instance().PrintName =
         blank ? BatchPrintData::blankPrintName(windowTitle(), numbers, copies->value())
@@ -286,16 +266,10 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
                                                rangeMode->isChecked());
     ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
     PrintFixups::Options fix;
-    fix.companyName = LoginContext::instance().CurCompanyName;
-    fix.row1026 = Settings::text(SettingsRow::kOverlayAlignment);
     fix.hidePrices = hidePrices->isChecked() && !blank;
     if (blank) {
         const bool printNumber = numberBlanks->isChecked();
         fix.layoutChanges = [printNumber](ReportEngine &engine) { BlankForms::clearFigures(engine, printNumber); };
     }
-    if (!PrintServices::prepareLayout(*main->RMReport1, m_layouts[index], fix, this, showPreview, &error)) {
-        MessageService::error(this, error);
-        return false;
-    }
-    return true;
+    return m_layouts.prepare(*layout, fix, showPreview);
 }

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include "delivery/BatchLayoutChoice.h"
 #include "shell/LayoutStore.h"
 
 class QCheckBox;
@@ -59,6 +60,5 @@ public:
 
 private:
     QCheckBox *CheckBox1 = nullptr; // "打印空白报表"
-    LayoutStore m_store;
-    QList<StoredLayout> m_layouts;
+    BatchLayoutChoice m_layouts;
 };

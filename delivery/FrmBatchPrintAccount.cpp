@@ -6,12 +6,10 @@
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/widgets/MessageService.h"
-#include "shell/LayoutBox.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/LoginContext.h"
-#include "shell/MainWindow.h"
 #include "shell/PeriodMenu.h"
 #include "shell/PrintFixups.h"
-#include "shell/PrintServices.h"
 #include "shell/SettingsService.h"
 
 #include <QBoxLayout>
@@ -34,13 +32,13 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, QWidget *owner, const LayoutStore &store)
     : QDialog(owner)
-    , m_store(store)
+    , m_layouts(this, store, LayoutStore::kClassStatement)
 {
     setObjectName(QStringLiteral("FrmBatchPrintAccount"));
     setWindowTitle(QStringLiteral("批量打印对账单"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    layoutBox = new QComboBox(this);
+    layoutBox = m_layouts.box();
     layoutBox->setObjectName(QStringLiteral("wwDBLookupCombo1"));
 
     auto *range = new QGroupBox(QStringLiteral("统计范围"), this);
@@ -115,10 +113,7 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
     customerLayout->addWidget(SpeedButton3);
 
     hidePrices = new QCheckBox(QStringLiteral("不显示价格"), this);
-    auto *clear = new QPushButton(QStringLiteral("清除(&D)"), this);
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    const auto [clear, ok, cancel] = m_layouts.makeButtons();
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("报表名称"), layoutBox);
@@ -139,7 +134,6 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
     connect(SpeedButton3, &QPushButton::clicked, this, &TFrmBatchPrintAccount::SpeedButton3Click);
     connect(clear, &QPushButton::clicked, this, &TFrmBatchPrintAccount::RzBitBtn3Click);
     connect(ok, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     loadLayouts(false);
     RadioGroup1Click();
@@ -158,13 +152,7 @@ void TFrmBatchPrintAccount::openFrom(const BatchStatementSetup &setup, QWidget *
     MessageService::modal(&w);
 }
 
-void TFrmBatchPrintAccount::loadLayouts(bool onlyDefault)
-{
-    QString error;
-    m_layouts = LayoutBox::fill(layoutBox, m_store, LayoutStore::kClassStatement, onlyDefault, &error);
-    if (!error.isEmpty())
-        MessageService::error(this, error);
-}
+void TFrmBatchPrintAccount::loadLayouts(bool onlyDefault) { m_layouts.load(onlyDefault); }
 
 void TFrmBatchPrintAccount::showEvent(QShowEvent *event)
 {
@@ -172,8 +160,7 @@ void TFrmBatchPrintAccount::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    if (QWidget *owner = parentWidget())
-        move(owner->window()->geometry().center() - rect().center());
+    WindowPlacement::centre(this);
     RadioGroup1Click();
 }
 
@@ -222,22 +209,13 @@ bool TFrmBatchPrintAccount::RzBitBtn2Click(bool showPreview)
         LabeledEdit3->setFocus();
         return false;
     }
-    TFMain *main = TFMain::instance();
-    const int index = layoutBox->currentIndex();
-    if (!main || index < 0 || index >= m_layouts.size()) {
-        MessageService::information(this, PrintServices::kNoLayoutMessage);
+    const StoredLayout *layout = m_layouts.chosen();
+    if (!layout)
         return false;
-    }
     QString error;
     auto rows = BatchStatementQuery::rows(Database::con1(), BatchStatementQuery::build(c), &error);
-    if (!rows) {
-        MessageService::error(this, error);
+    if (!m_layouts.printable(rows.get(), error))
         return false;
-    }
-    if (rows->rowCount() == 0) {
-        MessageService::information(this, PrintServices::kEmptyMessage);
-        return false;
-    }
     LoginContext &login = LoginContext::instance();
     login.PrintName = kPrintName;
     ReportVariables &vars = ReportVariables::global();
@@ -249,12 +227,6 @@ bool TFrmBatchPrintAccount::RzBitBtn2Click(bool showPreview)
     // in the preview prepares again); the reports window's data set is given back afterwards.
     ReportDataRegistry::ScopedSource statement(ReportDataRegistry::global(), BatchStatementQuery::kDataSet, rows);
     PrintFixups::Options fix;
-    fix.companyName = login.CurCompanyName;
-    fix.row1026 = Settings::text(SettingsRow::kOverlayAlignment);
     fix.hidePrices = hidePrices->isChecked();
-    if (!PrintServices::prepareLayout(*main->RMReport1, m_layouts[index], fix, this, showPreview, &error)) {
-        MessageService::error(this, error);
-        return false;
-    }
-    return true;
+    return m_layouts.prepare(*layout, fix, showPreview);
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "delivery/BatchLayoutChoice.h"
 #include "delivery/BatchStatementSetup.h"
 #include "shell/LayoutStore.h"
 #include "shell/StatementCustomerTarget.h"
@@ -66,8 +67,7 @@ private:
     void RadioGroup1Click();
     void setCodes(const QStringList &codes);
 
-    LayoutStore m_store;
-    QList<StoredLayout> m_layouts;
+    BatchLayoutChoice m_layouts;
     QStringList m_codes;
     bool m_shown = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/DisplayFormats.h"
 #include "shell/Money.h"
 #include "shell/PeriodMenu.h"
@@ -91,8 +92,7 @@ void TFrmOldPriceSelect::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    if (QWidget *owner = parentWidget())
-        move(owner->window()->geometry().center() - rect().center());
+    WindowPlacement::centre(this);
     if (!m_customerCode.isEmpty())
         m_current->setChecked(true);
     else

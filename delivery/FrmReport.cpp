@@ -12,6 +12,7 @@
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
@@ -65,11 +66,7 @@ TFrmReport::TFrmReport(QWidget *owner)
     v->setContentsMargins(2, 2, 2, 2);
     m_bar = new RecordToolBar(this);
     v->addWidget(m_bar);
-    connect(m_bar->command(C::New), &QAction::triggered, this, &TFrmReport::addNew);
-    connect(m_bar->command(C::Edit), &QAction::triggered, this, &TFrmReport::modify);
-    connect(m_bar->command(C::Delete), &QAction::triggered, this, &TFrmReport::removeRows);
-    connect(m_bar->command(C::Save), &QAction::triggered, this, &TFrmReport::save);
-    connect(m_bar->command(C::Cancel), &QAction::triggered, this, &TFrmReport::cancelEdit);
+    connectRecordCommands(m_bar);
     connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmReport::refresh);
     connect(m_bar->command(C::Find), &QAction::triggered, this,
             [this] { LocateDialog::run(m_grid, QStringLiteral("A_Code")); });
@@ -154,8 +151,7 @@ TFrmReport::TFrmReport(QWidget *owner)
     }
     refresh();
     setEditing(false);
-    if (owner)
-        move(owner->window()->geometry().center() - rect().center());
+    WindowPlacement::centre(this);
 }
 
 void TFrmReport::statesChanged() { updateNavigation(); }

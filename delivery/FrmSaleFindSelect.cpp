@@ -10,6 +10,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/DisplayFormats.h"
 #include "shell/MainWindow.h"
 #include "shell/PeriodMenu.h"
@@ -228,9 +229,7 @@ void TFrmSaleFindSelect::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    QWidget *centre = TFMain::instance() ? static_cast<QWidget *>(TFMain::instance()) : parentWidget();
-    if (centre)
-        move(centre->window()->geometry().center() - rect().center());
+    WindowPlacement::centreOver(this, TFMain::instance() ? static_cast<QWidget *>(TFMain::instance()) : parentWidget());
 }
 
 void TFrmSaleFindSelect::refresh()

@@ -8,6 +8,7 @@
 #include "shell/BrowseEditController.h"
 #include "shell/DisplayFormats.h"
 #include "shell/PeriodMenu.h"
+#include "shell/RecordToolBar.h"
 #include "shell/SettingsRows.h"
 #include "shell/SettingsService.h"
 
@@ -94,20 +95,7 @@ void SaleXSDListPanel::moveTo(int how)
 {
     if (m_modes.isEditing() || !m_list->isActive() || m_list->isEmpty())
         return;
-    switch (how) {
-    case 0:
-        m_list->first();
-        break;
-    case 1:
-        m_list->prior();
-        break;
-    case 2:
-        m_list->next();
-        break;
-    default:
-        m_list->last();
-        break;
-    }
+    RecordToolBar::walk(m_list, how);
     updateNavigation();
 }
 

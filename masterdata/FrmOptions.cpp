@@ -9,6 +9,7 @@
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/BrowseEditController.h"
 #include "shell/MainWindow.h"
 #include "shell/PickLists.h"
@@ -157,8 +158,7 @@ TFrmOptions::TFrmOptions(QWidget *owner, const QString &actionCaption) : RecordW
     }
     connect(m_types, &QComboBox::currentTextChanged, this, &TFrmOptions::chooseType);
     chooseType(m_types->currentText());
-    if (owner)
-        move(owner->window()->geometry().center() - rect().center());
+    WindowPlacement::centre(this);
 }
 
 void TFrmOptions::chooseType(const QString &type)

@@ -2,11 +2,7 @@
 
 #include "masterdata/ExcelImportWindow.h"
 #include "masterdata/FrmProductType.h"
-#include "masterdata/MasterRecordStore.h"
-#include "masterdata/Pickers.h"
-#include "masterdata/QuotationPage.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PictureBox.h"
@@ -18,10 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 TFrmProduct::TFrmProduct(QWidget *owner, const QString &caption)
-    : TFrmMaster(MasterDescription::products(), owner, caption)
+    : TFrmQuotedMaster(MasterDescription::products(), owner, caption, QuotationPage::Side::Product)
 {
     m_costHidden = Settings::switchedOff(SettingsRow::kCostPriceShown);
     build();
@@ -95,47 +90,18 @@ void TFrmProduct::showPicture()
                                                   : QString());
 }
 
-void TFrmProduct::extendLower(QVBoxLayout *v)
+QHash<QString, QVariant> TFrmProduct::quotationOwnValues() const
 {
-    QuotationPage::Hooks hooks;
-    hooks.masterEmpty = [this] { return list()->isEmpty(); };
-    hooks.masterCode = [this] { return list()->value(QStringLiteral("code")).toString(); };
-    hooks.ownValues = [this] {
-        QHash<QString, QVariant> own;
-        const QList<QPair<const char *, const char *>> map = {{"fPCode", "code"},  {"fPName", "name"},
-                                                              {"fSpec", "spec"},   {"fColor", "color"},
-                                                              {"fType", "parent"}, {"fUnit", "unit"}};
-        for (const auto &[column, field] : map)
-            own.insert(QString::fromLatin1(column), list()->value(QString::fromLatin1(field)));
-        return own;
-    };
-    hooks.pick = Pickers::pickQuotationCustomers;
-    auto *tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("PageControl_Quotation"));
-    m_quotations = new QuotationPage(QuotationPage::Side::Product, hooks, tabs);
-    tabs->addTab(m_quotations, QStringLiteral("客户报价"));
-    m_quotations->setLatestFirst(Settings::flag(description().orderRow));
-    tabs->setVisible(Settings::flag(SettingsRow::kQuotations));
-    connect(m_quotations, &QuotationPage::editingChanged, this, [this] { modes()->refresh(); });
-    connect(modes(), &BrowseEditController::modeChanged, tabs,
-            [tabs](BrowseEditController::Mode m) { tabs->setEnabled(m == BrowseEditController::Mode::Browse); });
-    v->addWidget(tabs, 2);
+    QHash<QString, QVariant> own;
+    const QList<QPair<const char *, const char *>> map = {{"fPCode", "code"},  {"fPName", "name"},  {"fSpec", "spec"},
+                                                          {"fColor", "color"}, {"fType", "parent"}, {"fUnit", "unit"}};
+    for (const auto &[column, field] : map)
+        own.insert(QString::fromLatin1(column), list()->value(QString::fromLatin1(field)));
+    return own;
 }
 
 void TFrmProduct::afterScroll()
 {
     showPicture();
-    if (m_quotations && !isEditing())
-        m_quotations->load();
-}
-
-bool TFrmProduct::mayReload() const { return !m_quotations || !m_quotations->isEditing(); }
-
-bool TFrmProduct::mayClose() { return !m_quotations || m_quotations->closeQuestion(); }
-
-void TFrmProduct::storeState()
-{
-    if (m_quotations)
-        MasterRecordStore::writeSetting(Database::con1(), description().orderRow,
-                                        m_quotations->latestFirst() ? QStringLiteral("Y") : QStringLiteral("N"));
+    TFrmQuotedMaster::afterScroll();
 }

@@ -13,6 +13,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PendingInput.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/BrowseEditController.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
@@ -55,11 +56,7 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption) :
     v->setContentsMargins(2, 2, 2, 2);
     m_bar = new RecordToolBar(this);
     v->addWidget(m_bar);
-    connect(m_bar->command(C::New), &QAction::triggered, this, &TFrmProductType::addNew);
-    connect(m_bar->command(C::Edit), &QAction::triggered, this, &TFrmProductType::modify);
-    connect(m_bar->command(C::Delete), &QAction::triggered, this, &TFrmProductType::removeRows);
-    connect(m_bar->command(C::Save), &QAction::triggered, this, &TFrmProductType::save);
-    connect(m_bar->command(C::Cancel), &QAction::triggered, this, &TFrmProductType::cancelEdit);
+    connectRecordCommands(m_bar);
     connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmProductType::refresh);
     connect(m_bar->command(C::Find), &QAction::triggered, this,
             [this] { LocateDialog::run(m_grid, QStringLiteral("A_Name")); });
@@ -106,8 +103,7 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption) :
         main->ApplyLabelStyle(nameLabel);
     refresh();
     setEditing(false);
-    if (owner)
-        move(owner->window()->geometry().center() - rect().center());
+    WindowPlacement::centre(this);
 }
 
 void TFrmProductType::statesChanged() { updateNavigation(); }

@@ -1,17 +1,16 @@
 #include "shell/AboutBox.h"
 
 #include "platform/os/VersionMarker.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/AppTitle.h"
 #include "shell/MainWindow.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QTimer>
 
 void TAboutPicture::mousePressEvent(QMouseEvent *event)
@@ -87,12 +86,7 @@ void TFrmAbout::FormCreate()
 void TFrmAbout::showEvent(QShowEvent *event)
 {
     // Centred on the main window when there is one, else on the screen.
-    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area = over && over->isVisible() ? over->frameGeometry() : QRect();
-    if (area.isEmpty() && QGuiApplication::primaryScreen())
-        area = QGuiApplication::primaryScreen()->availableGeometry();
-    if (!area.isEmpty())
-        move(area.center() - rect().center());
+    WindowPlacement::centre(this);
     QDialog::showEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PendingInput.h"
 #include "platform/widgets/PictureBox.h"
+#include "platform/widgets/PictureFileDialog.h"
 #include "shell/CloseQuestion.h"
 #include "shell/DataModule.h"
 #include "shell/FrmShowPicture.h"
@@ -220,12 +221,8 @@ void TFrmCompanyInfo::chooseLogo()
         FileDialogs::instance().getOpenFileName(this, QStringLiteral("选择图片"), QString(), kJpegFilter);
     if (file.isEmpty())
         return;
-    QFile in(file);
-    QByteArray bytes;
-    if (in.open(QIODevice::ReadOnly))
-        bytes = in.readAll();
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes)) {
+    const QByteArray bytes = PictureFileDialog::readPicture(file);
+    if (bytes.isEmpty()) {
         MessageService::information(this, QStringLiteral("无法读取所选的图片文件，请重新选择！"));
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PictureBox.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -50,8 +51,7 @@ TFrmShowPicture::TFrmShowPicture(const QImage &image, QWidget *owner) : QDialog(
     connect(stretched, &QRadioButton::toggled, m_box, &PictureBox::setStretch);
     connect(save, &QPushButton::clicked, this, &TFrmShowPicture::savePicture);
     connect(viewer, &QPushButton::clicked, this, &TFrmShowPicture::openViewer);
-    if (owner)
-        move(owner->window()->geometry().center() - rect().center());
+    WindowPlacement::centre(this);
 }
 
 bool TFrmShowPicture::savePicture()

@@ -22,6 +22,19 @@ void tellError(QWidget *owner, const QString &error)
     if (!error.isEmpty())
         MessageService::error(owner, error);
 }
+
+// Loads the row's layout into `engine`; false after saying why it was refused.
+bool loadRowLayout(ReportEngine &engine, const Row &row, QWidget *owner)
+{
+    StoredLayout layout;
+    layout.name = row.name;
+    layout.content = row.report;
+    QString error;
+    if (PrintServices::loadLayout(engine, layout, &error))
+        return true;
+    tellError(owner, error);
+    return false;
+}
 } // namespace
 
 QString missingMessage(const QString &code)
@@ -96,15 +109,8 @@ Outcome run(const Request &request)
 
     if (request.mode == Mode::Design) {
         // A row without a layout yet opens the designer on a new one.
-        if (!row->report.isEmpty()) {
-            StoredLayout layout;
-            layout.name = row->name;
-            layout.content = row->report;
-            if (!PrintServices::loadLayout(engine, layout, &error)) {
-                tellError(request.owner, error);
-                return Outcome::Failed;
-            }
-        }
+        if (!row->report.isEmpty() && !loadRowLayout(engine, *row, request.owner))
+            return Outcome::Failed;
         const qint64 id = row->id;
         ReportDesigner::design(request.owner, row->report, row->name, [id](const QByteArray &bytes, QString *why) {
             return saveDesign(id, bytes, LoginContext::instance().CurUserName, why);
@@ -116,13 +122,8 @@ Outcome run(const Request &request)
         MessageService::information(request.owner, emptyLayoutMessage(row->code), kCaption);
         return Outcome::Failed;
     }
-    StoredLayout layout;
-    layout.name = row->name;
-    layout.content = row->report;
-    if (!PrintServices::loadLayout(engine, layout, &error)) {
-        tellError(request.owner, error);
+    if (!loadRowLayout(engine, *row, request.owner))
         return Outcome::Failed;
-    }
     // Both prepare the loaded layout themselves: printing streams each page to the printer as soon as it
     // is complete, so a long list starts printing at once and never holds all its pages.
     bool ok = false;

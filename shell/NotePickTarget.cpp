@@ -57,66 +57,29 @@ double NotePickTarget::pickedQuantity(const QString &defaultText) { return defau
 const NotePickTarget::Picker &NotePickTarget::productPicker() { return slot(false); }
 
 namespace {
-class ProductCellClicks : public QObject
+// Opens a picker on a double click while `enabled` holds: `pick` is given the click and says whether it
+// took it (a click it does not take goes on to the widget).
+class PickOnDoubleClick : public QObject
 {
 public:
-    ProductCellClicks(DBGrid *grid, QWidget *owner, NotePickTarget &target, std::function<bool()> enabled)
-        : QObject(grid)
-        , m_grid(grid)
-        , m_owner(owner)
-        , m_target(target)
+    using Pick = std::function<bool(const QMouseEvent &)>;
+    PickOnDoubleClick(QObject *parent, std::function<bool()> enabled, Pick pick)
+        : QObject(parent)
         , m_enabled(std::move(enabled))
+        , m_pick(std::move(pick))
     {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::MouseButtonDblClick || !m_enabled())
-            return QObject::eventFilter(watched, event);
-        const QModelIndex index = m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        for (const char *f : {"itemcode", "itemname", "spec"}) {
-            const int pos = m_grid->findColumn(QString::fromLatin1(f));
-            if (index.isValid() && pos >= 0 && m_grid->logicalColumnAt(pos) == index.column()) {
-                const bool wasReadOnly = m_grid->isReadOnly();
-                m_grid->setReadOnly(true);
-                NotePickTarget::run(NotePickTarget::productPicker(), m_owner, m_target);
-                m_grid->setReadOnly(wasReadOnly);
-                return true;
-            }
-        }
+        if (event->type() == QEvent::MouseButtonDblClick && m_enabled() && m_pick(*static_cast<QMouseEvent *>(event)))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    DBGrid *m_grid;
-    QWidget *m_owner;
-    NotePickTarget &m_target;
     std::function<bool()> m_enabled;
-};
-
-class CustomerBoxClicks : public QObject
-{
-public:
-    CustomerBoxClicks(QWidget *box, QWidget *owner, NotePickTarget &target, std::function<bool()> enabled)
-        : QObject(box)
-        , m_owner(owner)
-        , m_target(target)
-        , m_enabled(std::move(enabled))
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonDblClick || !m_enabled())
-            return QObject::eventFilter(watched, event);
-        NotePickTarget::run(NotePickTarget::customerPicker(), m_owner, m_target);
-        return true;
-    }
-
-private:
-    QWidget *m_owner;
-    NotePickTarget &m_target;
-    std::function<bool()> m_enabled;
+    Pick m_pick;
 };
 } // namespace
 
@@ -125,7 +88,10 @@ void NotePickTarget::openOnCustomerBox(QWidget *box, QWidget *owner, NotePickTar
 {
     if (!box)
         return;
-    auto *filter = new CustomerBoxClicks(box, owner, target, std::move(enabled));
+    auto *filter = new PickOnDoubleClick(box, std::move(enabled), [owner, &target](const QMouseEvent &) {
+        NotePickTarget::run(NotePickTarget::customerPicker(), owner, target);
+        return true;
+    });
     box->installEventFilter(filter);
     if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(filter);
@@ -134,5 +100,20 @@ void NotePickTarget::openOnCustomerBox(QWidget *box, QWidget *owner, NotePickTar
 void NotePickTarget::openOnProductCells(DBGrid *lines, QWidget *owner, NotePickTarget &target,
                                         std::function<bool()> enabled)
 {
-    lines->viewport()->installEventFilter(new ProductCellClicks(lines, owner, target, std::move(enabled)));
+    // Only the product's own cells pick; the grid stays read-only while the picker is open.
+    const auto pick = [lines, owner, &target](const QMouseEvent &click) {
+        const QModelIndex index = lines->indexAt(click.position().toPoint());
+        for (const char *f : {"itemcode", "itemname", "spec"}) {
+            const int pos = lines->findColumn(QString::fromLatin1(f));
+            if (index.isValid() && pos >= 0 && lines->logicalColumnAt(pos) == index.column()) {
+                const bool wasReadOnly = lines->isReadOnly();
+                lines->setReadOnly(true);
+                NotePickTarget::run(NotePickTarget::productPicker(), owner, target);
+                lines->setReadOnly(wasReadOnly);
+                return true;
+            }
+        }
+        return false;
+    };
+    lines->viewport()->installEventFilter(new PickOnDoubleClick(lines, std::move(enabled), pick));
 }

@@ -71,25 +71,29 @@ void RecordToolBar::setNavigation(bool browsing, int rowCount, int currentIndex)
         m_moves[i]->setEnabled(on[i]);
 }
 
+void RecordToolBar::walk(DataSet *rows, int move)
+{
+    switch (move) {
+    case First:
+        rows->first();
+        break;
+    case Prior:
+        rows->prior();
+        break;
+    case Next:
+        rows->next();
+        break;
+    default:
+        rows->last();
+        break;
+    }
+}
+
 void RecordToolBar::follow(DataSet *rows, BrowseEditController *modes)
 {
     connect(this, &RecordToolBar::moveRequested, rows, [rows, modes](int move) {
-        if (modes->isEditing())
-            return;
-        switch (move) {
-        case First:
-            rows->first();
-            break;
-        case Prior:
-            rows->prior();
-            break;
-        case Next:
-            rows->next();
-            break;
-        default:
-            rows->last();
-            break;
-        }
+        if (!modes->isEditing())
+            walk(rows, move);
     });
     for (Command c : {New, Edit, Delete, Refresh, Find, Filter})
         modes->addAction(command(c), BrowseEditController::BrowseOnly);

@@ -53,6 +53,8 @@ public:
     void follow(DataSet *rows, BrowseEditController *modes);
     QAction *move(Move m) const { return m_moves.at(m); }
     void setNavigation(bool browsing, int rowCount, int currentIndex);
+    // Moves `rows` to its first, prior, next or last row by a Move (a value past the list: the last row).
+    static void walk(DataSet *rows, int move);
 
 signals:
     void moveRequested(int move); // a Move

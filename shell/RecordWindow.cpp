@@ -7,9 +7,11 @@
 #include "shell/BrowseEditController.h"
 #include "shell/CloseQuestion.h"
 #include "shell/OperationLog.h"
+#include "shell/RecordToolBar.h"
 #include "shell/SelectedRows.h"
 #include "shell/WindowKeyClaim.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -34,6 +36,16 @@ void RecordWindow::attach(DataSet *rows, DBGrid *grid)
 {
     m_rows = rows;
     m_grid = grid;
+}
+
+void RecordWindow::connectRecordCommands(RecordToolBar *bar)
+{
+    using C = RecordToolBar::Command;
+    connect(bar->command(C::New), &QAction::triggered, this, &RecordWindow::addNew);
+    connect(bar->command(C::Edit), &QAction::triggered, this, &RecordWindow::modify);
+    connect(bar->command(C::Delete), &QAction::triggered, this, &RecordWindow::removeRows);
+    connect(bar->command(C::Save), &QAction::triggered, this, &RecordWindow::save);
+    connect(bar->command(C::Cancel), &QAction::triggered, this, &RecordWindow::cancelEdit);
 }
 
 bool RecordWindow::isEditing() const { return m_modes->isEditing(); }

@@ -5,6 +5,7 @@
 class BrowseEditController;
 class DBGrid;
 class DataSet;
+class RecordToolBar;
 
 // A maintenance window over one data set: a list grid beside the editors of its current row, browsed
 // until the clerk starts an entry with 新增 or 编辑 and ends it with 存盘 or 撤销. The protocol is the same
@@ -59,6 +60,8 @@ protected:
 
     // The data set the entries are made in and the grid that lists it; called once while building.
     void attach(DataSet *rows, DBGrid *grid);
+    // 新增 编辑 删除 存盘 撤销 of `bar` run the record protocol above.
+    void connectRecordCommands(RecordToolBar *bar);
     DataSet *records() const { return m_rows; }
     void setEditing(bool on);
     QString exitCaption() const { return m_exitCaption; }

@@ -1,5 +1,6 @@
 #include "shell/SettingsWindowFrame.h"
 
+#include "platform/widgets/DialogButtons.h"
 #include "shell/ActionIcons.h"
 
 #include <QDialog>
@@ -40,16 +41,10 @@ Parts build(QDialog *dialog, const QString &title, const QString &line, const QS
     p.pages = new QTabWidget(dialog);
     p.pages->setObjectName(QStringLiteral("PageControl1"));
 
-    p.ok = new QPushButton(QStringLiteral("确定(&O)"), dialog);
-    p.ok->setObjectName(QStringLiteral("RzBitBtn2"));
+    const auto [ok, cancel] = DialogButtons::okCancel(dialog, QStringLiteral("RzBitBtn2"), QStringLiteral("RzBitBtn1"));
+    p.ok = ok;
     p.ok->setDefault(true);
-    p.cancel = new QPushButton(QStringLiteral("取消(&C)"), dialog);
-    p.cancel->setObjectName(QStringLiteral("RzBitBtn1"));
-    QObject::connect(p.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(p.ok);
-    buttons->addWidget(p.cancel);
+    p.cancel = cancel;
 
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 8);
@@ -57,7 +52,7 @@ Parts build(QDialog *dialog, const QString &title, const QString &line, const QS
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
     body->addWidget(p.pages, 1);
-    body->addLayout(buttons);
+    body->addLayout(DialogButtons::rightAligned({p.ok, p.cancel}));
     layout->addLayout(body, 1);
     return p;
 }

@@ -12,6 +12,7 @@
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "shell/PasswordHash.h"
@@ -64,11 +65,7 @@ void TFrmUser::buildUi()
 {
     m_bar = new RecordToolBar(this);
     using C = RecordToolBar::Command;
-    connect(m_bar->command(C::New), &QAction::triggered, this, &TFrmUser::addNew);
-    connect(m_bar->command(C::Edit), &QAction::triggered, this, &TFrmUser::modify);
-    connect(m_bar->command(C::Delete), &QAction::triggered, this, &TFrmUser::removeRows);
-    connect(m_bar->command(C::Save), &QAction::triggered, this, &TFrmUser::save);
-    connect(m_bar->command(C::Cancel), &QAction::triggered, this, &TFrmUser::cancelEdit);
+    connectRecordCommands(m_bar);
     connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmUser::refresh);
     connect(m_bar->command(C::Find), &QAction::triggered, this, &TFrmUser::find);
     connect(m_bar->command(C::Filter), &QAction::triggered, this, &TFrmUser::filter);
@@ -509,20 +506,7 @@ void TFrmUser::moveTo(int how)
 {
     if (isEditing() || rowCount() == 0)
         return;
-    switch (how) {
-    case 0:
-        m_qry->first();
-        break;
-    case 1:
-        m_qry->prior();
-        break;
-    case 2:
-        m_qry->next();
-        break;
-    default:
-        m_qry->last();
-        break;
-    }
+    RecordToolBar::walk(m_qry, how);
 }
 
 void TFrmUser::find()
@@ -588,10 +572,7 @@ void TFrmUser::showEvent(QShowEvent *event)
     // Opens centred on the window that owns it (the main window).
     if (!m_placed && parentWidget()) {
         m_placed = true;
-        const QRect owner = parentWidget()->window()->frameGeometry();
-        QRect mine = frameGeometry();
-        mine.moveCenter(owner.center());
-        move(mine.topLeft());
+        WindowPlacement::centre(this);
     }
     RecordWindow::showEvent(event);
 }

@@ -313,20 +313,7 @@ void TFrmUserRight::moveUser(int how)
 {
     if (m_modified || !m_qryUsers->isActive() || m_qryUsers->isEmpty())
         return;
-    switch (how) {
-    case 0:
-        m_qryUsers->first();
-        break;
-    case 1:
-        m_qryUsers->prior();
-        break;
-    case 2:
-        m_qryUsers->next();
-        break;
-    default:
-        m_qryUsers->last();
-        break;
-    }
+    RecordToolBar::walk(m_qryUsers, how);
 }
 
 bool TFrmUserRight::positionOnUser(const QString &code)

@@ -1,11 +1,13 @@
 #include "sms/BulkSmsWindow.h"
 
 #include "platform/db/Database.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/Settings.h"
 #include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"
 #include "sms/PhraseDialogs.h"
+#include "sms/SmsDialogParts.h"
 #include "sms/SmsSendLog.h"
 #include "sms/SmsSender.h"
 #include "sms/SmsText.h"
@@ -77,10 +79,9 @@ TFrmSMSSend::TFrmSMSSend(QWidget *owner) : QDialog(owner)
     connect(importPhrase, &QPushButton::clicked, this, &TFrmSMSSend::importPhrase);
     connect(clearText, &QPushButton::clicked, m_text, &QPlainTextEdit::clear);
     connect(savePhrase, &QPushButton::clicked, this, &TFrmSMSSend::saveAsPhrase);
-    m_signature = new QLineEdit(textBox);
-    m_signature->setObjectName(QStringLiteral("edtSign"));
-    m_autoSign = new QCheckBox(QStringLiteral("自动签名，发送时自动在短信首部或尾部加上签名，如【翎澈软件】"), textBox);
-    m_autoSign->setObjectName(QStringLiteral("chkAutoSign"));
+    m_signature = SmsDialogParts::signatureEdit(textBox);
+    m_autoSign = SmsDialogParts::autoSignBox(
+        QStringLiteral("自动签名，发送时自动在短信首部或尾部加上签名，如【翎澈软件】"), textBox);
     auto *textTop = new QHBoxLayout;
     textTop->addWidget(note, 1);
     textTop->addWidget(m_charCount);
@@ -102,21 +103,13 @@ TFrmSMSSend::TFrmSMSSend(QWidget *owner) : QDialog(owner)
     auto *cancel = button(this, "btnCancel", QStringLiteral("取消(&C)"));
     connect(sendButton, &QPushButton::clicked, this, &TFrmSMSSend::send);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(sendButton);
-    bottom->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(numbersBox);
     layout->addWidget(textBox);
-    layout->addLayout(bottom);
+    layout->addLayout(DialogButtons::rightAligned({sendButton, cancel}));
     setFixedWidth(649);
 
-    QString error;
-    m_account = SmsSender::readAccount(&error);
-    if (!error.isEmpty())
-        MessageService::error(this, error);
-    m_signature->setText(m_account.signature);
+    m_account = SmsDialogParts::loadAccount(this, m_signature);
     // The window's own rows: the text of the last use and the tick.
     m_state.flag(SettingsRow::kSmsBulkTicked, m_autoSign);
     m_state.text(SettingsRow::kSmsBulkLastText, m_text);
@@ -219,11 +212,8 @@ void TFrmSMSSend::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        SmsSendLog::release();
         // The tick and the text come back the next time the window opens.
-        QString error;
-        if (!m_state.save(Database::con1(), nullptr, &error))
-            MessageService::error(this, error);
+        SmsDialogParts::closeSendWindow(this, m_state);
     }
     QDialog::done(result);
 }

@@ -1,6 +1,7 @@
 #include "sms/PhraseDialogs.h"
 
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
 #include "sms/PhraseBrowser.h"
@@ -122,23 +123,15 @@ TFrmSMSPhraseFilter::TFrmSMSPhraseFilter(QWidget *owner) : QDialog(owner)
     m_browser = new PhraseBrowser(this);
     m_browser->grid()->setColumnWidthAt(0, 385);
     connect(m_browser->grid(), &QAbstractItemView::doubleClicked, this, [this] { accept(); });
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    const auto [ok, cancel] = DialogButtons::okCancel(this, QStringLiteral("btnOK"), QStringLiteral("btnCancel"));
     connect(ok, &QPushButton::clicked, this, &TFrmSMSPhraseFilter::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("检索内容："), this));
     top->addWidget(m_browser->searchEdit(), 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_browser, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::rightAligned({ok, cancel}));
     resize(600, 400);
     LoadGridLayout(m_browser->grid(), objectName());
     m_browser->loadTypes();

@@ -19,6 +19,17 @@ bool exec(QSqlQuery &q, QString *error)
         *error = q.lastError().text();
     return false;
 }
+
+// The phrase's text and type, and who wrote it when, in the order both the insert and the update take them.
+void bindPhrase(QSqlQuery &q, const QString &type, const QString &text)
+{
+    const LoginContext &ctx = LoginContext::instance();
+    q.addBindValue(text);
+    q.addBindValue(type);
+    q.addBindValue(ctx.CurUserCode);
+    q.addBindValue(ctx.CurUserName);
+    q.addBindValue(Sql::nowText());
+}
 } // namespace
 
 QStringList types(QString *error)
@@ -35,15 +46,10 @@ QStringList types(QString *error)
 
 qint64 insert(const QString &type, const QString &text, QString *error)
 {
-    const LoginContext &ctx = LoginContext::instance();
     QSqlQuery q(Database::con1());
     q.prepare(QStringLiteral("Insert Into tSMSPhrase(fName, fType, fUserCode, fUserName, fDate) "
                              "Values(?, ?, ?, ?, ?)"));
-    q.addBindValue(text);
-    q.addBindValue(type);
-    q.addBindValue(ctx.CurUserCode);
-    q.addBindValue(ctx.CurUserName);
-    q.addBindValue(Sql::nowText());
+    bindPhrase(q, type, text);
     if (!exec(q, error))
         return -1;
     return q.lastInsertId().toLongLong();
@@ -51,15 +57,10 @@ qint64 insert(const QString &type, const QString &text, QString *error)
 
 bool update(qint64 id, const QString &type, const QString &text, QString *error)
 {
-    const LoginContext &ctx = LoginContext::instance();
     QSqlQuery q(Database::con1());
     q.prepare(QStringLiteral("Update tSMSPhrase Set fName = ?, fType = ?, fUserCode = ?, fUserName = ?, fDate = ? "
                              "Where fID = ?"));
-    q.addBindValue(text);
-    q.addBindValue(type);
-    q.addBindValue(ctx.CurUserCode);
-    q.addBindValue(ctx.CurUserName);
-    q.addBindValue(Sql::nowText());
+    bindPhrase(q, type, text);
     q.addBindValue(id);
     return exec(q, error);
 }

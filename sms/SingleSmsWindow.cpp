@@ -1,9 +1,10 @@
 #include "sms/SingleSmsWindow.h"
 
 #include "platform/db/Database.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/SettingsService.h"
-#include "sms/SmsSendLog.h"
+#include "sms/SmsDialogParts.h"
 #include "sms/SmsSender.h"
 #include "sms/SmsText.h"
 
@@ -33,17 +34,11 @@ TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Memo1"));
     m_text->setTabChangesFocus(true);
-    m_signature = new QLineEdit(this);
-    m_signature->setObjectName(QStringLiteral("edtSign"));
-    m_autoSign = new QCheckBox(QStringLiteral("自动签名"), this);
-    m_autoSign->setObjectName(QStringLiteral("chkAutoSign"));
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
+    m_signature = SmsDialogParts::signatureEdit(this);
+    m_autoSign = SmsDialogParts::autoSignBox(QStringLiteral("自动签名"), this);
+    const auto [ok, cancel] = DialogButtons::okCancel(this, QStringLiteral("btnOK"), QStringLiteral("btnCancel"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(ok, &QPushButton::clicked, this, &TFrmSMS::send);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *textBox = new QVBoxLayout;
     textBox->setSpacing(0);
@@ -54,20 +49,12 @@ TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), 
     form->addRow(QStringLiteral("类    型："), textBox);
     form->addRow(QStringLiteral("签名内容："), m_signature);
     form->addRow(QString(), m_autoSign);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::rightAligned({ok, cancel}));
     setFixedWidth(389);
 
-    QString error;
-    m_account = SmsSender::readAccount(&error);
-    if (!error.isEmpty())
-        MessageService::error(this, error);
-    m_signature->setText(m_account.signature);
+    m_account = SmsDialogParts::loadAccount(this, m_signature);
     m_state.flag(SettingsRow::kSmsAutoSign, m_autoSign);
     m_state.load(Database::con1());
     connect(m_tabs, &QTabBar::currentChanged, this, &TFrmSMS::showTemplate);
@@ -113,11 +100,8 @@ void TFrmSMS::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        SmsSendLog::release();
         // The tick is remembered for the next note, also when nothing was sent.
-        QString error;
-        if (!m_state.save(Database::con1(), nullptr, &error))
-            MessageService::error(this, error);
+        SmsDialogParts::closeSendWindow(this, m_state);
     }
     QDialog::done(result);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/smsgateway/SmsGateway.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PendingInput.h"
 #include "platform/widgets/TitleBar.h"
@@ -9,6 +10,7 @@
 #include "shell/Money.h"
 #include "shell/MoneyWords.h"
 #include "shell/SettingsRows.h"
+#include "sms/SmsDialogParts.h"
 #include "sms/SmsReply.h"
 #include "sms/SmsText.h"
 
@@ -108,8 +110,7 @@ TFrmSMSinfo::TFrmSMSinfo(QWidget *owner) : QDialog(owner)
         }
         menu.exec(QCursor::pos());
     });
-    m_signature = new QLineEdit(formatBox);
-    m_signature->setObjectName(QStringLiteral("edtSign"));
+    m_signature = SmsDialogParts::signatureEdit(formatBox);
     m_head = new QRadioButton(QStringLiteral("在首部添加"), formatBox);
     m_head->setObjectName(QStringLiteral("rbHead"));
     m_tail = new QRadioButton(QStringLiteral("在尾部添加"), formatBox);
@@ -165,14 +166,10 @@ TFrmSMSinfo::TFrmSMSinfo(QWidget *owner) : QDialog(owner)
     m_status->setStyleSheet(QStringLiteral("color: red;"));
     m_blink->start();
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    const auto [ok, cancel] = DialogButtons::okCancel(this, QStringLiteral("btnOK"), QStringLiteral("btnCancel"));
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &TFrmSMSinfo::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_status, 1);
     bottom->addWidget(ok);
@@ -325,25 +322,17 @@ TFrmChangeSMSPWD::TFrmChangeSMSPWD(const QString &account, QWidget *owner) : QDi
         for (QLineEdit *e : {m_old, m_new, m_confirm})
             e->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
     });
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
+    const auto [ok, cancel] = DialogButtons::okCancel(this, QStringLiteral("btnOK"), QStringLiteral("btnCancel"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(ok, &QPushButton::clicked, this, &TFrmChangeSMSPWD::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("原密码："), m_old);
     form->addRow(QStringLiteral("新密码："), m_new);
     form->addRow(QStringLiteral("确认密码："), m_confirm);
     form->addRow(QString(), m_show);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::rightAligned({ok, cancel}));
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 

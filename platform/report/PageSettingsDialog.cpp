@@ -1,11 +1,10 @@
 #include "platform/report/PageSettingsDialog.h"
-#include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PictureFileDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -198,21 +197,9 @@ void PageSettingsDialog::setBackground(const QByteArray &bytes)
 
 void PageSettingsDialog::chooseBackground()
 {
-    const QString path = FileDialogs::instance().getOpenFileName(
-        this, QStringLiteral("载入背景图片"), QString(),
-        QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"));
-    if (path.isEmpty())
-        return;
-    QFile f(path);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    QImage img;
-    if (bytes.isEmpty() || !img.loadFromData(bytes)) {
-        MessageService::error(this, QStringLiteral("无法读取图片文件“%1”！").arg(path), QStringLiteral("提示"));
-        return;
-    }
-    setBackground(bytes);
+    const QByteArray bytes = PictureFileDialog::open(this, QStringLiteral("载入背景图片"));
+    if (!bytes.isEmpty())
+        setBackground(bytes);
 }
 
 bool PageSettingsDialog::validate(QString *error) const

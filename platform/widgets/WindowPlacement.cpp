@@ -8,11 +8,18 @@ namespace WindowPlacement {
 
 void centre(QWidget *window)
 {
+    if (window)
+        centreOver(window, window->parentWidget());
+}
+
+void centreOver(QWidget *window, const QWidget *over)
+{
     if (!window)
         return;
-    QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QWidget *owner = over ? over->window() : nullptr;
     QRect area;
-    if (owner && owner->isVisible())
+    // An owner not shown yet that was given its place (a main window about to show) counts as well.
+    if (owner && (owner->isVisible() || owner->testAttribute(Qt::WA_Moved)))
         area = owner->frameGeometry();
     else if (QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
         area = screen->availableGeometry();

@@ -1,3 +1,4 @@
+#include "delivery/BatchStatementQuery.h"
 #include "delivery/BlankForms.h"
 #include "delivery/FrmBatchPrint.h"
 #include "delivery/NotePrintData.h"
@@ -24,7 +25,6 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 // The note print data and the delivered layouts printed with them to PDF, read back as text.
@@ -198,20 +198,11 @@ void TestNotePrinting::deliveredStatement()
     loadWithFixups(engine, *layout);
 
     // The statement lines as the reports window reads them: header and line columns side by side.
-    QSqlQuery q(Database::con1());
-    QVERIFY(q.exec("Select a.*, b.* From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform "
-                   "Order By a.clientcode, b.sid"));
-    auto rows = std::make_shared<ReportMemoryRows>();
-    QStringList fields;
-    for (int i = 0; i < q.record().count(); ++i)
-        fields << q.record().fieldName(i);
-    rows->setFields(fields);
-    while (q.next()) {
-        QVariantList v;
-        for (int i = 0; i < fields.size(); ++i)
-            v << q.value(i);
-        rows->addRow(v);
-    }
+    const auto rows = BatchStatementQuery::rows(
+        Database::con1(), {QStringLiteral("Select a.*, b.* From xsfh As a Inner Join xsfh_content As b "
+                                          "On a.code = b.mainform Order By a.clientcode, b.sid"),
+                           {}});
+    QVERIFY(rows);
     ReportDataRegistry::global().registerSource(QStringLiteral("FSaleXSD_Report.DZReport"), rows);
     ReportVariables::global().set(QStringLiteral("开始时间"), QStringLiteral("2026-03-01"));
     ReportVariables::global().set(QStringLiteral("截止时间"), QStringLiteral("2026-03-31"));

@@ -1,3 +1,4 @@
+#include "delivery/BatchStatementQuery.h"
 #include "delivery/BlankForms.h"
 #include "delivery/FrmBatchPrint.h"
 #include "delivery/FrmSaleFindSelect.h"
@@ -27,7 +28,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QToolButton>
 #include <QtTest>
@@ -93,22 +93,10 @@ void clickOk(TFrmBatchPrint &w)
 
 std::shared_ptr<ReportMemoryRows> statementRows()
 {
-    QSqlQuery q(Database::con1());
-    if (!q.exec("Select a.*, b.* From xsfh As a Inner Join xsfh_content As b On a.code = b.mainform "
-                "Order By a.clientcode, b.sid"))
-        return {};
-    auto rows = std::make_shared<ReportMemoryRows>();
-    QStringList fields;
-    for (int i = 0; i < q.record().count(); ++i)
-        fields << q.record().fieldName(i);
-    rows->setFields(fields);
-    while (q.next()) {
-        QVariantList v;
-        for (int i = 0; i < fields.size(); ++i)
-            v << q.value(i);
-        rows->addRow(v);
-    }
-    return rows;
+    return BatchStatementQuery::rows(Database::con1(),
+                                     {QStringLiteral("Select a.*, b.* From xsfh As a Inner Join xsfh_content As b "
+                                                     "On a.code = b.mainform Order By a.clientcode, b.sid"),
+                                      {}});
 }
 
 const QString kTraderNote = QStringLiteral("XSD-2026-12-14-003");

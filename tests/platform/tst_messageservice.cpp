@@ -1,12 +1,17 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PictureFileDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -353,6 +358,62 @@ private slots:
         QCOMPARE(d.requests().at(3).kind, ScriptedFileDialogs::Kind::Directory);
         FileDialogs::install(nullptr);
         QVERIFY(dynamic_cast<InteractiveFileDialogs *>(&FileDialogs::instance()));
+    }
+
+    // A picture chosen for a layout is kept byte for byte; a file that is no picture is refused by name
+    // and leaves nothing chosen; a cancelled dialog says nothing.
+    void pictureFileDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("png logo") << "png" << true;
+        QTest::newRow("jpeg stamp") << "jpg" << true;
+        QTest::newRow("empty file") << "empty" << false;
+        QTest::newRow("spreadsheet renamed") << "text" << false;
+        QTest::newRow("cut off png") << "cut" << false;
+        QTest::newRow("missing file") << "missing" << false;
+        QTest::newRow("cancelled") << "cancel" << false;
+    }
+    void pictureFileDialog()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("广州市白云区永泰五金制品有限公司印章.") + kind);
+        QByteArray bytes;
+        if (kind == "png" || kind == "jpg" || kind == "cut") {
+            QImage image(240, 120, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(image.save(&buffer, kind == "jpg" ? "JPG" : "PNG"));
+            if (kind == "cut")
+                bytes.truncate(20);
+        } else if (kind == "text") {
+            bytes = "编号,名称,规格\nA-0001,不锈钢六角螺栓 M12×150,304\n";
+        }
+        if (kind != "missing" && kind != "cancel") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ScriptedMessageService &messages = ScriptedMessageService::installNew();
+        ScriptedFileDialogs &d = ScriptedFileDialogs::installNew();
+        if (kind == "cancel")
+            d.queueCancel();
+        else
+            d.queueAnswer(path);
+        QWidget owner;
+        const QByteArray read = PictureFileDialog::open(&owner, QStringLiteral("载入图片"));
+        QCOMPARE(d.requests().size(), 1);
+        QCOMPARE(d.requests().at(0).caption, QStringLiteral("载入图片"));
+        QCOMPARE(read, accepted ? bytes : QByteArray());
+        QCOMPARE(PictureFileDialog::readPicture(path), read);
+        if (accepted || kind == "cancel")
+            QVERIFY(messages.texts().isEmpty());
+        else
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("无法读取图片文件“%1”！").arg(path)});
     }
 };
 

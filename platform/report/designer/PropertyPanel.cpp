@@ -3,15 +3,14 @@
 #include "platform/report/designer/DesignerDocument.h"
 #include "platform/report/designer/DesignerOps.h"
 #include "platform/report/designer/DesignerScene.h"
-#include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/PictureFileDialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -465,19 +464,7 @@ void PropertyPanel::pickColor(const QString &key, bool band)
 
 void PropertyPanel::pickPicture(const QString &key)
 {
-    const QString path = FileDialogs::instance().getOpenFileName(
-        this, QStringLiteral("载入图片"), QString(),
-        QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"));
-    if (path.isEmpty())
-        return;
-    QFile f(path);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    QImage img;
-    if (bytes.isEmpty() || !img.loadFromData(bytes)) {
-        MessageService::error(this, QStringLiteral("无法读取图片文件“%1”！").arg(path), QStringLiteral("提示"));
-        return;
-    }
-    applyObjectProperty(key, bytes);
+    const QByteArray bytes = PictureFileDialog::open(this, QStringLiteral("载入图片"));
+    if (!bytes.isEmpty())
+        applyObjectProperty(key, bytes);
 }
