@@ -176,7 +176,8 @@ int main(int argc, char **argv)
         std::printf("  %-18s %9s %14.1f %14.1f %7.2f %10.1f\n", names[s], qPrintable(lines), shown, raw, shown / raw,
                     shown - raw);
     }
-    std::printf("  worst tab ratio %.2f (target <= 1.2); most beyond its statement %.1f ms; %s\n", worstTab, mostBeyond,
-                qPrintable(MachineLoad::text()));
+    std::printf("  worst tab ratio %.2f; most beyond its statement %.1f ms (target: each tab within 1.2 times its "
+                "statement or within 60 ms of it); %s\n",
+                worstTab, mostBeyond, qPrintable(MachineLoad::text()));
     return 0;
 }
