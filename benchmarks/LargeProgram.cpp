@@ -11,10 +11,10 @@
 #include <QFile>
 #include <cstdio>
 
-LargeProgram::LargeProgram(Data data)
+LargeProgram::LargeProgram(Data data, int notes)
 {
     QString error;
-    m_file = LargeSalesDb::ensure(&error);
+    m_file = LargeSalesDb::ensure(&error, notes);
     if (m_file.isEmpty()) {
         std::fprintf(stderr, "cannot build the large database: %s\n", qPrintable(error));
         return;

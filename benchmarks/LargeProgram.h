@@ -1,4 +1,6 @@
 #pragma once
+#include "benchmarks/LargeSalesDb.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,7 +15,7 @@ public:
     // Shared: the cached file itself, for benchmarks that only read. ScratchCopy: a copy in the scratch
     // folder, for benchmarks that write, so the cached file stays as generated.
     enum class Data { Shared, ScratchCopy };
-    explicit LargeProgram(Data data = Data::Shared);
+    explicit LargeProgram(Data data = Data::Shared, int notes = LargeSalesDb::kNotes);
     bool ok() const { return m_ok; }
     // The large database file the program works on.
     const QString &file() const { return m_file; }

@@ -25,12 +25,14 @@ bool run(QSqlQuery &q, const QString &sql, QString *error)
     return false;
 }
 
-QString cacheFile()
+// The usual size keeps the name it always had, so files generated before sizes could be chosen stay in use.
+QString cacheFile(int notes)
 {
-    return QStringLiteral(BENCH_CACHE_DIR) + QStringLiteral("/LargeSalesDB-v%1.db").arg(kGeneratorVersion);
+    const QString size = notes == kNotes ? QString() : QStringLiteral("-%1notes").arg(notes);
+    return QStringLiteral(BENCH_CACHE_DIR) + QStringLiteral("/LargeSalesDB-v%1%2.db").arg(kGeneratorVersion).arg(size);
 }
 
-bool generate(const QString &file, QString *error)
+bool generate(const QString &file, int notes, QString *error)
 {
     const QString connection = QStringLiteral("large_sales_db_generator");
     bool ok = false;
@@ -79,7 +81,7 @@ bool generate(const QString &file, QString *error)
                 "CASE WHEN i % 6 = 0 THEN day || ' 20:00:00' END, "
                 "CASE WHEN i % 50 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 50 = 0 THEN '系统管理员' END, "
                 "CASE WHEN i % 50 = 0 THEN day || ' 21:00:00' END FROM d")
-                .replace(QStringLiteral("NOTES"), QString::number(kNotes))
+                .replace(QStringLiteral("NOTES"), QString::number(notes))
                 .replace(QStringLiteral("FIRSTDAY"), kFirstDay.toString(QStringLiteral("yyyy-MM-dd")))
                 .replace(QStringLiteral("DAYS"), QString::number(days)),
             QStringLiteral(
@@ -141,9 +143,14 @@ bool generate(const QString &file, QString *error)
 }
 } // namespace
 
-QString ensure(QString *error)
+QString ensure(QString *error, int notes)
 {
-    const QString file = cacheFile();
+    if (notes < 1) {
+        if (error)
+            *error = QStringLiteral("a database of %1 notes cannot be generated").arg(notes);
+        return {};
+    }
+    const QString file = cacheFile(notes);
     if (QFile::exists(file))
         return file;
     QDir().mkpath(QStringLiteral(BENCH_CACHE_DIR));
@@ -156,7 +163,7 @@ QString ensure(QString *error)
     }
     QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     std::fprintf(stderr, "Generating %s (once; about a minute) ...\n", qPrintable(file));
-    if (!generate(partial, error) || !QFile::rename(partial, file)) {
+    if (!generate(partial, notes, error) || !QFile::rename(partial, file)) {
         QFile::remove(partial);
         return {};
     }

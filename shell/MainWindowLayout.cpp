@@ -13,33 +13,6 @@
 #include <QStyle>
 #include <QToolBar>
 
-TMarqueeLabel::TMarqueeLabel(QWidget *parent) : QLabel(parent)
-{
-    m_timer.setInterval(300);
-    connect(&m_timer, &QTimer::timeout, this, &TMarqueeLabel::step);
-}
-
-void TMarqueeLabel::setMarqueeText(const QString &text)
-{
-    m_text = text;
-    m_offset = 0;
-    setText(text);
-    setToolTip(text);
-    if (!text.isEmpty())
-        m_timer.start();
-    else
-        m_timer.stop();
-}
-
-void TMarqueeLabel::step()
-{
-    if (m_text.isEmpty())
-        return;
-    const QString padded = m_text + QStringLiteral("        ");
-    m_offset = (m_offset + 1) % padded.size();
-    setText(padded.mid(m_offset) + padded.left(m_offset));
-}
-
 namespace MainWindowLayout {
 
 QString greeting(int hour, const QString &userName)
@@ -132,14 +105,21 @@ Parts build(QMainWindow *window, const std::function<QAction *(const QString &)>
         p.statusBar->addWidget(l, width > 0 ? 0 : 1);
         return l;
     };
-    p.glyph = pane("RzGlyphStatus1", 200);
-    p.clock = pane("RzClockStatus1", 200);
+    // The greeting and the clock change while the window stands idle: panes that repaint themselves alone.
+    auto changingPane = [&](const char *name, int width) {
+        auto *pane = new TStatusPane(width, p.statusBar);
+        pane->setObjectName(QLatin1String(name));
+        p.statusBar->addWidget(pane);
+        return pane;
+    };
+    p.glyph = changingPane("RzGlyphStatus1", 200);
+    p.clock = changingPane("RzClockStatus1", 200);
     p.version = pane("RzStatusPane2", 151);
     p.capsLock = pane("RzKeyStatus1", 40);
     p.numLock = pane("RzKeyStatus2", 40);
     p.capsLock->setText(QStringLiteral("CAPS"));
     p.numLock->setText(QStringLiteral("NUM"));
-    p.marquee = new TMarqueeLabel(p.statusBar);
+    p.marquee = new TMarqueePane(p.statusBar);
     p.marquee->setObjectName(QStringLiteral("RzMarqueeStatus1"));
     p.statusBar->addWidget(p.marquee, 1);
     p.marquee->setMarqueeText(SupportContact::marqueeText(SupportContact::email()));

@@ -1,8 +1,9 @@
 #pragma once
+#include "shell/StatusPanes.h"
+
 #include <QHash>
 #include <QLabel>
 #include <QString>
-#include <QTimer>
 #include <functional>
 
 class QAction;
@@ -11,23 +12,6 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
-
-// The blinking, scrolling text at the right end of the main window's status bar.
-class TMarqueeLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit TMarqueeLabel(QWidget *parent = nullptr);
-    void setMarqueeText(const QString &text);
-    QString marqueeText() const { return m_text; }
-    // One step of the scroll (the timer's tick; tests call it).
-    void step();
-
-private:
-    QString m_text;
-    int m_offset = 0;
-    QTimer m_timer;
-};
 
 // Menus, tool bar and status bar of the main window, built in code around the window's actions.
 namespace MainWindowLayout {
@@ -45,12 +29,12 @@ struct Parts
     QMenuBar *menuBar = nullptr;          // ActionMainMenuBar1
     QToolBar *toolBar = nullptr;          // ToolBar1 (the band CoolBar1 is the tool bar area it sits in)
     QStatusBar *statusBar = nullptr;      // RzStatusBar1
-    QLabel *glyph = nullptr;              // RzGlyphStatus1: greeting
-    QLabel *clock = nullptr;              // RzClockStatus1
+    TStatusPane *glyph = nullptr;         // RzGlyphStatus1: greeting
+    TStatusPane *clock = nullptr;         // RzClockStatus1
     QLabel *version = nullptr;            // RzStatusPane2
     QLabel *capsLock = nullptr;           // RzKeyStatus1
     QLabel *numLock = nullptr;            // RzKeyStatus2
-    TMarqueeLabel *marquee = nullptr;     // RzMarqueeStatus1
+    TMarqueePane *marquee = nullptr;      // RzMarqueeStatus1
     QHash<QString, QMenu *> menus;        // by objectName ("MenuBaseData" ...)
     QHash<QString, QAction *> separators; // menu and tool-bar separators by name ("SepSystem2", "ToolButton4" ...)
 };

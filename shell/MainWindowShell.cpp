@@ -177,8 +177,10 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
         if (r == QSystemTrayIcon::Trigger)
             restore();
     });
-    // The icon blinks while it is shown (only while the screen is locked).
+    // The icon blinks while it is shown (only while the screen is locked: lockScreen runs the timer, so an
+    // unlocked window is not woken twice a second for nothing).
     m_trayAnimation = new QTimer(this);
+    m_trayAnimation->setObjectName(QStringLiteral("TrayAnimation"));
     m_trayAnimation->setInterval(500);
     connect(m_trayAnimation, &QTimer::timeout, this, [this] {
         static bool odd = false;
@@ -187,8 +189,6 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
         odd = !odd;
         m_tray->setIcon(standardIcon(odd ? QStyle::SP_DesktopIcon : QStyle::SP_ComputerIcon));
     });
-
-    m_trayAnimation->start();
 
     // Greeting (switched on by the login) and the clock.
     connect(main->greetingTimer(), &QTimer::timeout, this, &TMainWindowShell::Timer2Timer);
@@ -297,6 +297,13 @@ void TMainWindowShell::Timer2Timer()
 }
 
 void TMainWindowShell::updateClock() { m_parts.clock->setText(MainWindowLayout::clockText(Clock::instance().now())); }
+
+void TMainWindowShell::lockScreen()
+{
+    m_trayAnimation->start();
+    TFrmSysLock::lockScreen(m_main, m_main->background(), m_tray);
+    m_trayAnimation->stop();
+}
 
 void TMainWindowShell::setNavigationVisible(bool visible)
 {

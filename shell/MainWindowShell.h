@@ -61,6 +61,8 @@ public:
     void screenCapture();
     void showOnlineHelp();
     void setNavigationVisible(bool visible);
+    // The screen lock; the tray icon shows and blinks while it lasts.
+    void lockScreen();
 
     const MainWindowLayout::Parts &parts() const { return m_parts; }
     WindowOpener &opener() { return m_opener; }

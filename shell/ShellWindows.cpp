@@ -7,7 +7,6 @@
 #include "shell/FrmSysInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
-#include "shell/SysLock.h"
 #include "shell/User.h"
 #include "shell/UserRight.h"
 
@@ -34,8 +33,7 @@ void registerWindows(TFMain &main)
     main.registerWindow(QStringLiteral("Act_SysSet"),
                         [captionOf](QWidget *owner) { return new TFrmSysInfo(owner, captionOf("Act_SysSet")); });
     main.registerWindow(QStringLiteral("Act_ChangePWD"), [](QWidget *owner) { return new TFrmChangePWD(owner); });
-    main.shell()->registerHandler(QStringLiteral("Act_Lock"),
-                                  [&main] { TFrmSysLock::lockScreen(&main, main.background(), main.shell()->tray()); });
+    main.shell()->registerHandler(QStringLiteral("Act_Lock"), [&main] { main.shell()->lockScreen(); });
 }
 
 } // namespace Shell

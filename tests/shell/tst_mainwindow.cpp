@@ -12,6 +12,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowLayout.h"
 #include "shell/MainWindowShell.h"
+#include "shell/MarqueeTrack.h"
 #include "shell/MessageWindow.h"
 #include "shell/OnlineHelpWindow.h"
 #include "shell/ShellWindows.h"
@@ -27,9 +28,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -93,6 +97,9 @@ private slots:
     void greeting_data();
     void greeting();
     void clockText();
+    void marqueeTrack_data();
+    void marqueeTrack();
+    void idleStatusBar();
     void plainCaption_data();
     void plainCaption();
     void openerModal_data();
@@ -122,6 +129,7 @@ private slots:
     void deskTools();
     void navigationBand();
     void screenLock();
+    void trayBlinksOnlyWhileLocked();
     void sendLog_data();
     void sendLog();
     void calendarSingleInstance();
@@ -152,6 +160,103 @@ void TestMainWindow::clockText()
 {
     QCOMPARE(MainWindowLayout::clockText(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3))),
              QStringLiteral("2026年12月14日 星期一 9:05:03"));
+}
+
+void TestMainWindow::marqueeTrack_data()
+{
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<int>("paneWidth");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QList<int>>("lefts");
+    // A text shorter than its pane crosses the whole pane: its tail leaves on the left while its head
+    // comes in on the right.
+    QTest::newRow("short text at rest") << 540 << 950 << 0 << 0 << QList<int>{0};
+    QTest::newRow("short text leaving and coming in") << 540 << 950 << 500 << 500 << QList<int>{-500, 450};
+    QTest::newRow("short text gone on the left") << 540 << 950 << 949 << 949 << QList<int>{1};
+    QTest::newRow("short text round once") << 540 << 950 << 950 << 0 << QList<int>{0};
+    // A text longer than its pane follows itself after the gap of 40.
+    QTest::newRow("long text moved") << 1200 << 950 << 300 << 300 << QList<int>{-300, 940};
+    QTest::newRow("long text's gap at the left") << 1200 << 950 << 1210 << 1210 << QList<int>{30};
+    QTest::newRow("long text round twice and a bit") << 1200 << 950 << 2 * 1240 + 7 << 7 << QList<int>{-7};
+}
+
+void TestMainWindow::marqueeTrack()
+{
+    QFETCH(int, textWidth);
+    QFETCH(int, paneWidth);
+    QFETCH(int, moved);
+    QFETCH(int, offset);
+    QFETCH(QList<int>, lefts);
+    MarqueeTrack track;
+    track.setWidths(textWidth, 40, paneWidth);
+    // In steps of three pixels and one last step of the rest, as the pane's timer moves it.
+    for (int done = 0; done < moved; done += 3)
+        track.advance(qMin(3, moved - done));
+    QCOMPARE(track.offset(), offset);
+    QCOMPARE(track.textLefts(), lefts);
+}
+
+// The idle main window: the marquee moves by repainting where its text is, and neither it nor the clock
+// makes the status bar lay out its panes or repaint the others.
+void TestMainWindow::idleStatusBar()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx);
+    main->resize(1600, 1000);
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    const auto &parts = main->shell()->parts();
+    TMarqueePane *marquee = parts.marquee;
+    QVERIFY(marquee->findChild<QTimer *>("MarqueeTimer")->isActive());
+    QVERIFY(marquee->findChild<QTimer *>("MarqueeTimer")->interval() >= 1000 / 30);
+    QApplication::processEvents();
+
+    struct Counter : QObject
+    {
+        QHash<QObject *, int> paints, layouts;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints[o];
+            if (e->type() == QEvent::LayoutRequest)
+                ++layouts[o];
+            return false;
+        }
+    } counter;
+    const QList<QWidget *> others{parts.glyph,   parts.version,   parts.capsLock,
+                                  parts.numLock, parts.statusBar, main->centralWidget()};
+    for (QWidget *w : others + QList<QWidget *>{parts.clock, marquee, main.get()})
+        w->installEventFilter(&counter);
+
+    const QImage before = marquee->grab().toImage();
+    const int steps = 5;
+    for (int i = 0; i < steps; ++i)
+        marquee->step();
+    fx.clock().advanceSecs(1);
+    main->shell()->updateClock();
+    main->shell()->Timer2Timer();
+    QApplication::processEvents();
+    const QImage after = marquee->grab().toImage();
+
+    QCOMPARE(marquee->track().offset(), steps * TMarqueePane::kStepPixels);
+    QCOMPARE(parts.clock->text(), MainWindowLayout::clockText(fx.clock().now()));
+    QVERIFY(counter.paints.value(marquee) > 0);
+    QVERIFY(counter.paints.value(parts.clock) > 0);
+    for (QWidget *w : others)
+        QVERIFY2(!counter.paints.contains(w), qPrintable(w->objectName()));
+    QVERIFY(counter.layouts.isEmpty());
+
+    // The text moved left by the steps' pixels, and it is there (not a blank pane).
+    const int moved = steps * TMarqueePane::kStepPixels * qRound(before.devicePixelRatio());
+    const int shown = qMin(marquee->track().textWidth(), marquee->width()) - moved;
+    QVERIFY(shown > 100);
+    QCOMPARE(after.copy(0, 0, shown, after.height()), before.copy(moved, 0, shown, before.height()));
+    QVERIFY(before.copy(0, 0, shown, before.height()) != after.copy(0, 0, shown, after.height()));
+
+    // A hidden window moves nothing.
+    main->hide();
+    QVERIFY(!marquee->findChild<QTimer *>("MarqueeTimer")->isActive());
 }
 
 void TestMainWindow::plainCaption_data()
@@ -792,6 +897,30 @@ void TestMainWindow::screenLock()
     QVERIFY(main->findChild<TBackgroundPicture *>("Image1")->isVisible());
     QVERIFY(!main->shell()->tray()->isVisible());
     QVERIFY(!main->shell()->lockWindow());
+}
+
+void TestMainWindow::trayBlinksOnlyWhileLocked()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx);
+    QTimer *blink = main->shell()->findChild<QTimer *>("TrayAnimation");
+    QVERIFY(blink);
+    QVERIFY(!blink->isActive());
+    bool blinkingWhileLocked = false;
+    fx.messages().clear();
+    fx.messages().queueAnswer(Answer::Ok);
+    fx.messages().setModalHandler([&](QDialog *d) {
+        blinkingWhileLocked = blink->isActive();
+        d->findChild<QLineEdit *>(QStringLiteral("LabeledEdit2"))->setText(TestFixture::kAdminPassword);
+        d->findChild<QPushButton *>(QStringLiteral("AdvGlowButton1"))->click();
+        return d->result();
+    });
+    main->action("Act_Lock")->trigger();
+    QCOMPARE(fx.messages().modals().size(), 1);
+    QVERIFY(blinkingWhileLocked);
+    QVERIFY(!blink->isActive());
+    QVERIFY(!main->shell()->tray()->isVisible());
 }
 
 void TestMainWindow::sendLog_data()
