@@ -8,7 +8,6 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
 #include "shell/WindowOpener.h"
-#include "sms/SingleSmsWindow.h"
 
 #include <QAction>
 
@@ -22,15 +21,6 @@ void registerWindows(TFMain &main)
         const QString caption = action ? WindowOpener::plainCaption(action->text()) : QStringLiteral("送货开单");
         auto *w = new TFSaleXSD(owner, caption);
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
-        // The single SMS after a save (settings row 1041 decides whether it is wanted).
-        w->smsHook = [](TFSaleXSD &note, const TFSaleXSD::SmsHandOff &s) {
-            NoteSmsValues v;
-            v.receiver = s.mobile;
-            v.contact = s.contact;
-            v.noteCode = s.code;
-            v.noteDate = s.orderDate;
-            NoteSms::offer(NoteSms::Moment::AfterSave, v, &note);
-        };
         return w;
     });
 

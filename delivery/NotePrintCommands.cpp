@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 namespace NotePrintCommands {
 
@@ -41,22 +40,17 @@ int prepareCurrent(TFSaleXSD &w)
 }
 
 // The single SMS after a print of the shown note, for its saved values and the customer's mobile.
-void offerSms(QWidget *owner)
+void offerSms(TFSaleXSD &w)
 {
-    auto *w = qobject_cast<TFSaleXSD *>(owner);
-    DataSet *list = w ? w->Qry_Xsfh() : nullptr;
+    DataSet *list = w.Qry_Xsfh();
     if (!list || !list->isActive() || list->isEmpty())
         return;
     NoteSmsValues v;
     v.contact = list->value(QStringLiteral("contactman")).toString();
     v.noteCode = list->value(QStringLiteral("code")).toString();
     v.noteDate = list->value(QStringLiteral("orderdate")).toDate();
-    QSqlQuery q(Database::con1());
-    if (Database::execute(q, QStringLiteral("Select MobilPhone From Client Where Code = ?"),
-                          {list->value(QStringLiteral("clientcode"))})
-        && q.next())
-        v.receiver = q.value(0).toString();
-    NoteSms::offer(NoteSms::Moment::AfterPrint, v, w);
+    v.receiver = NoteSms::customerMobile(list->value(QStringLiteral("clientcode")).toString());
+    NoteSms::offer(NoteSms::Moment::AfterPrint, v, &w);
 }
 
 bool listEmpty(TFSaleXSD &w)
@@ -91,7 +85,7 @@ bool printDefault(TFSaleXSD &w, bool print)
     const int rows = prepareCurrent(w);
     if (rows < 0)
         return false;
-    PrintServices::NotePrintScope scope(&w);
+    PrintServices::NotePrintScope scope(&w, [&w] { offerSms(w); });
     return PrintServices::PrintDefaultReport(LayoutStore::kClassNote, rows, print, &w) == PrintServices::Outcome::Done;
 }
 
@@ -102,7 +96,7 @@ bool printChosen(TFSaleXSD &w, bool print)
     const int rows = prepareCurrent(w);
     if (rows < 0)
         return false;
-    PrintServices::NotePrintScope scope(&w);
+    PrintServices::NotePrintScope scope(&w, [&w] { offerSms(w); });
     SelectReportLayout::open(LayoutStore::kClassNote, print, rows, &w);
     return true;
 }
@@ -142,7 +136,6 @@ void wire(TFSaleXSD &w, BrowseEditController &modes, const QHash<QString, QActio
         if (QAction *a = actions.value(QString::fromLatin1(name)))
             QObject::connect(a, &QAction::triggered, &w, handler);
     };
-    PrintServices::setSmsOffer(&offerSms);
     hook("act_dy", [&w] { printDefault(w, true); });
     hook("act_yl", [&w] { printDefault(w, false); });
     hook("Act_xzdy", [&w] { printChosen(w, true); });

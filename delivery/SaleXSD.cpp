@@ -48,10 +48,9 @@ TFSaleXSD::TFSaleXSD(QWidget *owner, const QString &actionCaption) : QDialog(own
     m_list = makeSet(QStringLiteral("Qry_Xsfh"), QStringLiteral("xsfh"));
     m_lines = makeSet(QStringLiteral("qry_xsfh_content"), QStringLiteral("xsfh_content"));
     m_masters = new SaleXSDMasterLists(this);
-    const auto option = [this](int row) { return m_options.value(row); };
     m_listPanel = new SaleXSDListPanel(this, m_list, *m_modes);
-    m_header = new SaleXSDHeaderEditor(this, m_list, *m_masters, *m_modes, *this, option);
-    m_lineEditor = new SaleXSDLineEditor(this, m_lines, *m_masters, *m_modes, *this, option);
+    m_header = new SaleXSDHeaderEditor(this, m_list, *m_masters, *m_modes, *this, m_settings);
+    m_lineEditor = new SaleXSDLineEditor(this, m_lines, *m_masters, *m_modes, *this, m_settings);
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
@@ -174,7 +173,7 @@ void TFSaleXSD::closeEvent(QCloseEvent *event)
 {
     if (isEditing()
         && !CloseQuestion::settle(
-            this, [this] { return saveHook && saveHook(*this); },
+            this, [this] { return act_okExecute(); },
             [this] {
                 if (isEditing()) {
                     m_list->cancel();

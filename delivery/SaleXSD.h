@@ -3,8 +3,8 @@
 #include "delivery/NoteLineMath.h"
 #include "delivery/NoteListQuery.h"
 #include "shell/NotePickTarget.h"
-#include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"
+#include "shell/SettingsService.h"
 
 #include <QDate>
 #include <QDialog>
@@ -29,7 +29,7 @@ class SaleXSDMasterLists;
 // Header and lines are edited in memory (cached) until the note is saved.
 //
 // One instance at a time (instance()). Settings rows and the firm's terms are read through Settings
-// (shell/SettingsService.h); the rows the window keeps as of its opening through option().
+// (shell/SettingsService.h); the rows the window keeps as of its opening through settings().
 //
 // The window is thin: it holds the modes (BrowseEditController), the actions, saving, deleting and the
 // state commands, and owns three parts that each keep their own widgets: the list panel
@@ -72,11 +72,10 @@ public:
     void Act_copyExecute(); // "复制(F5)"
     bool autoCode() const { return m_autoCode; }
     bool allowEdit() const { return m_allowEdit; }
-    QString HandManSource() const { return m_options.value(SettingsRow::kSalesmanSource); }
-    QString BzSource() const { return m_options.value(SettingsRow::kRemarkSource); }
-    // The option value read when the window was shown (rows 1046 ... 1109), and whether it is a set flag.
-    QString option(int row) const { return m_options.value(row); }
-    bool optionOn(int row) const { return SettingsEncoding::isFlagOn(m_options.value(row)); }
+    QString HandManSource() const { return m_settings.text(SettingsRow::kSalesmanSource); }
+    QString BzSource() const { return m_settings.text(SettingsRow::kRemarkSource); }
+    // The option rows as they were when the window was shown (rows 1046 ... 1109).
+    const Settings::Snapshot &settings() const { return m_settings; }
 
     // --- lines ----------------------------------------------------------------------------------------
     bool appendLine(); // "追加一行" (the line limit applies)
@@ -105,23 +104,12 @@ public:
     // The product of ItemCode with this code / name / spec (exact, case-sensitive), if any.
     std::optional<Product> findProduct(const QString &field, const QString &value) const;
 
-    // "存盘(F6)" runs saveHook (act_okExecute unless replaced); true when the note was saved.
-    std::function<bool(TFSaleXSD &)> saveHook;
     // --- saving, deleting and states (SaleXSDSave.cpp) -----------------------------------------------
-    bool act_okExecute();  // saves the note being entered; false when a check stopped it or it failed
+    // "存盘(F6)": saves the note being entered; false when a check stopped it or it failed. When row 1041
+    // asks for it, the single SMS for the saved note is offered afterwards.
+    bool act_okExecute();
     void act_scExecute();  // "删除(F4)"
-    void N16Click();       // "签回" / "反签"
-    void N17Click();       // "收款" / "反收"
-    void N18Click();       // "作废" / "弃废"
     void Act_pclExecute(); // "批处理": the batch window on the list's notes
-    // What the single-SMS window gets after a save when row 1041 is "1".
-    struct SmsHandOff
-    {
-        QString mobile, contact, code;
-        QDate orderDate;
-    };
-    // Filled by the SMS subsystem; until then nothing opens after a save.
-    std::function<void(TFSaleXSD &, const SmsHandOff &)> smsHook;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -152,7 +140,7 @@ private:
     bool m_allowEdit = false;
     QString m_editStartCode;
     NoteHeaderRules::Entry m_entry = NoteHeaderRules::Entry::None;
-    QHash<int, QString> m_options;
+    Settings::Snapshot m_settings;
     bool m_firstShow = true;
     int m_splitterDefault = 409;
 

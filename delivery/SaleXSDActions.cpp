@@ -15,7 +15,6 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
 #include "shell/RightsCheck.h"
-#include "shell/Settings.h"
 #include "shell/SettingsService.h"
 
 #include <QAction>
@@ -78,10 +77,7 @@ void TFSaleXSD::buildActions()
     const char *nav[] = {"Act_first", "Act_prior", "Act_next", "Act_last"};
     for (int i = 0; i < 4; ++i)
         connect(act(nav[i]), &QAction::triggered, this, [this, i] { moveTo(i); });
-    connect(act("act_ok"), &QAction::triggered, this, [this] {
-        if (saveHook)
-            saveHook(*this);
-    });
+    connect(act("act_ok"), &QAction::triggered, this, &TFSaleXSD::act_okExecute);
     m_lineEditor->takeActions(m_actions);
 
     auto *bar = new QToolBar(this);
@@ -173,23 +169,21 @@ void TFSaleXSD::FormCreate()
 
 void TFSaleXSD::LoadNoteOptions()
 {
-    const QHash<int, QString> rows = DataBaseInfo::read(Database::con1());
-    m_options.clear();
-    for (int row : {SettingsRow::kCreditWarning, SettingsRow::kBatchDelete, SettingsRow::kUpdateClients,
-                    SettingsRow::kSignerAsked, SettingsRow::kAfterSave, SettingsRow::kOneNoteLayout,
-                    SettingsRow::kSalesmanSource, SettingsRow::kRemarkSource})
-        m_options.insert(row, rows.value(row));
+    QList<int> rows{SettingsRow::kCreditWarning,  SettingsRow::kBatchDelete, SettingsRow::kUpdateClients,
+                    SettingsRow::kSignerAsked,    SettingsRow::kAfterSave,   SettingsRow::kOneNoteLayout,
+                    SettingsRow::kSalesmanSource, SettingsRow::kRemarkSource};
     // The state colours and texts (1093 to 1101) and the pick-list learning switches (1102 to 1109).
     for (int row = SettingsRow::kBackgroundPrinted; row <= SettingsRow::kLearnUnits; ++row)
-        m_options.insert(row, rows.value(row));
+        rows << row;
+    rows << SaleXSDLineEditor::optionRows();
+    m_settings = Settings::Snapshot::read(rows);
 
-    // The line grid's rows are read as they are now, not kept.
-    m_lineEditor->applyOptions([&rows](int row) { return rows.value(row); });
-    const bool layoutChoice = rows.value(SettingsRow::kOneNoteLayout) == QLatin1String("N");
+    m_lineEditor->applyOptions();
+    const bool layoutChoice = m_settings.switchedOff(SettingsRow::kOneNoteLayout);
     m_actions.value(QStringLiteral("Act_xzdy"))->setVisible(layoutChoice);
     m_actions.value(QStringLiteral("Act_xzyl"))->setVisible(layoutChoice);
-    if (SettingsEncoding::isFlagOn(rows.value(SettingsRow::kStateColours))) {
-        m_listPanel->applyStateColours([this](int r) { return option(r); });
+    if (m_settings.flag(SettingsRow::kStateColours)) {
+        m_listPanel->applyStateColours([this](int row) { return m_settings.text(row); });
         m_header->applyStateColours();
     }
 

@@ -39,14 +39,15 @@ const QStringList kLearnedHeaderFields{QStringLiteral("CarNumber"), QStringLiter
 } // namespace
 
 SaleXSDHeaderEditor::SaleXSDHeaderEditor(QWidget *window, DataSet *list, const SaleXSDMasterLists &masters,
-                                         BrowseEditController &modes, NotePickTarget &target, Option option)
+                                         BrowseEditController &modes, NotePickTarget &target,
+                                         const Settings::Snapshot &settings)
     : QObject(window)
     , m_window(window)
     , m_list(list)
     , m_masters(masters)
     , m_modes(modes)
     , m_target(target)
-    , m_option(std::move(option))
+    , m_settings(settings)
 {
     build(window);
     buildStates(window);
@@ -225,7 +226,7 @@ void SaleXSDHeaderEditor::wireHandlers()
         const QString type = l.type;
         const int row = l.row;
         m_list->setFieldChangeHandler(field, [this, field, type, row](DataSetField &f) {
-            if (!SettingsEncoding::isFlagOn(m_option(row)) || !SaleXSDWidgets::learn(m_window, type, f.asString()))
+            if (!m_settings.flag(row) || !SaleXSDWidgets::learn(m_window, type, f.asString()))
                 return;
             // The payment list is rebuilt on entering its box; the others are read again now.
             if (field != QLatin1String("payment"))
@@ -377,9 +378,9 @@ void SaleXSDHeaderEditor::applyCustomer(const NotePickTarget::Customer &c)
 
     const QSqlDatabase db = Database::con1();
     const auto salesman = NoteHeaderRules::salesman(
-        db, NoteHeaderRules::salesmanSource(m_option(SettingsRow::kSalesmanSource)), c.code, c.salesman);
-    const auto remark = NoteHeaderRules::remark(db, NoteHeaderRules::remarkSource(m_option(SettingsRow::kRemarkSource)),
-                                                c.code, c.memo);
+        db, NoteHeaderRules::salesmanSource(m_settings.text(SettingsRow::kSalesmanSource)), c.code, c.salesman);
+    const auto remark = NoteHeaderRules::remark(
+        db, NoteHeaderRules::remarkSource(m_settings.text(SettingsRow::kRemarkSource)), c.code, c.memo);
     if (!salesman.error.isEmpty() || !remark.error.isEmpty()) {
         MessageService::error(m_window, salesman.error.isEmpty() ? remark.error : salesman.error);
         return;
@@ -441,7 +442,7 @@ void SaleXSDHeaderEditor::applyStateColours()
 {
     const int rowsOfState[] = {1097, 1098, 1099, 1100}; // printed, signed back, paid, void
     for (int s = 0; s < 4; ++s)
-        if (const auto colour = SettingsEncoding::colour(m_option(rowsOfState[s]))) {
+        if (const auto colour = SettingsEncoding::colour(m_settings.text(rowsOfState[s]))) {
             QPalette p = m_stateBoxes[s]->palette();
             p.setColor(QPalette::WindowText, *colour);
             m_stateBoxes[s]->setPalette(p);

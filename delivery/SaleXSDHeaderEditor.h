@@ -2,6 +2,7 @@
 #include "delivery/SaleXSDMasterLists.h"
 #include "shell/BrowseEditController.h"
 #include "shell/NotePickTarget.h"
+#include "shell/SettingsService.h"
 
 #include <QHash>
 #include <QObject>
@@ -25,11 +26,10 @@ class SaleXSDHeaderEditor : public QObject
 {
     Q_OBJECT
 public:
-    using Option = std::function<QString(int row)>;
     // Builds its boxes as children of `window`; `list` is the note list whose current row is the header,
-    // `option` the window's option rows, `target` the window the customer picker writes into.
+    // `settings` the window's option rows, `target` the window the customer picker writes into.
     SaleXSDHeaderEditor(QWidget *window, DataSet *list, const SaleXSDMasterLists &masters, BrowseEditController &modes,
-                        NotePickTarget &target, Option option);
+                        NotePickTarget &target, const Settings::Snapshot &settings);
 
     QWidget *headerBox() const;
     QWidget *stateBox() const;
@@ -78,7 +78,7 @@ private:
     const SaleXSDMasterLists &m_masters;
     BrowseEditController &m_modes;
     NotePickTarget &m_target;
-    Option m_option;
+    const Settings::Snapshot &m_settings;
     QGroupBox *m_headerGroup = nullptr;
     QGroupBox *m_stateGroup = nullptr;
     QWidget *m_details = nullptr;

@@ -14,7 +14,6 @@
 #include "shell/DisplayFormats.h"
 #include "shell/MoneyWords.h"
 #include "shell/Relabel.h"
-#include "shell/SettingsEncoding.h"
 #include "shell/SettingsRows.h"
 #include "shell/SettingsService.h"
 
@@ -32,14 +31,15 @@ using Mode = BrowseEditController::Mode;
 using SaleXSDWidgets::chars;
 
 SaleXSDLineEditor::SaleXSDLineEditor(QWidget *window, DataSet *lines, const SaleXSDMasterLists &masters,
-                                     BrowseEditController &modes, NotePickTarget &target, Option option)
+                                     BrowseEditController &modes, NotePickTarget &target,
+                                     const Settings::Snapshot &settings)
     : QObject(window)
     , m_window(window)
     , m_lines(lines)
     , m_masters(masters)
     , m_modes(modes)
     , m_target(target)
-    , m_option(std::move(option))
+    , m_settings(settings)
 {
     buildPanel(window);
     buildGrid(window);
@@ -217,7 +217,7 @@ void SaleXSDLineEditor::wireHandlers()
         const QString field = QString::fromLatin1(l.field), type = l.type;
         const int row = l.row;
         m_lines->setFieldChangeHandler(field, [this, field, type, row](DataSetField &f) {
-            if (!SettingsEncoding::isFlagOn(m_option(row)) || !SaleXSDWidgets::learn(m_window, type, f.asString()))
+            if (!m_settings.flag(row) || !SaleXSDWidgets::learn(m_window, type, f.asString()))
                 return;
             const int pos = m_grid->findColumn(field);
             if (pos >= 0)
@@ -275,12 +275,21 @@ bool SaleXSDLineEditor::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void SaleXSDLineEditor::applyOptions(const Option &option)
+QList<int> SaleXSDLineEditor::optionRows()
+{
+    QList<int> rows{SettingsRow::kPriceTyped, SettingsRow::kAmountTyped, SettingsRow::kUnitTyped,
+                    SettingsRow::kDefaultQuantity};
+    for (const NoteDescription::Column *c : NoteDescription::shownColumns())
+        rows << c->showRow;
+    return rows;
+}
+
+void SaleXSDLineEditor::applyOptions()
 {
     // Rows that hide one line column each when "N".
     for (const NoteDescription::Column *c : NoteDescription::shownColumns()) {
         const int pos = m_grid->findColumn(c->field);
-        if (pos >= 0 && option(c->showRow) == QLatin1String("N"))
+        if (pos >= 0 && m_settings.switchedOff(c->showRow))
             m_grid->setColumnVisibleAt(pos, false);
     }
     auto readOnly = [this](const QString &field, bool ro) {
@@ -288,12 +297,12 @@ void SaleXSDLineEditor::applyOptions(const Option &option)
         if (pos >= 0 && ro)
             m_grid->setColumnReadOnlyAt(pos, true);
     };
-    readOnly(QStringLiteral("price"), option(SettingsRow::kPriceTyped) == QLatin1String("N"));
-    readOnly(QStringLiteral("money"), option(SettingsRow::kAmountTyped) == QLatin1String("N"));
-    readOnly(QStringLiteral("unit"), option(SettingsRow::kUnitTyped) == QLatin1String("N"));
+    readOnly(QStringLiteral("price"), m_settings.switchedOff(SettingsRow::kPriceTyped));
+    readOnly(QStringLiteral("money"), m_settings.switchedOff(SettingsRow::kAmountTyped));
+    readOnly(QStringLiteral("unit"), m_settings.switchedOff(SettingsRow::kUnitTyped));
     for (const NoteDescription::Column *c : NoteDescription::entered(NoteDescription::Table::Line))
         readOnly(c->field, c->editor == NoteDescription::Editor::ReadOnly);
-    m_defaultQty->setText(option(SettingsRow::kDefaultQuantity));
+    m_defaultQty->setText(m_settings.text(SettingsRow::kDefaultQuantity));
 }
 
 void SaleXSDLineEditor::applyTerms()

@@ -2,6 +2,7 @@
 #include "delivery/NoteLineMath.h"
 #include "shell/BrowseEditController.h"
 #include "shell/NotePickTarget.h"
+#include "shell/SettingsService.h"
 
 #include <QHash>
 #include <QObject>
@@ -26,12 +27,11 @@ class SaleXSDLineEditor : public QObject
 {
     Q_OBJECT
 public:
-    using Option = std::function<QString(int row)>;
     // Builds its widgets as children of `window`; `lines` holds the lines of the note shown. `target`
-    // is the window: the pickers write into it and its customer code prices the lines. `option` gives
+    // is the window: the pickers write into it and its customer code prices the lines. `settings` gives
     // the window's option rows.
     SaleXSDLineEditor(QWidget *window, DataSet *lines, const SaleXSDMasterLists &masters, BrowseEditController &modes,
-                      NotePickTarget &target, Option option);
+                      NotePickTarget &target, const Settings::Snapshot &settings);
 
     QWidget *toolPanel() const { return m_panel; }
     DBGrid *grid() const { return m_grid; }
@@ -44,7 +44,9 @@ public:
     // The window's line commands (追加一行, 删除一行, 从列表中选择产品) with their enabling.
     void takeActions(const QHash<QString, QAction *> &actions);
     // Options read when the window is shown: hidden and read-only columns, the default quantity.
-    void applyOptions(const Option &rows);
+    void applyOptions();
+    // The option rows applyOptions reads.
+    static QList<int> optionRows();
     void applyTerms();
     void loadLayout(const QString &section);
     void saveLayout(const QString &section);
@@ -113,5 +115,5 @@ private:
     QToolButton *m_pickProduct = nullptr;
     QToolButton *m_addLine = nullptr;
     QToolButton *m_removeLine = nullptr;
-    Option m_option;
+    const Settings::Snapshot &m_settings;
 };

@@ -19,10 +19,10 @@
 #include "shell/LoginContext.h"
 #include "shell/RightsCheck.h"
 #include "shell/RightsTree.h"
+#include "sms/SingleSmsWindow.h"
 
 #include <QAction>
 #include <QInputDialog>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace {
@@ -48,7 +48,6 @@ QVariantMap rowValues(const DataSet &ds, int row)
 
 void TFSaleXSD::wireSaveAndStates()
 {
-    saveHook = [](TFSaleXSD &w) { return w.act_okExecute(); };
     auto act = [this](const char *n) { return m_actions.value(QString::fromLatin1(n)); };
     auto current = [this]() -> std::optional<NoteStates::Flags> {
         if (!m_list->isActive() || m_list->isEmpty())
@@ -108,7 +107,7 @@ void TFSaleXSD::Act_pclExecute()
     QStringList all, selected;
     m_listPanel->chosenNotes(&all, &selected);
     const QString code = m_list->value(QStringLiteral("code")).toString();
-    TFrmFinalGoodsBatch batch(this, all, selected, optionOn(SettingsRow::kBatchDelete), m_actionCaption);
+    TFrmFinalGoodsBatch batch(this, all, selected, m_settings.flag(SettingsRow::kBatchDelete), m_actionCaption);
     if (MessageService::modal(&batch) != QDialog::Accepted)
         return;
     m_listPanel->clearSelection();
@@ -159,7 +158,7 @@ bool TFSaleXSD::act_okExecute()
         }
         return false;
     }
-    if (optionOn(SettingsRow::kCreditWarning)) {
+    if (m_settings.flag(SettingsRow::kCreditWarning)) {
         QString error;
         const auto c = NoteSave::credit(db, note.header.value(QStringLiteral("clientcode")).toString(),
                                         {note.header.value(QStringLiteral("code")).toString(), m_editStartCode},
@@ -174,8 +173,9 @@ bool TFSaleXSD::act_okExecute()
                    != MessageService::Answer::Yes)
             return false;
     }
-    const NoteSave::Options options{optionOn(SettingsRow::kLearnCustomers), optionOn(SettingsRow::kUpdateClients),
-                                    optionOn(SettingsRow::kLearnProducts)};
+    const NoteSave::Options options{m_settings.flag(SettingsRow::kLearnCustomers),
+                                    m_settings.flag(SettingsRow::kUpdateClients),
+                                    m_settings.flag(SettingsRow::kLearnProducts)};
     const NoteSave::Result r =
         NoteSave::write(db, LoginContext::instance(), note, options, m_actionCaption, Clock::instance().now());
     if (!r.ok) {
@@ -186,17 +186,13 @@ bool TFSaleXSD::act_okExecute()
         return false;
     }
     // The SMS values are taken before the after-save action may start a new note.
-    SmsHandOff sms;
-    const bool wantSms = Settings::smsWanted(Settings::SmsMoment::AfterSave);
+    NoteSmsValues sms;
+    const bool wantSms = NoteSms::wanted(NoteSms::Moment::AfterSave);
     if (wantSms) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("Select MobilPhone From Client Where Code = ?"));
-        q.addBindValue(r.clientCode);
-        if (q.exec() && q.next())
-            sms.mobile = q.value(0).toString();
+        sms.receiver = NoteSms::customerMobile(r.clientCode);
         sms.contact = note.header.value(QStringLiteral("contactman")).toString();
-        sms.code = r.code;
-        sms.orderDate = note.header.value(QStringLiteral("orderdate")).toDate();
+        sms.noteCode = r.code;
+        sms.noteDate = note.header.value(QStringLiteral("orderdate")).toDate();
     }
     {
         ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
@@ -218,15 +214,15 @@ bool TFSaleXSD::act_okExecute()
     m_listPanel->followSearchLists(*m_masters, saved.clientRows, saved.productRows);
     m_listPanel->showSavedNote(r.code, note.isNew);
     m_modes->refresh();
-    const int after = option(SettingsRow::kAfterSave).trimmed().toInt();
+    const int after = m_settings.text(SettingsRow::kAfterSave).trimmed().toInt();
     if (after == 1)
         m_actions.value(QStringLiteral("act_yl"))->trigger();
     else if (after == 2)
         m_actions.value(QStringLiteral("act_dy"))->trigger();
     else if (after == 3)
         act_xzExecute();
-    if (wantSms && smsHook)
-        smsHook(*this, sms);
+    if (wantSms)
+        NoteSms::offer(NoteSms::Moment::AfterSave, sms, this);
     return true;
 }
 
@@ -250,10 +246,6 @@ void TFSaleXSD::act_scExecute()
     act_cxExecute();
 }
 
-void TFSaleXSD::N16Click() { stateCommand(int(NoteStates::Command::SignBack)); }
-void TFSaleXSD::N17Click() { stateCommand(int(NoteStates::Command::Paid)); }
-void TFSaleXSD::N18Click() { stateCommand(int(NoteStates::Command::Void)); }
-
 void TFSaleXSD::stateCommand(int command)
 {
     const auto c = NoteStates::Command(command);
@@ -263,7 +255,7 @@ void TFSaleXSD::stateCommand(int command)
         return;
     const NoteStates::Flags seen = flagsOf(*m_list);
     QString signer;
-    if (c == NoteStates::Command::SignBack && !seen.signedBack && optionOn(SettingsRow::kSignerAsked)) {
+    if (c == NoteStates::Command::SignBack && !seen.signedBack && m_settings.flag(SettingsRow::kSignerAsked)) {
         QInputDialog box(this);
         box.setWindowTitle(QStringLiteral("送货单签回"));
         box.setLabelText(QStringLiteral("客签人："));

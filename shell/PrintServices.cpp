@@ -116,18 +116,19 @@ int designStoredLayout(QWidget *owner, const LayoutStore &store, const StoredLay
         });
 }
 
-void setSmsOffer(SmsOffer offer) { g_smsOffer = std::move(offer); }
-
-NotePrintScope::NotePrintScope(QWidget *noteWindow)
+NotePrintScope::NotePrintScope(QWidget *noteWindow, SmsOffer offer)
 {
     g_noteWindow = noteWindow;
+    g_smsOffer = std::move(offer);
     ++g_noteDepth;
 }
 
 NotePrintScope::~NotePrintScope()
 {
-    if (--g_noteDepth == 0)
+    if (--g_noteDepth == 0) {
         g_noteWindow = nullptr;
+        g_smsOffer = nullptr;
+    }
 }
 
 bool inNotePrint() { return g_noteDepth > 0 && g_noteWindow; }
@@ -143,7 +144,7 @@ void install(TFMain &main)
     main.RMReport1->onPrintReport = [](ReportEngine &) {
         OperationLog::write(OperationLog::kPrint, printLogText(LoginContext::instance().PrintName));
         if (inNotePrint() && Settings::smsWanted(Settings::SmsMoment::AfterPrint) && g_smsOffer)
-            g_smsOffer(g_noteWindow);
+            g_smsOffer();
     };
     main.RMReportAll->onPrintReport = [](ReportEngine &) {
         OperationLog::write(OperationLog::kPrint, printLogText(LoginContext::instance().PrintName));

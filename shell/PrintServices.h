@@ -58,13 +58,13 @@ Outcome PrintDefaultReport(const QString &className, qint64 rowCount, bool print
 int designStoredLayout(QWidget *owner, const LayoutStore &store, const StoredLayout &layout);
 
 // The SMS offer after a print of the note shown in the note window. The note window marks its own
-// prints with a NotePrintScope; the SMS window installs the offer.
-using SmsOffer = std::function<void(QWidget *owner)>;
-void setSmsOffer(SmsOffer offer);
+// prints with a NotePrintScope that carries its offer; each job that goes out whole within the scope
+// (also from the preview's print button) makes the offer when row 1041 asks for it.
+using SmsOffer = std::function<void()>;
 class NotePrintScope
 {
 public:
-    explicit NotePrintScope(QWidget *noteWindow);
+    NotePrintScope(QWidget *noteWindow, SmsOffer offer);
     ~NotePrintScope();
     NotePrintScope(const NotePrintScope &) = delete;
     NotePrintScope &operator=(const NotePrintScope &) = delete;

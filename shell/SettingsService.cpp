@@ -10,6 +10,10 @@
 
 namespace Settings {
 
+namespace {
+bool isSwitchedOff(const QString &text) { return text == QLatin1String("N"); }
+} // namespace
+
 QString text(int row)
 {
     if (TFMain *main = TFMain::instance(); main && main->SysParams().holds(row))
@@ -19,9 +23,34 @@ QString text(int row)
 
 bool flag(int row) { return SettingsEncoding::isFlagOn(text(row)); }
 
-bool switchedOff(int row) { return text(row) == QLatin1String("N"); }
+bool switchedOff(int row) { return isSwitchedOff(text(row)); }
 
 int number(int row, int fallback) { return SettingsEncoding::toInt(text(row), fallback); }
+
+Snapshot Snapshot::read(const QList<int> &rows)
+{
+    Snapshot s;
+    TFMain *main = TFMain::instance();
+    QList<int> fromTable;
+    for (int row : rows) {
+        if (main && main->SysParams().holds(row))
+            s.m_rows.insert(row, main->SysParam(row));
+        else
+            fromTable << row;
+    }
+    if (!fromTable.isEmpty()) {
+        const QHash<int, QString> table = DataBaseInfo::read(Database::con1(), fromTable);
+        for (int row : std::as_const(fromTable))
+            s.m_rows.insert(row, table.value(row));
+    }
+    return s;
+}
+
+bool Snapshot::flag(int row) const { return SettingsEncoding::isFlagOn(text(row)); }
+
+bool Snapshot::switchedOff(int row) const { return isSwitchedOff(text(row)); }
+
+int Snapshot::number(int row, int fallback) const { return SettingsEncoding::toInt(text(row), fallback); }
 
 bool smsWanted(SmsMoment moment) { return text(SettingsRow::kSmsMode) == QString::number(int(moment)); }
 

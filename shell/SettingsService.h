@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/SettingsRows.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 // The one way windows read a settings row of DataBaseInfo and a firm's own word for a built-in term.
@@ -28,9 +30,27 @@ bool flag(int row);
 bool switchedOff(int row);
 int number(int row, int fallback);
 
+// Rows a window keeps as they were when it opened: read once, by the same rule as text() (the cached rows
+// from the cache, the rest in one read of the table), then asked with the same typed readers. A row not
+// asked for when reading reads as the empty text.
+class Snapshot
+{
+public:
+    Snapshot() = default;
+    static Snapshot read(const QList<int> &rows);
+
+    QString text(int row) const { return m_rows.value(row); }
+    bool flag(int row) const;
+    bool switchedOff(int row) const;
+    int number(int row, int fallback) const;
+
+private:
+    QHash<int, QString> m_rows;
+};
+
 // Whether the clerk is offered the single SMS for a note at `moment`: the SMS mode of row 1041 is exactly
 // "1" (after the note is saved) or "2" (after it is printed from the note window); "0", empty or anything
-// else offers nothing. The note window's save path and the print hook both ask here.
+// else offers nothing. The note window asks here after a save, the print service after a print of the note.
 enum class SmsMoment { AfterSave = 1, AfterPrint = 2 };
 bool smsWanted(SmsMoment moment);
 

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -109,6 +110,14 @@ void TFrmSMS::done(int result)
 namespace NoteSms {
 
 bool wanted(Moment moment) { return Settings::smsWanted(moment); }
+
+QString customerMobile(const QString &clientCode)
+{
+    QSqlQuery q(Database::con1());
+    if (Database::execute(q, QStringLiteral("Select MobilPhone From Client Where Code = ?"), {clientCode}) && q.next())
+        return q.value(0).toString();
+    return QString();
+}
 
 bool offer(Moment moment, const NoteSmsValues &values, QWidget *owner)
 {

@@ -27,6 +27,8 @@ class TFrmSMS : public QDialog
     Q_OBJECT
 public:
     explicit TFrmSMS(const NoteSmsValues &values, QWidget *owner = nullptr);
+    // The note's values the window was opened with.
+    const NoteSmsValues &values() const { return m_values; }
 
     // Fills the memo from template `index` (0-3); what was typed there is replaced.
     void showTemplate(int index);
@@ -46,12 +48,14 @@ private:
     bool m_closed = false;
 };
 
-// The entry point of the note window's save and print hooks: when the SMS mode asks for a message at this
-// moment (Settings::smsWanted), the single-SMS window is shown modally for the note.
+// The single SMS the note window offers after a note is saved or printed: when the SMS mode asks for a
+// message at this moment (Settings::smsWanted), the single-SMS window is shown modally for the note.
 namespace NoteSms {
 using Moment = Settings::SmsMoment;
 // Whether the SMS mode asks for a message at `moment`.
 bool wanted(Moment moment);
+// The mobile number of the customer with this code; empty when there is no such customer.
+QString customerMobile(const QString &clientCode);
 // Shows the window when wanted; returns true when it was shown.
 bool offer(Moment moment, const NoteSmsValues &values, QWidget *owner);
 } // namespace NoteSms

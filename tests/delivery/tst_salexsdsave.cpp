@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "sms/SingleSmsWindow.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAction>
@@ -121,19 +122,23 @@ void TestSaleXSDSave::afterSaveNewNoteAndSmsHandOff()
     QVERIFY(setRow(*m_fx, 1067, "3"));
     QVERIFY(m_fx->exec("Insert Into Client (code, name, MobilPhone) Values ('K1', 'O''Neil 五金', '13800000000')"));
     auto w = open();
-    TFSaleXSD::SmsHandOff handed;
+    NoteSmsValues handed;
     int calls = 0;
-    w->smsHook = [&](TFSaleXSD &, const TFSaleXSD::SmsHandOff &h) {
-        handed = h;
-        ++calls;
-    };
+    m_fx->messages().setModalHandler([&](QDialog *d) {
+        if (auto *sms = qobject_cast<TFrmSMS *>(d)) {
+            handed = sms->values();
+            ++calls;
+        }
+        return int(QDialog::Rejected);
+    });
     typeNote(*w);
     w->Qry_Xsfh()->setValue("clientcode", QStringLiteral("K1"));
     w->Qry_Xsfh()->setValue("contactman", QStringLiteral("张三"));
     QVERIFY(w->act_okExecute());
+    m_fx->messages().setModalHandler({});
     QCOMPARE(calls, 1);
-    QCOMPARE(handed.code, QStringLiteral("XSD-2026-12-14-001"));
-    QCOMPARE(handed.mobile, QStringLiteral("13800000000"));
+    QCOMPARE(handed.noteCode, QStringLiteral("XSD-2026-12-14-001"));
+    QCOMPARE(handed.receiver, QStringLiteral("13800000000"));
     QCOMPARE(handed.contact, QStringLiteral("张三"));
     // Row 1067 = 3: a new note is started at once.
     QVERIFY(w->isEditing());

@@ -228,24 +228,23 @@ void TestPrintServices::defaultPrinting()
 
     // The SMS offer (row 1041 = "2") comes for prints of the shown note only, not for other prints.
     int offers = 0;
-    PrintServices::setSmsOffer([&offers](QWidget *) { ++offers; });
+    const auto countOffer = [&offers] { ++offers; };
     main.SysParams().set(1041, QStringLiteral("2"));
     QCOMPARE(PrintServices::printDefault(*main.RMReport1, store, request), Outcome::Done); // a batch, say
     QCOMPARE(offers, 0);
     {
         QWidget noteWindow;
-        PrintServices::NotePrintScope scope(&noteWindow);
+        PrintServices::NotePrintScope scope(&noteWindow, countOffer);
         QCOMPARE(PrintServices::printDefault(*main.RMReport1, store, request), Outcome::Done);
     }
     QCOMPARE(offers, 1);
     main.SysParams().set(1041, QStringLiteral("1"));
     {
         QWidget noteWindow;
-        PrintServices::NotePrintScope scope(&noteWindow);
+        PrintServices::NotePrintScope scope(&noteWindow, countOffer);
         PrintServices::printDefault(*main.RMReport1, store, request);
     }
     QCOMPARE(offers, 1);
-    PrintServices::setSmsOffer({});
 
     // No Report.db: the user is told there is no layout.
     QVERIFY(fx.removeReportDb());

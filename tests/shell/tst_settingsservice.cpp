@@ -101,6 +101,12 @@ void TestSettingsService::text()
     }
     QVERIFY(putRow(fx, row, later));
     QCOMPARE(Settings::text(row), expected);
+    // A window's snapshot reads by the same rule, and keeps what it read when the table changes.
+    const Settings::Snapshot kept = Settings::Snapshot::read({SettingsRow::kQuotations, row});
+    QCOMPARE(kept.text(row), expected);
+    QVERIFY(putRow(fx, row, QStringLiteral("changed since")));
+    QCOMPARE(kept.text(row), expected);
+    QCOMPARE(Settings::Snapshot().text(row), QString());
 }
 
 void TestSettingsService::typedReaders_data()
@@ -137,6 +143,10 @@ void TestSettingsService::typedReaders()
     QCOMPARE(Settings::flag(row), flag);
     QCOMPARE(Settings::switchedOff(row), switchedOff);
     QCOMPARE(Settings::number(row, 7), number);
+    const Settings::Snapshot kept = Settings::Snapshot::read({row});
+    QCOMPARE(kept.flag(row), flag);
+    QCOMPARE(kept.switchedOff(row), switchedOff);
+    QCOMPARE(kept.number(row, 7), number);
 }
 
 void TestSettingsService::smsWanted_data()
