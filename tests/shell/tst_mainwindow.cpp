@@ -209,7 +209,10 @@ void TestMainWindow::idleStatusBar()
     const auto &parts = main->shell()->parts();
     TMarqueePane *marquee = parts.marquee;
     QVERIFY(marquee->findChild<QTimer *>("MarqueeTimer")->isActive());
-    QVERIFY(marquee->findChild<QTimer *>("MarqueeTimer")->interval() >= 1000 / 30);
+    QTimer *const stepTimer = marquee->findChild<QTimer *>("MarqueeTimer");
+    QVERIFY(stepTimer->interval() >= 1000 / 30);
+    // The steps are taken by hand below: a loaded machine could let the timer add one in between.
+    stepTimer->stop();
     QApplication::processEvents();
 
     struct Counter : QObject
@@ -255,6 +258,7 @@ void TestMainWindow::idleStatusBar()
     QVERIFY(before.copy(0, 0, shown, before.height()) != after.copy(0, 0, shown, after.height()));
 
     // A hidden window moves nothing.
+    stepTimer->start();
     main->hide();
     QVERIFY(!marquee->findChild<QTimer *>("MarqueeTimer")->isActive());
 }
