@@ -148,8 +148,8 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store)
     startCode = new QLineEdit(this);
     endCode = new QLineEdit(this);
     codeList = new QLineEdit(this);
-    CheckBox1 = new QCheckBox(QStringLiteral("打印空白报表"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    m_blankReportBox = new QCheckBox(QStringLiteral("打印空白报表"), this);
+    m_blankReportBox->setObjectName(QStringLiteral("blankReportBox"));
     numberBlanks = new QCheckBox(QStringLiteral("空白报表中打印单据编号"), this);
     copies = new QSpinBox(this);
     copies->setRange(1, 999);
@@ -167,7 +167,7 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store)
     form->addRow(QStringLiteral("结束编号："), TFrmSaleFindSelect::withPicker(endCode, TFrmSaleFindSelect::Mode::End));
     form->addRow(QStringLiteral("单据编号："),
                  TFrmSaleFindSelect::withPicker(codeList, TFrmSaleFindSelect::Mode::List));
-    form->addRow(CheckBox1);
+    form->addRow(m_blankReportBox);
     form->addRow(numberBlanks);
     form->addRow(QStringLiteral("打印份数(1-999)："), copies);
     form->addRow(hidePrices);
@@ -181,7 +181,7 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store)
     all->addLayout(buttons);
 
     connect(rangeMode, &QRadioButton::toggled, this, &TFrmBatchPrint::updateEnabling);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFrmBatchPrint::updateEnabling);
+    connect(m_blankReportBox, &QCheckBox::toggled, this, &TFrmBatchPrint::updateEnabling);
     connect(clear, &QPushButton::clicked, this, [this] {
         startCode->clear();
         endCode->clear();
@@ -191,11 +191,11 @@ TFrmBatchPrint::TFrmBatchPrint(QWidget *owner, const LayoutStore &store)
     updateEnabling();
 }
 
-void TFrmBatchPrint::setBlankForms(bool blank) { CheckBox1->setChecked(blank); }
+void TFrmBatchPrint::setBlankForms(bool blank) { m_blankReportBox->setChecked(blank); }
 
 void TFrmBatchPrint::updateEnabling()
 {
-    const bool blank = CheckBox1->isChecked();
+    const bool blank = m_blankReportBox->isChecked();
     rangeMode->setEnabled(!blank);
     listMode->setEnabled(!blank);
     startCode->setEnabled(!blank && rangeMode->isChecked());
@@ -212,7 +212,7 @@ bool TFrmBatchPrint::RzBitBtn2Click(bool showPreview)
         return false;
     QString error;
     std::shared_ptr<ReportMemoryRows> rows;
-    const bool blank = CheckBox1->isChecked();
+    const bool blank = m_blankReportBox->isChecked();
     const QString user = LoginContext::instance().CurUserName;
     QStringList numbers; // of the blank forms, when numbered
     if (blank) {

@@ -59,6 +59,6 @@ public:
     void updateEnabling();
 
 private:
-    QCheckBox *CheckBox1 = nullptr; // "打印空白报表"
+    QCheckBox *m_blankReportBox = nullptr; // "打印空白报表"
     BatchLayoutChoice m_layouts;
 };

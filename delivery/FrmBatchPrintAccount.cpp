@@ -42,33 +42,33 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
     layoutBox->setObjectName(QStringLiteral("wwDBLookupCombo1"));
 
     auto *range = new QGroupBox(QStringLiteral("统计范围"), this);
-    DateTimePicker1 = new QDateEdit(range);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(range);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
+    m_fromDate = new QDateEdit(range);
+    m_fromDate->setObjectName(QStringLiteral("fromDate"));
+    m_toDate = new QDateEdit(range);
+    m_toDate->setObjectName(QStringLiteral("toDate"));
+    for (QDateEdit *d : {m_fromDate, m_toDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(kDateFormat);
     }
-    periodButton = new TPeriodButton(DateTimePicker1, DateTimePicker2, range);
+    periodButton = new TPeriodButton(m_fromDate, m_toDate, range);
     periodButton->setToolTip(QStringLiteral("点击刷新当前时间段"));
     periodButton->offerNoAll();
     periodButton->choose(PeriodRange::Period::ThisYear);
     if (setup.from.isValid())
-        DateTimePicker1->setDate(setup.from);
+        m_fromDate->setDate(setup.from);
     if (setup.to.isValid())
-        DateTimePicker2->setDate(setup.to);
-    CheckBox1 = new QCheckBox(QStringLiteral("已打印"), range);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("已签回"), range);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox4 = new QCheckBox(QStringLiteral("已收款"), range);
-    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    CheckBox1->setChecked(setup.printed);
-    CheckBox2->setChecked(setup.signedBack);
-    CheckBox4->setChecked(setup.paid);
+        m_toDate->setDate(setup.to);
+    m_printedBox = new QCheckBox(QStringLiteral("已打印"), range);
+    m_printedBox->setObjectName(QStringLiteral("printedBox"));
+    m_signedBackBox = new QCheckBox(QStringLiteral("已签回"), range);
+    m_signedBackBox->setObjectName(QStringLiteral("signedBackBox"));
+    m_paidBox = new QCheckBox(QStringLiteral("已收款"), range);
+    m_paidBox->setObjectName(QStringLiteral("paidBox"));
+    m_printedBox->setChecked(setup.printed);
+    m_signedBackBox->setChecked(setup.signedBack);
+    m_paidBox->setChecked(setup.paid);
     // The three states exclude one another: ticking one unticks the others; unticking leaves none.
-    const QList<QCheckBox *> states{CheckBox1, CheckBox2, CheckBox4};
+    const QList<QCheckBox *> states{m_printedBox, m_signedBackBox, m_paidBox};
     for (QCheckBox *box : states)
         connect(box, &QCheckBox::clicked, this, [box, states](bool on) {
             if (on)
@@ -78,9 +78,9 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
         });
     auto *dates = new QHBoxLayout;
     dates->addWidget(new QLabel(QStringLiteral("日期："), range));
-    dates->addWidget(DateTimePicker1);
+    dates->addWidget(m_fromDate);
     dates->addWidget(new QLabel(QStringLiteral("至"), range));
-    dates->addWidget(DateTimePicker2);
+    dates->addWidget(m_toDate);
     dates->addWidget(periodButton);
     auto *boxes = new QHBoxLayout;
     for (QCheckBox *box : states)
@@ -100,17 +100,17 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
     modeLayout->addStretch();
 
     customerGroup = new QGroupBox(QStringLiteral("指定客户"), this);
-    LabeledEdit3 = new QLineEdit(customerGroup);
-    LabeledEdit3->setObjectName(QStringLiteral("LabeledEdit3"));
-    LabeledEdit3->setReadOnly(true);
-    SpeedButton3 = new QPushButton(QStringLiteral("..."), customerGroup);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setToolTip(QStringLiteral("选择客户"));
-    SpeedButton3->setFixedWidth(32);
+    m_customerCodes = new QLineEdit(customerGroup);
+    m_customerCodes->setObjectName(QStringLiteral("customerCodes"));
+    m_customerCodes->setReadOnly(true);
+    m_pickCustomersButton = new QPushButton(QStringLiteral("..."), customerGroup);
+    m_pickCustomersButton->setObjectName(QStringLiteral("pickCustomersButton"));
+    m_pickCustomersButton->setToolTip(QStringLiteral("选择客户"));
+    m_pickCustomersButton->setFixedWidth(32);
     auto *customerLayout = new QHBoxLayout(customerGroup);
     customerLayout->addWidget(new QLabel(QStringLiteral("客户编号："), customerGroup));
-    customerLayout->addWidget(LabeledEdit3, 1);
-    customerLayout->addWidget(SpeedButton3);
+    customerLayout->addWidget(m_customerCodes, 1);
+    customerLayout->addWidget(m_pickCustomersButton);
 
     hidePrices = new QCheckBox(QStringLiteral("不显示价格"), this);
     const auto [clear, ok, cancel] = m_layouts.makeButtons();
@@ -131,7 +131,7 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
     all->addLayout(buttons);
 
     connect(someCustomers, &QRadioButton::toggled, this, &TFrmBatchPrintAccount::RadioGroup1Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TFrmBatchPrintAccount::SpeedButton3Click);
+    connect(m_pickCustomersButton, &QPushButton::clicked, this, &TFrmBatchPrintAccount::SpeedButton3Click);
     connect(clear, &QPushButton::clicked, this, &TFrmBatchPrintAccount::RzBitBtn3Click);
     connect(ok, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
 
@@ -169,15 +169,15 @@ void TFrmBatchPrintAccount::RadioGroup1Click()
     const bool some = someCustomers->isChecked();
     customerGroup->setEnabled(some);
     if (some)
-        LabeledEdit3->setFocus();
+        m_customerCodes->setFocus();
 }
 
 void TFrmBatchPrintAccount::setCodes(const QStringList &codes)
 {
     m_codes = codes;
     // The clerk reads the codes as codes; the query takes them from m_codes as bound values.
-    LabeledEdit3->setText(m_codes.join(QLatin1Char(',')));
-    LabeledEdit3->setToolTip(LabeledEdit3->text());
+    m_customerCodes->setText(m_codes.join(QLatin1Char(',')));
+    m_customerCodes->setToolTip(m_customerCodes->text());
 }
 
 void TFrmBatchPrintAccount::addCustomerCodes(const QStringList &codes) { setCodes(CodeList::merged(m_codes, codes)); }
@@ -197,16 +197,16 @@ void TFrmBatchPrintAccount::RzBitBtn3Click() { setCodes({}); }
 bool TFrmBatchPrintAccount::RzBitBtn2Click(bool showPreview)
 {
     BatchStatementQuery::Conditions c;
-    c.from = DateTimePicker1->date();
-    c.to = DateTimePicker2->date();
-    c.printed = CheckBox1->isChecked();
-    c.signedBack = CheckBox2->isChecked();
-    c.paid = CheckBox4->isChecked();
+    c.from = m_fromDate->date();
+    c.to = m_toDate->date();
+    c.printed = m_printedBox->isChecked();
+    c.signedBack = m_signedBackBox->isChecked();
+    c.paid = m_paidBox->isChecked();
     c.someCustomers = someCustomers->isChecked();
     c.customerCodes = m_codes;
     if (c.someCustomers && m_codes.isEmpty()) {
         MessageService::information(this, kNoCustomers);
-        LabeledEdit3->setFocus();
+        m_customerCodes->setFocus();
         return false;
     }
     const StoredLayout *layout = m_layouts.chosen();

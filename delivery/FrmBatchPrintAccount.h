@@ -56,13 +56,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QDateEdit *DateTimePicker1 = nullptr; // from
-    QDateEdit *DateTimePicker2 = nullptr; // to
-    QCheckBox *CheckBox1 = nullptr;       // "已打印"
-    QCheckBox *CheckBox2 = nullptr;       // "已签回"
-    QCheckBox *CheckBox4 = nullptr;       // "已收款"
-    QLineEdit *LabeledEdit3 = nullptr;    // "客户编号：" (read-only)
-    QPushButton *SpeedButton3 = nullptr;  // the customer picker
+    QDateEdit *m_fromDate = nullptr;              // from
+    QDateEdit *m_toDate = nullptr;                // to
+    QCheckBox *m_printedBox = nullptr;            // "已打印"
+    QCheckBox *m_signedBackBox = nullptr;         // "已签回"
+    QCheckBox *m_paidBox = nullptr;               // "已收款"
+    QLineEdit *m_customerCodes = nullptr;         // "客户编号：" (read-only)
+    QPushButton *m_pickCustomersButton = nullptr; // the customer picker
 
     void RadioGroup1Click();
     void setCodes(const QStringList &codes);

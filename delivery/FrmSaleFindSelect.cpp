@@ -92,21 +92,21 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     m_query->setObjectName(QStringLiteral("Qry_FindSelect"));
 
     auto *valueGroup = new QGroupBox(QStringLiteral("字段值(&V)"), this);
-    Edit1 = new QLineEdit(valueGroup);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setToolTip(QStringLiteral("输入要查找字段的值"));
+    m_searchText = new QLineEdit(valueGroup);
+    m_searchText->setObjectName(QStringLiteral("searchText"));
+    m_searchText->setToolTip(QStringLiteral("输入要查找字段的值"));
     auto *find = plainButton(QStringLiteral("查找(&L)"), QStringLiteral("查找第一条符合条件的记录"), valueGroup);
     auto *findNext = plainButton(QStringLiteral("下一个(&N)"), QStringLiteral("查找下一条符合条件的记录"), valueGroup);
     auto *valueLayout = new QHBoxLayout(valueGroup);
-    valueLayout->addWidget(Edit1, 1);
+    valueLayout->addWidget(m_searchText, 1);
     valueLayout->addWidget(find);
     valueLayout->addWidget(findNext);
 
     auto *kindGroup = new QGroupBox(QStringLiteral("查找类型(&S)"), this);
-    CheckBox1 = new QCheckBox(QStringLiteral("忽略大小写(&C)"), kindGroup);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setToolTip(QStringLiteral("查找时忽略大小写"));
-    CheckBox1->setChecked(true);
+    m_ignoreCaseBox = new QCheckBox(QStringLiteral("忽略大小写(&C)"), kindGroup);
+    m_ignoreCaseBox->setObjectName(QStringLiteral("ignoreCaseBox"));
+    m_ignoreCaseBox->setToolTip(QStringLiteral("查找时忽略大小写"));
+    m_ignoreCaseBox->setChecked(true);
     exactKind = new QRadioButton(QStringLiteral("精确查找(&E)"), kindGroup);
     exactKind->setToolTip(QStringLiteral("查找的内容必须完全相等"));
     startKind = new QRadioButton(QStringLiteral("起始部份匹配查找(&P)"), kindGroup);
@@ -115,7 +115,7 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     anywhereKind->setToolTip(QStringLiteral("任意部门与查找内容相等"));
     anywhereKind->setChecked(true);
     auto *kindLayout = new QVBoxLayout(kindGroup);
-    for (QWidget *w : std::initializer_list<QWidget *>{CheckBox1, exactKind, startKind, anywhereKind})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ignoreCaseBox, exactKind, startKind, anywhereKind})
         kindLayout->addWidget(w);
 
     auto *fieldGroup = new QGroupBox(QStringLiteral("字段(&F)"), this);
@@ -131,35 +131,35 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     fieldButtons.front()->setChecked(true);
 
     auto *listGroup = new QGroupBox(QStringLiteral("单据选择列表(&D)"), this);
-    DateTimePicker1 = new QDateEdit(listGroup);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(listGroup);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
+    m_fromDate = new QDateEdit(listGroup);
+    m_fromDate->setObjectName(QStringLiteral("fromDate"));
+    m_toDate = new QDateEdit(listGroup);
+    m_toDate->setObjectName(QStringLiteral("toDate"));
+    for (QDateEdit *d : {m_fromDate, m_toDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    periodButton = new TPeriodButton(DateTimePicker1, DateTimePicker2, listGroup);
+    periodButton = new TPeriodButton(m_fromDate, m_toDate, listGroup);
     periodButton->offerNoAll();
     periodButton->setPopupMode(QToolButton::MenuButtonPopup); // the button itself reloads, its arrow offers periods
     periodButton->setToolTip(QStringLiteral("点击刷新当前时间段"));
-    DBGridEh1 = ReadOnlyGrid::make(listGroup, QStringLiteral("DBGridEh1"), m_query);
+    m_noteGrid = ReadOnlyGrid::make(listGroup, QStringLiteral("DBGridEh1"), m_query);
     QList<DBGridColumn> columns;
     for (const NoteDescription::GridColumn &f : listed())
         columns << DBGridColumn::make(f.name, f.title, f.width);
-    DBGridEh1->setColumns(columns);
-    NoteNumberColumn::widen(DBGridEh1, {listed().front().name});
-    DBGridEh1->installEventFilter(this);
+    m_noteGrid->setColumns(columns);
+    NoteNumberColumn::widen(m_noteGrid, {listed().front().name});
+    m_noteGrid->installEventFilter(this);
     auto *dates = new QHBoxLayout;
     dates->addWidget(new QLabel(QStringLiteral("送货日期："), listGroup));
-    dates->addWidget(DateTimePicker1);
+    dates->addWidget(m_fromDate);
     dates->addWidget(new QLabel(QStringLiteral("至"), listGroup));
-    dates->addWidget(DateTimePicker2);
+    dates->addWidget(m_toDate);
     dates->addWidget(periodButton);
     dates->addStretch();
     auto *listLayout = new QVBoxLayout(listGroup);
     listLayout->addLayout(dates);
-    listLayout->addWidget(DBGridEh1, 1);
+    listLayout->addWidget(m_noteGrid, 1);
 
     auto *ok = plainButton(QStringLiteral("&OK"), QString(), this);
     auto *cancel = plainButton(QStringLiteral("&Cancel"), QString(), this);
@@ -180,12 +180,12 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     all->addWidget(listGroup, 1);
     all->addLayout(buttons);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Button1Click(false); });
+    connect(m_searchText, &QLineEdit::returnPressed, this, [this] { Button1Click(false); });
     connect(find, &QPushButton::clicked, this, [this] { Button1Click(false); });
     connect(findNext, &QPushButton::clicked, this, [this] { Button1Click(true); });
     connect(periodButton, &QToolButton::clicked, this, &TFrmSaleFindSelect::refresh);
     connect(periodButton, &TPeriodButton::periodChosen, this, &TFrmSaleFindSelect::refresh);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFrmSaleFindSelect::DBGridEh1DblClick);
+    connect(m_noteGrid, &QAbstractItemView::doubleClicked, this, &TFrmSaleFindSelect::DBGridEh1DblClick);
     connect(ok, &QPushButton::clicked, this, &TFrmSaleFindSelect::DBGridEh1DblClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, m_query, &DataSet::close);
@@ -241,7 +241,7 @@ void TFrmSaleFindSelect::refresh()
             fields << f.name;
         m_query->open(QStringLiteral("Select %1 From xsfh Where orderdate >= ? And orderdate < ? Order By sid")
                           .arg(fields.join(QStringLiteral(", "))),
-                      {Sql::dateText(DateTimePicker1->date()), Sql::dateText(DateTimePicker2->date().addDays(1))});
+                      {Sql::dateText(m_fromDate->date()), Sql::dateText(m_toDate->date().addDays(1))});
         if (DataSetField *f = m_query->findField(kDateField))
             f->setFormatter(DisplayFormats::storedDate);
     } catch (const DataSetError &e) {
@@ -252,8 +252,8 @@ void TFrmSaleFindSelect::refresh()
 NoteSearch::Criteria TFrmSaleFindSelect::criteria() const
 {
     NoteSearch::Criteria c;
-    c.text = Edit1->text();
-    c.ignoreCase = CheckBox1->isChecked();
+    c.text = m_searchText->text();
+    c.ignoreCase = m_ignoreCaseBox->isChecked();
     c.kind = exactKind->isChecked()   ? NoteSearch::Kind::Exact
              : startKind->isChecked() ? NoteSearch::Kind::Start
                                       : NoteSearch::Kind::Anywhere;
@@ -283,7 +283,7 @@ bool TFrmSaleFindSelect::Button1Click(bool next)
         count, [&](int r) { return shownValue(r, field); }, from, criteria());
     if (row < 0) {
         MessageService::information(this, next ? kNoNext : kNotFound);
-        Edit1->setFocus();
+        m_searchText->setFocus();
         return false;
     }
     m_query->setCurrentRow(row);
@@ -310,7 +310,7 @@ void TFrmSaleFindSelect::DBGridEh1DblClick()
 
 bool TFrmSaleFindSelect::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_noteGrid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             DBGridEh1DblClick();

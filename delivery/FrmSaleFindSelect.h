@@ -52,11 +52,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLineEdit *Edit1 = nullptr;     // the search text
-    QCheckBox *CheckBox1 = nullptr; // "忽略大小写(&C)"
-    QDateEdit *DateTimePicker1 = nullptr;
-    QDateEdit *DateTimePicker2 = nullptr;
-    DBGrid *DBGridEh1 = nullptr;
+    QLineEdit *m_searchText = nullptr;    // the search text
+    QCheckBox *m_ignoreCaseBox = nullptr; // "忽略大小写(&C)"
+    QDateEdit *m_fromDate = nullptr;
+    QDateEdit *m_toDate = nullptr;
+    DBGrid *m_noteGrid = nullptr;
 
     QString searchedField() const;
     QString shownValue(int row, const QString &field) const;

@@ -146,7 +146,7 @@ TFSaleXSD_Report::TFSaleXSD_Report(QWidget *owner) : QDialog(owner)
     }
     PopupDate->choose(PeriodRange::Period::ThisYear);
     connect(PopupDate, &TPeriodButton::periodChosen, this, [this] { runStatistics(); });
-    connect(RzPageControl2, &QTabWidget::currentChanged, this, [this] { Query(); });
+    connect(m_summaryTabs, &QTabWidget::currentChanged, this, [this] { Query(); });
     FormShow();
 }
 
@@ -217,12 +217,12 @@ void TFSaleXSD_Report::buildActions()
     // actions and their short cuts working.
     m_previewMenu = dropDown(act("Act_yl"), {});
     m_previewMenu->addAction(QStringLiteral("预览"), act("Act_yl"), &QAction::trigger);
-    N24 = m_previewMenu->addAction(act("Act_xzyl")->text(), act("Act_xzyl"), &QAction::trigger);
-    N24->setObjectName(QStringLiteral("N24"));
+    m_previewChosenAction = m_previewMenu->addAction(act("Act_xzyl")->text(), act("Act_xzyl"), &QAction::trigger);
+    m_previewChosenAction->setObjectName(QStringLiteral("N24"));
     m_printMenu = dropDown(act("act_dy"), {});
     m_printMenu->addAction(QStringLiteral("打印"), act("act_dy"), &QAction::trigger);
-    N23 = m_printMenu->addAction(act("Act_xzdy")->text(), act("Act_xzdy"), &QAction::trigger);
-    N23->setObjectName(QStringLiteral("N23"));
+    m_printChosenAction = m_printMenu->addAction(act("Act_xzdy")->text(), act("Act_xzdy"), &QAction::trigger);
+    m_printChosenAction->setObjectName(QStringLiteral("N23"));
     m_printMenu->addAction(act("Act_pldy"));
     bar->addSeparator();
     bar->addAction(act("Act_esc"));
@@ -235,8 +235,8 @@ QWidget *TFSaleXSD_Report::buildRangeGroup()
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto *h = new QHBoxLayout(group);
     h->setContentsMargins(6, 2, 6, 2);
-    Label1 = new QLabel(QStringLiteral("送货日期："), group);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    m_dateLabel = new QLabel(QStringLiteral("送货日期："), group);
+    m_dateLabel->setObjectName(QStringLiteral("Label1"));
     auto picker = [group](const char *name) {
         auto *d = new QDateEdit(group);
         d->setObjectName(QString::fromLatin1(name));
@@ -244,27 +244,27 @@ QWidget *TFSaleXSD_Report::buildRangeGroup()
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         return d;
     };
-    DateTimePicker1 = picker("DateTimePicker1");
-    DateTimePicker2 = picker("DateTimePicker2");
-    PopupDate = new TPeriodButton(DateTimePicker1, DateTimePicker2, group);
+    m_fromDate = picker("DateTimePicker1");
+    m_toDate = picker("DateTimePicker2");
+    PopupDate = new TPeriodButton(m_fromDate, m_toDate, group);
     PopupDate->setObjectName(QStringLiteral("PopupDate"));
     // This window always has a period: the menu offers the eight periods without "全部".
     for (QAction *a : PopupDate->menu()->actions())
         if (a->data().toInt() == int(PeriodRange::Period::All))
             a->setVisible(false);
-    h->addWidget(Label1);
-    h->addWidget(DateTimePicker1);
+    h->addWidget(m_dateLabel);
+    h->addWidget(m_fromDate);
     h->addWidget(new QLabel(QStringLiteral("至"), group));
-    h->addWidget(DateTimePicker2);
+    h->addWidget(m_toDate);
     h->addWidget(PopupDate);
     h->addSpacing(20);
-    CheckBox1 = new QCheckBox(QStringLiteral("已打印"), group);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("已签回"), group);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox3 = new QCheckBox(QStringLiteral("已收款"), group);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    const QList<QCheckBox *> boxes = {CheckBox1, CheckBox2, CheckBox3};
+    m_printedBox = new QCheckBox(QStringLiteral("已打印"), group);
+    m_printedBox->setObjectName(QStringLiteral("CheckBox1"));
+    m_signedBackBox = new QCheckBox(QStringLiteral("已签回"), group);
+    m_signedBackBox->setObjectName(QStringLiteral("CheckBox2"));
+    m_paidBox = new QCheckBox(QStringLiteral("已收款"), group);
+    m_paidBox->setObjectName(QStringLiteral("CheckBox3"));
+    const QList<QCheckBox *> boxes = {m_printedBox, m_signedBackBox, m_paidBox};
     for (int i = 0; i < 3; ++i) {
         boxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         boxes[i]->installEventFilter(this);
@@ -280,7 +280,7 @@ bool TFSaleXSD_Report::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         // Pressing one state box unticks the other two: at most one state is asked for.
-        const QList<QCheckBox *> boxes = {CheckBox1, CheckBox2, CheckBox3};
+        const QList<QCheckBox *> boxes = {m_printedBox, m_signedBackBox, m_paidBox};
         if (boxes.contains(watched))
             for (QCheckBox *b : boxes)
                 if (b != watched)
@@ -298,7 +298,7 @@ QToolBar *TFSaleXSD_Report::tabToolBar(const SummaryTabs::Tab &tab, int index, D
     bar->addAction(QStringLiteral("过滤"), this,
                    [this, &tab, grid] { filterIn(grid, tab.filterFields, tab.filterDefault); });
     bar->addAction(QStringLiteral("导出"), this, [this, index, grid] {
-        const QString title = index >= 0 ? RzPageControl2->tabText(index) : TabNotes->tabText(0);
+        const QString title = index >= 0 ? m_summaryTabs->tabText(index) : TabNotes->tabText(0);
         exportGrid(grid, title);
     });
     // Preview, print, design and, where the tab has one, chart.
@@ -320,8 +320,8 @@ void TFSaleXSD_Report::buildSummaryTabs()
 {
     m_topSplitter = new QSplitter(Qt::Horizontal, this);
     m_topSplitter->setObjectName(QStringLiteral("Splitter_Top"));
-    RzPageControl2 = new QTabWidget(m_topSplitter);
-    RzPageControl2->setObjectName(QStringLiteral("RzPageControl2"));
+    m_summaryTabs = new QTabWidget(m_topSplitter);
+    m_summaryTabs->setObjectName(QStringLiteral("RzPageControl2"));
     TabNotes = new QTabWidget(m_topSplitter);
     TabNotes->setObjectName(QStringLiteral("RzPageControl1"));
     TabDetails = new QTabWidget(this);
@@ -354,12 +354,12 @@ void TFSaleXSD_Report::buildGrids()
         const SummaryTabs::Tab &tab = *summaries.at(index);
         DataSet *ds = makeDataSet(tab.query);
         m_summaries.insert(index, ds);
-        auto [w, v] = page(RzPageControl2, tab);
+        auto [w, v] = page(m_summaryTabs, tab);
         DBGrid *grid = makeGrid(w, tab, ds);
         m_summaryGrids.insert(index, grid);
         v->addWidget(tabToolBar(tab, index, grid));
         v->addWidget(grid, 1);
-        RzPageControl2->addTab(w, tab.caption);
+        m_summaryTabs->addTab(w, tab.caption);
         ds->setAfterScroll([this, index] { refreshDetails(index); });
     }
 
@@ -415,8 +415,8 @@ void TFSaleXSD_Report::FormShow()
     // The chooser entries only where more than one statement layout is in use; the actions and their
     // short cuts stay either way.
     const bool choose = Settings::switchedOff(SettingsRow::kOneStatementLayout);
-    N23->setVisible(choose);
-    N24->setVisible(choose);
+    m_printChosenAction->setVisible(choose);
+    m_previewChosenAction->setVisible(choose);
     ApplyFieldCaptions();
     hideCostColumns();
 }

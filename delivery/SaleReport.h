@@ -25,7 +25,7 @@ class TPeriodButton;
 // The tabs, their data sets, grids, tool bars, layouts, hidden cost columns and captions are built from
 // the summary-tab table (SummaryTabs): summary tab i is the table's i-th summary. Data sets and grids
 // carry the table's object names (qry_fhrbb_kh ... qry_fhrbb_mx, DBGridEh1 ... DBGridEh10), so layouts
-// and tests find them. Selecting a tab of RzPageControl2 runs that
+// and tests find them. Selecting a tab of m_summaryTabs runs that
 // summary; runStatistics() ("统计(F1)") runs the current one. Each run rebuilds the report filter from the
 // pickers and boxes; the detail list follows the summary's current row.
 class TFSaleXSD_Report : public QDialog
@@ -98,13 +98,13 @@ private:
     QTabWidget *TabNotes = nullptr;   // "单据列表"
     QTabWidget *TabDetails = nullptr; // "送货明细列表"
     TPeriodButton *PopupDate = nullptr;
-    QDateEdit *DateTimePicker1 = nullptr;
-    QDateEdit *DateTimePicker2 = nullptr;
-    QCheckBox *CheckBox1 = nullptr; // 已打印
-    QCheckBox *CheckBox2 = nullptr; // 已签回
-    QCheckBox *CheckBox3 = nullptr; // 已收款
-    QTabWidget *RzPageControl2 = nullptr;
-    QLabel *Label1 = nullptr;
+    QDateEdit *m_fromDate = nullptr;
+    QDateEdit *m_toDate = nullptr;
+    QCheckBox *m_printedBox = nullptr;    // 已打印
+    QCheckBox *m_signedBackBox = nullptr; // 已签回
+    QCheckBox *m_paidBox = nullptr;       // 已收款
+    QTabWidget *m_summaryTabs = nullptr;
+    QLabel *m_dateLabel = nullptr;
 
     // construction (SaleReport.cpp)
     void buildActions();
@@ -157,8 +157,8 @@ private:
     QHash<QString, QAction *> m_actions;
     QMenu *m_previewMenu = nullptr;
     QMenu *m_printMenu = nullptr;
-    QAction *N23 = nullptr; // "选择格式打印" in the print menu
-    QAction *N24 = nullptr; // "选择格式预览" in the preview menu
+    QAction *m_printChosenAction = nullptr;   // "选择格式打印" in the print menu
+    QAction *m_previewChosenAction = nullptr; // "选择格式预览" in the preview menu
     // The detail statement of the current row and, while only its first page is held, its totals.
     SummaryQueries::Detail m_detailStatement;
     bool m_detailsPartial = false;

@@ -103,8 +103,8 @@ void TFSaleXSD_Report::exportAllDetails()
 void TFSaleXSD_Report::PrepareStatementReport()
 {
     const int customerTab = SummaryTabs::tabOf(SummaryQueries::Summary::Customer);
-    if (RzPageControl2->currentIndex() != customerTab)
-        RzPageControl2->setCurrentIndex(customerTab); // runs the customer summary
+    if (m_summaryTabs->currentIndex() != customerTab)
+        m_summaryTabs->setCurrentIndex(customerTab); // runs the customer summary
     LoginContext &ctx = LoginContext::instance();
     ctx.PrintName = QStringLiteral("[对账单]");
     // The period of the figures: the filter the last run built, which the statement query uses as well.
@@ -146,11 +146,11 @@ void TFSaleXSD_Report::batchStatements()
 void TFSaleXSD_Report::openBatchStatements()
 {
     BatchStatementSetup setup;
-    setup.from = DateTimePicker1->date();
-    setup.to = DateTimePicker2->date();
-    setup.printed = CheckBox1->isChecked();
-    setup.signedBack = CheckBox2->isChecked();
-    setup.paid = CheckBox3->isChecked();
+    setup.from = m_fromDate->date();
+    setup.to = m_toDate->date();
+    setup.printed = m_printedBox->isChecked();
+    setup.signedBack = m_signedBackBox->isChecked();
+    setup.paid = m_paidBox->isChecked();
     TFrmBatchPrintAccount::openFrom(setup, this);
 }
 
@@ -172,7 +172,7 @@ void TFSaleXSD_Report::runLayout(const SummaryTabs::Tab &tab, int index, int kin
     // customer summary's caption).
     const SummaryTabs::Tab *titled = SummaryTabs::named(tab.layoutTitleOf);
     const int titleIndex = titled ? int(SummaryTabs::summaries().indexOf(titled)) : -1;
-    request.title = (titleIndex >= 0 ? RzPageControl2->tabText(titleIndex) : tab.caption)
+    request.title = (titleIndex >= 0 ? m_summaryTabs->tabText(titleIndex) : tab.caption)
                     + (kind == 3 ? QStringLiteral("(图形)") : QString());
     request.mode = kind == 1   ? ListLayoutRun::Mode::Print
                    : kind == 2 ? ListLayoutRun::Mode::Design

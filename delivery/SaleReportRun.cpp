@@ -53,17 +53,17 @@ void setTitle(DBGrid *grid, const QString &field, const std::function<QString(co
 }
 } // namespace
 
-void TFSaleXSD_Report::runStatistics() { runTab(RzPageControl2->currentIndex()); }
+void TFSaleXSD_Report::runStatistics() { runTab(m_summaryTabs->currentIndex()); }
 
-void TFSaleXSD_Report::Query() { runTab(RzPageControl2->currentIndex()); }
+void TFSaleXSD_Report::Query() { runTab(m_summaryTabs->currentIndex()); }
 
 void TFSaleXSD_Report::BuildReportFilter()
 {
-    m_filter.from = DateTimePicker1->date();
-    m_filter.to = DateTimePicker2->date();
-    m_filter.printed = CheckBox1->isChecked();
-    m_filter.signedBack = CheckBox2->isChecked();
-    m_filter.paid = CheckBox3->isChecked();
+    m_filter.from = m_fromDate->date();
+    m_filter.to = m_toDate->date();
+    m_filter.printed = m_printedBox->isChecked();
+    m_filter.signedBack = m_signedBackBox->isChecked();
+    m_filter.paid = m_paidBox->isChecked();
 }
 
 void TFSaleXSD_Report::openData(DataSet *ds, const SummaryQueries::Statement &st)
@@ -396,7 +396,7 @@ void TFSaleXSD_Report::ApplyFieldCaptions()
 {
     const QString date = Settings::term(Settings::Term::DeliveryDate);
     if (!date.isEmpty())
-        Relabel::apply(Label1, date, QStringLiteral("："));
+        Relabel::apply(m_dateLabel, date, QStringLiteral("："));
     // Tab captions and column titles, each as its entry says.
     const QList<const SummaryTabs::Tab *> &summaries = SummaryTabs::summaries();
     for (int index = 0; index < summaries.size(); ++index) {
@@ -405,7 +405,7 @@ void TFSaleXSD_Report::ApplyFieldCaptions()
             continue;
         const QString t = Settings::term(tab.captionTerm);
         if (!t.isEmpty())
-            RzPageControl2->setTabText(index, QString(t).remove(QLatin1Char(' ')) + tab.captionSuffix);
+            m_summaryTabs->setTabText(index, QString(t).remove(QLatin1Char(' ')) + tab.captionSuffix);
     }
     for (const SummaryTabs::Tab &tab : SummaryTabs::all()) {
         DBGrid *grid = gridOf(tab);

@@ -36,12 +36,12 @@ TFrmAbout::TFrmAbout(QWidget *parent)
     setFixedSize(418, 244);
     setFont(QFont(QStringLiteral("宋体"), 9));
 
-    Image1 = new TAboutPicture(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, -4, 420, 250);
-    Image1->setMouseTracking(true);
-    connect(Image1, &TAboutPicture::mouseDown, this, &TFrmAbout::Image1MouseDown);
-    connect(Image1, &TAboutPicture::mouseMove, this, &TFrmAbout::Image1MouseMove);
+    m_picture = new TAboutPicture(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setGeometry(0, -4, 420, 250);
+    m_picture->setMouseTracking(true);
+    connect(m_picture, &TAboutPicture::mouseDown, this, &TFrmAbout::Image1MouseDown);
+    connect(m_picture, &TAboutPicture::mouseMove, this, &TFrmAbout::Image1MouseMove);
 
     auto makeLabel = [this](const char *name, int x, int y) {
         auto *label = new QLabel(this);
@@ -52,16 +52,16 @@ TFrmAbout::TFrmAbout(QWidget *parent)
         label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         return label;
     };
-    Label7 = makeLabel("Label7", 16, 204);
-    Label5 = makeLabel("Label5", 16, 224);
+    m_statusLine = makeLabel("Label7", 16, 204);
+    m_versionLine = makeLabel("Label5", 16, 224);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(45);
-    connect(Timer1, &QTimer::timeout, this, &TFrmAbout::Timer1Timer);
+    m_animationTimer = new QTimer(this);
+    m_animationTimer->setObjectName(QStringLiteral("Timer1"));
+    m_animationTimer->setInterval(45);
+    connect(m_animationTimer, &QTimer::timeout, this, &TFrmAbout::Timer1Timer);
 
     FormCreate();
-    Timer1->start();
+    m_animationTimer->start();
 }
 
 TFrmAbout::~TFrmAbout() { delete m_effect; }
@@ -80,7 +80,8 @@ void TFrmAbout::FormCreate()
     m_effect->Paint(m_source, m_target);
     showTarget();
 
-    Label5->setText(QStringLiteral("Vision ") + VersionMarker::getFileVersion(QCoreApplication::applicationFilePath()));
+    m_versionLine->setText(QStringLiteral("Vision ")
+                           + VersionMarker::getFileVersion(QCoreApplication::applicationFilePath()));
 }
 
 void TFrmAbout::showEvent(QShowEvent *event)
@@ -92,8 +93,8 @@ void TFrmAbout::showEvent(QShowEvent *event)
 
 void TFrmAbout::setStatus(const QString &text)
 {
-    Label7->setText(text);
-    Label7->repaint();
+    m_statusLine->setText(text);
+    m_statusLine->repaint();
 }
 
 void TFrmAbout::Timer1Timer()
@@ -119,7 +120,7 @@ void TFrmAbout::Image1MouseMove(int x, int y)
     m_effect->AddDrop(x, y, 100, 1);
 }
 
-void TFrmAbout::showTarget() { Image1->setPixmap(QPixmap::fromImage(m_target)); }
+void TFrmAbout::showTarget() { m_picture->setPixmap(QPixmap::fromImage(m_target)); }
 
 QImage TFrmAbout::defaultPicture()
 {

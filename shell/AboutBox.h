@@ -24,7 +24,7 @@ protected:
 };
 
 // The borderless about box with the water-ripple picture. It doubles as the start-up splash, whose status
-// line is Label7; while it serves as the splash (no main window yet) a click does not close it.
+// line is m_statusLine; while it serves as the splash (no main window yet) a click does not close it.
 class TFrmAbout : public QDialog
 {
     Q_OBJECT
@@ -54,10 +54,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TAboutPicture *Image1 = nullptr;
-    QLabel *Label5 = nullptr; // version line
-    QLabel *Label7 = nullptr; // status line of the splash
-    QTimer *Timer1 = nullptr; // animation tick
+    TAboutPicture *m_picture = nullptr;
+    QLabel *m_versionLine = nullptr;    // version line
+    QLabel *m_statusLine = nullptr;     // status line of the splash
+    QTimer *m_animationTimer = nullptr; // animation tick
 
     void FormCreate();
     void showTarget();

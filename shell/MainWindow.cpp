@@ -80,13 +80,13 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
     g_fmain = this;
     setFont(QFont(QStringLiteral("宋体"), 9));
 
-    Image1 = new TBackgroundPicture(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    setCentralWidget(Image1);
+    m_background = new TBackgroundPicture(this);
+    m_background->setObjectName(QStringLiteral("Image1"));
+    setCentralWidget(m_background);
 
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(1000);
+    m_greetingTimer = new QTimer(this);
+    m_greetingTimer->setObjectName(QStringLiteral("Timer2"));
+    m_greetingTimer->setInterval(1000);
 
     createActions();
     // Record windows show the same images as this window.
@@ -279,6 +279,6 @@ void TFMain::loadBackground(const QString &pictureFile, bool proportional)
         if (QFileInfo(fallback).isFile())
             picture = QImageReader(fallback).read();
     }
-    Image1->setStretch(!proportional);
-    Image1->setPicture(picture);
+    m_background->setStretch(!proportional);
+    m_background->setPicture(picture);
 }

@@ -111,9 +111,9 @@ public:
     TMainWindowShell *shell() const { return m_shell; }
 
     // The background picture filling the window ("Image1"); the screen lock shows it too.
-    TBackgroundPicture *background() const { return Image1; }
+    TBackgroundPicture *background() const { return m_background; }
     // The greeting's one-second tick ("Timer2"), switched on by the login.
-    QTimer *greetingTimer() const { return Timer2; }
+    QTimer *greetingTimer() const { return m_greetingTimer; }
 
     // The two report engines all printing goes through: note and statement layouts, list and summary layouts.
     ReportEngine *RMReport1 = nullptr;
@@ -129,8 +129,8 @@ private:
     void FormShow();
     void createActions();
 
-    TBackgroundPicture *Image1 = nullptr;
-    QTimer *Timer2 = nullptr;
+    TBackgroundPicture *m_background = nullptr;
+    QTimer *m_greetingTimer = nullptr;
     SysParamsCache m_sysParams;
     SysFieldsList m_sysFields;
     bool m_loginDone = false;

@@ -14,29 +14,29 @@ TFrmMessage::TFrmMessage(QWidget *owner) : QDialog(owner)
     TitleBar::setButtons(this, TitleBar::Close); // the system menu only
     setFixedSize(550, 341);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFont(QFont(QStringLiteral("宋体"), 9));
-    QPalette pal = Memo1->palette();
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("Memo1"));
+    m_text->setReadOnly(true);
+    m_text->setFont(QFont(QStringLiteral("宋体"), 9));
+    QPalette pal = m_text->palette();
     pal.setColor(QPalette::Text, Qt::red);
-    Memo1->setPalette(pal);
+    m_text->setPalette(pal);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(m_text);
 }
 
 TFrmMessage *TFrmMessage::obtain(QWidget *owner)
 {
     if (!FrmMessage)
         FrmMessage = new TFrmMessage(owner);
-    FrmMessage->Memo1->clear();
+    FrmMessage->m_text->clear();
     return FrmMessage;
 }
 
-void TFrmMessage::addLine(const QString &line) { Memo1->appendPlainText(line); }
+void TFrmMessage::addLine(const QString &line) { m_text->appendPlainText(line); }
 
-bool TFrmMessage::hasText() const { return !Memo1->toPlainText().isEmpty(); }
+bool TFrmMessage::hasText() const { return !m_text->toPlainText().isEmpty(); }
 
 void TFrmMessage::showIfText()
 {

@@ -24,7 +24,7 @@ public:
     void bringToFront();
 
 private:
-    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *m_text = nullptr;
 };
 
 // The open message window, or null; cleared when it closes or is destroyed with its owner.

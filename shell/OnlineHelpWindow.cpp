@@ -35,49 +35,48 @@ TFrmOnlineHelp::TFrmOnlineHelp(QWidget *owner) : QDialog(owner)
     setFixedSize(722, 312);
     setFont(QFont(QStringLiteral("宋体"), 9));
 
-    WebBrowser1 = new QTextBrowser(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setGeometry(8, 8, 705, 240);
+    m_page = new QTextBrowser(this);
+    m_page->setObjectName(QStringLiteral("WebBrowser1"));
+    m_page->setGeometry(8, 8, 705, 240);
     // Links on the page (messenger, mail, web) go to the desktop's applications.
-    WebBrowser1->setOpenLinks(false);
-    connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
-            [](const QUrl &url) { Launcher::instance().openUrl(url); });
+    m_page->setOpenLinks(false);
+    connect(m_page, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { Launcher::instance().openUrl(url); });
 
-    Panel1 = new QLabel(QStringLiteral("正在载入在线帮助页面......"), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 705, 240);
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setAutoFillBackground(true);
-    QPalette pal = Panel1->palette();
+    m_loadingNotice = new QLabel(QStringLiteral("正在载入在线帮助页面......"), this);
+    m_loadingNotice->setObjectName(QStringLiteral("Panel1"));
+    m_loadingNotice->setGeometry(8, 8, 705, 240);
+    m_loadingNotice->setAlignment(Qt::AlignCenter);
+    m_loadingNotice->setAutoFillBackground(true);
+    QPalette pal = m_loadingNotice->palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     pal.setColor(QPalette::WindowText, Qt::blue);
-    Panel1->setPalette(pal);
+    m_loadingNotice->setPalette(pal);
 
-    RTFLabel1 = new QLabel(this);
-    RTFLabel1->setObjectName(QStringLiteral("RTFLabel1"));
-    RTFLabel1->setGeometry(9, 254, 409, 52);
-    RTFLabel1->setTextFormat(Qt::RichText);
-    RTFLabel1->setText(noticeHtml());
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("RTFLabel1"));
+    m_notice->setGeometry(9, 254, 409, 52);
+    m_notice->setTextFormat(Qt::RichText);
+    m_notice->setText(noticeHtml());
 
-    RzBitBtn1 = new QPushButton(kRefreshing, this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setGeometry(582, 275, 125, 25);
-    RzBitBtn1->setToolTip(QStringLiteral("点击立即刷新"));
-    RzBitBtn1->setAutoDefault(false);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TFrmOnlineHelp::RzBitBtn1Click);
+    m_refreshButton = new QPushButton(kRefreshing, this);
+    m_refreshButton->setObjectName(QStringLiteral("RzBitBtn1"));
+    m_refreshButton->setGeometry(582, 275, 125, 25);
+    m_refreshButton->setToolTip(QStringLiteral("点击立即刷新"));
+    m_refreshButton->setAutoDefault(false);
+    connect(m_refreshButton, &QPushButton::clicked, this, &TFrmOnlineHelp::RzBitBtn1Click);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFrmOnlineHelp::Timer1Timer);
+    m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setObjectName(QStringLiteral("Timer1"));
+    m_countdownTimer->setInterval(1000);
+    connect(m_countdownTimer, &QTimer::timeout, this, &TFrmOnlineHelp::Timer1Timer);
 
     RzBitBtn1Click();
 }
 
 void TFrmOnlineHelp::RzBitBtn1Click()
 {
-    Panel1->show();
-    Panel1->raise();
+    m_loadingNotice->show();
+    m_loadingNotice->raise();
     const int serial = ++m_loadSerial;
     // Loading completes from the event loop, as a browser's does: the caller (the countdown) finishes its
     // own step first, and a newer load supersedes an older one that has not completed yet.
@@ -88,35 +87,35 @@ void TFrmOnlineHelp::RzBitBtn1Click()
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
             // Nothing completes: the notice goes, the page says what is missing, and nothing reloads by itself.
-            Panel1->hide();
-            WebBrowser1->setHtml(QStringLiteral("<p>无法显示该网页：%1</p>").arg(path.toHtmlEscaped()));
+            m_loadingNotice->hide();
+            m_page->setHtml(QStringLiteral("<p>无法显示该网页：%1</p>").arg(path.toHtmlEscaped()));
             return;
         }
         const QByteArray bytes = f.readAll();
         QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
         QString html = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
-        WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(AppPaths::programDir()));
-        WebBrowser1->setHtml(html);
+        m_page->document()->setBaseUrl(QUrl::fromLocalFile(AppPaths::programDir()));
+        m_page->setHtml(html);
         WebBrowser1DocumentComplete();
     });
 }
 
 void TFrmOnlineHelp::WebBrowser1DocumentComplete()
 {
-    Panel1->hide();
+    m_loadingNotice->hide();
     s_countdown = 10;
-    Timer1->start();
+    m_countdownTimer->start();
     emit documentComplete();
 }
 
 void TFrmOnlineHelp::Timer1Timer()
 {
     if (s_countdown < 0) {
-        Timer1->stop();
+        m_countdownTimer->stop();
         RzBitBtn1Click();
-        RzBitBtn1->setText(kRefreshing);
+        m_refreshButton->setText(kRefreshing);
         return;
     }
-    RzBitBtn1->setText(countdownCaption(s_countdown));
+    m_refreshButton->setText(countdownCaption(s_countdown));
     --s_countdown;
 }

@@ -34,11 +34,11 @@ signals:
     void documentComplete();
 
 private:
-    QTextBrowser *WebBrowser1 = nullptr;
-    QLabel *Panel1 = nullptr;         // loading notice over the page
-    QPushButton *RzBitBtn1 = nullptr; // refresh now, and the countdown display
-    QLabel *RTFLabel1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    QTextBrowser *m_page = nullptr;
+    QLabel *m_loadingNotice = nullptr;      // loading notice over the page
+    QPushButton *m_refreshButton = nullptr; // refresh now, and the countdown display
+    QLabel *m_notice = nullptr;
+    QTimer *m_countdownTimer = nullptr;
 
     static int s_countdown;
     int m_loadSerial = 0;

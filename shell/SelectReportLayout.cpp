@@ -46,25 +46,25 @@ TFrmSelectReport::TFrmSelectReport(QWidget *owner, const QString &className, boo
     auto *top = new QWidget(this);
     top->setStyleSheet(QStringLiteral("background: white;"));
     auto *topLayout = new QVBoxLayout(top);
-    Label1 = new QLabel(top);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
-    topLayout->addWidget(Label1);
+    m_kindLabel = new QLabel(top);
+    m_kindLabel->setObjectName(QStringLiteral("Label1"));
+    m_kindLabel->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
+    topLayout->addWidget(m_kindLabel);
     topLayout->addWidget(new QLabel(QStringLiteral("请选择格式后双击或点击“确定”"), top));
 
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setColumnCount(2);
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("备注")});
-    DBGrid1->setColumnWidth(0, 150);
-    DBGrid1->setColumnWidth(1, 184);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { RzBitBtn2Click(); });
+    m_layoutList = new QTableWidget(this);
+    m_layoutList->setObjectName(QStringLiteral("DBGrid1"));
+    m_layoutList->setColumnCount(2);
+    m_layoutList->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("备注")});
+    m_layoutList->setColumnWidth(0, 150);
+    m_layoutList->setColumnWidth(1, 184);
+    m_layoutList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_layoutList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_layoutList->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_layoutList, &QTableWidget::cellDoubleClicked, this, [this] { RzBitBtn2Click(); });
 
-    CheckBox1 = new QCheckBox(QStringLiteral("不显示单价和金额"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    m_hidePricesBox = new QCheckBox(QStringLiteral("不显示单价和金额"), this);
+    m_hidePricesBox->setObjectName(QStringLiteral("CheckBox1"));
     auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("RzBitBtn2"));
     ok->setDefault(true);
@@ -73,13 +73,13 @@ TFrmSelectReport::TFrmSelectReport(QWidget *owner, const QString &className, boo
     connect(ok, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(CheckBox1);
+    bottom->addWidget(m_hidePricesBox);
     bottom->addStretch();
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(top);
-    layout->addWidget(DBGrid1);
+    layout->addWidget(m_layoutList);
     layout->addLayout(bottom);
     resize(420, 330);
     reload();
@@ -91,11 +91,11 @@ void TFrmSelectReport::reload(qint64 selectId)
     m_layouts = m_store.layouts(m_class, &error);
     if (!error.isEmpty())
         MessageService::error(this, error);
-    DBGrid1->setRowCount(int(m_layouts.size()));
+    m_layoutList->setRowCount(int(m_layouts.size()));
     int select = 0;
     for (int r = 0; r < m_layouts.size(); ++r) {
-        DBGrid1->setItem(r, 0, new QTableWidgetItem(m_layouts[r].name));
-        DBGrid1->setItem(r, 1, new QTableWidgetItem(m_layouts[r].memo));
+        m_layoutList->setItem(r, 0, new QTableWidgetItem(m_layouts[r].name));
+        m_layoutList->setItem(r, 1, new QTableWidgetItem(m_layouts[r].memo));
         if (selectId ? m_layouts[r].id == selectId : (m_layouts[r].isDefault() && select == 0))
             select = r;
     }
@@ -105,20 +105,20 @@ void TFrmSelectReport::reload(qint64 selectId)
                       : 0);
 }
 
-void TFrmSelectReport::setDocumentName(const QString &name) { Label1->setText(name); }
+void TFrmSelectReport::setDocumentName(const QString &name) { m_kindLabel->setText(name); }
 
-void TFrmSelectReport::setHidePrices(bool hide) { CheckBox1->setChecked(hide); }
+void TFrmSelectReport::setHidePrices(bool hide) { m_hidePricesBox->setChecked(hide); }
 
 int TFrmSelectReport::currentIndex() const
 {
-    const int r = DBGrid1->currentRow();
+    const int r = m_layoutList->currentRow();
     return (r >= 0 && r < m_layouts.size()) ? r : -1;
 }
 
 void TFrmSelectReport::selectRow(int row)
 {
-    DBGrid1->setCurrentCell(row, 0);
-    DBGrid1->selectRow(row);
+    m_layoutList->setCurrentCell(row, 0);
+    m_layoutList->selectRow(row);
 }
 
 bool TFrmSelectReport::RzBitBtn2Click()
@@ -139,7 +139,7 @@ bool TFrmSelectReport::RzBitBtn2Click()
     PrintFixups::Options fix;
     fix.companyName = LoginContext::instance().CurCompanyName;
     fix.row1026 = Settings::text(SettingsRow::kOverlayAlignment);
-    fix.hidePrices = CheckBox1->isChecked();
+    fix.hidePrices = m_hidePricesBox->isChecked();
     PrintFixups::apply(*engine, fix);
     if (!engine->prepare(&error)) {
         MessageService::error(this, error);
@@ -294,7 +294,7 @@ bool TFrmSelectReport::deleteReportDb()
         return false;
     }
     m_layouts.clear();
-    DBGrid1->setRowCount(0);
+    m_layoutList->setRowCount(0);
     MessageService::information(this, QStringLiteral("打印样式库已删除，原文件另存为 ") + copy);
     return true;
 }
@@ -316,7 +316,7 @@ void TFrmSelectReport::keyPressEvent(QKeyEvent *event)
             QMenu menu(this);
             for (DevFunction f : allowed)
                 menu.addAction(functionCaption(f) + QStringLiteral("打印样式"))->setData(int(f));
-            if (QAction *a = menu.exec(mapToGlobal(DBGrid1->geometry().center())))
+            if (QAction *a = menu.exec(mapToGlobal(m_layoutList->geometry().center())))
                 runFunction(DevFunction(a->data().toInt()));
             return;
         }

@@ -51,9 +51,9 @@ private:
     void reload(qint64 selectId = 0);
     void makeSelectedDefault();
 
-    QLabel *Label1 = nullptr;
-    QCheckBox *CheckBox1 = nullptr; // "不显示单价和金额"
-    QTableWidget *DBGrid1 = nullptr;
+    QLabel *m_kindLabel = nullptr;
+    QCheckBox *m_hidePricesBox = nullptr; // "不显示单价和金额"
+    QTableWidget *m_layoutList = nullptr;
 
     QString m_class;
     bool m_print;

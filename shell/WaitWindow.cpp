@@ -16,15 +16,15 @@ TFrmWaitShow::TFrmWaitShow(QWidget *owner) : QDialog(owner)
     TitleBar::setButtons(this, TitleBar::Close); // the system menu only
     setFixedSize(222, 41);
 
-    Panel1 = new QLabel(kDefaultText, this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 222, 41);
-    Panel1->setAlignment(Qt::AlignCenter);
+    m_message = new QLabel(kDefaultText, this);
+    m_message->setObjectName(QStringLiteral("Panel1"));
+    m_message->setGeometry(0, 0, 222, 41);
+    m_message->setAlignment(Qt::AlignCenter);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(9, 4, 32, 32);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setGeometry(9, 4, 32, 32);
+    m_picture->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
 }
 
 TFrmWaitShow *TFrmWaitShow::showWait(QWidget *owner, const QString &text)
@@ -32,7 +32,7 @@ TFrmWaitShow *TFrmWaitShow::showWait(QWidget *owner, const QString &text)
     auto *box = new TFrmWaitShow(owner);
     FrmWaitShow = box;
     if (!text.isEmpty())
-        box->Panel1->setText(text);
+        box->m_message->setText(text);
     LiveWork::showPainted(box);
     return box;
 }

@@ -21,8 +21,8 @@ public:
     static TFrmWaitShow *showWait(QWidget *owner, const QString &text = QString());
 
 private:
-    QLabel *Panel1 = nullptr;
-    QLabel *Image1 = nullptr;
+    QLabel *m_message = nullptr;
+    QLabel *m_picture = nullptr;
 };
 
 // The open wait box, or null; cleared when the box closes or is destroyed with its owner.

@@ -37,31 +37,31 @@ TBackupRestoreForm::TBackupRestoreForm(QWidget *owner, const QString &actionCapt
     picture->setStyleSheet(QStringLiteral("background-color: #3A6EA5;"));
     picture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
 
-    Label1 = new QLabel(explanation, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(136, 16, 290, 110);
+    m_explanation = new QLabel(explanation, this);
+    m_explanation->setObjectName(QStringLiteral("Label1"));
+    m_explanation->setWordWrap(true);
+    m_explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_explanation->setGeometry(136, 16, 290, 110);
 
     auto *fieldCaption = new QLabel(fieldLabel, this);
     fieldCaption->setGeometry(136, 140, 290, 18);
-    LabeledEdit1 = new QLineEdit(this);
-    LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
-    LabeledEdit1->setGeometry(136, 160, 262, 22);
-    fieldCaption->setBuddy(LabeledEdit1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setGeometry(402, 160, 24, 22);
+    m_pathBox = new QLineEdit(this);
+    m_pathBox->setObjectName(QStringLiteral("LabeledEdit1"));
+    m_pathBox->setGeometry(136, 160, 262, 22);
+    fieldCaption->setBuddy(m_pathBox);
+    m_browseButton = new QToolButton(this);
+    m_browseButton->setObjectName(QStringLiteral("SpeedButton1"));
+    m_browseButton->setText(QStringLiteral("..."));
+    m_browseButton->setGeometry(402, 160, 24, 22);
 
-    RzBitBtn2 = new QPushButton(QStringLiteral("确定(&O)"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setDefault(true);
-    RzBitBtn2->setGeometry(256, 226, 80, 26);
-    RzBitBtn1 = new QPushButton(QStringLiteral("退出(&X)"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setGeometry(346, 226, 80, 26);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    m_okButton = new QPushButton(QStringLiteral("确定(&O)"), this);
+    m_okButton->setObjectName(QStringLiteral("RzBitBtn2"));
+    m_okButton->setDefault(true);
+    m_okButton->setGeometry(256, 226, 80, 26);
+    m_exitButton = new QPushButton(QStringLiteral("退出(&X)"), this);
+    m_exitButton->setObjectName(QStringLiteral("RzBitBtn1"));
+    m_exitButton->setGeometry(346, 226, 80, 26);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // --- backup ---------------------------------------------------------------------------------------
@@ -74,24 +74,24 @@ TFrmBackupData::TFrmBackupData(QWidget *owner, const QString &actionCaption)
                          QStringLiteral("备份路径："))
 {
     setObjectName(QStringLiteral("FrmBackupData"));
-    LabeledEdit1->setText(QDir::toNativeSeparators(
+    m_pathBox->setText(QDir::toNativeSeparators(
         DataMaintenance::suggestedBackupFile(AppPaths::programDir(), Clock::instance().now())));
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmBackupData::SpeedButton1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TFrmBackupData::RzBitBtn2Click);
+    connect(m_browseButton, &QToolButton::clicked, this, &TFrmBackupData::SpeedButton1Click);
+    connect(m_okButton, &QPushButton::clicked, this, &TFrmBackupData::RzBitBtn2Click);
 }
 
 void TFrmBackupData::SpeedButton1Click()
 {
     const QString start = DataMaintenance::backupFolder(AppPaths::programDir()) + QLatin1Char('/')
-                          + QFileInfo(QDir::fromNativeSeparators(LabeledEdit1->text())).fileName();
+                          + QFileInfo(QDir::fromNativeSeparators(m_pathBox->text())).fileName();
     const QString chosen = FileDialogs::instance().getSaveFileName(this, QStringLiteral("备份数据"), start, kFilter);
     if (!chosen.isEmpty())
-        LabeledEdit1->setText(QDir::toNativeSeparators(chosen));
+        m_pathBox->setText(QDir::toNativeSeparators(chosen));
 }
 
 void TFrmBackupData::RzBitBtn2Click()
 {
-    const QString target = QDir::fromNativeSeparators(LabeledEdit1->text().trimmed());
+    const QString target = QDir::fromNativeSeparators(m_pathBox->text().trimmed());
     QString error;
     bool ok = false;
     if (target.isEmpty()) {
@@ -117,8 +117,8 @@ TFrmDataRestore::TFrmDataRestore(QWidget *owner, const QString &actionCaption)
                          QStringLiteral("恢复文件："))
 {
     setObjectName(QStringLiteral("FrmDataRestore"));
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmDataRestore::SpeedButton1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TFrmDataRestore::RzBitBtn2Click);
+    connect(m_browseButton, &QToolButton::clicked, this, &TFrmDataRestore::SpeedButton1Click);
+    connect(m_okButton, &QPushButton::clicked, this, &TFrmDataRestore::RzBitBtn2Click);
 }
 
 void TFrmDataRestore::SpeedButton1Click()
@@ -126,12 +126,12 @@ void TFrmDataRestore::SpeedButton1Click()
     const QString chosen = FileDialogs::instance().getOpenFileName(
         this, QStringLiteral("数据恢复"), DataMaintenance::backupFolder(AppPaths::programDir()), kFilter);
     if (!chosen.isEmpty())
-        LabeledEdit1->setText(QDir::toNativeSeparators(chosen));
+        m_pathBox->setText(QDir::toNativeSeparators(chosen));
 }
 
 void TFrmDataRestore::RzBitBtn2Click()
 {
-    const QString file = QDir::fromNativeSeparators(LabeledEdit1->text().trimmed());
+    const QString file = QDir::fromNativeSeparators(m_pathBox->text().trimmed());
     if (file.isEmpty()) {
         MessageService::information(this, QStringLiteral("请选择一个备份文件！"));
         return;

@@ -15,11 +15,11 @@ protected:
     TBackupRestoreForm(QWidget *owner, const QString &actionCaption, const QString &caption, const QString &explanation,
                        const QString &fieldLabel);
 
-    QLabel *Label1 = nullptr;          // explanation
-    QLineEdit *LabeledEdit1 = nullptr; // path
-    QToolButton *SpeedButton1 = nullptr;
-    QPushButton *RzBitBtn2 = nullptr; // "确定(&O)"
-    QPushButton *RzBitBtn1 = nullptr; // "退出(&X)"
+    QLabel *m_explanation = nullptr; // explanation
+    QLineEdit *m_pathBox = nullptr;  // path
+    QToolButton *m_browseButton = nullptr;
+    QPushButton *m_okButton = nullptr;   // "确定(&O)"
+    QPushButton *m_exitButton = nullptr; // "退出(&X)"
 };
 
 // "数据备份": a consistent snapshot of SalesDB to a file of the user's choice, by default in the program's

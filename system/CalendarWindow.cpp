@@ -18,21 +18,21 @@ TFrmCalendar::TFrmCalendar(QWidget *owner) : QWidget(owner)
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(TChnCalendar::kWidth, 284);
 
-    ChnCalendar1 = new TChnCalendar(this);
-    ChnCalendar1->move(0, 0);
-    ChnCalendar1->setAlphaBlend(100);
-    RzBitBtn1 = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setGeometry(232, 256, 75, 25);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QWidget::close);
-    connect(ChnCalendar1, &TChnCalendar::surfacePressed, this, &TFrmCalendar::ChnCalendar1MouseDown);
+    m_calendar = new TChnCalendar(this);
+    m_calendar->move(0, 0);
+    m_calendar->setAlphaBlend(100);
+    m_closeButton = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setGeometry(232, 256, 75, 25);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_calendar, &TChnCalendar::surfacePressed, this, &TFrmCalendar::ChnCalendar1MouseDown);
     // Only the control and the button are seen: the rest of the window is cut away (a shaped window
     // needs no compositing desktop, unlike a see-through background).
-    setMask(QRegion(ChnCalendar1->geometry()) + QRegion(RzBitBtn1->geometry()));
+    setMask(QRegion(m_calendar->geometry()) + QRegion(m_closeButton->geometry()));
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().width() - width() - 1, 284 / 2);
-    ChnCalendar1->setDateTime(QDateTime::currentDateTime());
+    m_calendar->setDateTime(QDateTime::currentDateTime());
     FrmCalendar = this;
 }
 

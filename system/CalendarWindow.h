@@ -22,8 +22,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TChnCalendar *ChnCalendar1 = nullptr;
-    QPushButton *RzBitBtn1 = nullptr; // "关闭(&C)"
+    TChnCalendar *m_calendar = nullptr;
+    QPushButton *m_closeButton = nullptr; // "关闭(&C)"
 
     void ChnCalendar1MouseDown(const QPoint &globalPos);
 };

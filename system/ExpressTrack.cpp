@@ -51,11 +51,11 @@ TFrmExpressTrack::TFrmExpressTrack(QWidget *owner) : QDialog(owner)
         e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
         return e;
     };
-    Edit3 = field("Edit3");
-    Edit2 = field("Edit2");
-    Edit4 = field("Edit4");
-    Edit1 = field("Edit1");
-    Edit5 = field("Edit5");
+    m_noteCodeBox = field("Edit3");
+    m_customerBox = field("Edit2");
+    m_carrierBox = field("Edit4");
+    m_waybillBox = field("Edit1");
+    m_dateBox = field("Edit5");
     auto *copy = new QToolButton(this);
     copy->setObjectName(QStringLiteral("SpeedButton1"));
     copy->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -64,41 +64,41 @@ TFrmExpressTrack::TFrmExpressTrack(QWidget *owner) : QDialog(owner)
 
     auto *panel = new QGridLayout;
     panel->addWidget(new QLabel(QStringLiteral("送货单号：")), 0, 0);
-    panel->addWidget(Edit3, 0, 1);
+    panel->addWidget(m_noteCodeBox, 0, 1);
     panel->addWidget(new QLabel(QStringLiteral("客户名称：")), 0, 2);
-    panel->addWidget(Edit2, 0, 3, 1, 2);
+    panel->addWidget(m_customerBox, 0, 3, 1, 2);
     panel->addWidget(new QLabel(QStringLiteral("快递物流：")), 1, 0);
-    panel->addWidget(Edit4, 1, 1);
+    panel->addWidget(m_carrierBox, 1, 1);
     panel->addWidget(new QLabel(QStringLiteral("货运单号：")), 1, 2);
-    panel->addWidget(Edit1, 1, 3);
+    panel->addWidget(m_waybillBox, 1, 3);
     panel->addWidget(copy, 1, 4);
     panel->addWidget(new QLabel(QStringLiteral("送货日期：")), 2, 0);
-    panel->addWidget(Edit5, 2, 1);
+    panel->addWidget(m_dateBox, 2, 1);
     panel->setColumnStretch(1, 1);
     panel->setColumnStretch(3, 1);
 
-    WebBrowser1 = new QTextBrowser(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setOpenExternalLinks(true);
+    m_trackingPage = new QTextBrowser(this);
+    m_trackingPage->setObjectName(QStringLiteral("WebBrowser1"));
+    m_trackingPage->setOpenExternalLinks(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(bar);
     layout->addLayout(panel);
-    layout->addWidget(WebBrowser1, 1);
+    layout->addWidget(m_trackingPage, 1);
 
     const QString page = AppPaths::programFile(kPageFile);
     if (QFileInfo::exists(page))
-        WebBrowser1->setSource(QUrl::fromLocalFile(page));
+        m_trackingPage->setSource(QUrl::fromLocalFile(page));
     else
-        WebBrowser1->setPlainText(QStringLiteral("找不到物流查询页面：") + page);
+        m_trackingPage->setPlainText(QStringLiteral("找不到物流查询页面：") + page);
 }
 
 void TFrmExpressTrack::setNote(const Note &note)
 {
-    Edit3->setText(note.code);
-    Edit2->setText(note.clientName);
-    Edit4->setText(note.carrier);
-    Edit1->setText(note.waybill);
-    Edit5->setText(DisplayFormats::date(note.date));
+    m_noteCodeBox->setText(note.code);
+    m_customerBox->setText(note.clientName);
+    m_carrierBox->setText(note.carrier);
+    m_waybillBox->setText(note.waybill);
+    m_dateBox->setText(DisplayFormats::date(note.date));
 }
 
 int TFrmExpressTrack::showForNote(QWidget *owner, const Note &note)
@@ -108,6 +108,6 @@ int TFrmExpressTrack::showForNote(QWidget *owner, const Note &note)
     return MessageService::modal(&w);
 }
 
-void TFrmExpressTrack::RzToolButton9Click() { WebBrowser1->reload(); }
+void TFrmExpressTrack::RzToolButton9Click() { m_trackingPage->reload(); }
 
-void TFrmExpressTrack::SpeedButton1Click() { QApplication::clipboard()->setText(Edit1->text()); }
+void TFrmExpressTrack::SpeedButton1Click() { QApplication::clipboard()->setText(m_waybillBox->text()); }

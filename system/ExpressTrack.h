@@ -35,10 +35,10 @@ public:
     void SpeedButton1Click();  // copy the waybill number
 
 private:
-    QLineEdit *Edit1 = nullptr; // waybill
-    QLineEdit *Edit2 = nullptr; // customer
-    QLineEdit *Edit3 = nullptr; // note code
-    QLineEdit *Edit4 = nullptr; // carrier
-    QLineEdit *Edit5 = nullptr; // date
-    QTextBrowser *WebBrowser1 = nullptr;
+    QLineEdit *m_waybillBox = nullptr;  // waybill
+    QLineEdit *m_customerBox = nullptr; // customer
+    QLineEdit *m_noteCodeBox = nullptr; // note code
+    QLineEdit *m_carrierBox = nullptr;  // carrier
+    QLineEdit *m_dateBox = nullptr;     // date
+    QTextBrowser *m_trackingPage = nullptr;
 };

@@ -35,17 +35,17 @@ TFrmLogProperty::TFrmLogProperty(TFrmSysEvent *viewer) : QDialog(viewer), m_view
         form->addRow(QString::fromUtf8(label), e);
         return e;
     };
-    DBEdit1 = field("日期(&A):", "DBEdit1");
-    DBEdit2 = field("类型(&L):", "DBEdit2");
-    DBEdit3 = field("用户编号(&C):", "DBEdit3");
-    DBEdit4 = field("用户名称(&U):", "DBEdit4");
-    DBEdit5 = field("计 算 机(&O):", "DBEdit5");
-    DBEdit6 = field("IP地址(&P):", "DBEdit6");
-    DBEdit7 = field("日志ID(&I):", "DBEdit7");
-    DBMemo1 = new QPlainTextEdit(page);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setReadOnly(true);
-    form->addRow(QStringLiteral("描述(&D):"), DBMemo1);
+    m_dateBox = field("日期(&A):", "DBEdit1");
+    m_typeBox = field("类型(&L):", "DBEdit2");
+    m_userCodeBox = field("用户编号(&C):", "DBEdit3");
+    m_userNameBox = field("用户名称(&U):", "DBEdit4");
+    m_computerBox = field("计 算 机(&O):", "DBEdit5");
+    m_ipAddressBox = field("IP地址(&P):", "DBEdit6");
+    m_logIdBox = field("日志ID(&I):", "DBEdit7");
+    m_descriptionBox = new QPlainTextEdit(page);
+    m_descriptionBox->setObjectName(QStringLiteral("DBMemo1"));
+    m_descriptionBox->setReadOnly(true);
+    form->addRow(QStringLiteral("描述(&D):"), m_descriptionBox);
 
     auto tool = [&](QStyle::StandardPixmap icon, const char *hint, const char *name) {
         auto *b = new QPushButton(style()->standardIcon(icon), QString(), this);
@@ -83,14 +83,14 @@ TFrmLogProperty::TFrmLogProperty(TFrmSysEvent *viewer) : QDialog(viewer), m_view
 void TFrmLogProperty::showEntry()
 {
     const SysLogRules::Entry e = m_viewer->currentEntry();
-    DBEdit1->setText(e.dateTime);
-    DBEdit2->setText(e.act);
-    DBEdit3->setText(e.code);
-    DBEdit4->setText(e.name);
-    DBEdit5->setText(e.host);
-    DBEdit6->setText(e.ip);
-    DBEdit7->setText(e.id);
-    DBMemo1->setPlainText(e.text);
+    m_dateBox->setText(e.dateTime);
+    m_typeBox->setText(e.act);
+    m_userCodeBox->setText(e.code);
+    m_userNameBox->setText(e.name);
+    m_computerBox->setText(e.host);
+    m_ipAddressBox->setText(e.ip);
+    m_logIdBox->setText(e.id);
+    m_descriptionBox->setPlainText(e.text);
 }
 
 void TFrmLogProperty::prior()

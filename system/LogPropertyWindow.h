@@ -26,14 +26,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLineEdit *DBEdit1 = nullptr;      // 日期
-    QLineEdit *DBEdit2 = nullptr;      // 类型
-    QLineEdit *DBEdit3 = nullptr;      // 用户编号
-    QLineEdit *DBEdit4 = nullptr;      // 用户名称
-    QLineEdit *DBEdit5 = nullptr;      // 计算机
-    QLineEdit *DBEdit6 = nullptr;      // IP地址
-    QLineEdit *DBEdit7 = nullptr;      // 日志ID
-    QPlainTextEdit *DBMemo1 = nullptr; // 描述
+    QLineEdit *m_dateBox = nullptr;             // 日期
+    QLineEdit *m_typeBox = nullptr;             // 类型
+    QLineEdit *m_userCodeBox = nullptr;         // 用户编号
+    QLineEdit *m_userNameBox = nullptr;         // 用户名称
+    QLineEdit *m_computerBox = nullptr;         // 计算机
+    QLineEdit *m_ipAddressBox = nullptr;        // IP地址
+    QLineEdit *m_logIdBox = nullptr;            // 日志ID
+    QPlainTextEdit *m_descriptionBox = nullptr; // 描述
 
     bool handleKey(QKeyEvent *event);
 

@@ -42,62 +42,62 @@ TFrmPostCodeQuery::TFrmPostCodeQuery(QWidget *owner) : QDialog(owner)
     setFixedSize(542, 346);
 
     auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
-    RadioButton1 = new QRadioButton(QStringLiteral("按行政区"), group);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    Edit1 = new QLineEdit(group);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("按邮政编码"), group);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    Edit2 = new QLineEdit(group);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEnabled(false);
+    m_byRegion = new QRadioButton(QStringLiteral("按行政区"), group);
+    m_byRegion->setObjectName(QStringLiteral("RadioButton1"));
+    m_byRegion->setChecked(true);
+    m_regionBox = new QLineEdit(group);
+    m_regionBox->setObjectName(QStringLiteral("Edit1"));
+    m_byPostCode = new QRadioButton(QStringLiteral("按邮政编码"), group);
+    m_byPostCode->setObjectName(QStringLiteral("RadioButton2"));
+    m_postCodeBox = new QLineEdit(group);
+    m_postCodeBox->setObjectName(QStringLiteral("Edit2"));
+    m_postCodeBox->setEnabled(false);
     auto *g = new QHBoxLayout(group);
-    g->addWidget(RadioButton1);
-    g->addWidget(Edit1, 1);
+    g->addWidget(m_byRegion);
+    g->addWidget(m_regionBox, 1);
     g->addSpacing(16);
-    g->addWidget(RadioButton2);
-    g->addWidget(Edit2, 1);
+    g->addWidget(m_byPostCode);
+    g->addWidget(m_postCodeBox, 1);
 
     Qry_TempQuery = new DataSet(Database::kCon1, this);
     Qry_TempQuery->setObjectName(QStringLiteral("Qry_TempQuery"));
     m_model = new DataSetModel(Qry_TempQuery, this);
-    DBGridEh1 = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
-    DBGridEh1->setShowRowNumbers(false);
-    DBGridEh1->setAlternatingRowColors(true);
-    QPalette pal = DBGridEh1->palette();
+    m_postCodeGrid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
+    m_postCodeGrid->setShowRowNumbers(false);
+    m_postCodeGrid->setAlternatingRowColors(true);
+    QPalette pal = m_postCodeGrid->palette();
     pal.setColor(QPalette::AlternateBase, CalendarMonth::fromBgr(0x80FFFF));
-    DBGridEh1->setPalette(pal);
-    DBGridEh1->setDefaultRowHeight(18);
-    DBGridEh1->setColumns({DBGridColumn::make(QStringLiteral("AreaNo"), QStringLiteral("区号"), 90),
-                           DBGridColumn::make(QStringLiteral("Province"), QStringLiteral("省名"), 140),
-                           DBGridColumn::make(QStringLiteral("County"), QStringLiteral("县市名"), 140),
-                           DBGridColumn::make(QStringLiteral("PostCode"), QStringLiteral("邮政编码"), 90)});
+    m_postCodeGrid->setPalette(pal);
+    m_postCodeGrid->setDefaultRowHeight(18);
+    m_postCodeGrid->setColumns({DBGridColumn::make(QStringLiteral("AreaNo"), QStringLiteral("区号"), 90),
+                                DBGridColumn::make(QStringLiteral("Province"), QStringLiteral("省名"), 140),
+                                DBGridColumn::make(QStringLiteral("County"), QStringLiteral("县市名"), 140),
+                                DBGridColumn::make(QStringLiteral("PostCode"), QStringLiteral("邮政编码"), 90)});
 
-    RzBitBtn2 = new QPushButton(QStringLiteral("刷新"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    RzBitBtn1 = new QPushButton(QStringLiteral("返回"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setAutoDefault(false);
+    m_refreshButton = new QPushButton(QStringLiteral("刷新"), this);
+    m_refreshButton->setObjectName(QStringLiteral("RzBitBtn2"));
+    m_refreshButton->setAutoDefault(false);
+    m_returnButton = new QPushButton(QStringLiteral("返回"), this);
+    m_returnButton->setObjectName(QStringLiteral("RzBitBtn1"));
+    m_returnButton->setAutoDefault(false);
     auto *note = new QLabel(QStringLiteral("可根据县（区）名称，查询邮政编码，也可以根据邮政查询所属的区域。"), this);
     note->setWordWrap(true);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(note, 1);
     bottom->addSpacing(8);
-    bottom->addWidget(RzBitBtn2);
-    bottom->addWidget(RzBitBtn1);
+    bottom->addWidget(m_refreshButton);
+    bottom->addWidget(m_returnButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(m_postCodeGrid, 1);
     layout->addLayout(bottom);
 
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TFrmPostCodeQuery::RzBitBtn2Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RadioButton1, &QRadioButton::clicked, this, &TFrmPostCodeQuery::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TFrmPostCodeQuery::RadioButton2Click);
-    connect(Edit1, &QLineEdit::textChanged, this, &TFrmPostCodeQuery::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TFrmPostCodeQuery::Edit2Change);
+    connect(m_refreshButton, &QPushButton::clicked, this, &TFrmPostCodeQuery::RzBitBtn2Click);
+    connect(m_returnButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_byRegion, &QRadioButton::clicked, this, &TFrmPostCodeQuery::RadioButton1Click);
+    connect(m_byPostCode, &QRadioButton::clicked, this, &TFrmPostCodeQuery::RadioButton2Click);
+    connect(m_regionBox, &QLineEdit::textChanged, this, &TFrmPostCodeQuery::Edit1Change);
+    connect(m_postCodeBox, &QLineEdit::textChanged, this, &TFrmPostCodeQuery::Edit2Change);
 }
 
 void TFrmPostCodeQuery::showEvent(QShowEvent *event)
@@ -107,7 +107,7 @@ void TFrmPostCodeQuery::showEvent(QShowEvent *event)
         m_shownOnce = true;
         RzBitBtn2Click();
         // Ready for a region name: what the clerk types at once filters the list.
-        Edit1->setFocus();
+        m_regionBox->setFocus();
     }
 }
 
@@ -126,18 +126,18 @@ void TFrmPostCodeQuery::RzBitBtn2Click()
 
 void TFrmPostCodeQuery::RadioButton1Click()
 {
-    Edit2->clear();
-    Edit2->setEnabled(false);
-    Edit1->setEnabled(true);
-    Edit1->setFocus();
+    m_postCodeBox->clear();
+    m_postCodeBox->setEnabled(false);
+    m_regionBox->setEnabled(true);
+    m_regionBox->setFocus();
 }
 
 void TFrmPostCodeQuery::RadioButton2Click()
 {
-    Edit1->clear();
-    Edit1->setEnabled(false);
-    Edit2->setEnabled(true);
-    Edit2->setFocus();
+    m_regionBox->clear();
+    m_regionBox->setEnabled(false);
+    m_postCodeBox->setEnabled(true);
+    m_postCodeBox->setFocus();
 }
 
 void TFrmPostCodeQuery::Edit1Change(const QString &text)
@@ -181,40 +181,40 @@ TFrmIDCardQuery::TFrmIDCardQuery(QWidget *owner) : QDialog(owner)
     resize(450, 330);
 
     auto *label = new QLabel(QStringLiteral("请输入身份证号码："), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(30);
-    Edit1->setMinimumWidth(200);
-    label->setBuddy(Edit1);
-    RzBitBtn2 = new QPushButton(QStringLiteral("查询"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setDefault(true);
-    RzBitBtn1 = new QPushButton(QStringLiteral("取消"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setAutoDefault(false);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    m_idNumberBox = new QLineEdit(this);
+    m_idNumberBox->setObjectName(QStringLiteral("Edit1"));
+    m_idNumberBox->setMaxLength(30);
+    m_idNumberBox->setMinimumWidth(200);
+    label->setBuddy(m_idNumberBox);
+    m_queryButton = new QPushButton(QStringLiteral("查询"), this);
+    m_queryButton->setObjectName(QStringLiteral("RzBitBtn2"));
+    m_queryButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("RzBitBtn1"));
+    m_cancelButton->setAutoDefault(false);
+    m_resultText = new QPlainTextEdit(this);
+    m_resultText->setObjectName(QStringLiteral("Memo1"));
+    m_resultText->setReadOnly(true);
 
     auto *top = new QHBoxLayout;
     top->addWidget(label);
-    top->addWidget(Edit1, 1);
-    top->addWidget(RzBitBtn2);
-    top->addWidget(RzBitBtn1);
+    top->addWidget(m_idNumberBox, 1);
+    top->addWidget(m_queryButton);
+    top->addWidget(m_cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(Memo1, 1);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TFrmIDCardQuery::RzBitBtn2Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(m_resultText, 1);
+    connect(m_queryButton, &QPushButton::clicked, this, &TFrmIDCardQuery::RzBitBtn2Click);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmIDCardQuery::RzBitBtn2Click()
 {
-    Memo1->clear();
-    const IdNumber::Reading r = IdNumber::read(Edit1->text());
+    m_resultText->clear();
+    const IdNumber::Reading r = IdNumber::read(m_idNumberBox->text());
     if (r.problem != IdNumber::Problem::None) {
         MessageService::information(this, IdNumber::message(r.problem));
-        Edit1->setFocus();
+        m_idNumberBox->setFocus();
         return;
     }
     if (!attachReport(this))
@@ -227,5 +227,5 @@ void TFrmIDCardQuery::RzBitBtn2Click()
         return;
     }
     const QString region = q.next() ? q.value(0).toString() : QString();
-    Memo1->setPlainText(IdNumber::resultText(r, region));
+    m_resultText->setPlainText(IdNumber::resultText(r, region));
 }

@@ -31,13 +31,13 @@ protected:
     void done(int result) override;
 
 private:
-    QRadioButton *RadioButton1 = nullptr; // "按行政区"
-    QRadioButton *RadioButton2 = nullptr; // "按邮政编码"
-    QLineEdit *Edit1 = nullptr;           // region
-    QLineEdit *Edit2 = nullptr;           // post code
-    DBGrid *DBGridEh1 = nullptr;
-    QPushButton *RzBitBtn2 = nullptr; // "刷新"
-    QPushButton *RzBitBtn1 = nullptr; // "返回"
+    QRadioButton *m_byRegion = nullptr;   // "按行政区"
+    QRadioButton *m_byPostCode = nullptr; // "按邮政编码"
+    QLineEdit *m_regionBox = nullptr;     // region
+    QLineEdit *m_postCodeBox = nullptr;   // post code
+    DBGrid *m_postCodeGrid = nullptr;
+    QPushButton *m_refreshButton = nullptr; // "刷新"
+    QPushButton *m_returnButton = nullptr;  // "返回"
 
     void filterOn(const QString &text, const QStringList &fields);
 
@@ -58,8 +58,8 @@ public:
     void RzBitBtn2Click();
 
 private:
-    QLineEdit *Edit1 = nullptr;
-    QPushButton *RzBitBtn2 = nullptr; // "查询"
-    QPushButton *RzBitBtn1 = nullptr; // "取消"
-    QPlainTextEdit *Memo1 = nullptr;
+    QLineEdit *m_idNumberBox = nullptr;
+    QPushButton *m_queryButton = nullptr;  // "查询"
+    QPushButton *m_cancelButton = nullptr; // "取消"
+    QPlainTextEdit *m_resultText = nullptr;
 };

@@ -159,8 +159,8 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
     });
     Qry_SysLog->setAfterScroll([this] { updateNavigation(); });
     m_model = new SysLogModel(Qry_SysLog, this);
-    DBGridEh1 = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
-    DBGridEh1->setShowRowNumbers(true);
+    m_logGrid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_model);
+    m_logGrid->setShowRowNumbers(true);
     auto column = [](const char *field, const char *title, int width, bool visible = true,
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
         DBGridColumn c = DBGridColumn::make(QString::fromLatin1(field), QString::fromUtf8(title), width, visible);
@@ -179,37 +179,37 @@ TFrmSysEvent::TFrmSysEvent(QWidget *owner, const QString &actionCaption)
         column("A_Act", "动作", 50, true, Qt::AlignRight | Qt::AlignVCenter),
     };
     cols[2].footers = {DBGridFooter::count()};
-    DBGridEh1->setColumns(cols);
-    ListDataSets::attach(ListDataSets::kSysLog, Qry_SysLog, DBGridEh1);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFrmSysEvent::showProperties);
+    m_logGrid->setColumns(cols);
+    ListDataSets::attach(ListDataSets::kSysLog, Qry_SysLog, m_logGrid);
+    connect(m_logGrid, &QAbstractItemView::doubleClicked, this, &TFrmSysEvent::showProperties);
 
     auto *order = new QActionGroup(this);
-    N5 = new QAction(QStringLiteral("后进先出"), order);
-    N5->setObjectName(QStringLiteral("N5"));
-    N5->setCheckable(true);
-    N5->setChecked(true);
-    N6 = new QAction(QStringLiteral("先进先出"), order);
-    N6->setObjectName(QStringLiteral("N6"));
-    N6->setCheckable(true);
-    connect(N5, &QAction::triggered, this, [this] { setNewestFirst(true); });
-    connect(N6, &QAction::triggered, this, [this] { setNewestFirst(false); });
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this, refresh](const QPoint &p) {
+    m_newestFirst = new QAction(QStringLiteral("后进先出"), order);
+    m_newestFirst->setObjectName(QStringLiteral("newestFirst"));
+    m_newestFirst->setCheckable(true);
+    m_newestFirst->setChecked(true);
+    m_oldestFirst = new QAction(QStringLiteral("先进先出"), order);
+    m_oldestFirst->setObjectName(QStringLiteral("oldestFirst"));
+    m_oldestFirst->setCheckable(true);
+    connect(m_newestFirst, &QAction::triggered, this, [this] { setNewestFirst(true); });
+    connect(m_oldestFirst, &QAction::triggered, this, [this] { setNewestFirst(false); });
+    m_logGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_logGrid, &QWidget::customContextMenuRequested, this, [this, refresh](const QPoint &p) {
         QMenu menu(this);
         menu.addAction(refresh);
         menu.addSeparator();
         QMenu *view = menu.addMenu(QStringLiteral("查看"));
-        view->addAction(N5);
-        view->addAction(N6);
+        view->addAction(m_newestFirst);
+        view->addAction(m_oldestFirst);
         menu.addAction(QStringLiteral("属性"), this, &TFrmSysEvent::showProperties);
-        menu.exec(DBGridEh1->viewport()->mapToGlobal(p));
+        menu.exec(m_logGrid->viewport()->mapToGlobal(p));
     });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(m_logGrid, 1);
     FrmSysEvent = this;
 }
 
@@ -219,18 +219,18 @@ TFrmSysEvent::~TFrmSysEvent()
         FrmSysEvent = nullptr;
 }
 
-bool TFrmSysEvent::newestFirst() const { return N5->isChecked(); }
+bool TFrmSysEvent::newestFirst() const { return m_newestFirst->isChecked(); }
 
 void TFrmSysEvent::setNewestFirst(bool on)
 {
-    N5->setChecked(on);
-    N6->setChecked(!on);
+    m_newestFirst->setChecked(on);
+    m_oldestFirst->setChecked(!on);
     Action6Execute();
 }
 
 void TFrmSysEvent::Action6Execute()
 {
-    DBGridEh1->clearRowFilter();
+    m_logGrid->clearRowFilter();
     try {
         Qry_SysLog->clearFilter();
         Qry_SysLog->close();
@@ -238,7 +238,7 @@ void TFrmSysEvent::Action6Execute()
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }
-    DBGridEh1->updateFooter();
+    m_logGrid->updateFooter();
     updateNavigation();
 }
 
@@ -262,7 +262,7 @@ bool TFrmSysEvent::printAllowed()
 {
     if (!RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::SysLogPrint, true, this))
         return false;
-    if (!Qry_SysLog->isActive() || DBGridEh1->rowCountShown() == 0) {
+    if (!Qry_SysLog->isActive() || m_logGrid->rowCountShown() == 0) {
         MessageService::information(this, QStringLiteral("表记录为空，操作无效！"));
         return false;
     }
@@ -293,13 +293,13 @@ void TFrmSysEvent::Action3Execute()
     runLayout(ListLayoutRun::Mode::Design);
 }
 
-void TFrmSysEvent::Action4Execute() { ExportGridToExcel(DBGridEh1, kCaption, windowTitle(), true, true); }
+void TFrmSysEvent::Action4Execute() { ExportGridToExcel(m_logGrid, kCaption, windowTitle(), true, true); }
 
-void TFrmSysEvent::find() { LocateDialog::run(DBGridEh1, QStringLiteral("A_Name")); }
+void TFrmSysEvent::find() { LocateDialog::run(m_logGrid, QStringLiteral("A_Name")); }
 
 void TFrmSysEvent::filter()
 {
-    FilterDialog::run(DBGridEh1, {QStringLiteral("A_Act"), QStringLiteral("A_ActDateTime"), QStringLiteral("A_ActLog"),
+    FilterDialog::run(m_logGrid, {QStringLiteral("A_Act"), QStringLiteral("A_ActDateTime"), QStringLiteral("A_ActLog"),
                                   QStringLiteral("A_Code"), QStringLiteral("A_HostIP"), QStringLiteral("A_HostName"),
                                   QStringLiteral("A_ID"), QStringLiteral("A_Name")});
     updateNavigation();
@@ -307,13 +307,13 @@ void TFrmSysEvent::filter()
 
 bool TFrmSysEvent::moveTo(int how)
 {
-    const int shown = DBGridEh1->rowCountShown();
+    const int shown = m_logGrid->rowCountShown();
     if (shown == 0)
         return false;
     int at = -1;
-    const int current = DBGridEh1->currentSourceRow();
+    const int current = m_logGrid->currentSourceRow();
     for (int i = 0; i < shown; ++i)
-        if (DBGridEh1->sourceRowAt(i) == current)
+        if (m_logGrid->sourceRowAt(i) == current)
             at = i;
     int target = at;
     switch (how) {
@@ -332,18 +332,18 @@ bool TFrmSysEvent::moveTo(int how)
     }
     if (target == at)
         return false;
-    DBGridEh1->setCurrentSourceRow(DBGridEh1->sourceRowAt(target));
+    m_logGrid->setCurrentSourceRow(m_logGrid->sourceRowAt(target));
     updateNavigation();
     return true;
 }
 
 void TFrmSysEvent::updateNavigation()
 {
-    const int shown = DBGridEh1->rowCountShown();
+    const int shown = m_logGrid->rowCountShown();
     int at = -1;
-    const int current = DBGridEh1->currentSourceRow();
+    const int current = m_logGrid->currentSourceRow();
     for (int i = 0; i < shown; ++i)
-        if (DBGridEh1->sourceRowAt(i) == current)
+        if (m_logGrid->sourceRowAt(i) == current)
             at = i;
     const bool canBack = shown > 0 && at != 0;
     const bool canForward = shown > 0 && at != shown - 1;
@@ -385,13 +385,13 @@ void TFrmSysEvent::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     WindowPlacement::centre(this); // a plain window is not placed by anyone else
-    LoadGridLayout(DBGridEh1, objectName(), false);
+    LoadGridLayout(m_logGrid, objectName(), false);
     Action6Execute();
 }
 
 void TFrmSysEvent::closeEvent(QCloseEvent *event)
 {
-    SaveGridLayout(DBGridEh1, objectName());
+    SaveGridLayout(m_logGrid, objectName());
     OperationLog::write(OperationLog::kExit, m_actionCaption);
     Qry_SysLog->close();
     QWidget::closeEvent(event);

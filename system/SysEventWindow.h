@@ -25,7 +25,7 @@ public:
     ~TFrmSysEvent() override;
 
     DataSet *query() const { return Qry_SysLog; }
-    DBGrid *grid() const { return DBGridEh1; }
+    DBGrid *grid() const { return m_logGrid; }
     bool newestFirst() const;
     // The entry of the current row as the grid shows it.
     SysLogRules::Entry currentEntry() const;
@@ -48,8 +48,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QAction *N5 = nullptr; // "后进先出"
-    QAction *N6 = nullptr; // "先进先出"
+    QAction *m_newestFirst = nullptr; // "后进先出"
+    QAction *m_oldestFirst = nullptr; // "先进先出"
 
     bool printAllowed();
     void runLayout(ListLayoutRun::Mode mode);
@@ -59,7 +59,7 @@ private:
     bool m_shownOnce = false;
     DataSet *Qry_SysLog = nullptr;
     DataSetModel *m_model = nullptr;
-    DBGrid *DBGridEh1 = nullptr;
+    DBGrid *m_logGrid = nullptr;
     QAction *m_nav[4] = {};
 };
 

@@ -18,11 +18,11 @@ public:
     void RzBitBtn1Click();
 
 private:
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QRadioButton *RadioButton3 = nullptr;
-    QDateEdit *DateTimePicker1 = nullptr; // from
-    QDateEdit *DateTimePicker2 = nullptr; // to
-    QPushButton *RzBitBtn1 = nullptr;     // "确定(&O)"
-    QPushButton *RzBitBtn2 = nullptr;     // "取消(&C)"
+    QRadioButton *m_allNotes = nullptr;
+    QRadioButton *m_everything = nullptr;
+    QRadioButton *m_notesBetween = nullptr;
+    QDateEdit *m_fromDate = nullptr;       // from
+    QDateEdit *m_toDate = nullptr;         // to
+    QPushButton *m_okButton = nullptr;     // "确定(&O)"
+    QPushButton *m_cancelButton = nullptr; // "取消(&C)"
 };

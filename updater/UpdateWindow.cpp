@@ -49,58 +49,58 @@ void TFrmUpdate::build()
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(442, 234);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 117, 198);
-    Image1->setPixmap(UpdateArt::banner(Image1->size()));
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setGeometry(0, 0, 117, 198);
+    m_picture->setPixmap(UpdateArt::banner(m_picture->size()));
 
-    Label1 = new QLabel(QStringLiteral("升级进度："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(126, 6);
+    m_progressCaption = new QLabel(QStringLiteral("升级进度："), this);
+    m_progressCaption->setObjectName(QStringLiteral("Label1"));
+    m_progressCaption->move(126, 6);
 
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(126, 22, 307, 132);
-    ListView1->setColumnCount(1);
-    ListView1->setColumnWidth(0, 303);
-    ListView1->setHeaderHidden(true);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setSelectionMode(QAbstractItemView::NoSelection);
-    ListView1->setFocusPolicy(Qt::NoFocus);
-    ListView1->setIconSize(QSize(16, 16));
+    m_steps = new QTreeWidget(this);
+    m_steps->setObjectName(QStringLiteral("ListView1"));
+    m_steps->setGeometry(126, 22, 307, 132);
+    m_steps->setColumnCount(1);
+    m_steps->setColumnWidth(0, 303);
+    m_steps->setHeaderHidden(true);
+    m_steps->setRootIsDecorated(false);
+    m_steps->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_steps->setSelectionMode(QAbstractItemView::NoSelection);
+    m_steps->setFocusPolicy(Qt::NoFocus);
+    m_steps->setIconSize(QSize(16, 16));
     // The one column fills the list; once the lines need a vertical bar a horizontal one would only hide a line.
-    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_steps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    Label2 = new QLabel(QStringLiteral("下载数据量："), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(126, 161, 302, 14);
+    m_downloadCaption = new QLabel(QStringLiteral("下载数据量："), this);
+    m_downloadCaption->setObjectName(QStringLiteral("Label2"));
+    m_downloadCaption->setGeometry(126, 161, 302, 14);
 
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(126, 176, 307, 17);
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Gauge1->setTextVisible(true);
-    Gauge1->setAlignment(Qt::AlignCenter);
-    QPalette gaugePalette = Gauge1->palette();
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("Gauge1"));
+    m_progressBar->setGeometry(126, 176, 307, 17);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setTextVisible(true);
+    m_progressBar->setAlignment(Qt::AlignCenter);
+    QPalette gaugePalette = m_progressBar->palette();
     gaugePalette.setColor(QPalette::Highlight, QColor(0, 128, 128));
-    Gauge1->setPalette(gaugePalette);
+    m_progressBar->setPalette(gaugePalette);
 
     auto *bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("Panel1"));
     bottom->setGeometry(0, 198, 442, 36);
     bottom->setFrameShape(QFrame::StyledPanel);
 
-    BitBtn1 = new QPushButton(UpdateArt::startGlyph(), QStringLiteral("开始"), bottom);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(270, 6, 75, 25);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(UpdateArt::exitGlyph(), QStringLiteral("退出"), bottom);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(358, 6, 75, 25);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmUpdate::startRun);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFrmUpdate::close);
+    m_startButton = new QPushButton(UpdateArt::startGlyph(), QStringLiteral("开始"), bottom);
+    m_startButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_startButton->setGeometry(270, 6, 75, 25);
+    m_startButton->setDefault(true);
+    m_exitButton = new QPushButton(UpdateArt::exitGlyph(), QStringLiteral("退出"), bottom);
+    m_exitButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_exitButton->setGeometry(358, 6, 75, 25);
+    connect(m_startButton, &QPushButton::clicked, this, &TFrmUpdate::startRun);
+    connect(m_exitButton, &QPushButton::clicked, this, &TFrmUpdate::close);
 }
 
 void TFrmUpdate::showEvent(QShowEvent *event)
@@ -121,11 +121,11 @@ void TFrmUpdate::startRun()
 {
     if (m_run && m_run->outcome() == UpdateRun::Outcome::Running)
         return;
-    BitBtn1->setEnabled(false);
-    ListView1->clear();
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Label2->setText(QStringLiteral("下载数据量："));
+    m_startButton->setEnabled(false);
+    m_steps->clear();
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_downloadCaption->setText(QStringLiteral("下载数据量："));
     m_run = std::make_unique<UpdateRun>(m_settings, AppPaths::programDir());
     connect(m_run.get(), &UpdateRun::stepAdded, this, &TFrmUpdate::addStep);
     connect(m_run.get(), &UpdateRun::downloadBegun, this, &TFrmUpdate::onDownloadBegun);
@@ -137,19 +137,19 @@ void TFrmUpdate::startRun()
 void TFrmUpdate::addStep(const QString &text, UpdateRun::Icon icon)
 {
     static const QList<QIcon> icons = UpdateArt::stepIcons();
-    auto *item = new QTreeWidgetItem(ListView1, {text});
+    auto *item = new QTreeWidgetItem(m_steps, {text});
     item->setIcon(0, icons.value(int(icon)));
     item->setData(0, Qt::UserRole, int(icon));
     item->setToolTip(0, text);
-    ListView1->scrollToItem(item);
+    m_steps->scrollToItem(item);
 }
 
 // The list is one narrow column: a reason longer than a line goes on over as many lines as it needs,
 // the lines after the first under its text rather than under the icon.
 void TFrmUpdate::addReason(const QString &reason)
 {
-    const QFontMetrics metrics(ListView1->font());
-    const int width = ListView1->columnWidth(0) - ListView1->iconSize().width() - 16;
+    const QFontMetrics metrics(m_steps->font());
+    const int width = m_steps->columnWidth(0) - m_steps->iconSize().width() - 16;
     QString rest = QStringLiteral("原因：") + reason;
     bool first = true;
     while (!rest.isEmpty()) {
@@ -166,9 +166,9 @@ void TFrmUpdate::addReason(const QString &reason)
                 p.fill(Qt::transparent);
                 return QIcon(p);
             }();
-            auto *item = new QTreeWidgetItem(ListView1, {rest.left(n)});
+            auto *item = new QTreeWidgetItem(m_steps, {rest.left(n)});
             item->setIcon(0, blank);
-            ListView1->scrollToItem(item);
+            m_steps->scrollToItem(item);
         }
         first = false;
         rest = rest.mid(n);
@@ -179,20 +179,20 @@ void TFrmUpdate::onDownloadBegun(qint64 expected)
 {
     if (expected > 0) {
         // The bar counts in KB so that large programs stay within its integer range.
-        Gauge1->setRange(0, int(qMax<qint64>(1, (expected + 1023) / 1024)));
+        m_progressBar->setRange(0, int(qMax<qint64>(1, (expected + 1023) / 1024)));
     } else {
-        Gauge1->setRange(0, 0); // size unknown: a moving bar
+        m_progressBar->setRange(0, 0); // size unknown: a moving bar
     }
-    Gauge1->setValue(0);
+    m_progressBar->setValue(0);
     onDownloadProgress(0);
 }
 
 void TFrmUpdate::onDownloadProgress(qint64 received)
 {
-    if (Gauge1->maximum() > 0)
-        Gauge1->setValue(int(qMin<qint64>(Gauge1->maximum(), (received + 1023) / 1024)));
-    Label2->setText(UpdateFormat::progressText(m_run ? m_run->announcedSize() : -1, received));
-    Label2->repaint();
+    if (m_progressBar->maximum() > 0)
+        m_progressBar->setValue(int(qMin<qint64>(m_progressBar->maximum(), (received + 1023) / 1024)));
+    m_downloadCaption->setText(UpdateFormat::progressText(m_run ? m_run->announcedSize() : -1, received));
+    m_downloadCaption->repaint();
 }
 
 void TFrmUpdate::onRunFinished(UpdateRun::Outcome outcome)
@@ -226,9 +226,9 @@ void TFrmUpdate::onRunFinished(UpdateRun::Outcome outcome)
     default:
         break;
     }
-    if (Gauge1->maximum() == 0)
-        Gauge1->setRange(0, 100); // stop a moving bar
-    BitBtn1->setEnabled(true);
+    if (m_progressBar->maximum() == 0)
+        m_progressBar->setRange(0, 100); // stop a moving bar
+    m_startButton->setEnabled(true);
 }
 
 void TFrmUpdate::reject() { close(); }

@@ -48,11 +48,11 @@ private:
     std::unique_ptr<UpdateRun> m_run;
     bool m_shownOnce = false;
 
-    QLabel *Image1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QTreeWidget *ListView1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
+    QLabel *m_picture = nullptr;
+    QLabel *m_progressCaption = nullptr;
+    QTreeWidget *m_steps = nullptr;
+    QLabel *m_downloadCaption = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 };

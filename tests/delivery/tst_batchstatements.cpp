@@ -138,19 +138,19 @@ void TestBatchStatements::customerList()
         QCOMPARE(owner, &w);
         target.addCustomerCodes(handedOver[call++]);
     });
-    w.findChild<QPushButton *>("SpeedButton3")->click(); // only in "按指定客户"
+    w.findChild<QPushButton *>("pickCustomersButton")->click(); // only in "按指定客户"
     QCOMPARE(call, 0);
     w.someCustomers->setChecked(true);
-    w.findChild<QPushButton *>("SpeedButton3")->click();
-    w.findChild<QPushButton *>("SpeedButton3")->click();
-    QCOMPARE(w.findChild<QLineEdit *>("LabeledEdit3")->text(), shown);
+    w.findChild<QPushButton *>("pickCustomersButton")->click();
+    w.findChild<QPushButton *>("pickCustomersButton")->click();
+    QCOMPARE(w.findChild<QLineEdit *>("customerCodes")->text(), shown);
     QCOMPARE(w.customerCodes(), CodeList::parse(shown));
-    QVERIFY(w.findChild<QLineEdit *>("LabeledEdit3")->isReadOnly());
+    QVERIFY(w.findChild<QLineEdit *>("customerCodes")->isReadOnly());
     w.RzBitBtn3Click();
-    QCOMPARE(w.findChild<QLineEdit *>("LabeledEdit3")->text(), QString());
+    QCOMPARE(w.findChild<QLineEdit *>("customerCodes")->text(), QString());
     // Without a picker the button says so.
     StatementCustomerTarget::setPicker({});
-    w.findChild<QPushButton *>("SpeedButton3")->click();
+    w.findChild<QPushButton *>("pickCustomersButton")->click();
     QCOMPARE(fx.messages().texts(), QStringList{QStringLiteral("客户选择窗口不可用，无法选择客户。")});
 }
 
@@ -211,10 +211,10 @@ void TestBatchStatements::preview()
     w.someCustomers->setChecked(true);
     w.addCustomerCodes({QStringLiteral("C2")});
     w.periodButton->choose(PeriodRange::Period::LastYear);
-    QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker1")->date(), QDate(2025, 1, 1));
+    QCOMPARE(w.findChild<QDateEdit *>("fromDate")->date(), QDate(2025, 1, 1));
     QCOMPARE(fx.messages().boxes().size(), 0);
-    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
-    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
+    w.findChild<QDateEdit *>("fromDate")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("toDate")->setDate(QDate(2026, 3, 31));
     QVERIFY(w.RzBitBtn2Click(false));
     QCOMPARE(report.pageCount(), 1);
     QVERIFY(pageTexts(report, 0).join('|').contains(QStringLiteral("乙公司")));
@@ -277,18 +277,18 @@ void TestBatchStatements::openFrom()
         seen = {layouts,
                 w->layoutBox->currentText(),
                 w->hidePrices->isChecked(),
-                w->findChild<QDateEdit *>("DateTimePicker1")->date(),
-                w->findChild<QDateEdit *>("DateTimePicker2")->date(),
-                w->findChild<QCheckBox *>("CheckBox1")->isChecked(),
-                w->findChild<QCheckBox *>("CheckBox2")->isChecked(),
-                w->findChild<QCheckBox *>("CheckBox4")->isChecked()};
+                w->findChild<QDateEdit *>("fromDate")->date(),
+                w->findChild<QDateEdit *>("toDate")->date(),
+                w->findChild<QCheckBox *>("printedBox")->isChecked(),
+                w->findChild<QCheckBox *>("signedBackBox")->isChecked(),
+                w->findChild<QCheckBox *>("paidBox")->isChecked()};
         // The state boxes exclude one another.
-        w->findChild<QCheckBox *>("CheckBox2")->click();
-        if (w->findChild<QCheckBox *>("CheckBox1")->isChecked() || w->findChild<QCheckBox *>("CheckBox4")->isChecked()
-            || !w->findChild<QCheckBox *>("CheckBox2")->isChecked())
+        w->findChild<QCheckBox *>("signedBackBox")->click();
+        if (w->findChild<QCheckBox *>("printedBox")->isChecked() || w->findChild<QCheckBox *>("paidBox")->isChecked()
+            || !w->findChild<QCheckBox *>("signedBackBox")->isChecked())
             return -1;
-        w->findChild<QCheckBox *>("CheckBox2")->click();
-        return w->findChild<QCheckBox *>("CheckBox2")->isChecked() ? -1 : 0;
+        w->findChild<QCheckBox *>("signedBackBox")->click();
+        return w->findChild<QCheckBox *>("signedBackBox")->isChecked() ? -1 : 0;
     });
     BatchStatementSetup setup{QDate(2026, 2, 1), QDate(2026, 2, 28), false, false, true};
     main.SysParams().set(SettingsRow::kOneStatementLayout, QStringLiteral("N"));

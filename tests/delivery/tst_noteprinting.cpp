@@ -242,7 +242,7 @@ void TestNotePrinting::batchWindow()
     QCOMPARE(main.RMReport1->prepared().pageCount(), 2);
 
     // Blank forms with the numbers of the next notes: one page each, numbered, no lines.
-    w.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
+    w.findChild<QCheckBox *>("blankReportBox")->setChecked(true);
     w.numberBlanks->setChecked(true);
     w.copies->setValue(3);
     QVERIFY(w.RzBitBtn2Click(false));

@@ -339,7 +339,7 @@ void TestPrintedLayouts::blankForms()
     TFrmBatchPrint w(nullptr, LayoutStore(fx.systemFile(QStringLiteral("Report.db"))));
     w.layoutBox->setCurrentIndex(w.layoutBox->findText(name));
     QCOMPARE(w.layoutBox->currentText(), name);
-    w.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
+    w.findChild<QCheckBox *>("blankReportBox")->setChecked(true);
     w.numberBlanks->setChecked(numbered);
     w.copies->setValue(2);
     QVERIFY2(w.RzBitBtn2Click(false), qPrintable(fx.messages().texts().join(u'\n')));
@@ -556,7 +556,7 @@ void TestPrintedLayouts::batchPrintIsLoggedAsPrinted()
             box->setFocus();
             QTest::keyClick(box, Qt::Key_Space);
         };
-        tick(w.findChild<QCheckBox *>("CheckBox1"));
+        tick(w.findChild<QCheckBox *>("blankReportBox"));
         if (numbered)
             tick(w.numberBlanks);
         w.copies->setFocus();

@@ -116,8 +116,8 @@ void TestSaleFindSelect::searchWalk()
     QCOMPARE(w.query()->recordCount(), 3); // this year's notes, the void one too
     w.fieldButtons.at(field)->setChecked(true);
     QList<QRadioButton *>{w.exactKind, w.startKind, w.anywhereKind}.at(kind)->setChecked(true);
-    w.findChild<QCheckBox *>("CheckBox1")->setChecked(ignoreCase);
-    w.findChild<QLineEdit *>("Edit1")->setText(text);
+    w.findChild<QCheckBox *>("ignoreCaseBox")->setChecked(ignoreCase);
+    w.findChild<QLineEdit *>("searchText")->setText(text);
     QStringList seen;
     bool more = w.Button1Click(false);
     seen << (more ? currentCode(w) : QString());
@@ -139,13 +139,13 @@ void TestSaleFindSelect::listFollowsPeriod()
     QVERIFY(addNotes(fx));
     QLineEdit target;
     TFrmSaleFindSelect w(nullptr, TFrmSaleFindSelect::Mode::End, &target);
-    QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker1")->date(), QDate(2026, 1, 1));
-    QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker2")->date(), QDate(2026, 12, 31));
+    QCOMPARE(w.findChild<QDateEdit *>("fromDate")->date(), QDate(2026, 1, 1));
+    QCOMPARE(w.findChild<QDateEdit *>("toDate")->date(), QDate(2026, 12, 31));
     w.periodButton->choose(PeriodRange::Period::LastYear);
     QCOMPARE(w.query()->recordCount(), 1); // a note late on the last day counts
     QCOMPARE(currentCode(w), QStringLiteral("XS-900"));
-    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 6));
-    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 4, 1));
+    w.findChild<QDateEdit *>("fromDate")->setDate(QDate(2026, 3, 6));
+    w.findChild<QDateEdit *>("toDate")->setDate(QDate(2026, 4, 1));
     w.periodButton->click(); // the button itself reloads for the dates shown
     QCOMPARE(w.query()->recordCount(), 2);
     // Taking a note for the end of a range fills that box and closes.

@@ -889,11 +889,11 @@ void TestSaleReport::batchStatementsTakePeriodAndBoxes()
         if (!batch)
             return int(QDialog::Rejected);
         ++shown;
-        from = batch->findChild<QDateEdit *>("DateTimePicker1")->date();
-        to = batch->findChild<QDateEdit *>("DateTimePicker2")->date();
-        printed = batch->findChild<QCheckBox *>("CheckBox1")->isChecked();
-        signedBack = batch->findChild<QCheckBox *>("CheckBox2")->isChecked();
-        paid = batch->findChild<QCheckBox *>("CheckBox4")->isChecked();
+        from = batch->findChild<QDateEdit *>("fromDate")->date();
+        to = batch->findChild<QDateEdit *>("toDate")->date();
+        printed = batch->findChild<QCheckBox *>("printedBox")->isChecked();
+        signedBack = batch->findChild<QCheckBox *>("signedBackBox")->isChecked();
+        paid = batch->findChild<QCheckBox *>("paidBox")->isChecked();
         return int(QDialog::Rejected);
     });
     w.action("Act_pldy")->trigger();

@@ -251,7 +251,7 @@ void TestCalendar::windowCloses()
     QCOMPARE(w->findChild<TChnCalendar *>("ChnCalendar1")->date(), QDate::currentDate());
     QCOMPARE(w->findChild<TChnCalendar *>("ChnCalendar1")->AlphaBlend(), 100);
     w->show();
-    w->findChild<QPushButton *>("RzBitBtn1")->click();
+    w->findChild<QPushButton *>("closeButton")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(FrmCalendar.isNull());
 }

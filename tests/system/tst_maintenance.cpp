@@ -423,17 +423,16 @@ void TestMaintenance::initialisationWindow()
     ensureNoteTables(fx);
     addNote(fx, QStringLiteral("A1"), QStringLiteral("2026-05-01 00:00:00"), 1);
     TFrmSysinitialize w(nullptr, QStringLiteral("系统初始化"));
-    QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker1")->date(), QDate(2026, 1, 1));
-    QCOMPARE(w.findChild<QDateEdit *>("DateTimePicker2")->date(), QDate(2026, 12, 31));
-    QVERIFY(!w.findChild<QDateEdit *>("DateTimePicker1")->isEnabled());
-    w.findChild<QRadioButton *>("RadioButton3")->setChecked(true);
-    QVERIFY(w.findChild<QDateEdit *>("DateTimePicker1")->isEnabled()
-            && w.findChild<QDateEdit *>("DateTimePicker2")->isEnabled());
+    QCOMPARE(w.findChild<QDateEdit *>("fromDate")->date(), QDate(2026, 1, 1));
+    QCOMPARE(w.findChild<QDateEdit *>("toDate")->date(), QDate(2026, 12, 31));
+    QVERIFY(!w.findChild<QDateEdit *>("fromDate")->isEnabled());
+    w.findChild<QRadioButton *>("notesBetween")->setChecked(true);
+    QVERIFY(w.findChild<QDateEdit *>("fromDate")->isEnabled() && w.findChild<QDateEdit *>("toDate")->isEnabled());
     fx.messages().queueAnswer(MessageService::Answer::No);
-    w.findChild<QPushButton *>("RzBitBtn1")->click();
+    w.findChild<QPushButton *>("okButton")->click();
     QCOMPARE(count(fx, QStringLiteral("xsfh")), 1);
     fx.messages().queueAnswer(MessageService::Answer::Yes);
-    w.findChild<QPushButton *>("RzBitBtn1")->click();
+    w.findChild<QPushButton *>("okButton")->click();
     QCOMPARE(count(fx, QStringLiteral("xsfh")), 0);
     QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据删除完毕！"));
     QCOMPARE(fx.scalar(QStringLiteral("select A_Act || A_ActLog from SysLog order by A_ID desc limit 1")).toString(),

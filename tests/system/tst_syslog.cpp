@@ -114,12 +114,12 @@ void TestSysLog::order()
     // The footer row leaves the titles and row numbers their room.
     QVERIFY(w.grid()->viewport()->geometry().top() >= w.grid()->horizontalHeader()->height());
     QVERIFY(w.grid()->viewport()->geometry().left() >= w.grid()->verticalHeader()->width());
-    w.findChild<QAction *>("N6")->trigger();
+    w.findChild<QAction *>("oldestFirst")->trigger();
     // A filter is dropped by every change of order.
     QCOMPARE(w.grid()->rowCountShown(), 3);
     QCOMPARE(q->value(QStringLiteral("A_ActLog")).toString(), QStringLiteral("第1条"));
     QCOMPARE(q->value(QStringLiteral("Types")).toInt(), 40);
-    w.findChild<QAction *>("N5")->trigger();
+    w.findChild<QAction *>("newestFirst")->trigger();
     QCOMPARE(q->value(QStringLiteral("A_ActLog")).toString(), QStringLiteral("第3条"));
     w.close();
 }
