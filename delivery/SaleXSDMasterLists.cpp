@@ -6,6 +6,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowStore.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QWidget>
@@ -73,7 +74,7 @@ QStringList fieldsOf(const QList<Shape> &shapes)
 }
 
 // The texts of a shape's fields for one row of `ds`.
-DropListRows::TextsOf textsOf(const DataSet &ds, const Shape &s)
+DropListRows::TextsOf textsOf(const RowStore &ds, const Shape &s)
 {
     QList<int> fields;
     for (const QString &f : s.sourceFields)
@@ -82,7 +83,7 @@ DropListRows::TextsOf textsOf(const DataSet &ds, const Shape &s)
         QStringList texts;
         texts.reserve(fields.size());
         for (int f : fields)
-            texts << (f < 0 ? QString() : ds.valueAt(row, f).toString());
+            texts << ds.textAt(row, f);
         return texts;
     };
 }
@@ -122,7 +123,7 @@ void follow(LookupRows *records, const DropListRows &drop, const DropListRows::C
 }
 
 // The row of `ds` (held in ID order) whose ID is `id`, -1 when none.
-int rowOfId(const DataSet &ds, int idField, qint64 id)
+int rowOfId(const RowStore &ds, int idField, qint64 id)
 {
     int lo = 0, hi = ds.recordCount() - 1;
     while (lo <= hi) {
@@ -141,7 +142,7 @@ int rowOfId(const DataSet &ds, int idField, qint64 id)
 // Reads again, in one statement, the rows of `ds` (`columns` of `table` where `condition` holds, in ID
 // order) whose code is one of `codes`, with the rows stored after the last one held. Returns the rows
 // changed or added, in order.
-QList<int> followTable(DataSet &ds, const QString &table, const QString &condition, const QString &columns,
+QList<int> followTable(RowStore &ds, const QString &table, const QString &condition, const QString &columns,
                        const QStringList &codes)
 {
     const int idField = ds.fieldIndex(QStringLiteral("ID"));
@@ -168,45 +169,22 @@ QList<int> followTable(DataSet &ds, const QString &table, const QString &conditi
     }
     sql += from + QStringLiteral("ID > ? Order By ID");
     binds << lastId;
-    return ds.mergeRecords(sql, binds, [&ds, idField, lastId](const QVariantList &values) {
+    return ds.mergeRows(sql, binds, [&ds, idField, lastId](const QVariantList &values) {
         const qint64 id = values.value(idField).toLongLong();
         return id <= lastId ? rowOfId(ds, idField, id) : -1;
     });
 }
 
-QStringList valuesOf(const DataSet &ds, const QString &column)
-{
-    QStringList out;
-    const int field = ds.fieldIndex(column);
-    if (!ds.isActive())
-        return out;
-    out.reserve(ds.recordCount());
-    for (int r = 0; r < ds.recordCount(); ++r)
-        out << (field < 0 ? QString() : ds.valueAt(r, field).toString());
-    return out;
-}
-
-QStringList valuesAt(const DataSet &ds, const QString &column, const QList<int> &rows)
-{
-    QStringList out;
-    for (int r : rows)
-        out << ds.valueAt(r, column).toString();
-    return out;
-}
 } // namespace
 
 SaleXSDMasterLists::SaleXSDMasterLists(QWidget *owner) : QObject(owner), m_owner(owner)
 {
-    auto makeSet = [this](const QString &name, const QString &table) {
-        auto *ds = new DataSet(Database::kCon1, this);
-        ds->setObjectName(name);
-        // Read only; the key lets a single customer or product be read again after a save.
-        ds->setUpdateTable(table);
-        ds->setKeyFields({QStringLiteral("ID")});
-        return ds;
-    };
-    m_clients = makeSet(QStringLiteral("Qry_Dropclient"), QStringLiteral("Client"));
-    m_products = makeSet(QStringLiteral("Qry_DropProduct"), QStringLiteral("ItemCode"));
+    // Read only and shared by every drop-down and look-up of the window; after a save the rows of the
+    // customer and products written are read again by their ID.
+    m_clients = new RowStore(Database::kCon1, this);
+    m_clients->setObjectName(QStringLiteral("Qry_Dropclient"));
+    m_products = new RowStore(Database::kCon1, this);
+    m_products->setObjectName(QStringLiteral("Qry_DropProduct"));
 }
 
 void SaleXSDMasterLists::open()
@@ -270,26 +248,14 @@ LookupList SaleXSDMasterLists::productLookup(const QString &field) const
     return i < 0 ? LookupList() : lookupOf(productShapes().at(i), m_productRecords.value(i));
 }
 
-QStringList SaleXSDMasterLists::customerValues(const QString &column) const { return valuesOf(*m_clients, column); }
-QStringList SaleXSDMasterLists::productValues(const QString &column) const { return valuesOf(*m_products, column); }
-
-QStringList SaleXSDMasterLists::customerValuesAt(const QString &column, const QList<int> &rows) const
-{
-    return valuesAt(*m_clients, column, rows);
-}
-
-QStringList SaleXSDMasterLists::productValuesAt(const QString &column, const QList<int> &rows) const
-{
-    return valuesAt(*m_products, column, rows);
-}
-
 std::optional<NotePickTarget::Customer> SaleXSDMasterLists::customer(bool byName, const QString &value) const
 {
     // Through the drop-down's index while it holds every customer read.
     const int drop = byName ? 1 : 0;
     const int row = drop < m_customerDrops.size() && m_customerDrops.at(drop).sourceRows() == m_clients->recordCount()
                         ? m_customerDrops.at(drop).sourceRowOf(value)
-                        : m_clients->findRow(byName ? QStringLiteral("Name") : QStringLiteral("Code"), {value});
+                        : m_clients->findText(
+                            m_clients->fieldIndex(byName ? QStringLiteral("Name") : QStringLiteral("Code")), value);
     if (row < 0)
         return std::nullopt;
     return NotePickTarget::customerOf([this, row](const QString &f) { return m_clients->valueAt(row, f); });
@@ -309,9 +275,7 @@ std::optional<NotePickTarget::Product> SaleXSDMasterLists::product(const QString
         && m_productDrops.at(drop).sourceRows() == m_products->recordCount()) {
         r = m_productDrops.at(drop).sourceRowOf(value);
     } else {
-        for (int row = 0; row < m_products->recordCount() && r < 0; ++row)
-            if (m_products->valueAt(row, column).toString() == value)
-                r = row;
+        r = m_products->findText(m_products->fieldIndex(column), value);
     }
     if (r < 0)
         return std::nullopt;

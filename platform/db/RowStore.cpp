@@ -1,0 +1,219 @@
+#include "platform/db/RowStore.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetRowReader.h"
+#include "platform/db/Database.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+quint64 bitsOf(double d)
+{
+    quint64 b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+double realOf(quint64 b)
+{
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+} // namespace
+
+RowStore::RowStore(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName)
+{
+}
+
+void RowStore::read(const QString &sql, const QVariantList &params,
+                    const std::function<void(QList<QVariant> &&)> &row)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, true);
+    if (!db.isValid() || !db.isOpen())
+        throw DataSetError(QStringLiteral("数据库连接未打开。"));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DataSetError(Database::describeError(q.lastError()));
+    for (const QVariant &v : params)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DataSetError(Database::describeError(q.lastError()));
+    const QSqlRecord rec = q.record();
+    if (m_names.isEmpty()) {
+        for (int c = 0; c < rec.count(); ++c)
+            m_names << rec.fieldName(c);
+    } else if (rec.count() != m_names.size()) {
+        throw DataSetError(QStringLiteral("追加的记录与数据集的字段不符。"));
+    }
+    QSqlError error;
+    if (!DataSetRowReader::read(q, rec.count(), row, &error)) {
+        while (q.next()) {
+            QList<QVariant> values;
+            values.reserve(rec.count());
+            for (int c = 0; c < rec.count(); ++c)
+                values << q.value(c);
+            row(std::move(values));
+        }
+        error = q.lastError();
+    }
+    if (error.isValid())
+        throw DataSetError(Database::describeError(error));
+}
+
+void RowStore::open(const QString &sql, const QVariantList &params)
+{
+    close();
+    m_sql = sql;
+    m_params = params;
+    read(sql, params, [this](QList<QVariant> &&values) {
+        const qsizetype first = qsizetype(m_rows) * m_names.size();
+        m_cells.resize(first + m_names.size());
+        m_kinds.resize(first + m_names.size());
+        for (qsizetype c = 0; c < m_names.size(); ++c)
+            put(first + c, values.at(c));
+        ++m_rows;
+    });
+    // What was grown by doubling is given back: the rows stay as long as the window.
+    m_cells.shrink_to_fit();
+    m_kinds.shrink_to_fit();
+    m_text.squeeze();
+    m_active = true;
+}
+
+void RowStore::close()
+{
+    m_active = false;
+    m_names.clear();
+    m_rows = 0;
+    m_cells = {};
+    m_kinds = {};
+    m_text = QString();
+    m_others.clear();
+}
+
+void RowStore::put(qsizetype cell, const QVariant &v)
+{
+    Kind kind = Kind::Other;
+    quint64 bits = 0;
+    if (v.isNull() && v.typeId() != QMetaType::QString) {
+        kind = Kind::Null;
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+            kind = Kind::Whole;
+            bits = quint64(v.toLongLong());
+            break;
+        case QMetaType::Double:
+            kind = Kind::Real;
+            bits = bitsOf(v.toDouble());
+            break;
+        case QMetaType::QString: {
+            const QString *s = static_cast<const QString *>(v.constData());
+            if (s->isNull()) {
+                kind = Kind::Null;
+                break;
+            }
+            kind = Kind::Text;
+            bits = (quint64(m_text.size()) << 32) | quint64(quint32(s->size()));
+            m_text += *s;
+            break;
+        }
+        default:
+            bits = quint64(m_others.size());
+            m_others << v;
+        }
+    }
+    m_cells[cell] = bits;
+    m_kinds[cell] = kind;
+}
+
+int RowStore::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RowStore::valueAt(int row, int field) const
+{
+    if (row < 0 || row >= m_rows || field < 0 || field >= m_names.size())
+        return {};
+    const qsizetype cell = qsizetype(row) * m_names.size() + field;
+    const quint64 bits = m_cells[cell];
+    switch (m_kinds[cell]) {
+    case Kind::Null:
+        return QVariant(QMetaType::fromType<QString>()); // NULL, as the row reader gives it
+    case Kind::Whole:
+        return QVariant(qlonglong(bits));
+    case Kind::Real:
+        return QVariant(realOf(bits));
+    case Kind::Text:
+        return QVariant(viewAt(row, field).toString());
+    case Kind::Other:
+        return m_others.value(qsizetype(bits));
+    }
+    return {};
+}
+
+QString RowStore::textAt(int row, int field) const
+{
+    if (row < 0 || row >= m_rows || field < 0 || field >= m_names.size())
+        return {};
+    const qsizetype cell = qsizetype(row) * m_names.size() + field;
+    return m_kinds[cell] == Kind::Text ? viewAt(row, field).toString() : valueAt(row, field).toString();
+}
+
+QStringView RowStore::viewAt(int row, int field) const
+{
+    if (row < 0 || row >= m_rows || field < 0 || field >= m_names.size())
+        return {};
+    const qsizetype cell = qsizetype(row) * m_names.size() + field;
+    if (m_kinds[cell] != Kind::Text)
+        return {};
+    const quint64 bits = m_cells[cell];
+    return QStringView(m_text).sliced(qsizetype(bits >> 32), qsizetype(bits & 0xffffffffu));
+}
+
+int RowStore::findText(int field, QStringView text) const
+{
+    if (field < 0 || field >= m_names.size())
+        return -1;
+    for (int r = 0; r < m_rows; ++r) {
+        const Kind kind = m_kinds[qsizetype(r) * m_names.size() + field];
+        if (kind == Kind::Text ? viewAt(r, field) == text : textAt(r, field) == text)
+            return r;
+    }
+    return -1;
+}
+
+QList<int> RowStore::mergeRows(const QString &sql, const QVariantList &params,
+                               const std::function<int(const QVariantList &values)> &heldRow)
+{
+    if (!m_active)
+        throw DataSetError(QStringLiteral("数据集未打开。"));
+    QList<int> changed;
+    const int held = m_rows;
+    read(sql, params, [&](QList<QVariant> &&values) {
+        int row = heldRow(values);
+        if (row < 0 || row >= held) {
+            row = m_rows++;
+            m_cells.resize(qsizetype(m_rows) * m_names.size());
+            m_kinds.resize(qsizetype(m_rows) * m_names.size());
+        }
+        // A replaced text stays in the buffer unused: a save changes a few rows of a list read once.
+        for (qsizetype c = 0; c < m_names.size(); ++c)
+            put(qsizetype(row) * m_names.size() + c, values.at(c));
+        changed << row;
+    });
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
+}
