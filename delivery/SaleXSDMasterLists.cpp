@@ -73,19 +73,33 @@ QStringList fieldsOf(const QList<Shape> &shapes)
     return out;
 }
 
-// The texts of a shape's fields for one row of `ds`.
-DropListRows::TextsOf textsOf(const RowStore &ds, const Shape &s)
+// The fields of the rows a shape's columns show, in its order.
+QList<int> fieldsOf(const RowStore &rows, const Shape &s)
 {
     QList<int> fields;
     for (const QString &f : s.sourceFields)
-        fields << ds.fieldIndex(f);
-    return [&ds, fields](int row) {
-        QStringList texts;
-        texts.reserve(fields.size());
-        for (int f : fields)
-            texts << ds.textAt(row, f);
-        return texts;
-    };
+        fields << rows.fieldIndex(f);
+    return fields;
+}
+
+// The texts a record of a shape shows for one row (what a box that keeps its own text is handed).
+QStringList textsOf(const RowStore &rows, const QList<int> &fields, int row)
+{
+    QStringList texts;
+    texts.reserve(fields.size());
+    for (int f : fields)
+        texts << rows.textAt(row, f);
+    return texts;
+}
+
+// The records of a drop-down over `rows`: which rows it offers, the texts read from the rows when shown.
+void readRecords(const RowStore *rows, const QList<int> &fields, DropListRows &drop, LookupRows *records)
+{
+    const int first = fields.value(0, -1);
+    drop.reset(rows->isActive() ? rows->recordCount() : 0, [rows, first](int row) { return rows->viewAt(row, first); });
+    records->readFrom(drop.records(), [rows, fields, &drop](int record, int column) {
+        return rows->viewAt(drop.sourceRow(record), fields.value(column, -1));
+    });
 }
 
 // The records of a shape, shown by every box and cell editor of that shape.
@@ -110,14 +124,14 @@ LookupList lookupOf(const Shape &s, LookupRows *records)
 }
 
 // Shows a change of a drop-down's rows in its records.
-void follow(LookupRows *records, const DropListRows &drop, const DropListRows::Change &c)
+void follow(LookupRows *records, const DropListRows::Change &c, const QStringList &texts)
 {
     if (!records)
         return;
     if (c.kind == DropListRows::Change::Replaced)
-        records->setRow(c.index, drop.rows().at(c.index));
+        records->setRow(c.index, texts);
     else if (c.kind == DropListRows::Change::Inserted)
-        records->insertRecord(c.index, drop.rows().at(c.index));
+        records->insertRecord(c.index, texts);
     else if (c.kind == DropListRows::Change::Removed)
         records->removeRecord(c.index);
 }
@@ -206,31 +220,19 @@ void SaleXSDMasterLists::close()
 
 void SaleXSDMasterLists::build()
 {
-    m_customerDrops = QList<DropListRows>(customerShapes().size());
-    m_productDrops = QList<DropListRows>(productShapes().size());
-    m_productBuilt = QList<bool>(productShapes().size(), false);
+    // The drop-downs keep only which rows they offer: each reads the texts of the rows it shows.
+    m_customerDrops = std::vector<DropListRows>(customerShapes().size());
+    m_productDrops = std::vector<DropListRows>(productShapes().size());
     m_customerRecords.resize(customerShapes().size());
     m_productRecords.resize(productShapes().size());
     for (int i = 0; i < customerShapes().size(); ++i) {
         const Shape &s = customerShapes().at(i);
-        m_customerDrops[i].reset(m_clients->isActive() ? m_clients->recordCount() : 0, textsOf(*m_clients, s));
-        recordsOf(s, m_customerRecords[i], this)->setRows(m_customerDrops.at(i).rows());
+        readRecords(m_clients, fieldsOf(*m_clients, s), m_customerDrops[i], recordsOf(s, m_customerRecords[i], this));
     }
-    // The header's boxes show the customers at once; a product drop-down is made when a line cell first
-    // shows it or a typed product is looked for, so that opening the window reads the products only once.
     for (int i = 0; i < productShapes().size(); ++i) {
-        LookupRows *records = recordsOf(productShapes().at(i), m_productRecords[i], this);
-        records->setRows({});
-        records->fillWhenNeeded([this, i] { buildProducts(i); });
+        const Shape &s = productShapes().at(i);
+        readRecords(m_products, fieldsOf(*m_products, s), m_productDrops[i], recordsOf(s, m_productRecords[i], this));
     }
-}
-
-void SaleXSDMasterLists::buildProducts(int shape)
-{
-    m_productDrops[shape].reset(m_products->isActive() ? m_products->recordCount() : 0,
-                                textsOf(*m_products, productShapes().at(shape)));
-    m_productBuilt[shape] = true;
-    m_productRecords.at(shape)->setRows(m_productDrops.at(shape).rows());
 }
 
 QStringList SaleXSDMasterLists::customerFields() const { return fieldsOf(customerShapes()); }
@@ -252,8 +254,8 @@ std::optional<NotePickTarget::Customer> SaleXSDMasterLists::customer(bool byName
 {
     // Through the drop-down's index while it holds every customer read.
     const int drop = byName ? 1 : 0;
-    const int row = drop < m_customerDrops.size() && m_customerDrops.at(drop).sourceRows() == m_clients->recordCount()
-                        ? m_customerDrops.at(drop).sourceRowOf(value)
+    const int row = drop < int(m_customerDrops.size()) && m_customerDrops[drop].sourceRows() == m_clients->recordCount()
+                        ? m_customerDrops[drop].sourceRowOf(value)
                         : m_clients->findText(
                             m_clients->fieldIndex(byName ? QStringLiteral("Name") : QStringLiteral("Code")), value);
     if (row < 0)
@@ -268,12 +270,10 @@ std::optional<NotePickTarget::Product> SaleXSDMasterLists::product(const QString
                      : column == QLatin1String("name") ? 1
                      : column == QLatin1String("spec") ? 2
                                                        : -1;
-    if (drop >= 0 && drop < m_productRecords.size())
-        m_productRecords.at(drop)->prepare();
     int r = -1;
-    if (!value.isEmpty() && drop >= 0 && drop < m_productDrops.size()
-        && m_productDrops.at(drop).sourceRows() == m_products->recordCount()) {
-        r = m_productDrops.at(drop).sourceRowOf(value);
+    if (!value.isEmpty() && drop >= 0 && drop < int(m_productDrops.size())
+        && m_productDrops[drop].sourceRows() == m_products->recordCount()) {
+        r = m_productDrops[drop].sourceRowOf(value);
     } else {
         r = m_products->findText(m_products->fieldIndex(column), value);
     }
@@ -303,27 +303,22 @@ SaleXSDMasterLists::Saved SaleXSDMasterLists::takeSaved(const QString &clientCod
     } catch (const DataSetError &e) {
         MessageService::error(m_owner, e.message());
     }
-    for (int i = 0; i < customerShapes().size() && i < m_customerDrops.size() && !saved.clientRows.isEmpty(); ++i) {
+    for (int i = 0; i < customerShapes().size() && i < int(m_customerDrops.size()) && !saved.clientRows.isEmpty();
+         ++i) {
         const Shape &s = customerShapes().at(i);
-        DropListRows &drop = m_customerDrops[i];
-        const DropListRows::TextsOf texts = textsOf(*m_clients, s);
+        const QList<int> fields = fieldsOf(*m_clients, s);
         QList<RecordChange> &changes = saved.customerChanges[QString::fromLatin1(s.field)];
         for (int row : std::as_const(saved.clientRows)) {
-            const DropListRows::Change c = drop.put(row, texts(row));
+            const DropListRows::Change c = m_customerDrops[i].put(row);
             const bool hasRecord = c.kind == DropListRows::Change::Replaced || c.kind == DropListRows::Change::Inserted;
-            changes << RecordChange{c, hasRecord ? drop.rows().at(c.index) : QStringList()};
+            changes << RecordChange{c, hasRecord ? textsOf(*m_clients, fields, row) : QStringList()};
         }
     }
-    for (int i = 0; i < productShapes().size() && i < m_productDrops.size() && !saved.productRows.isEmpty(); ++i) {
-        // One not made yet is made later from the products as they are then.
-        if (!m_productBuilt.value(i))
-            continue;
-        const Shape &s = productShapes().at(i);
-        DropListRows &drop = m_productDrops[i];
+    for (int i = 0; i < productShapes().size() && i < int(m_productDrops.size()) && !saved.productRows.isEmpty(); ++i) {
         // The cell editors show these records: they change in place, one by one.
-        const DropListRows::TextsOf texts = textsOf(*m_products, s);
+        const QList<int> fields = fieldsOf(*m_products, productShapes().at(i));
         for (int row : std::as_const(saved.productRows))
-            follow(m_productRecords.value(i), drop, drop.put(row, texts(row)));
+            follow(m_productRecords.value(i), m_productDrops[i].put(row), textsOf(*m_products, fields, row));
     }
     return saved;
 }

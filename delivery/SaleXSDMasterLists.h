@@ -6,13 +6,14 @@
 #include <QHash>
 #include <QObject>
 #include <optional>
+#include <vector>
 
 class RowStore;
 class QWidget;
 
 // The customers and products the note window offers: read once when the window opens and held in
-// memory (Qry_Dropclient, Qry_DropProduct), with the records of the multi-column drop-downs built from
-// them (a product drop-down's when it is first needed). The header's customer boxes, the line grid's product cells and
+// compact row stores (Qry_Dropclient, Qry_DropProduct); the multi-column drop-downs read the rows they
+// show from there. The header's customer boxes, the line grid's product cells and
 // the quick-search boxes all show these; a save changes only the records of the customer and products it wrote.
 class SaleXSDMasterLists : public QObject
 {
@@ -59,14 +60,13 @@ public:
 
 private:
     void build();
-    void buildProducts(int shape);
 
     QWidget *m_owner;
     RowStore *m_clients = nullptr;
     RowStore *m_products = nullptr;
-    QList<DropListRows> m_customerDrops; // in the shapes' order
-    QList<DropListRows> m_productDrops;
-    QList<bool> m_productBuilt; // by shape: made (a drop-down is made when first needed)
+    // In the shapes' order; the records read through them, so they stay where they are.
+    std::vector<DropListRows> m_customerDrops;
+    std::vector<DropListRows> m_productDrops;
     QList<LookupRows *> m_customerRecords;
     QList<LookupRows *> m_productRecords;
 };

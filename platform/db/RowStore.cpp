@@ -28,11 +28,9 @@ double realOf(quint64 b)
 } // namespace
 
 RowStore::RowStore(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName)
-{
-}
+{}
 
-void RowStore::read(const QString &sql, const QVariantList &params,
-                    const std::function<void(QList<QVariant> &&)> &row)
+void RowStore::read(const QString &sql, const QVariantList &params, const std::function<void(QList<QVariant> &&)> &row)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, true);
     if (!db.isValid() || !db.isOpen())
@@ -95,6 +93,7 @@ void RowStore::close()
     m_cells = {};
     m_kinds = {};
     m_text = QString();
+    m_later = QString();
     m_others.clear();
 }
 
@@ -121,8 +120,11 @@ void RowStore::put(qsizetype cell, const QVariant &v)
                 break;
             }
             kind = Kind::Text;
-            bits = (quint64(m_text.size()) << 32) | quint64(quint32(s->size()));
-            m_text += *s;
+            // Texts read after the opening go to a buffer of their own: the opening's is full.
+            QString &buffer = m_active ? m_later : m_text;
+            const quint64 start = quint64(buffer.size()) | (m_active ? kLater : 0);
+            bits = (start << 32) | quint64(quint32(s->size()));
+            buffer += *s;
             break;
         }
         default:
@@ -179,7 +181,9 @@ QStringView RowStore::viewAt(int row, int field) const
     if (m_kinds[cell] != Kind::Text)
         return {};
     const quint64 bits = m_cells[cell];
-    return QStringView(m_text).sliced(qsizetype(bits >> 32), qsizetype(bits & 0xffffffffu));
+    const quint64 start = bits >> 32;
+    return QStringView(start & kLater ? m_later : m_text)
+        .sliced(qsizetype(start & ~kLater), qsizetype(bits & 0xffffffffu));
 }
 
 int RowStore::findText(int field, QStringView text) const

@@ -59,6 +59,8 @@ private:
     int m_rows = 0;
     std::vector<quint64> m_cells; // row by row: a number's bits, or a text's start and length
     std::vector<Kind> m_kinds;
-    QString m_text;           // the texts of every cell, one after another
-    QList<QVariant> m_others; // values of no kind above (a blob), a cell holds the place
+    QString m_text;                                // the texts of every cell read at the opening, one after another
+    QString m_later;                               // the texts of the rows read again or added since
+    static constexpr quint64 kLater = 0x80000000u; // a start in m_later
+    QList<QVariant> m_others;                      // values of no kind above (a blob), a cell holds the place
 };

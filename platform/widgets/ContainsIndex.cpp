@@ -13,26 +13,33 @@ void ContainsIndex::clear()
     m_starts.clear();
 }
 
-void ContainsIndex::add(const QString &text)
+void ContainsIndex::add(QStringView text)
 {
     m_starts << m_folded.size();
-    m_folded += text.toCaseFolded();
+    m_folded += text.toString().toCaseFolded();
     m_folded += kEnd;
+}
+
+QStringView ContainsIndex::foldedAt(int i) const
+{
+    const qsizetype end = i + 1 < count() ? m_starts.at(i + 1) : m_folded.size();
+    return QStringView(m_folded).sliced(m_starts.at(i), end - m_starts.at(i) - 1);
+}
+
+bool ContainsIndex::holds(int i, QStringView text) const
+{
+    return i >= 0 && i < count() && foldedAt(i) == text.toString().toCaseFolded();
 }
 
 QList<int> ContainsIndex::matching(const QString &part) const
 {
     QList<int> out;
     const int texts = count();
-    auto textAt = [this, texts](int i) {
-        const qsizetype end = i + 1 < texts ? m_starts.at(i + 1) : m_folded.size();
-        return QStringView(m_folded).sliced(m_starts.at(i), end - m_starts.at(i) - 1);
-    };
     const QString folded = part.toCaseFolded();
     if (folded.isEmpty() || folded.contains(kEnd)) {
         // Every text; or a part that holds the end mark itself, looked for text by text.
         for (int i = 0; i < texts; ++i)
-            if (folded.isEmpty() || textAt(i).contains(folded))
+            if (folded.isEmpty() || foldedAt(i).contains(folded))
                 out << i;
         return out;
     }

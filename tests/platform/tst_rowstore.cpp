@@ -80,14 +80,13 @@ void TestRowStore::rowsReadAgainReplaceOrFollow()
     QVERIFY(fx.exec(QStringLiteral("Update Client Set Name = '东莞市长安镇新安电子五金制品厂', Tel = '' "
                                    "Where Code = 'K1'")));
     QVERIFY(fx.exec(QStringLiteral("Insert Into Client (Code, Name) Values ('K3', '佛山市顺德区北滘镇美的配件厂')")));
-    const QList<int> changed = store.mergeRows(
-        sql + QStringLiteral(" And (Code = 'K1' Or ID > ?) Order By ID"), {lastId},
-        [&store](const QVariantList &values) {
-            for (int r = 0; r < store.recordCount(); ++r)
-                if (store.valueAt(r, 0) == values.value(0))
-                    return r;
-            return -1;
-        });
+    const QList<int> changed = store.mergeRows(sql + QStringLiteral(" And (Code = 'K1' Or ID > ?) Order By ID"),
+                                               {lastId}, [&store](const QVariantList &values) {
+                                                   for (int r = 0; r < store.recordCount(); ++r)
+                                                       if (store.valueAt(r, 0) == values.value(0))
+                                                           return r;
+                                                   return -1;
+                                               });
     QCOMPARE(changed, (QList<int>{0, 2}));
     QCOMPARE(store.recordCount(), 3);
     QCOMPARE(store.textAt(0, 2), QStringLiteral("东莞市长安镇新安电子五金制品厂"));
