@@ -407,6 +407,7 @@ int main(int argc, char **argv)
     std::printf("  a product code typed into a line cell: each key until its events are delivered, median of %d keys "
                 "%6.2f ms, slowest %.2f ms (target < 5)\n",
                 int(keys.size()), oneKey, slowestKey);
+    std::printf("  of them the window's first key in a code cell %8.2f ms (target < 5)\n", keys.front());
     std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms; "
                 "ratio key / fill %.2f\n",
                 kLines, median(filled), oneKey / median(filled));

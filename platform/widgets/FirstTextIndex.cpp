@@ -1,7 +1,8 @@
 #include "platform/widgets/FirstTextIndex.h"
 
 #include <algorithm>
-#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 // Ordered by text, then by record: the first of equal texts is the earliest record.
@@ -16,9 +17,16 @@ auto before(const FirstTextIndex::TextOf &textOf)
 
 void FirstTextIndex::build(int records, const TextOf &textOf)
 {
+    // Each text read once, then sorted where it lies (a stable sort keeps equal texts in record order).
+    std::vector<std::pair<QStringView, int>> texts;
+    texts.reserve(records);
+    for (int r = 0; r < records; ++r)
+        texts.emplace_back(textOf(r), r);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     m_sorted = QList<int>(records);
-    std::iota(m_sorted.begin(), m_sorted.end(), 0);
-    std::sort(m_sorted.begin(), m_sorted.end(), before(textOf));
+    for (int i = 0; i < records; ++i)
+        m_sorted[i] = texts[i].second;
 }
 
 void FirstTextIndex::add(int record, const TextOf &textOf)
