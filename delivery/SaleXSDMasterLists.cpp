@@ -6,10 +6,12 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/ParallelReads.h"
 #include "platform/db/RowStore.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QWidget>
+#include <thread>
 
 namespace {
 // The customers and products offered, in the order they were added.
@@ -203,9 +205,31 @@ SaleXSDMasterLists::SaleXSDMasterLists(QWidget *owner) : QObject(owner), m_owner
 
 void SaleXSDMasterLists::open()
 {
+    // The products are read on a connection of their own while the customers are read here: the opening
+    // waits for the longer of the two reads, not for both. Not while con1 holds a change not committed
+    // yet, which another connection would not see; and when that read fails the products are read here.
+    const QString file = Database::fileName(Database::kCon1);
+    bool productsRead = false;
     try {
-        m_clients->open(clientsSql());
-        m_products->open(productsSql());
+        if (!file.isEmpty() && !Database::inTransaction(Database::con1())) {
+            QString unused;
+            std::jthread products = ParallelReads::alongside(
+                file,
+                [this, &productsRead](const QSqlDatabase &db) {
+                    try {
+                        m_products->openOn(db, productsSql());
+                        productsRead = true;
+                    } catch (const DataSetError &) {
+                        // Read again here, where a failure is reported.
+                    }
+                },
+                &unused);
+            m_clients->open(clientsSql());
+        } else {
+            m_clients->open(clientsSql());
+        }
+        if (!productsRead)
+            m_products->open(productsSql());
     } catch (const DataSetError &e) {
         MessageService::error(m_owner, e.message());
     }

@@ -30,9 +30,9 @@ double realOf(quint64 b)
 RowStore::RowStore(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName)
 {}
 
-void RowStore::read(const QString &sql, const QVariantList &params, const std::function<void(QList<QVariant> &&)> &row)
+void RowStore::read(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
+                    const std::function<void(QList<QVariant> &&)> &row)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, true);
     if (!db.isValid() || !db.isOpen())
         throw DataSetError(QStringLiteral("数据库连接未打开。"));
     QSqlQuery q(db);
@@ -67,10 +67,15 @@ void RowStore::read(const QString &sql, const QVariantList &params, const std::f
 
 void RowStore::open(const QString &sql, const QVariantList &params)
 {
+    openOn(QSqlDatabase::database(m_connectionName, true), sql, params);
+}
+
+void RowStore::openOn(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
+{
     close();
     m_sql = sql;
     m_params = params;
-    read(sql, params, [this](QList<QVariant> &&values) {
+    read(db, sql, params, [this](QList<QVariant> &&values) {
         const qsizetype first = qsizetype(m_rows) * m_names.size();
         m_cells.resize(first + m_names.size());
         m_kinds.resize(first + m_names.size());
@@ -205,7 +210,7 @@ QList<int> RowStore::mergeRows(const QString &sql, const QVariantList &params,
         throw DataSetError(QStringLiteral("数据集未打开。"));
     QList<int> changed;
     const int held = m_rows;
-    read(sql, params, [&](QList<QVariant> &&values) {
+    read(QSqlDatabase::database(m_connectionName, true), sql, params, [&](QList<QVariant> &&values) {
         int row = heldRow(values);
         if (row < 0 || row >= held) {
             row = m_rows++;

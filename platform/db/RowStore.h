@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,8 @@ public:
 
     // Reads the rows of `sql` with `params` bound, in place of any held.
     void open(const QString &sql, const QVariantList &params = {});
+    // The same on `db`, a connection that may belong to another thread (the store is not read meanwhile).
+    void openOn(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
     void close();
     bool isActive() const { return m_active; }
     QString sql() const { return m_sql; }
@@ -48,7 +51,8 @@ public:
 
 private:
     enum class Kind : quint8 { Null, Whole, Real, Text, Other };
-    void read(const QString &sql, const QVariantList &params, const std::function<void(QList<QVariant> &&)> &row);
+    void read(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
+              const std::function<void(QList<QVariant> &&)> &row);
     void put(qsizetype cell, const QVariant &v);
 
     QString m_connectionName;
