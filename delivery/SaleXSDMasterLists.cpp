@@ -25,7 +25,14 @@ QString clientsSql()
            + QStringLiteral(" Order By ID");
 }
 
-QString productsSql() { return QStringLiteral("Select * From ItemCode Order By ID"); }
+// What a line takes from a product (and the ID a save reads it again by): the other columns of the
+// table are not held.
+const QString kProductColumns = QStringLiteral("ID, code, name, spec, color, unit, parent, tysj, cbj");
+
+QString productsSql()
+{
+    return QStringLiteral("Select ") + kProductColumns + QStringLiteral(" From ItemCode Order By ID");
+}
 
 struct Shape
 {
@@ -323,7 +330,7 @@ SaleXSDMasterLists::Saved SaleXSDMasterLists::takeSaved(const QString &clientCod
         saved.clientRows =
             followTable(*m_clients, QStringLiteral("Client"), kClientOffered, kClientColumns, {clientCode});
         saved.productRows =
-            followTable(*m_products, QStringLiteral("ItemCode"), QString(), QStringLiteral("*"), productCodes);
+            followTable(*m_products, QStringLiteral("ItemCode"), QString(), kProductColumns, productCodes);
     } catch (const DataSetError &e) {
         MessageService::error(m_owner, e.message());
     }
