@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 
@@ -30,8 +31,7 @@ double realOf(quint64 b)
 RowStore::RowStore(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName)
 {}
 
-void RowStore::read(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
-                    const std::function<void(QList<QVariant> &&)> &row)
+QSqlQuery RowStore::run(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
 {
     if (!db.isValid() || !db.isOpen())
         throw DataSetError(QStringLiteral("数据库连接未打开。"));
@@ -50,12 +50,18 @@ void RowStore::read(const QSqlDatabase &db, const QString &sql, const QVariantLi
     } else if (rec.count() != m_names.size()) {
         throw DataSetError(QStringLiteral("追加的记录与数据集的字段不符。"));
     }
+    return q;
+}
+
+void RowStore::readRows(QSqlQuery &q, const std::function<void(QList<QVariant> &&)> &row)
+{
+    const int columns = int(m_names.size());
     QSqlError error;
-    if (!DataSetRowReader::read(q, rec.count(), row, &error)) {
+    if (!DataSetRowReader::read(q, columns, row, &error)) {
         while (q.next()) {
             QList<QVariant> values;
-            values.reserve(rec.count());
-            for (int c = 0; c < rec.count(); ++c)
+            values.reserve(columns);
+            for (int c = 0; c < columns; ++c)
                 values << q.value(c);
             row(std::move(values));
         }
@@ -75,14 +81,61 @@ void RowStore::openOn(const QSqlDatabase &db, const QString &sql, const QVariant
     close();
     m_sql = sql;
     m_params = params;
-    read(db, sql, params, [this](QList<QVariant> &&values) {
-        const qsizetype first = qsizetype(m_rows) * m_names.size();
-        m_cells.resize(first + m_names.size());
-        m_kinds.resize(first + m_names.size());
-        for (qsizetype c = 0; c < m_names.size(); ++c)
-            put(first + c, values.at(c));
-        ++m_rows;
-    });
+    QSqlQuery q = run(db, sql, params);
+    const qsizetype columns = m_names.size();
+    auto newRow = [this, columns] {
+        m_cells.resize(m_cells.size() + columns);
+        m_kinds.resize(m_kinds.size() + columns);
+        return qsizetype(m_rows++) * columns;
+    };
+    // Straight from SQLite's cells where the driver allows it: the text goes into the buffer as it is
+    // decoded, no value is made for it first.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    qsizetype first = 0;
+    QSqlError error;
+    const bool direct = DataSetRowReader::readCells(
+        q, int(columns),
+        [&](int column, const DataSetRowReader::Cell &c) {
+            if (column == 0)
+                first = newRow();
+            const qsizetype cell = first + column;
+            using Kind = DataSetRowReader::Cell::Kind;
+            switch (c.kind) {
+            case Kind::Null:
+                put(cell, QVariant(QMetaType::fromType<QString>()));
+                break;
+            case Kind::Whole:
+                put(cell, QVariant(qlonglong(c.whole)));
+                break;
+            case Kind::Real:
+                put(cell, QVariant(c.real));
+                break;
+            case Kind::Blob:
+                put(cell, QVariant(QByteArray(c.data, c.size)));
+                break;
+            case Kind::Text: {
+                const qsizetype at = m_text.size();
+                m_text.resize(at + c.size); // never more UTF-16 units than UTF-8 bytes
+                QChar *end = utf8.appendToBuffer(m_text.data() + at, QByteArrayView(c.data, c.size));
+                const qsizetype size = end - (m_text.constData() + at);
+                m_text.truncate(at + size);
+                m_cells[cell] = (quint64(at) << 32) | quint64(quint32(size));
+                m_kinds[cell] = RowStore::Kind::Text;
+                break;
+            }
+            }
+        },
+        &error);
+    if (!direct) {
+        readRows(q, [&](QList<QVariant> &&values) {
+            const qsizetype at = newRow();
+            for (qsizetype c = 0; c < columns; ++c)
+                put(at + c, values.at(c));
+        });
+    } else if (error.isValid()) {
+        close();
+        throw DataSetError(Database::describeError(error));
+    }
     // What was grown by doubling is given back: the rows stay as long as the window.
     m_cells.shrink_to_fit();
     m_kinds.shrink_to_fit();
@@ -210,7 +263,8 @@ QList<int> RowStore::mergeRows(const QString &sql, const QVariantList &params,
         throw DataSetError(QStringLiteral("数据集未打开。"));
     QList<int> changed;
     const int held = m_rows;
-    read(QSqlDatabase::database(m_connectionName, true), sql, params, [&](QList<QVariant> &&values) {
+    QSqlQuery q = run(QSqlDatabase::database(m_connectionName, true), sql, params);
+    readRows(q, [&](QList<QVariant> &&values) {
         int row = heldRow(values);
         if (row < 0 || row >= held) {
             row = m_rows++;

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -51,8 +52,8 @@ public:
 
 private:
     enum class Kind : quint8 { Null, Whole, Real, Text, Other };
-    void read(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
-              const std::function<void(QList<QVariant> &&)> &row);
+    QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &params);
+    void readRows(QSqlQuery &q, const std::function<void(QList<QVariant> &&)> &row);
     void put(qsizetype cell, const QVariant &v);
 
     QString m_connectionName;
