@@ -15,6 +15,7 @@
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowStore.h"
 #include "platform/os/Clock.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/LookupBox.h"
@@ -188,16 +189,24 @@ int main(int argc, char **argv)
     double openBound = 0, openDataSets = 0, rowsText = 0;
     int openRows = 0;
     for (const char *name : {"Qry_Xsfh", "Qry_Dropclient", "Qry_DropProduct"}) {
-        const DataSet *set = window->findChild<DataSet *>(QString::fromLatin1(name));
-        if (!set) {
-            std::fprintf(stderr, "no data set %s in the note window\n", name);
+        // The note list is a data set; the customers and products are held in row stores.
+        QString sql;
+        QVariantList params;
+        if (const DataSet *set = window->findChild<DataSet *>(QString::fromLatin1(name))) {
+            sql = set->sql();
+            params = set->params();
+        } else if (const RowStore *store = window->findChild<RowStore *>(QString::fromLatin1(name))) {
+            sql = store->sql();
+            params = store->params();
+        } else {
+            std::fprintf(stderr, "no rows %s in the note window\n", name);
             return 1;
         }
         const auto t = Timer::now();
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(set->sql());
-        for (const QVariant &v : set->params())
+        q.prepare(sql);
+        for (const QVariant &v : params)
             q.addBindValue(v);
         if (!q.exec()) {
             std::fprintf(stderr, "%s: %s\n", name, qPrintable(q.lastError().text()));
@@ -215,10 +224,10 @@ int main(int argc, char **argv)
         while (q.next())
             for (int c = 0; c < columns; ++c)
                 rowsText += 2.0 * double(q.value(c).toString().size());
-        // The same statement into a data set, as the window reads it.
+        // The same statement into a data set, as the note list is read.
         const auto d = Timer::now();
         DataSet read(db);
-        read.open(set->sql(), set->params());
+        read.open(sql, params);
         openDataSets += msSince(d);
     }
     const int listed = window->Qry_Xsfh()->recordCount();
@@ -398,6 +407,7 @@ int main(int argc, char **argv)
     std::printf("  a product code typed into a line cell: each key until its events are delivered, median of %d keys "
                 "%6.2f ms, slowest %.2f ms (target < 5)\n",
                 int(keys.size()), oneKey, slowestKey);
+    std::printf("  of them the window's first key in a code cell %8.2f ms (target < 5)\n", keys.front());
     std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms; "
                 "ratio key / fill %.2f\n",
                 kLines, median(filled), oneKey / median(filled));

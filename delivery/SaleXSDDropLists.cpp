@@ -1,58 +1,54 @@
 #include "delivery/SaleXSDDropLists.h"
 
-void DropListRows::reset(int sourceRows, const TextsOf &textsOf)
+void DropListRows::reset(int sourceRows, FirstOf firstOf)
 {
-    m_rows.clear();
+    m_firstOf = std::move(firstOf);
     m_at.clear();
     m_source.clear();
     m_indexStale = true;
     m_at.reserve(sourceRows);
     for (int r = 0; r < sourceRows; ++r) {
-        QStringList texts = textsOf(r);
-        if (texts.value(0).isEmpty()) {
+        if (m_firstOf(r).isEmpty()) {
             m_at << -1;
             continue;
         }
-        m_at << int(m_rows.size());
+        m_at << int(m_source.size());
         m_source << r;
-        m_rows << std::move(texts);
     }
 }
 
-DropListRows::Change DropListRows::put(int sourceRow, const QStringList &texts)
+FirstTextIndex::TextOf DropListRows::firstOfRecords() const
 {
-    if (sourceRow < 0)
+    return [this](int record) { return m_firstOf(m_source.at(record)); };
+}
+
+DropListRows::Change DropListRows::put(int sourceRow)
+{
+    if (sourceRow < 0 || !m_firstOf)
         return {};
-    const bool offered = !texts.value(0).isEmpty();
+    const bool offered = !m_firstOf(sourceRow).isEmpty();
     if (sourceRow >= m_at.size()) {
         // A row added after the last: its record, if any, comes after every other.
         while (m_at.size() <= sourceRow)
             m_at << -1;
         if (!offered)
             return {};
-        m_at[sourceRow] = int(m_rows.size());
+        m_at[sourceRow] = int(m_source.size());
         m_source << sourceRow;
         if (!m_indexStale)
-            m_index.add(texts.value(0), m_at[sourceRow]);
-        m_rows << texts;
+            m_index.add(m_at[sourceRow], firstOfRecords());
         return {Change::Inserted, m_at[sourceRow]};
     }
     const int index = m_at[sourceRow];
     if (index >= 0 && offered) {
-        // Compared through at(): the rows are shared with the drop-down's model, and a non-const access
-        // would copy all of them even when nothing changes.
-        if (m_rows.at(index) == texts)
-            return {};
-        if (m_rows.at(index).value(0) != texts.value(0))
-            m_indexStale = true;
-        m_rows[index] = texts;
+        if (!m_indexStale)
+            m_index.update(index, firstOfRecords());
         return {Change::Replaced, index};
     }
     if (index < 0 && !offered)
         return {};
     if (index >= 0) {
         // Its first text was emptied: no longer offered; the records after it move up.
-        m_rows.removeAt(index);
         m_source.removeAt(index);
         m_indexStale = true;
         m_at[sourceRow] = -1;
@@ -69,7 +65,6 @@ DropListRows::Change DropListRows::put(int sourceRow, const QStringList &texts)
             break;
         }
     }
-    m_rows.insert(at, texts);
     m_source.insert(at, sourceRow);
     m_indexStale = true;
     m_at[sourceRow] = at;
@@ -79,15 +74,14 @@ DropListRows::Change DropListRows::put(int sourceRow, const QStringList &texts)
     return {Change::Inserted, at};
 }
 
-int DropListRows::sourceRowOf(const QString &text) const
+int DropListRows::sourceRowOf(QStringView text) const
 {
+    if (text.isEmpty())
+        return -1;
     if (m_indexStale) {
-        m_index.clear();
-        m_index.reserve(m_rows.size());
-        for (int i = 0; i < m_rows.size(); ++i)
-            m_index.add(m_rows.at(i).value(0), i);
+        m_index.build(records(), firstOfRecords());
         m_indexStale = false;
     }
-    const int record = m_index.find(text);
+    const int record = m_index.find(text, firstOfRecords());
     return record < 0 ? -1 : m_source.value(record, -1);
 }

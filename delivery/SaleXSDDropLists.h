@@ -2,20 +2,22 @@
 #include "platform/widgets/FirstTextIndex.h"
 
 #include <QList>
-#include <QStringList>
+#include <QStringView>
 #include <functional>
 
 // The records one drop-down of the note window offers, taken from a list of rows held in memory (the
-// window's customers or products, in their order): a row whose first text is empty is not offered. A row
-// changed later, or added after the last one, changes only its own record, so that a save which added
-// or renamed a customer or product need not build a list of a hundred thousand records again.
+// window's customers or products, in their order): a row whose first text is empty is not offered. Only
+// which rows are offered is kept here; the texts stay in the rows. A row changed later, or added after
+// the last one, changes only its own record, so that a save which added or renamed a customer or
+// product need not build a list of a hundred thousand records again.
 class DropListRows
 {
 public:
-    using TextsOf = std::function<QStringList(int sourceRow)>;
+    // The first text of a source row, valid until the rows change.
+    using FirstOf = std::function<QStringView(int sourceRow)>;
 
-    // Builds the records from `sourceRows` rows.
-    void reset(int sourceRows, const TextsOf &textsOf);
+    // Takes the records of `sourceRows` rows; `firstOf` reads the rows from now on.
+    void reset(int sourceRows, FirstOf firstOf);
 
     struct Change
     {
@@ -23,19 +25,23 @@ public:
         Kind kind = None;
         int index = -1; // the record replaced, inserted or removed
     };
-    // Source row `sourceRow` (one held, or the next after the last) now has `texts`.
-    Change put(int sourceRow, const QStringList &texts);
+    // Source row `sourceRow` (one held, or the next after the last) holds new texts now.
+    Change put(int sourceRow);
 
-    const QList<QStringList> &rows() const { return m_rows; }
+    int records() const { return int(m_source.size()); }
+    // The source row of a record.
+    int sourceRow(int record) const { return m_source.value(record, -1); }
     // The record of a source row, -1 when it is not offered.
     int indexOf(int sourceRow) const { return m_at.value(sourceRow, -1); }
     int sourceRows() const { return int(m_at.size()); }
     // The source row of the first record whose first text is `text` (exact, case-sensitive), -1 when
     // none: what typing a code or name finds, without reading every record.
-    int sourceRowOf(const QString &text) const;
+    int sourceRowOf(QStringView text) const;
 
 private:
-    QList<QStringList> m_rows;
+    FirstTextIndex::TextOf firstOfRecords() const;
+
+    FirstOf m_firstOf;
     QList<int> m_at;     // source row -> record, -1 when not offered
     QList<int> m_source; // record -> source row
     // First texts -> record; built at the first look-up after a change it cannot follow.

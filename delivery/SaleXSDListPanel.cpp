@@ -8,11 +8,13 @@
 #include "delivery/SaleXSDWidgets.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetGuards.h"
+#include "platform/db/RowStore.h"
 #include "platform/widgets/ActionMirror.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/RowStoreColumn.h"
 #include "shell/BrowseEditController.h"
 #include "shell/DisplayFormats.h"
 #include "shell/Money.h"
@@ -42,23 +44,37 @@
 
 using SaleXSDWidgets::chars;
 using SaleXSDWidgets::label;
-using SaleXSDWidgets::refillCombo;
 
 namespace {
-// A search box lists one value for every row (empty ones too): the row's item follows it.
-void followSearchBox(QComboBox *box, const QList<int> &rows, const QStringList &values)
+// A search box lists one value for every customer or product, empty ones too, read from the rows held.
+void listRows(QComboBox *box, const RowStore *rows, const QString &field)
 {
-    if (!box || rows.isEmpty())
+    if (!box)
         return;
     const QString text = box->currentText();
     const QSignalBlocker block(box);
-    for (int i = 0; i < rows.size(); ++i) {
-        const int r = rows.at(i);
-        if (r < box->count())
-            box->setItemText(r, values.value(i));
-        else
-            box->addItem(values.value(i));
+    if (auto *model = qobject_cast<RowStoreColumn *>(box->model())) {
+        model->reset();
+    } else {
+        // The box deletes the model it made itself.
+        model = new RowStoreColumn(rows, field, box);
+        box->setModel(model);
+        if (QCompleter *c = box->completer())
+            c->setModel(model);
     }
+    box->setCurrentIndex(-1);
+    box->setCurrentText(text);
+}
+
+// The rows `rows` of the store a search box lists changed or were added: its item follows each.
+void followSearchBox(QComboBox *box, const QList<int> &rows)
+{
+    auto *model = box ? qobject_cast<RowStoreColumn *>(box->model()) : nullptr;
+    if (!model || rows.isEmpty())
+        return;
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    model->follow(rows);
     if (box->currentText() != text) {
         box->setCurrentIndex(-1);
         box->setCurrentText(text);
@@ -284,23 +300,19 @@ void SaleXSDListPanel::fillSearchLists(const SaleXSDMasterLists &masters)
     auto box = [this](const char *column) {
         return qobject_cast<QComboBox *>(m_search.value(QString::fromLatin1(column)));
     };
-    refillCombo(box("clientcode"), masters.customerValues(QStringLiteral("Code")));
-    refillCombo(box("clientname"), masters.customerValues(QStringLiteral("Name")));
-    refillCombo(box("itemname"), masters.productValues(QStringLiteral("name")));
+    listRows(box("clientcode"), masters.customers(), QStringLiteral("Code"));
+    listRows(box("clientname"), masters.customers(), QStringLiteral("Name"));
+    listRows(box("itemname"), masters.products(), QStringLiteral("name"));
 }
 
-void SaleXSDListPanel::followSearchLists(const SaleXSDMasterLists &masters, const QList<int> &clientRows,
-                                         const QList<int> &productRows)
+void SaleXSDListPanel::followSearchLists(const QList<int> &clientRows, const QList<int> &productRows)
 {
     auto box = [this](const char *column) {
         return qobject_cast<QComboBox *>(m_search.value(QString::fromLatin1(column)));
     };
-    if (!clientRows.isEmpty()) {
-        followSearchBox(box("clientcode"), clientRows, masters.customerValuesAt(QStringLiteral("Code"), clientRows));
-        followSearchBox(box("clientname"), clientRows, masters.customerValuesAt(QStringLiteral("Name"), clientRows));
-    }
-    if (!productRows.isEmpty())
-        followSearchBox(box("itemname"), productRows, masters.productValuesAt(QStringLiteral("name"), productRows));
+    followSearchBox(box("clientcode"), clientRows);
+    followSearchBox(box("clientname"), clientRows);
+    followSearchBox(box("itemname"), productRows);
 }
 
 void SaleXSDListPanel::applyTerms()

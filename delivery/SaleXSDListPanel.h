@@ -58,8 +58,7 @@ public:
     // The customer and product search boxes list every customer's code and name and every product name.
     void fillSearchLists(const SaleXSDMasterLists &masters);
     // After a save: the rows of the customers and products read again.
-    void followSearchLists(const SaleXSDMasterLists &masters, const QList<int> &clientRows,
-                           const QList<int> &productRows);
+    void followSearchLists(const QList<int> &clientRows, const QList<int> &productRows);
 
     // The firm's terms on the search captions, the list's titles and the tab; the state colours of the
     // list rows when row 1093 asks for them (`option` gives the window's option rows).

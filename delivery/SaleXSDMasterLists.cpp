@@ -6,9 +6,12 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/ParallelReads.h"
+#include "platform/db/RowStore.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QWidget>
+#include <thread>
 
 namespace {
 // The customers and products offered, in the order they were added.
@@ -22,7 +25,14 @@ QString clientsSql()
            + QStringLiteral(" Order By ID");
 }
 
-QString productsSql() { return QStringLiteral("Select * From ItemCode Order By ID"); }
+// What a line takes from a product (and the ID a save reads it again by): the other columns of the
+// table are not held.
+const QString kProductColumns = QStringLiteral("ID, code, name, spec, color, unit, parent, tysj, cbj");
+
+QString productsSql()
+{
+    return QStringLiteral("Select ") + kProductColumns + QStringLiteral(" From ItemCode Order By ID");
+}
 
 struct Shape
 {
@@ -72,19 +82,33 @@ QStringList fieldsOf(const QList<Shape> &shapes)
     return out;
 }
 
-// The texts of a shape's fields for one row of `ds`.
-DropListRows::TextsOf textsOf(const DataSet &ds, const Shape &s)
+// The fields of the rows a shape's columns show, in its order.
+QList<int> fieldsOf(const RowStore &rows, const Shape &s)
 {
     QList<int> fields;
     for (const QString &f : s.sourceFields)
-        fields << ds.fieldIndex(f);
-    return [&ds, fields](int row) {
-        QStringList texts;
-        texts.reserve(fields.size());
-        for (int f : fields)
-            texts << (f < 0 ? QString() : ds.valueAt(row, f).toString());
-        return texts;
-    };
+        fields << rows.fieldIndex(f);
+    return fields;
+}
+
+// The texts a record of a shape shows for one row (what a box that keeps its own text is handed).
+QStringList textsOf(const RowStore &rows, const QList<int> &fields, int row)
+{
+    QStringList texts;
+    texts.reserve(fields.size());
+    for (int f : fields)
+        texts << rows.textAt(row, f);
+    return texts;
+}
+
+// The records of a drop-down over `rows`: which rows it offers, the texts read from the rows when shown.
+void readRecords(const RowStore *rows, const QList<int> &fields, DropListRows &drop, LookupRows *records)
+{
+    const int first = fields.value(0, -1);
+    drop.reset(rows->isActive() ? rows->recordCount() : 0, [rows, first](int row) { return rows->viewAt(row, first); });
+    records->readFrom(drop.records(), [rows, fields, &drop](int record, int column) {
+        return rows->viewAt(drop.sourceRow(record), fields.value(column, -1));
+    });
 }
 
 // The records of a shape, shown by every box and cell editor of that shape.
@@ -109,20 +133,20 @@ LookupList lookupOf(const Shape &s, LookupRows *records)
 }
 
 // Shows a change of a drop-down's rows in its records.
-void follow(LookupRows *records, const DropListRows &drop, const DropListRows::Change &c)
+void follow(LookupRows *records, const DropListRows::Change &c, const QStringList &texts)
 {
     if (!records)
         return;
     if (c.kind == DropListRows::Change::Replaced)
-        records->setRow(c.index, drop.rows().at(c.index));
+        records->setRow(c.index, texts);
     else if (c.kind == DropListRows::Change::Inserted)
-        records->insertRecord(c.index, drop.rows().at(c.index));
+        records->insertRecord(c.index, texts);
     else if (c.kind == DropListRows::Change::Removed)
         records->removeRecord(c.index);
 }
 
 // The row of `ds` (held in ID order) whose ID is `id`, -1 when none.
-int rowOfId(const DataSet &ds, int idField, qint64 id)
+int rowOfId(const RowStore &ds, int idField, qint64 id)
 {
     int lo = 0, hi = ds.recordCount() - 1;
     while (lo <= hi) {
@@ -141,7 +165,7 @@ int rowOfId(const DataSet &ds, int idField, qint64 id)
 // Reads again, in one statement, the rows of `ds` (`columns` of `table` where `condition` holds, in ID
 // order) whose code is one of `codes`, with the rows stored after the last one held. Returns the rows
 // changed or added, in order.
-QList<int> followTable(DataSet &ds, const QString &table, const QString &condition, const QString &columns,
+QList<int> followTable(RowStore &ds, const QString &table, const QString &condition, const QString &columns,
                        const QStringList &codes)
 {
     const int idField = ds.fieldIndex(QStringLiteral("ID"));
@@ -168,52 +192,51 @@ QList<int> followTable(DataSet &ds, const QString &table, const QString &conditi
     }
     sql += from + QStringLiteral("ID > ? Order By ID");
     binds << lastId;
-    return ds.mergeRecords(sql, binds, [&ds, idField, lastId](const QVariantList &values) {
+    return ds.mergeRows(sql, binds, [&ds, idField, lastId](const QVariantList &values) {
         const qint64 id = values.value(idField).toLongLong();
         return id <= lastId ? rowOfId(ds, idField, id) : -1;
     });
 }
 
-QStringList valuesOf(const DataSet &ds, const QString &column)
-{
-    QStringList out;
-    const int field = ds.fieldIndex(column);
-    if (!ds.isActive())
-        return out;
-    out.reserve(ds.recordCount());
-    for (int r = 0; r < ds.recordCount(); ++r)
-        out << (field < 0 ? QString() : ds.valueAt(r, field).toString());
-    return out;
-}
-
-QStringList valuesAt(const DataSet &ds, const QString &column, const QList<int> &rows)
-{
-    QStringList out;
-    for (int r : rows)
-        out << ds.valueAt(r, column).toString();
-    return out;
-}
 } // namespace
 
 SaleXSDMasterLists::SaleXSDMasterLists(QWidget *owner) : QObject(owner), m_owner(owner)
 {
-    auto makeSet = [this](const QString &name, const QString &table) {
-        auto *ds = new DataSet(Database::kCon1, this);
-        ds->setObjectName(name);
-        // Read only; the key lets a single customer or product be read again after a save.
-        ds->setUpdateTable(table);
-        ds->setKeyFields({QStringLiteral("ID")});
-        return ds;
-    };
-    m_clients = makeSet(QStringLiteral("Qry_Dropclient"), QStringLiteral("Client"));
-    m_products = makeSet(QStringLiteral("Qry_DropProduct"), QStringLiteral("ItemCode"));
+    // Read only and shared by every drop-down and look-up of the window; after a save the rows of the
+    // customer and products written are read again by their ID.
+    m_clients = new RowStore(Database::kCon1, this);
+    m_clients->setObjectName(QStringLiteral("Qry_Dropclient"));
+    m_products = new RowStore(Database::kCon1, this);
+    m_products->setObjectName(QStringLiteral("Qry_DropProduct"));
 }
 
 void SaleXSDMasterLists::open()
 {
+    // The products are read on a connection of their own while the customers are read here: the opening
+    // waits for the longer of the two reads, not for both. Not while con1 holds a change not committed
+    // yet, which another connection would not see; and when that read fails the products are read here.
+    const QString file = Database::fileName(Database::kCon1);
+    bool productsRead = false;
     try {
-        m_clients->open(clientsSql());
-        m_products->open(productsSql());
+        if (!file.isEmpty() && !Database::inTransaction(Database::con1())) {
+            QString unused;
+            std::jthread products = ParallelReads::alongside(
+                file,
+                [this, &productsRead](const QSqlDatabase &db) {
+                    try {
+                        m_products->openOn(db, productsSql());
+                        productsRead = true;
+                    } catch (const DataSetError &) {
+                        // Read again here, where a failure is reported.
+                    }
+                },
+                &unused);
+            m_clients->open(clientsSql());
+        } else {
+            m_clients->open(clientsSql());
+        }
+        if (!productsRead)
+            m_products->open(productsSql());
     } catch (const DataSetError &e) {
         MessageService::error(m_owner, e.message());
     }
@@ -228,31 +251,19 @@ void SaleXSDMasterLists::close()
 
 void SaleXSDMasterLists::build()
 {
-    m_customerDrops = QList<DropListRows>(customerShapes().size());
-    m_productDrops = QList<DropListRows>(productShapes().size());
-    m_productBuilt = QList<bool>(productShapes().size(), false);
+    // The drop-downs keep only which rows they offer: each reads the texts of the rows it shows.
+    m_customerDrops = std::vector<DropListRows>(customerShapes().size());
+    m_productDrops = std::vector<DropListRows>(productShapes().size());
     m_customerRecords.resize(customerShapes().size());
     m_productRecords.resize(productShapes().size());
     for (int i = 0; i < customerShapes().size(); ++i) {
         const Shape &s = customerShapes().at(i);
-        m_customerDrops[i].reset(m_clients->isActive() ? m_clients->recordCount() : 0, textsOf(*m_clients, s));
-        recordsOf(s, m_customerRecords[i], this)->setRows(m_customerDrops.at(i).rows());
+        readRecords(m_clients, fieldsOf(*m_clients, s), m_customerDrops[i], recordsOf(s, m_customerRecords[i], this));
     }
-    // The header's boxes show the customers at once; a product drop-down is made when a line cell first
-    // shows it or a typed product is looked for, so that opening the window reads the products only once.
     for (int i = 0; i < productShapes().size(); ++i) {
-        LookupRows *records = recordsOf(productShapes().at(i), m_productRecords[i], this);
-        records->setRows({});
-        records->fillWhenNeeded([this, i] { buildProducts(i); });
+        const Shape &s = productShapes().at(i);
+        readRecords(m_products, fieldsOf(*m_products, s), m_productDrops[i], recordsOf(s, m_productRecords[i], this));
     }
-}
-
-void SaleXSDMasterLists::buildProducts(int shape)
-{
-    m_productDrops[shape].reset(m_products->isActive() ? m_products->recordCount() : 0,
-                                textsOf(*m_products, productShapes().at(shape)));
-    m_productBuilt[shape] = true;
-    m_productRecords.at(shape)->setRows(m_productDrops.at(shape).rows());
 }
 
 QStringList SaleXSDMasterLists::customerFields() const { return fieldsOf(customerShapes()); }
@@ -270,26 +281,14 @@ LookupList SaleXSDMasterLists::productLookup(const QString &field) const
     return i < 0 ? LookupList() : lookupOf(productShapes().at(i), m_productRecords.value(i));
 }
 
-QStringList SaleXSDMasterLists::customerValues(const QString &column) const { return valuesOf(*m_clients, column); }
-QStringList SaleXSDMasterLists::productValues(const QString &column) const { return valuesOf(*m_products, column); }
-
-QStringList SaleXSDMasterLists::customerValuesAt(const QString &column, const QList<int> &rows) const
-{
-    return valuesAt(*m_clients, column, rows);
-}
-
-QStringList SaleXSDMasterLists::productValuesAt(const QString &column, const QList<int> &rows) const
-{
-    return valuesAt(*m_products, column, rows);
-}
-
 std::optional<NotePickTarget::Customer> SaleXSDMasterLists::customer(bool byName, const QString &value) const
 {
     // Through the drop-down's index while it holds every customer read.
     const int drop = byName ? 1 : 0;
-    const int row = drop < m_customerDrops.size() && m_customerDrops.at(drop).sourceRows() == m_clients->recordCount()
-                        ? m_customerDrops.at(drop).sourceRowOf(value)
-                        : m_clients->findRow(byName ? QStringLiteral("Name") : QStringLiteral("Code"), {value});
+    const int row = drop < int(m_customerDrops.size()) && m_customerDrops[drop].sourceRows() == m_clients->recordCount()
+                        ? m_customerDrops[drop].sourceRowOf(value)
+                        : m_clients->findText(
+                            m_clients->fieldIndex(byName ? QStringLiteral("Name") : QStringLiteral("Code")), value);
     if (row < 0)
         return std::nullopt;
     return NotePickTarget::customerOf([this, row](const QString &f) { return m_clients->valueAt(row, f); });
@@ -302,16 +301,12 @@ std::optional<NotePickTarget::Product> SaleXSDMasterLists::product(const QString
                      : column == QLatin1String("name") ? 1
                      : column == QLatin1String("spec") ? 2
                                                        : -1;
-    if (drop >= 0 && drop < m_productRecords.size())
-        m_productRecords.at(drop)->prepare();
     int r = -1;
-    if (!value.isEmpty() && drop >= 0 && drop < m_productDrops.size()
-        && m_productDrops.at(drop).sourceRows() == m_products->recordCount()) {
-        r = m_productDrops.at(drop).sourceRowOf(value);
+    if (!value.isEmpty() && drop >= 0 && drop < int(m_productDrops.size())
+        && m_productDrops[drop].sourceRows() == m_products->recordCount()) {
+        r = m_productDrops[drop].sourceRowOf(value);
     } else {
-        for (int row = 0; row < m_products->recordCount() && r < 0; ++row)
-            if (m_products->valueAt(row, column).toString() == value)
-                r = row;
+        r = m_products->findText(m_products->fieldIndex(column), value);
     }
     if (r < 0)
         return std::nullopt;
@@ -335,31 +330,26 @@ SaleXSDMasterLists::Saved SaleXSDMasterLists::takeSaved(const QString &clientCod
         saved.clientRows =
             followTable(*m_clients, QStringLiteral("Client"), kClientOffered, kClientColumns, {clientCode});
         saved.productRows =
-            followTable(*m_products, QStringLiteral("ItemCode"), QString(), QStringLiteral("*"), productCodes);
+            followTable(*m_products, QStringLiteral("ItemCode"), QString(), kProductColumns, productCodes);
     } catch (const DataSetError &e) {
         MessageService::error(m_owner, e.message());
     }
-    for (int i = 0; i < customerShapes().size() && i < m_customerDrops.size() && !saved.clientRows.isEmpty(); ++i) {
+    for (int i = 0; i < customerShapes().size() && i < int(m_customerDrops.size()) && !saved.clientRows.isEmpty();
+         ++i) {
         const Shape &s = customerShapes().at(i);
-        DropListRows &drop = m_customerDrops[i];
-        const DropListRows::TextsOf texts = textsOf(*m_clients, s);
+        const QList<int> fields = fieldsOf(*m_clients, s);
         QList<RecordChange> &changes = saved.customerChanges[QString::fromLatin1(s.field)];
         for (int row : std::as_const(saved.clientRows)) {
-            const DropListRows::Change c = drop.put(row, texts(row));
+            const DropListRows::Change c = m_customerDrops[i].put(row);
             const bool hasRecord = c.kind == DropListRows::Change::Replaced || c.kind == DropListRows::Change::Inserted;
-            changes << RecordChange{c, hasRecord ? drop.rows().at(c.index) : QStringList()};
+            changes << RecordChange{c, hasRecord ? textsOf(*m_clients, fields, row) : QStringList()};
         }
     }
-    for (int i = 0; i < productShapes().size() && i < m_productDrops.size() && !saved.productRows.isEmpty(); ++i) {
-        // One not made yet is made later from the products as they are then.
-        if (!m_productBuilt.value(i))
-            continue;
-        const Shape &s = productShapes().at(i);
-        DropListRows &drop = m_productDrops[i];
+    for (int i = 0; i < productShapes().size() && i < int(m_productDrops.size()) && !saved.productRows.isEmpty(); ++i) {
         // The cell editors show these records: they change in place, one by one.
-        const DropListRows::TextsOf texts = textsOf(*m_products, s);
+        const QList<int> fields = fieldsOf(*m_products, productShapes().at(i));
         for (int row : std::as_const(saved.productRows))
-            follow(m_productRecords.value(i), drop, drop.put(row, texts(row)));
+            follow(m_productRecords.value(i), m_productDrops[i].put(row), textsOf(*m_products, fields, row));
     }
     return saved;
 }

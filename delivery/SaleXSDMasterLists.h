@@ -6,13 +6,14 @@
 #include <QHash>
 #include <QObject>
 #include <optional>
+#include <vector>
 
-class DataSet;
+class RowStore;
 class QWidget;
 
 // The customers and products the note window offers: read once when the window opens and held in
-// memory (Qry_Dropclient, Qry_DropProduct), with the records of the multi-column drop-downs built from
-// them (a product drop-down's when it is first needed). The header's customer boxes, the line grid's product cells and
+// compact row stores (Qry_Dropclient, Qry_DropProduct); the multi-column drop-downs read the rows they
+// show from there. The header's customer boxes, the line grid's product cells and
 // the quick-search boxes all show these; a save changes only the records of the customer and products it wrote.
 class SaleXSDMasterLists : public QObject
 {
@@ -32,9 +33,9 @@ public:
     LookupList customerLookup(const QString &field) const;
     LookupList productLookup(const QString &field) const;
 
-    // One value for every customer / product held (the quick-search boxes list them all).
-    QStringList customerValues(const QString &column) const;
-    QStringList productValues(const QString &column) const;
+    // Every customer / product held (the quick-search boxes list a field of them all).
+    const RowStore *customers() const { return m_clients; }
+    const RowStore *products() const { return m_products; }
 
     // The first customer whose code (or name) is `value`, exact and case-sensitive.
     std::optional<NotePickTarget::Customer> customer(bool byName, const QString &value) const;
@@ -57,20 +58,15 @@ public:
     // shared); the customer boxes take `customerChanges` so that they keep the text they show.
     Saved takeSaved(const QString &clientCode, const QStringList &productCodes);
 
-    // The values of `column` of the rows `rows` of the customers / products.
-    QStringList customerValuesAt(const QString &column, const QList<int> &rows) const;
-    QStringList productValuesAt(const QString &column, const QList<int> &rows) const;
-
 private:
     void build();
-    void buildProducts(int shape);
 
     QWidget *m_owner;
-    DataSet *m_clients = nullptr;
-    DataSet *m_products = nullptr;
-    QList<DropListRows> m_customerDrops; // in the shapes' order
-    QList<DropListRows> m_productDrops;
-    QList<bool> m_productBuilt; // by shape: made (a drop-down is made when first needed)
+    RowStore *m_clients = nullptr;
+    RowStore *m_products = nullptr;
+    // In the shapes' order; the records read through them, so they stay where they are.
+    std::vector<DropListRows> m_customerDrops;
+    std::vector<DropListRows> m_productDrops;
     QList<LookupRows *> m_customerRecords;
     QList<LookupRows *> m_productRecords;
 };

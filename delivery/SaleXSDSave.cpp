@@ -211,7 +211,7 @@ bool TFSaleXSD::act_okExecute()
         productCodes << line.value(QStringLiteral("itemcode")).toString();
     const SaleXSDMasterLists::Saved saved = m_masters->takeSaved(r.clientCode, productCodes);
     m_header->followCustomers(saved);
-    m_listPanel->followSearchLists(*m_masters, saved.clientRows, saved.productRows);
+    m_listPanel->followSearchLists(saved.clientRows, saved.productRows);
     m_listPanel->showSavedNote(r.code, note.isNew);
     m_modes->refresh();
     const int after = m_settings.text(SettingsRow::kAfterSave).trimmed().toInt();

@@ -77,29 +77,33 @@ QVariant valueAt(sqlite3_stmt *stmt, int i, ColumnTexts &texts)
 
 } // namespace
 
-bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant> &&)> &row, QSqlError *error)
+namespace {
+// The statement of an executed forward-only SQLite query standing on its first row, nullptr when the
+// query cannot be read from its statement.
+sqlite3_stmt *statementOf(QSqlQuery &query, int columns)
 {
     const QSqlResult *result = query.result();
     if (!result || !query.isForwardOnly() || !query.driver() || query.driver()->dbmsType() != QSqlDriver::SQLite)
-        return false;
+        return nullptr;
     const QSql::NumericalPrecisionPolicy policy = query.numericalPrecisionPolicy();
     if (policy != QSql::LowPrecisionDouble && policy != QSql::HighPrecision)
-        return false;
+        return nullptr;
     const QVariant handle = result->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return false;
+        return nullptr;
     sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(handle.data());
     // The driver steps to the first row when it executes; only then are the rows read here.
     if (!stmt || sqlite3_data_count(stmt) != columns || sqlite3_column_count(stmt) != columns)
-        return false;
-    std::vector<ColumnTexts> texts(static_cast<size_t>(columns));
+        return nullptr;
+    return stmt;
+}
+
+// Steps through the rest of the rows, `row` reading each, and leaves the statement reset.
+void stepRows(sqlite3_stmt *stmt, const std::function<void()> &row, QSqlError *error)
+{
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW) {
-        QList<QVariant> values;
-        values.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            values.append(valueAt(stmt, i, texts[size_t(i)]));
-        row(std::move(values));
+        row();
         rc = sqlite3_step(stmt);
     }
     if (rc != SQLITE_DONE && error) {
@@ -108,6 +112,64 @@ bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant
                            QSqlError::ConnectionError, QString::number(sqlite3_errcode(db)));
     }
     sqlite3_reset(stmt);
+}
+} // namespace
+
+bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant> &&)> &row, QSqlError *error)
+{
+    sqlite3_stmt *stmt = statementOf(query, columns);
+    if (!stmt)
+        return false;
+    std::vector<ColumnTexts> texts(static_cast<size_t>(columns));
+    stepRows(
+        stmt,
+        [&] {
+            QList<QVariant> values;
+            values.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                values.append(valueAt(stmt, i, texts[size_t(i)]));
+            row(std::move(values));
+        },
+        error);
+    return true;
+}
+
+bool readCells(QSqlQuery &query, int columns, const std::function<void(int column, const Cell &cell)> &cell,
+               QSqlError *error)
+{
+    sqlite3_stmt *stmt = statementOf(query, columns);
+    if (!stmt)
+        return false;
+    stepRows(
+        stmt,
+        [&] {
+            for (int i = 0; i < columns; ++i) {
+                Cell c;
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    c.kind = Cell::Kind::Whole;
+                    c.whole = sqlite3_column_int64(stmt, i);
+                    break;
+                case SQLITE_FLOAT:
+                    c.kind = Cell::Kind::Real;
+                    c.real = sqlite3_column_double(stmt, i);
+                    break;
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_BLOB:
+                    c.kind = Cell::Kind::Blob;
+                    c.data = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+                    c.size = sqlite3_column_bytes(stmt, i);
+                    break;
+                default:
+                    c.kind = Cell::Kind::Text;
+                    c.data = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                    c.size = sqlite3_column_bytes(stmt, i);
+                }
+                cell(i, c);
+            }
+        },
+        error);
     return true;
 }
 

@@ -16,4 +16,20 @@ namespace DataSetRowReader {
 // QSqlQuery::next() then, which gives the same values. An error while stepping sets `error`.
 bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant> &&)> &row, QSqlError *error);
 
+// One cell as SQLite holds it, valid during the call it is handed to: a whole number, a real number, text
+// (UTF-8, `size` bytes; empty text apart from NULL), a blob or NULL.
+struct Cell
+{
+    enum class Kind { Null, Whole, Real, Text, Blob } kind = Kind::Null;
+    qint64 whole = 0;
+    double real = 0;
+    const char *data = nullptr;
+    int size = 0;
+};
+
+// The same rows cell by cell, without a value made for each: `cell` is called with each cell's column and
+// contents, row after row. False, as read() is, when the query cannot be read this way.
+bool readCells(QSqlQuery &query, int columns, const std::function<void(int column, const Cell &cell)> &cell,
+               QSqlError *error);
+
 } // namespace DataSetRowReader

@@ -29,8 +29,8 @@ QString readOnlyUri(const QString &file)
            + QStringLiteral("?mode=ro");
 }
 
-void readOne(const QString &file, const Read &read, const std::function<bool(const QSqlDatabase &)> &prepare,
-             Outcome &out)
+// Runs `work` on a read-only connection of its own to `file`, made and removed on the calling thread.
+void withConnection(const QString &file, const std::function<void(const QSqlDatabase &)> &work, QString &error)
 {
     // Qt keeps connections by name for all threads: each read has a name of its own.
     const QString name = QStringLiteral("parallel_read_") + QUuid::createUuid().toString(QUuid::Id128);
@@ -39,11 +39,25 @@ void readOne(const QString &file, const Read &read, const std::function<bool(con
         db.setDatabaseName(readOnlyUri(file));
         // The same wait for another workstation's lock as the program's own connections.
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            out.error = Database::describeError(db.lastError());
-        } else if (prepare && !prepare(db)) {
-            out.error = QStringLiteral("数据库连接无法准备：%1").arg(file);
-        } else {
+        if (!db.open())
+            error = Database::describeError(db.lastError());
+        else
+            work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void readOne(const QString &file, const Read &read, const std::function<bool(const QSqlDatabase &)> &prepare,
+             Outcome &out)
+{
+    withConnection(
+        file,
+        [&](const QSqlDatabase &db) {
+            if (prepare && !prepare(db)) {
+                out.error = QStringLiteral("数据库连接无法准备：%1").arg(file);
+                return;
+            }
             QSqlQuery q(db);
             q.setForwardOnly(true);
             if (Database::execute(q, read.sql, read.binds, &out.error) && q.next()) {
@@ -52,10 +66,8 @@ void readOne(const QString &file, const Read &read, const std::function<bool(con
             } else if (out.error.isEmpty() && q.lastError().isValid()) {
                 out.error = Database::describeError(q.lastError());
             }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+        },
+        out.error);
 }
 } // namespace
 
@@ -79,6 +91,16 @@ std::optional<QList<QVariantList>> firstRows(const QString &file, const QList<Re
         rows << o.row;
     }
     return rows;
+}
+
+std::jthread alongside(const QString &file, std::function<void(const QSqlDatabase &)> work, QString *error)
+{
+    return std::jthread([file, work = std::move(work), error] {
+        QString failed;
+        withConnection(file, work, failed);
+        if (error)
+            *error = failed;
+    });
 }
 
 int parts() { return std::clamp(QThread::idealThreadCount(), 1, 4); }

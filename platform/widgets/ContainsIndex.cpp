@@ -1,6 +1,7 @@
 #include "platform/widgets/ContainsIndex.h"
 
 #include <QStringMatcher>
+#include <algorithm>
 
 namespace {
 // Ends each text in the block, so that a part without it never matches across two texts.
@@ -13,26 +14,44 @@ void ContainsIndex::clear()
     m_starts.clear();
 }
 
-void ContainsIndex::add(const QString &text)
+void ContainsIndex::add(QStringView text)
 {
     m_starts << m_folded.size();
-    m_folded += text.toCaseFolded();
+    // A code of plain letters and digits folds to its lower case where it is copied: a hundred thousand
+    // codes are indexed in a few milliseconds, without a folded copy of each made first.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (plain) {
+        const qsizetype at = m_folded.size();
+        m_folded.resize(at + text.size());
+        QChar *out = m_folded.data() + at;
+        for (const QChar c : text)
+            *out++ = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+    } else {
+        m_folded += text.toString().toCaseFolded();
+    }
     m_folded += kEnd;
+}
+
+QStringView ContainsIndex::foldedAt(int i) const
+{
+    const qsizetype end = i + 1 < count() ? m_starts.at(i + 1) : m_folded.size();
+    return QStringView(m_folded).sliced(m_starts.at(i), end - m_starts.at(i) - 1);
+}
+
+bool ContainsIndex::holds(int i, QStringView text) const
+{
+    return i >= 0 && i < count() && foldedAt(i) == text.toString().toCaseFolded();
 }
 
 QList<int> ContainsIndex::matching(const QString &part) const
 {
     QList<int> out;
     const int texts = count();
-    auto textAt = [this, texts](int i) {
-        const qsizetype end = i + 1 < texts ? m_starts.at(i + 1) : m_folded.size();
-        return QStringView(m_folded).sliced(m_starts.at(i), end - m_starts.at(i) - 1);
-    };
     const QString folded = part.toCaseFolded();
     if (folded.isEmpty() || folded.contains(kEnd)) {
         // Every text; or a part that holds the end mark itself, looked for text by text.
         for (int i = 0; i < texts; ++i)
-            if (folded.isEmpty() || textAt(i).contains(folded))
+            if (folded.isEmpty() || foldedAt(i).contains(folded))
                 out << i;
         return out;
     }

@@ -11,12 +11,16 @@ class ContainsIndex
 public:
     void clear();
     // Text number `count()` is `text`.
-    void add(const QString &text);
+    void add(QStringView text);
+    // Whether text number `i` is `text` ignoring case.
+    bool holds(int i, QStringView text) const;
     int count() const { return int(m_starts.size()); }
     // The numbers of the texts that contain `part` ignoring case, in order; all of them for an empty part.
     QList<int> matching(const QString &part) const;
 
 private:
+    QStringView foldedAt(int i) const;
+
     QString m_folded;          // every text folded, each followed by an end mark
     QList<qsizetype> m_starts; // where each text starts in m_folded
 };

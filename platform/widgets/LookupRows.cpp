@@ -9,16 +9,33 @@ int LookupRows::rowCount(const QModelIndex &parent) const
     // A box made a drop-down over these records has had them made already; anyone else asking first
     // has them made now.
     prepare();
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int LookupRows::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_titles.size()); }
 
+QStringView LookupRows::text(int record, int column) const
+{
+    if (record < 0 || record >= m_count)
+        return {};
+    if (m_textOf)
+        return m_textOf(record, column);
+    const QStringList &row = m_rows.at(record);
+    return column >= 0 && column < row.size() ? QStringView(row.at(column)) : QStringView();
+}
+
+FirstTextIndex::TextOf LookupRows::firstTexts() const
+{
+    return [this](int record) { return text(record, 0); };
+}
+
 QVariant LookupRows::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= m_count || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return m_rows.at(index.row()).value(index.column());
+    if (!m_textOf)
+        return m_rows.at(index.row()).value(index.column());
+    return text(index.row(), index.column()).toString();
 }
 
 QVariant LookupRows::headerData(int section, Qt::Orientation orientation, int role) const
@@ -60,13 +77,10 @@ int LookupRows::find(const QString &text) const
 {
     prepare();
     if (!m_indexed) {
-        m_first.clear();
-        m_first.reserve(m_rows.size());
-        for (int r = 0; r < m_rows.size(); ++r)
-            m_first.add(m_rows.at(r).value(0), r);
+        m_first.build(m_count, firstTexts());
         m_indexed = true;
     }
-    return m_first.find(text);
+    return m_first.find(text, firstTexts());
 }
 
 QList<int> LookupRows::containing(const QString &part) const
@@ -74,14 +88,14 @@ QList<int> LookupRows::containing(const QString &part) const
     prepare();
     if (part.isEmpty()) {
         // Every record: no index needed (a box made a drop-down asks this before anything is typed).
-        QList<int> all(m_rows.size());
+        QList<int> all(m_count);
         std::iota(all.begin(), all.end(), 0);
         return all;
     }
     if (!m_containsBuilt) {
         m_contains.clear();
-        for (const QStringList &row : m_rows)
-            m_contains.add(row.value(0));
+        for (int r = 0; r < m_count; ++r)
+            m_contains.add(text(r, 0));
         m_containsBuilt = true;
     }
     return m_contains.matching(part);
@@ -92,6 +106,20 @@ void LookupRows::setRows(const QList<QStringList> &rows)
     m_fill = nullptr;
     beginResetModel();
     m_rows = rows;
+    m_textOf = nullptr;
+    m_count = int(m_rows.size());
+    m_indexed = false;
+    m_containsBuilt = false;
+    endResetModel();
+}
+
+void LookupRows::readFrom(int count, TextOf textOf)
+{
+    m_fill = nullptr;
+    beginResetModel();
+    m_rows.clear();
+    m_textOf = std::move(textOf);
+    m_count = count;
     m_indexed = false;
     m_containsBuilt = false;
     endResetModel();
@@ -99,25 +127,36 @@ void LookupRows::setRows(const QList<QStringList> &rows)
 
 void LookupRows::setRow(int index, const QStringList &row)
 {
-    if (index < 0 || index >= m_rows.size() || m_rows.at(index) == row)
+    if (index < 0 || index >= m_count)
         return;
-    if (m_rows.at(index).value(0) != row.value(0))
-        m_indexed = m_containsBuilt = false;
-    m_rows[index] = row;
+    if (!m_textOf) {
+        if (m_rows.at(index) == row)
+            return;
+        const bool sameFirst = m_rows.at(index).value(0) == row.value(0);
+        m_rows[index] = row;
+        if (!sameFirst && m_indexed)
+            m_first.update(index, firstTexts());
+    } else if (m_indexed) {
+        m_first.update(index, firstTexts());
+    }
+    if (m_containsBuilt && !m_contains.holds(index, row.value(0)))
+        m_containsBuilt = false;
     emit dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
 }
 
 void LookupRows::insertRecord(int index, const QStringList &row)
 {
-    if (index < 0 || index > m_rows.size())
+    if (index < 0 || index > m_count)
         return;
     beginInsertRows({}, index, index);
-    m_rows.insert(index, row);
-    if (index != m_rows.size() - 1) {
+    if (!m_textOf)
+        m_rows.insert(index, row);
+    ++m_count;
+    if (index != m_count - 1) {
         m_indexed = m_containsBuilt = false;
     } else {
         if (m_indexed)
-            m_first.add(row.value(0), index);
+            m_first.add(index, firstTexts());
         if (m_containsBuilt)
             m_contains.add(row.value(0));
     }
@@ -126,10 +165,12 @@ void LookupRows::insertRecord(int index, const QStringList &row)
 
 void LookupRows::removeRecord(int index)
 {
-    if (index < 0 || index >= m_rows.size())
+    if (index < 0 || index >= m_count)
         return;
     beginRemoveRows({}, index, index);
-    m_rows.removeAt(index);
+    if (!m_textOf)
+        m_rows.removeAt(index);
+    --m_count;
     m_indexed = m_containsBuilt = false;
     endRemoveRows();
 }

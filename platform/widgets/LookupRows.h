@@ -11,9 +11,13 @@
 // cell editors may show one of them at once: each takes it as its model, so opening an editor builds
 // nothing, and a record changed here is changed in every box that shows it.
 //
+// The records are held here (setRows), or read where they are kept when they are shown (readFrom): a list
+// of a hundred thousand customers then costs no copy of its texts.
+//
 // The exact, case-sensitive look-up of a first-column text (what a bound box does through findText every
 // time its value changes) goes through an index instead of reading every record. Records added at the
-// end join the index; any other change has it built again at the next look-up.
+// end or changed in place keep their place in the index; a record inserted before others or removed has
+// it built again at the next look-up.
 class LookupRows : public QAbstractTableModel
 {
     Q_OBJECT
@@ -28,7 +32,8 @@ public:
     QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
-    const QList<QStringList> &rows() const { return m_rows; }
+    // The text of column `column` of record `record`, valid until the records change.
+    using TextOf = std::function<QStringView(int record, int column)>;
     // Records made only when first needed (a box shows them, a text is looked for): `fill` sets them then.
     // Until then the records are empty.
     void fillWhenNeeded(std::function<void()> fill);
@@ -36,8 +41,11 @@ public:
     void prepare() const;
     // All records at once (a reset of every view).
     void setRows(const QList<QStringList> &rows);
+    // `count` records read through `textOf` when shown (a reset of every view).
+    void readFrom(int count, TextOf textOf);
     // One record: replaced, inserted before record `index` (the record count adds it at the end) or
-    // removed. An index out of range changes nothing.
+    // removed. An index out of range changes nothing. Over records read through `textOf`, the change
+    // is already there: `row` gives its texts for the indexes and the record is shown again.
     void setRow(int index, const QStringList &row);
     void insertRecord(int index, const QStringList &row);
     void removeRecord(int index);
@@ -46,11 +54,16 @@ public:
     // The records whose first text contains `part` ignoring case, in order (what typing into a box
     // offers), found through an index built at the first call after a change of a first text.
     QList<int> containing(const QString &part) const;
-    QString firstText(int record) const { return m_rows.value(record).value(0); }
+    QString firstText(int record) const { return text(record, 0).toString(); }
 
 private:
+    QStringView text(int record, int column) const;
+    FirstTextIndex::TextOf firstTexts() const;
+
     QStringList m_titles;
-    QList<QStringList> m_rows;
+    QList<QStringList> m_rows; // when held here
+    TextOf m_textOf;           // when read where they are kept
+    int m_count = 0;
     mutable FirstTextIndex m_first;
     mutable bool m_indexed = false;
     mutable ContainsIndex m_contains;

@@ -14,13 +14,31 @@ QList<QStringList> parse(const QString &rows)
     return out;
 }
 
-QString shown(const DropListRows &d)
+// The records offered, as their rows' texts.
+QString shown(const DropListRows &d, const QList<QStringList> &rows)
 {
     QStringList out;
-    for (const QStringList &r : d.rows())
-        out << r.join(QLatin1Char('|'));
+    for (int i = 0; i < d.records(); ++i)
+        out << rows.at(d.sourceRow(i)).join(QLatin1Char('|'));
     return out.join(QLatin1Char(','));
 }
+
+// Source rows a drop-down reads; a row put is changed or added here first, as a save reads it again.
+struct Source
+{
+    QList<QStringList> rows;
+    DropListRows::FirstOf firstOf() const
+    {
+        return [this](int r) { return QStringView(rows.at(r).at(0)); };
+    }
+    DropListRows::Change put(DropListRows &d, int row, const QString &texts)
+    {
+        while (rows.size() <= row)
+            rows << QStringList{QString()};
+        rows[row] = texts.split(QLatin1Char('|'));
+        return d.put(row);
+    }
+};
 } // namespace
 
 class TestSaleXSDDropLists : public QObject
@@ -46,7 +64,8 @@ void TestSaleXSDDropLists::put_data()
     const QString source = QStringLiteral("a|1,|2,c|3,d|4");
     using C = DropListRows::Change;
     QTest::newRow("renamed") << source << 2 << "cc|3" << int(C::Replaced) << 1 << "a|1,cc|3,d|4";
-    QTest::newRow("same texts: nothing") << source << 2 << "c|3" << int(C::None) << -1 << "a|1,c|3,d|4";
+    // The rows are read again before they are put: a row that kept its texts is shown again all the same.
+    QTest::newRow("same texts") << source << 2 << "c|3" << int(C::Replaced) << 1 << "a|1,c|3,d|4";
     QTest::newRow("emptied: removed") << source << 2 << "|3" << int(C::Removed) << 1 << "a|1,d|4";
     QTest::newRow("filled: offered in its place") << source << 1 << "b|2" << int(C::Inserted) << 1 << "a|1,b|2,c|3,d|4";
     QTest::newRow("filled, first row") << QStringLiteral("|1,b|2") << 0 << "a|1" << int(C::Inserted) << 0 << "a|1,b|2";
@@ -64,53 +83,51 @@ void TestSaleXSDDropLists::put()
     QFETCH(int, index);
     QFETCH(QString, records);
 
-    const QList<QStringList> rows = parse(source);
+    Source s{parse(source)};
     DropListRows d;
-    d.reset(int(rows.size()), [&](int r) { return rows.at(r); });
-    const DropListRows::Change c = d.put(row, texts.split(QLatin1Char('|')));
+    d.reset(int(s.rows.size()), s.firstOf());
+    const DropListRows::Change c = s.put(d, row, texts);
     QCOMPARE(int(c.kind), kind);
     QCOMPARE(c.index, index);
-    QCOMPARE(shown(d), records);
+    QCOMPARE(shown(d, s.rows), records);
 }
 
 void TestSaleXSDDropLists::laterRowsFollowTheirRecords()
 {
-    const QList<QStringList> rows = parse(QStringLiteral("a|1,b|2,|3,d|4"));
+    Source s{parse(QStringLiteral("a|1,b|2,|3,d|4"))};
     DropListRows d;
-    d.reset(int(rows.size()), [&](int r) { return rows.at(r); });
-    auto texts = [](const char *t) { return QString::fromUtf8(t).split(QLatin1Char('|')); };
-    QCOMPARE(d.put(0, texts("|1")).kind, DropListRows::Change::Removed);
+    d.reset(int(s.rows.size()), s.firstOf());
+    QCOMPARE(s.put(d, 0, "|1").kind, DropListRows::Change::Removed);
     QCOMPARE(d.indexOf(3), 1);
-    QCOMPARE(d.put(2, texts("c|3")).index, 1);
+    QCOMPARE(s.put(d, 2, "c|3").index, 1);
     QCOMPARE(d.indexOf(3), 2);
-    QCOMPARE(d.put(3, texts("dd|4")).index, 2);
-    QCOMPARE(d.put(5, texts("f|6")).index, 3); // row 4 was never read
+    QCOMPARE(s.put(d, 3, "dd|4").index, 2);
+    QCOMPARE(s.put(d, 5, "f|6").index, 3); // row 4 was never read
     QCOMPARE(d.indexOf(4), -1);
     QCOMPARE(d.sourceRows(), 6);
-    QCOMPARE(shown(d), QStringLiteral("b|2,c|3,dd|4,f|6"));
+    QCOMPARE(shown(d, s.rows), QStringLiteral("b|2,c|3,dd|4,f|6"));
 }
 
 // What typing a code or name finds: the first source row with exactly that text (case counts), also
 // after rows were emptied, filled, renamed or added.
 void TestSaleXSDDropLists::typedTextFindsFirstRow()
 {
-    const QList<QStringList> rows = parse(QStringLiteral("a|1,same|2,|3,same|4,A|5"));
+    Source s{parse(QStringLiteral("a|1,same|2,|3,same|4,A|5"))};
     DropListRows d;
-    d.reset(int(rows.size()), [&](int r) { return rows.at(r); });
-    auto texts = [](const char *t) { return QString::fromUtf8(t).split(QLatin1Char('|')); };
+    d.reset(int(s.rows.size()), s.firstOf());
     QCOMPARE(d.sourceRowOf(QStringLiteral("same")), 1);
     QCOMPARE(d.sourceRowOf(QStringLiteral("A")), 4);
     QCOMPARE(d.sourceRowOf(QStringLiteral("a")), 0);
     QCOMPARE(d.sourceRowOf(QStringLiteral("SAME")), -1);
     QCOMPARE(d.sourceRowOf(QString()), -1);
-    d.put(1, texts("|2")); // the first "same" no longer offered
+    s.put(d, 1, "|2"); // the first "same" no longer offered
     QCOMPARE(d.sourceRowOf(QStringLiteral("same")), 3);
-    d.put(2, texts("same|3")); // offered again before it
+    s.put(d, 2, "same|3"); // offered again before it
     QCOMPARE(d.sourceRowOf(QStringLiteral("same")), 2);
-    d.put(0, texts("b|1")); // renamed
+    s.put(d, 0, "b|1"); // renamed
     QCOMPARE(d.sourceRowOf(QStringLiteral("a")), -1);
     QCOMPARE(d.sourceRowOf(QStringLiteral("b")), 0);
-    d.put(5, texts("new|6")); // added at the end
+    s.put(d, 5, "new|6"); // added at the end
     QCOMPARE(d.sourceRowOf(QStringLiteral("new")), 5);
     QCOMPARE(d.sourceRowOf(QStringLiteral("A")), 4);
 }
