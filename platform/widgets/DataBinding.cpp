@@ -1,5 +1,6 @@
 #include "platform/widgets/DataBinding.h"
 #include "platform/db/DataSet.h"
+#include "platform/widgets/LookupMatches.h"
 #include "platform/widgets/WidthLimit.h"
 
 #include <QAbstractButton>
@@ -196,6 +197,7 @@ void ComboBoxBinding::showValue(const QVariant &v)
         return;
     }
     const QString t = v.isNull() ? QString() : DataSetField::formatDefault(v);
+    const LookupCompleter::Quietly quietly(m_combo);
     if (m_combo->isEditable()) {
         const int i = m_combo->findText(t);
         m_combo->setCurrentIndex(i);

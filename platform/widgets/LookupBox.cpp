@@ -51,6 +51,7 @@ template <typename Change> void changeRows(QComboBox *box, Change change)
     model->prepare();
     const QString text = box->currentText();
     const QSignalBlocker block(box);
+    const LookupCompleter::Quietly quietly(box);
     change(model);
     if (box->currentText() != text) {
         box->setCurrentIndex(-1);
@@ -84,7 +85,7 @@ void apply(QComboBox *box, const LookupList &list)
     box->setView(view);
     applyWidths(view, widths);
 
-    QCompleter *completer = new LookupCompleter(model, box);
+    auto *completer = new LookupCompleter(model, box);
     completer->setCompletionColumn(0);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
@@ -97,6 +98,8 @@ void apply(QComboBox *box, const LookupList &list)
     completer->setPopup(popup);
     applyWidths(popup, widths);
     box->setCompleter(completer);
+    completer->watchFocus(box);
+    completer->watchFocus(box->lineEdit());
     if (list.dropsDownWhileTyping && box->lineEdit()) {
         // Text that reaches the box before it has the focus (the first character typed into a grid cell,
         // an input method's commit) drops the matches down as well.
@@ -148,6 +151,8 @@ QModelIndex matchForEnter(const QComboBox *box)
     QCompleter *completer = box ? box->completer() : nullptr;
     if (!completer)
         return {};
+    if (auto *lookup = qobject_cast<LookupCompleter *>(completer))
+        lookup->matches()->catchUp(); // before the completer's own list is read
     QAbstractItemModel *matches = completer->completionModel();
     const QString typed = box->lineEdit() ? box->lineEdit()->text() : box->currentText();
     const int column = completer->completionColumn();

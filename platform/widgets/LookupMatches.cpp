@@ -2,6 +2,10 @@
 
 #include "platform/widgets/LookupRows.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <algorithm>
 
 namespace {
@@ -25,7 +29,7 @@ LookupMatches::LookupMatches(LookupRows *records, QObject *parent) : QAbstractPr
 
 void LookupMatches::setText(const QString &text)
 {
-    if (text == m_text)
+    if (text == m_text && !m_stale)
         return;
     m_text = text;
     refresh();
@@ -33,14 +37,32 @@ void LookupMatches::setText(const QString &text)
 
 void LookupMatches::refresh()
 {
+    if (m_deferred) {
+        if (!m_stale) {
+            beginResetModel();
+            m_records.clear();
+            m_shown = 0;
+            m_stale = true;
+            endResetModel();
+        }
+        return;
+    }
+    m_stale = false;
     beginResetModel();
     m_records = m_source ? m_source->containing(m_text) : QList<int>();
     m_shown = int(std::min<qsizetype>(kBatch, m_records.size()));
     endResetModel();
 }
 
+void LookupMatches::catchUp()
+{
+    if (m_stale && !m_deferred)
+        refresh();
+}
+
 int LookupMatches::showExact(const QString &text)
 {
+    catchUp();
     for (int i = 0; i < m_records.size(); ++i) {
         if (m_source->firstText(m_records.at(i)).compare(text, Qt::CaseInsensitive) == 0) {
             showUpTo(i + 1);
@@ -124,4 +146,38 @@ QStringList LookupCompleter::splitPath(const QString &path) const
 {
     m_matches->setText(path);
     return {path};
+}
+
+bool LookupCompleter::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the box handles its focus: keys typed then see the matches of what it shows.
+    if (event->type() == QEvent::FocusIn && watched != popup())
+        m_matches->catchUp();
+    return QCompleter::eventFilter(watched, event);
+}
+
+void LookupCompleter::watchFocus(QWidget *widget)
+{
+    if (widget)
+        widget->installEventFilter(this);
+}
+
+LookupCompleter::Quietly::Quietly(QWidget *box)
+{
+    auto *combo = qobject_cast<QComboBox *>(box);
+    auto *completer = combo ? qobject_cast<LookupCompleter *>(combo->completer()) : nullptr;
+    if (!completer || completer->m_matches->deferred())
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focused = focus && (focus == combo || combo->isAncestorOf(focus));
+    if (focused || (completer->popup() && completer->popup()->isVisible()))
+        return;
+    m_matches = completer->m_matches;
+    m_matches->setDeferred(true);
+}
+
+LookupCompleter::Quietly::~Quietly()
+{
+    if (m_matches)
+        m_matches->setDeferred(false);
 }

@@ -22,6 +22,11 @@ public:
     int matchCount() const { return int(m_records.size()); }
     // The first match whose first text is `text` ignoring case, shown from now on; -1 when none.
     int showExact(const QString &text);
+    // While deferred, a new text or a change of the records only empties the matches; catchUp() finds
+    // them when they are looked at again.
+    void setDeferred(bool deferred) { m_deferred = deferred; }
+    bool deferred() const { return m_deferred; }
+    void catchUp();
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -42,6 +47,8 @@ private:
     QList<int> m_records; // the matching records, in order
     int m_shown = 0;
     bool m_fetching = false;
+    bool m_deferred = false;
+    bool m_stale = false;
 };
 
 // A completer over LookupMatches: each prefix it is given narrows the matches first, so that its own
@@ -53,8 +60,28 @@ public:
     explicit LookupCompleter(LookupRows *records, QObject *parent = nullptr);
     LookupMatches *matches() const { return m_matches; }
 
+    // Shows a value in a box without looking for its matches: a value put into the box by the program
+    // (another record made current, a record renamed) is seen in the box, its list of matches only when
+    // the box takes the focus or Enter looks for a match. A box with the focus or its matches dropped
+    // down finds them at once, as before.
+    class Quietly
+    {
+    public:
+        explicit Quietly(QWidget *box);
+        ~Quietly();
+        Quietly(const Quietly &) = delete;
+        Quietly &operator=(const Quietly &) = delete;
+
+    private:
+        QPointer<LookupMatches> m_matches;
+    };
+
+    // The box (and its line editor) catch up with deferred matches as they take the focus.
+    void watchFocus(QWidget *widget);
+
 protected:
     QStringList splitPath(const QString &path) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     LookupMatches *m_matches;
