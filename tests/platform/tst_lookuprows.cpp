@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <optional>
 
@@ -243,6 +244,53 @@ private slots:
         QCOMPARE(LookupBox::matchForEnter(&box).data().toString(), QStringLiteral("CP000014"));
         QCOMPARE(LookupBox::matchForEnter(&box).siblingAtColumn(1).data().toString(),
                  QStringLiteral("不锈钢六角螺栓第2号"));
+    }
+
+    // A value the program puts into a box while another widget has the focus, and a record renamed then,
+    // leave the box with the same matches as if they had been found at once: seen when the box takes the
+    // focus, and taken by Enter.
+    void valueShownWithoutTheFocusKeepsItsMatches()
+    {
+        LookupRows rows({"客户编号", "客户名称"});
+        rows.setRows({{"KH00012", "上海浦东新区张江高科技园区精密五金"},
+                      {"KH00120", "江苏省苏州市工业园区不锈钢制品厂"},
+                      {"KH00121", "浙江省宁波市北仑区紧固件贸易公司"},
+                      {"KH00300", "广东省东莞市长安镇模具配件商行"}});
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *other = new QLineEdit(&window);
+        auto *box = new QComboBox(&window);
+        box->setEditable(true);
+        layout->addWidget(other);
+        layout->addWidget(box);
+        LookupBox::apply(box, {{{"客户编号", 15}, {"客户名称", 30}}, &rows, true});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QVERIFY(other->hasFocus());
+
+        {
+            const LookupCompleter::Quietly quietly(box);
+            box->setCurrentIndex(1);
+        }
+        LookupBox::setRow(box, 2, {"KH00122", "浙江省宁波市北仑区紧固件贸易公司"});
+        QCOMPARE(box->currentText(), QStringLiteral("KH00120"));
+        QCOMPARE(LookupBox::matchForEnter(box).siblingAtColumn(1).data().toString(),
+                 QStringLiteral("江苏省苏州市工业园区不锈钢制品厂"));
+
+        {
+            const LookupCompleter::Quietly quietly(box);
+            box->setCurrentIndex(0);
+        }
+        box->lineEdit()->setFocus();
+        QVERIFY(box->lineEdit()->hasFocus());
+        QAbstractItemModel *shown = box->completer()->completionModel();
+        QCOMPARE(shown->rowCount(), 1);
+        QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("KH00012"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("KH0001"));
+        QCOMPARE(LookupBox::matchForEnter(box).data().toString(), QStringLiteral("KH00012"));
     }
 
     // Two boxes over one set show its records and their titles; a change shows in both, and each keeps
