@@ -28,13 +28,14 @@ inline bool answerAsProgram(int argc, char **argv)
     if (mode.startsWith("fork-")) {
         const pid_t child = ::fork();
         if (child == 0) {
-            QFile pidFile(QString::fromLocal8Bit(qgetenv("UPDATE_TEST_CHILD_PID")));
-            if (pidFile.open(QIODevice::WriteOnly))
-                pidFile.write(QByteArray::number(qint64(::getpid())));
-            pidFile.close();
             ::sleep(60);
             ::_exit(0);
         }
+        // The parent names the child before it answers: the child itself might be ended before it could.
+        QFile pidFile(QString::fromLocal8Bit(qgetenv("UPDATE_TEST_CHILD_PID")));
+        if (pidFile.open(QIODevice::WriteOnly))
+            pidFile.write(QByteArray::number(qint64(child)));
+        pidFile.close();
         if (mode == "fork-hang")
             ::sleep(60);
     }
