@@ -10,6 +10,7 @@
 // The shared large database is copied first (the extra customers and products go into the copy only).
 #include "benchmarks/LargeProgram.h"
 #include "benchmarks/LargeSalesDb.h"
+#include "benchmarks/MachineLoad.h"
 #include "benchmarks/RawSqlite.h"
 #include "delivery/NoteSave.h"
 #include "delivery/SaleXSD.h"
@@ -109,14 +110,6 @@ QWidget *focused(QWidget *window)
     return f ? f : window;
 }
 
-// The machine's load over the last minute, as `uptime` shows it.
-QString load()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 0)
-                                       : QStringLiteral("?");
-}
-
 // Bytes the program's heap has handed out and not taken back (small blocks and mapped ones).
 double heapInUse()
 {
@@ -173,7 +166,7 @@ int main(int argc, char **argv)
         return 1;
 
     // --- opening the window ---------------------------------------------------------------------------
-    const QString loadBefore = load();
+    const QString loadBefore = MachineLoad::text();
     const double heapBefore = heapInUse(), residentBefore = residentBytes();
     const auto opening = Timer::now();
     auto *window = new TFSaleXSD(nullptr);
@@ -391,7 +384,7 @@ int main(int argc, char **argv)
                 LargeSalesDb::kNotes, LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, kCustomers, kProducts, listed,
                 listedAfter, qPrintable(current));
     std::printf("  new %d-line note (F2 and F6 by keyboard, lines filled as finished cell edits)\n", kLines);
-    std::printf("  load (1 minute) before the opening %s, at the end %s\n", qPrintable(loadBefore), qPrintable(load()));
+    std::printf("  before the opening %s, at the end %s\n", qPrintable(loadBefore), qPrintable(MachineLoad::text()));
     std::printf("  F6 until the window has painted, median of %d %8.2f ms (what the clerk sees; target < 20)\n", kSaves,
                 painted);
     std::printf("  of it F6 to browse mode, median of %d       %8.2f ms (information)\n", kSaves, windowSave);
