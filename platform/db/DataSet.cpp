@@ -1,5 +1,4 @@
 #include "platform/db/DataSet.h"
-#include "platform/db/DataSetRowReader.h"
 
 #include "platform/db/DataSetWriter.h"
 #include "platform/db/Database.h"
@@ -189,37 +188,37 @@ void DataSet::readRows(const QString &sql)
     m_rows.clear();
     m_target.reset();
     buildFields(q.record());
-
-    const int n = m_dataFields;
-    QSqlError error;
-    const bool direct = DataSetRowReader::read(
-        q, n,
-        [this](QList<QVariant> &&values) {
-            auto r = std::make_unique<Row>();
-            r->id = m_nextId++;
-            r->values = std::move(values);
-            m_rows.push_back(std::move(r));
-        },
-        &error);
-    if (!direct) {
-        while (q.next()) {
-            auto r = std::make_unique<Row>();
-            r->id = m_nextId++;
-            r->values.reserve(n);
-            for (int i = 0; i < n; ++i)
-                r->values.append(q.value(i));
-            m_rows.push_back(std::move(r));
-        }
-        error = q.lastError();
-    }
-    if (error.isValid()) {
+    m_cells.reset(m_dataFields);
+    try {
+        m_rows = addStoredRows(q);
+    } catch (...) {
         // No half-read result: the data set is left empty.
         m_rows.clear();
+        m_cells.reset(m_dataFields);
         m_cur = -1;
         m_eof = m_bof = true;
-        throw DataSetError(Database::describeError(error));
+        throw;
     }
+    // The rows stay as long as the data set: what the reading grew and did not use is given back.
+    m_cells.squeeze();
     rebuildView();
+}
+
+std::vector<std::unique_ptr<DataSet::Row>> DataSet::addStoredRows(QSqlQuery &q)
+{
+    QSqlError error;
+    const int first = m_cells.appendRows(q, &error);
+    if (error.isValid())
+        throw DataSetError(Database::describeError(error));
+    std::vector<std::unique_ptr<Row>> rows;
+    rows.reserve(size_t(m_cells.rowCount() - first));
+    for (int i = first; i < m_cells.rowCount(); ++i) {
+        auto r = std::make_unique<Row>();
+        r->id = m_nextId++;
+        r->stored = i;
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 void DataSet::buildFields(const QSqlRecord &rec)
@@ -292,7 +291,7 @@ QList<int> DataSet::mergeRecords(const QString &sql, const QVariantList &params,
     std::vector<std::unique_ptr<Row>> read = readFreshRows(sql, params), fresh;
     QList<int> changed;
     for (auto &r : read) {
-        const int row = heldRow(r->values);
+        const int row = heldRow(heldValues(r.get()));
         if (row < 0 || row >= int(m_view.size())) {
             fresh.push_back(std::move(r));
             continue;
@@ -301,6 +300,7 @@ QList<int> DataSet::mergeRecords(const QString &sql, const QVariantList &params,
         if (held->status != Row::Unchanged)
             continue;
         held->values = std::move(r->values);
+        held->stored = r->stored;
         changed << row;
         EMIT_CONTROLS(rowChanged(row));
         if (row == m_cur)
@@ -323,18 +323,7 @@ std::vector<std::unique_ptr<DataSet::Row>> DataSet::readFreshRows(const QString 
     QSqlQuery q = runSelect(sql, params, {});
     if (q.record().count() != m_dataFields)
         throw DataSetError(QStringLiteral("追加的记录与数据集的字段不符。"));
-    std::vector<std::unique_ptr<Row>> fresh;
-    while (q.next()) {
-        auto r = std::make_unique<Row>();
-        r->id = m_nextId++;
-        r->values.reserve(m_dataFields);
-        for (int i = 0; i < m_dataFields; ++i)
-            r->values.append(q.value(i));
-        fresh.push_back(std::move(r));
-    }
-    if (q.lastError().isValid())
-        throw DataSetError(Database::describeError(q.lastError()));
-    return fresh;
+    return addStoredRows(q);
 }
 
 int DataSet::addReadRows(std::vector<std::unique_ptr<Row>> fresh)
@@ -394,7 +383,7 @@ bool DataSet::requery()
                 keyIdx << i;
         }
         for (int f : keyIdx)
-            keyVals << m_view[m_cur]->values.value(f);
+            keyVals << storedValue(m_view[m_cur], f);
     }
     readRows(m_sql);
     int pos = -1;
@@ -402,7 +391,7 @@ bool DataSet::requery()
         for (int i = 0; i < int(m_view.size()) && pos < 0; ++i) {
             bool same = true;
             for (int k = 0; k < keyIdx.size() && same; ++k)
-                same = sameValue(m_view[i]->values.value(keyIdx[k]), keyVals[k]);
+                same = sameValue(storedValue(m_view[i], keyIdx[k]), keyVals[k]);
             if (same)
                 pos = i;
         }
@@ -469,7 +458,30 @@ QVariant DataSet::storedValue(const Row *r, int field) const
 {
     if (r == m_editRow)
         return m_buffer.value(field);
+    if (r->stored >= 0)
+        return m_cells.value(r->stored, field);
     return r->values.value(field);
+}
+
+QList<QVariant> DataSet::heldValues(const Row *r) const
+{
+    return r->stored >= 0 ? m_cells.values(r->stored) : r->values;
+}
+
+QList<QVariant> &DataSet::ownValues(Row *r)
+{
+    if (r->stored >= 0) {
+        // Its cells stay unused: few rows of a list read once are changed.
+        r->values = m_cells.values(r->stored);
+        r->stored = -1;
+    }
+    return r->values;
+}
+
+void DataSet::setValues(Row *r, QList<QVariant> values)
+{
+    r->values = std::move(values);
+    r->stored = -1;
 }
 
 QVariant DataSet::rowValue(const Row *r, int field) const

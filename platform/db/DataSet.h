@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/CompactCells.h"
 #include "platform/db/DataSetField.h"
 
 #include <QHash>
@@ -342,6 +343,13 @@ private:
     void requireActive() const;
     QVariant rowValue(const Row *r, int field) const;
     QVariant storedValue(const Row *r, int field) const;
+    // The row's data values as held (not the edit buffer), a copy.
+    QList<QVariant> heldValues(const Row *r) const;
+    // The row's own value list, made from its compact cells the first time it is changed.
+    QList<QVariant> &ownValues(Row *r);
+    void setValues(Row *r, QList<QVariant> values);
+    // Rows for the cells the query reads after those held, each a row read from the database.
+    std::vector<std::unique_ptr<Row>> addStoredRows(QSqlQuery &q);
     void purgeRow(Row *r);
     int viewIndexOf(const Row *r, int hint = -1) const;
     void doAfterScroll();
@@ -369,6 +377,7 @@ private:
     QList<CalcDef> m_calcDefs;
 
     std::vector<std::unique_ptr<Row>> m_rows; // query order, then appended rows
+    CompactCells m_cells;                     // the values of the rows as read, until a row is changed
     std::vector<Row *> m_view;                // visible rows in display order
     quint64 m_nextId = 1;
     int m_cur = -1;

@@ -38,7 +38,7 @@ bool DataSet::edit()
     if (m_cur < 0)
         return false;
     m_editRow = m_view[m_cur];
-    m_buffer = m_editRow->values;
+    m_buffer = heldValues(m_editRow);
     m_modified = false;
     setState(State::Edit);
     return true;
@@ -96,23 +96,24 @@ bool DataSet::post()
         return true;
     Row *r = m_editRow;
     QList<QVariant> values = m_buffer;
+    const QList<QVariant> before = heldValues(r);
     if (!m_cached) {
         const auto &t = target();
         const auto stored = m_state == State::Insert ? DataSetWriter::insertRow(m_db, t, values)
-                                                     : DataSetWriter::updateRow(m_db, t, r->values, values);
+                                                     : DataSetWriter::updateRow(m_db, t, before, values);
         for (const auto &p : stored)
             values[p.first] = p.second;
         r->status = Row::Unchanged;
     } else if (m_state == State::Edit) {
         bool changed = false;
         for (int i = 0; i < m_dataFields && !changed; ++i)
-            changed = !sameValue(r->values.value(i), values.value(i));
+            changed = !sameValue(before.value(i), values.value(i));
         if (changed && r->status == Row::Unchanged) {
-            r->original = r->values;
+            r->original = before;
             r->status = Row::Modified;
         }
     }
-    r->values = values;
+    setValues(r, std::move(values));
     m_editRow = nullptr;
     m_buffer.clear();
     m_modified = false;
@@ -179,11 +180,12 @@ bool DataSet::refreshRecordAt(int row)
     Row *r = m_view[row];
     if (r->status != Row::Unchanged)
         return false;
-    const QList<QPair<int, QVariant>> stored = DataSetWriter::readRow(m_db, target(), r->values);
+    const QList<QPair<int, QVariant>> stored = DataSetWriter::readRow(m_db, target(), heldValues(r));
     if (stored.isEmpty())
         return false;
+    QList<QVariant> &values = ownValues(r);
     for (const auto &[field, value] : stored)
-        r->values[field] = value;
+        values[field] = value;
     EMIT_CONTROLS(rowChanged(row));
     if (row == m_cur)
         EMIT_CONTROLS(currentRowChanged(m_cur));
@@ -203,7 +205,7 @@ bool DataSet::remove()
         return false;
     Row *r = m_view[m_cur];
     if (!m_cached) {
-        DataSetWriter::deleteRow(m_db, target(), r->values);
+        DataSetWriter::deleteRow(m_db, target(), heldValues(r));
     }
     if (m_state == State::Edit) {
         m_editRow = nullptr;
@@ -217,7 +219,7 @@ bool DataSet::remove()
     EMIT_CONTROLS(rowRemoved(pos));
     if (m_cached && r->status != Row::Inserted) {
         if (r->status == Row::Unchanged)
-            r->original = r->values;
+            r->original = heldValues(r);
         r->status = Row::Deleted;
     } else {
         purgeRow(r);
@@ -300,9 +302,9 @@ bool DataSet::applyUpdates()
         for (Row *r : deletes)
             DataSetWriter::deleteRow(m_db, t, r->original);
         for (Row *r : updates)
-            written.emplace_back(r, DataSetWriter::updateRow(m_db, t, r->original, r->values));
+            written.emplace_back(r, DataSetWriter::updateRow(m_db, t, r->original, heldValues(r)));
         for (Row *r : inserts)
-            written.emplace_back(r, DataSetWriter::insertRow(m_db, t, r->values));
+            written.emplace_back(r, DataSetWriter::insertRow(m_db, t, heldValues(r)));
         if (!tx.exec(QStringLiteral("RELEASE dataset_apply")))
             throw DataSetError(Database::describeError(tx.lastError()));
     } catch (...) {
@@ -315,8 +317,9 @@ bool DataSet::applyUpdates()
     for (Row *r : deletes)
         purgeRow(r);
     for (auto &w : written) {
+        QList<QVariant> &values = ownValues(w.first);
         for (const auto &p : w.second)
-            w.first->values[p.first] = p.second;
+            values[p.first] = p.second;
         w.first->original.clear();
         w.first->status = Row::Unchanged;
         EMIT_CONTROLS(rowChanged(viewIndexOf(w.first)));
@@ -337,7 +340,7 @@ void DataSet::cancelUpdates()
             if (r->status == Row::Inserted)
                 continue;
             if (!r->original.isEmpty()) // edited, or edited and then deleted
-                r->values = r->original;
+                setValues(r.get(), r->original);
             r->original.clear();
             r->status = Row::Unchanged;
             kept.push_back(std::move(r));

@@ -7,9 +7,12 @@
 struct DataSet::Row
 {
     enum Status : quint8 { Unchanged, Modified, Inserted, Deleted };
+    // The values once the row was edited, inserted or written; empty while `stored` holds them: a row
+    // read from the database and not changed keeps its values in the data set's compact cells.
     QList<QVariant> values;
     QList<QVariant> original; // what the database holds, while a cached edit or delete is pending
     quint64 id = 0;
+    int stored = -1; // the row of its values in the compact cells, -1 when `values` holds them
     Status status = Unchanged;
 };
 

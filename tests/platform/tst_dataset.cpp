@@ -267,6 +267,71 @@ private slots:
         QVERIFY(!ds.updatesPending());
     }
 
+    // A row changed and then reverted, cancelled or read again shows what a fresh read of the statement
+    // shows: the same values of the same types, NULL apart from empty text, in every row.
+    void changedRowsComeBackAsRead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("edit cancelled") << "cancel";
+        QTest::newRow("cached edit reverted") << "revert edit";
+        QTest::newRow("cached delete reverted") << "revert delete";
+        QTest::newRow("edited, deleted, reverted") << "revert both";
+        QTest::newRow("read again") << "refresh";
+        QTest::newRow("merged again") << "merge";
+    }
+    void changedRowsComeBackAsRead()
+    {
+        QFETCH(QString, change);
+        exec(m_ws1, "UPDATE Client SET made = '', credit = 12345678.91 WHERE code = 'D10'");
+        exec(m_ws1, "UPDATE Client SET name = '深圳市南山区科技园精密五金塑胶制品有限公司', credit = 0.068 "
+                    "WHERE code = 'C02'");
+        const QString sql = "select id, code, name, credit, flags, made, credit * 2 as twice from Client order by id";
+        DataSet ds(m_ws1);
+        ds.setCachedUpdates(change.startsWith("revert"));
+        ds.open(sql);
+        QVERIFY(ds.locate("code", "C02"));
+        const int row = ds.currentRow();
+        if (change == "cancel" || change.startsWith("revert")) {
+            if (change != "revert delete") {
+                QVERIFY(ds.edit());
+                ds.setValue("name", "东莞市长安镇精密模具配件有限公司");
+                ds.setValue("credit", 150000.5);
+                ds.setValue("made", QVariant());
+                if (change == "cancel")
+                    ds.cancel();
+                else
+                    QVERIFY(ds.post());
+            }
+            if (change == "revert delete" || change == "revert both")
+                QVERIFY(ds.remove());
+            if (change != "cancel")
+                ds.cancelUpdates();
+        } else if (change == "refresh") {
+            QVERIFY(ds.refreshRecordAt(row));
+        } else {
+            const int idField = ds.fieldIndex("id");
+            const qint64 id = ds.valueAt(row, idField).toLongLong();
+            QCOMPARE(ds.mergeRecords("select id, code, name, credit, flags, made, credit * 2 from Client where id = ?",
+                                     {id}, [&](const QVariantList &v) { return v.value(idField) == id ? row : -1; }),
+                     QList<int>({row}));
+        }
+        DataSet fresh(m_ws2);
+        fresh.open(sql);
+        QCOMPARE(ds.recordCount(), fresh.recordCount());
+        for (int r = 0; r < fresh.recordCount(); ++r) {
+            for (int f = 0; f < fresh.fieldCount(); ++f) {
+                const QVariant want = fresh.valueAt(r, f), got = ds.valueAt(r, f);
+                const QByteArray where = QByteArray::number(r) + "/" + QByteArray::number(f);
+                QVERIFY2(got.metaType() == want.metaType(), where + " " + got.typeName() + " " + want.typeName());
+                QVERIFY2(got.isNull() == want.isNull(), where);
+                QVERIFY2(got == want, where);
+                if (want.typeId() == QMetaType::QString)
+                    QVERIFY2(got.toString().isNull() == want.toString().isNull(), where);
+            }
+        }
+        QVERIFY(!ds.updatesPending());
+    }
+
     void handlerGuardReattachesAfterException()
     {
         DataSet ds(m_ws1);
