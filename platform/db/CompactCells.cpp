@@ -1,5 +1,6 @@
 #include "platform/db/CompactCells.h"
 
+#include "platform/db/DataSetError.h"
 #include "platform/db/DataSetRowReader.h"
 
 #include <QSqlError>
@@ -11,6 +12,23 @@
 #include <unordered_map>
 
 namespace {
+// A cell: its kind in the top three bits, below them the value itself (a small whole number, a real
+// number that is a small whole one) or where it lies (a text's length in a text buffer, an index in the
+// wide values or in the other values).
+enum Kind : quint32 { Null, Small, Whole, Real, SmallReal, Text, EmptyText, Other };
+constexpr int kKindShift = 29;
+constexpr quint32 kPayload = (1u << kKindShift) - 1;
+constexpr qint64 kSmallBias = qint64(1) << (kKindShift - 1); // small numbers: -2^28 .. 2^28 - 1
+constexpr quint32 kLaterText = 1u << (kKindShift - 1);       // a text in the buffer of texts put in later
+constexpr quint32 kTextPlaces = kLaterText - 1;
+
+constexpr quint32 cellOfKind(quint32 kind, quint32 payload) { return (kind << kKindShift) | payload; }
+constexpr quint32 kindOf(quint32 cell) { return cell >> kKindShift; }
+constexpr quint32 payloadOf(quint32 cell) { return cell & kPayload; }
+
+// A text's length before it: one unit below 0x8000, else two with the top bit of the first set.
+constexpr qsizetype kShortLength = 0x8000;
+
 quint64 bitsOf(double d)
 {
     quint64 b;
@@ -25,7 +43,14 @@ double realOf(quint64 b)
     return d;
 }
 
-quint64 textCell(qsizetype start, qsizetype size) { return (quint64(start) << 32) | quint64(quint32(size)); }
+// Where the next value goes must fit in a cell; a result with more than 256 million characters of text
+// cannot be held this way.
+quint32 placeOf(qsizetype at, quint32 limit = kPayload)
+{
+    if (at < 0 || at > qsizetype(limit))
+        throw DataSetError(QStringLiteral("查询结果太大，无法全部读入内存，请缩小查询范围。"));
+    return quint32(at);
+}
 
 struct Utf8Hash
 {
@@ -39,9 +64,8 @@ struct Utf8Hash
 class SharedTexts
 {
 public:
-    // The cell of a text met before, 0 when it is new (no text cell is 0: it would be empty text, which
-    // is never looked up).
-    quint64 find(std::string_view utf8)
+    // The cell of a text met before, 0 when it is new (0 is a NULL cell, never a text's).
+    quint32 find(std::string_view utf8)
     {
         if (m_off)
             return 0;
@@ -52,7 +76,7 @@ public:
         }
         return 0;
     }
-    void keep(std::string_view utf8, quint64 cell)
+    void keep(std::string_view utf8, quint32 cell)
     {
         if (m_off)
             return;
@@ -67,7 +91,7 @@ public:
 private:
     static constexpr size_t kKept = 256;
     static constexpr int kTrial = 512;
-    std::unordered_map<std::string, quint64, Utf8Hash, std::equal_to<>> m_seen;
+    std::unordered_map<std::string, quint32, Utf8Hash, std::equal_to<>> m_seen;
     int m_lookups = 0, m_hits = 0;
     bool m_off = false;
 };
@@ -78,7 +102,7 @@ void CompactCells::reset(int columns)
     m_columns = columns;
     m_rows = 0;
     m_cells = {};
-    m_kinds = {};
+    m_wide = {};
     m_text = QString();
     m_later = QString();
     m_squeezed = false;
@@ -87,17 +111,51 @@ void CompactCells::reset(int columns)
 
 int CompactCells::appendRow()
 {
-    m_cells.resize(m_cells.size() + size_t(m_columns));
-    m_kinds.resize(m_kinds.size() + size_t(m_columns), Kind::Null);
+    m_cells.resize(m_cells.size() + size_t(m_columns), cellOfKind(Null, 0));
     return m_rows++;
 }
 
-quint64 CompactCells::addText(QStringView text)
+quint32 CompactCells::addText(QStringView text)
 {
+    if (text.isEmpty())
+        return cellOfKind(EmptyText, 0);
     QString &buffer = m_squeezed ? m_later : m_text;
-    const quint64 start = quint64(buffer.size()) | (m_squeezed ? kLater : 0);
+    const quint32 at = placeOf(buffer.size(), kTextPlaces);
+    const qsizetype size = text.size();
+    if (size < kShortLength) {
+        buffer.append(QChar(char16_t(size)));
+    } else {
+        buffer.append(QChar(char16_t(0x8000 | (size >> 16))));
+        buffer.append(QChar(char16_t(size & 0xffff)));
+    }
     buffer.append(text);
-    return textCell(qsizetype(start), text.size());
+    return cellOfKind(Text, at | (m_squeezed ? kLaterText : 0));
+}
+
+quint32 CompactCells::addWhole(qint64 whole)
+{
+    if (whole >= -kSmallBias && whole < kSmallBias)
+        return cellOfKind(Small, quint32(whole + kSmallBias));
+    return addWide(Whole, quint64(whole));
+}
+
+quint32 CompactCells::addReal(double real)
+{
+    // A real number that is a small whole number (a quantity, a price in whole yuan) needs no more; -0.0
+    // and anything that would not come back the same bit for bit goes to the wide values.
+    if (real >= double(-kSmallBias) && real < double(kSmallBias)) {
+        const qint64 whole = qint64(real);
+        if (bitsOf(double(whole)) == bitsOf(real))
+            return cellOfKind(SmallReal, quint32(whole + kSmallBias));
+    }
+    return addWide(Real, bitsOf(real));
+}
+
+quint32 CompactCells::addWide(quint32 kind, quint64 bits)
+{
+    const quint32 at = placeOf(qsizetype(m_wide.size()));
+    m_wide.push_back(bits);
+    return cellOfKind(kind, at);
 }
 
 int CompactCells::appendRows(QSqlQuery &query, QSqlError *error)
@@ -113,50 +171,56 @@ int CompactCells::appendRows(QSqlQuery &query, QSqlError *error)
         [&](int column, const DataSetRowReader::Cell &c) {
             if (column == 0)
                 row = appendRow();
-            const qsizetype cell = cellOf(row, column);
+            quint32 &cell = m_cells[size_t(cellOf(row, column))];
             using CellKind = DataSetRowReader::Cell::Kind;
             switch (c.kind) {
             case CellKind::Null:
-                m_kinds[cell] = Kind::Null;
                 break;
             case CellKind::Whole:
-                m_cells[cell] = quint64(c.whole);
-                m_kinds[cell] = Kind::Whole;
+                cell = addWhole(c.whole);
                 break;
             case CellKind::Real:
-                m_cells[cell] = bitsOf(c.real);
-                m_kinds[cell] = Kind::Real;
+                cell = addReal(c.real);
                 break;
             case CellKind::Blob:
                 setValue(row, column, QVariant(QByteArray(c.data, c.size)));
                 break;
             case CellKind::Text: {
-                m_kinds[cell] = Kind::Text;
                 const std::string_view bytes(c.data, size_t(c.size));
                 if (bytes.empty()) {
-                    m_cells[cell] = 0;
+                    cell = cellOfKind(EmptyText, 0);
                     break;
                 }
                 SharedTexts &seen = shared[size_t(column)];
-                if (const quint64 known = seen.find(bytes)) {
-                    m_cells[cell] = known;
+                if (const quint32 known = seen.find(bytes)) {
+                    cell = known;
                     break;
                 }
                 // A broken text is decoded as QString::fromUtf8 does, a replacement for what is broken.
                 if (!QByteArrayView(c.data, c.size).isValidUtf8()) {
-                    m_cells[cell] = addText(QString::fromUtf8(c.data, c.size));
-                    seen.keep(bytes, m_cells[cell]);
+                    cell = addText(QString::fromUtf8(c.data, c.size));
+                    seen.keep(bytes, cell);
                     break;
                 }
-                // Straight into the buffer: never more UTF-16 units than UTF-8 bytes.
+                // Straight into the buffer after a unit for its length (never more UTF-16 units than
+                // UTF-8 bytes); a text too long for one unit moves up to make room for a second.
                 QString &buffer = m_squeezed ? m_later : m_text;
                 const qsizetype at = buffer.size();
-                buffer.resize(at + c.size);
-                QChar *end = utf8.appendToBuffer(buffer.data() + at, QByteArrayView(c.data, c.size));
-                const qsizetype size = end - (buffer.constData() + at);
-                buffer.truncate(at + size);
-                m_cells[cell] = textCell(at | qsizetype(m_squeezed ? kLater : 0), size);
-                seen.keep(bytes, m_cells[cell]);
+                const quint32 place = placeOf(at, kTextPlaces);
+                buffer.resize(at + 2 + c.size);
+                QChar *start = buffer.data() + at + 1;
+                const qsizetype size = utf8.appendToBuffer(start, QByteArrayView(c.data, c.size)) - start;
+                if (size < kShortLength) {
+                    start[-1] = QChar(char16_t(size));
+                    buffer.truncate(at + 1 + size);
+                } else {
+                    std::memmove(start + 1, start, size_t(size) * sizeof(QChar));
+                    start[-1] = QChar(char16_t(0x8000 | (size >> 16)));
+                    start[0] = QChar(char16_t(size & 0xffff));
+                    buffer.truncate(at + 2 + size);
+                }
+                cell = cellOfKind(Text, place | (m_squeezed ? kLaterText : 0));
+                seen.keep(bytes, cell);
                 break;
             }
             }
@@ -176,67 +240,78 @@ int CompactCells::appendRows(QSqlQuery &query, QSqlError *error)
 
 void CompactCells::setValue(int row, int column, const QVariant &v)
 {
-    const qsizetype cell = cellOf(row, column);
-    Kind kind = Kind::Other;
-    quint64 bits = 0;
+    quint32 cell = 0;
+    bool kept = false;
     // Only what comes back the same is kept in a cell of its own; anything else is kept as it came.
     if (v.isNull()) {
-        if (v.typeId() == QMetaType::QString)
-            kind = Kind::Null;
+        kept = v.typeId() == QMetaType::QString;
+        cell = cellOfKind(Null, 0);
     } else {
         switch (v.typeId()) {
         case QMetaType::LongLong:
-            kind = Kind::Whole;
-            bits = quint64(v.toLongLong());
+            cell = addWhole(v.toLongLong());
+            kept = true;
             break;
         case QMetaType::Double:
-            kind = Kind::Real;
-            bits = bitsOf(v.toDouble());
+            cell = addReal(v.toDouble());
+            kept = true;
             break;
         case QMetaType::QString:
-            kind = Kind::Text;
-            bits = addText(*static_cast<const QString *>(v.constData()));
+            cell = addText(*static_cast<const QString *>(v.constData()));
+            kept = true;
             break;
         default:
             break;
         }
     }
-    if (kind == Kind::Other) {
-        bits = quint64(m_others.size());
+    if (!kept) {
+        cell = cellOfKind(Other, placeOf(m_others.size()));
         m_others << v;
     }
-    m_cells[cell] = bits;
-    m_kinds[cell] = kind;
+    m_cells[size_t(cellOf(row, column))] = cell;
 }
 
 void CompactCells::squeeze()
 {
     // What was grown by doubling is given back: read rows stay as long as their holder.
     m_cells.shrink_to_fit();
-    m_kinds.shrink_to_fit();
+    m_wide.shrink_to_fit();
     m_text.squeeze();
     m_squeezed = true;
+}
+
+QStringView CompactCells::textOf(quint32 cell) const
+{
+    const quint32 place = payloadOf(cell);
+    const QChar *at = (place & kLaterText ? m_later : m_text).constData() + (place & kTextPlaces);
+    const char16_t first = at->unicode();
+    if (first < kShortLength)
+        return QStringView(at + 1, qsizetype(first));
+    return QStringView(at + 2, (qsizetype(first & 0x7fff) << 16) | qsizetype(at[1].unicode()));
 }
 
 QVariant CompactCells::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return {};
-    const qsizetype cell = cellOf(row, column);
-    const quint64 bits = m_cells[cell];
-    switch (m_kinds[cell]) {
-    case Kind::Null:
+    const quint32 cell = m_cells[size_t(cellOf(row, column))];
+    switch (kindOf(cell)) {
+    case Null:
         return QVariant(QMetaType::fromType<QString>());
-    case Kind::Whole:
-        return QVariant(qlonglong(bits));
-    case Kind::Real:
-        return QVariant(realOf(bits));
-    case Kind::Text:
-        if ((bits & 0xffffffffu) == 0)
-            return QVariant(QString(QLatin1StringView(""))); // empty, not NULL
-        return QVariant(text(row, column).toString());
-    case Kind::Other:
-        return m_others.value(qsizetype(bits));
+    case Small:
+        return QVariant(qlonglong(qint64(payloadOf(cell)) - kSmallBias));
+    case Whole:
+        return QVariant(qlonglong(m_wide[payloadOf(cell)]));
+    case Real:
+        return QVariant(realOf(m_wide[payloadOf(cell)]));
+    case SmallReal:
+        return QVariant(double(qint64(payloadOf(cell)) - kSmallBias));
+    case Text:
+        return QVariant(textOf(cell).toString());
+    case EmptyText:
+        return QVariant(QString(QLatin1StringView(""))); // empty, not NULL
+    case Other:
+        return m_others.value(qsizetype(payloadOf(cell)));
     }
     return {};
 }
@@ -252,17 +327,18 @@ QList<QVariant> CompactCells::values(int row) const
 
 bool CompactCells::isText(int row, int column) const
 {
-    return row >= 0 && row < m_rows && column >= 0 && column < m_columns && m_kinds[cellOf(row, column)] == Kind::Text;
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return false;
+    const quint32 kind = kindOf(m_cells[size_t(cellOf(row, column))]);
+    return kind == Text || kind == EmptyText;
 }
 
 QStringView CompactCells::text(int row, int column) const
 {
     if (!isText(row, column))
         return {};
-    const quint64 bits = m_cells[cellOf(row, column)];
-    const quint64 start = bits >> 32;
-    const qsizetype size = qsizetype(bits & 0xffffffffu);
-    if (size == 0)
+    const quint32 cell = m_cells[size_t(cellOf(row, column))];
+    if (kindOf(cell) == EmptyText)
         return QStringView(u"", 0);
-    return QStringView(start & kLater ? m_later : m_text).sliced(qsizetype(start & ~kLater), size);
+    return textOf(cell);
 }

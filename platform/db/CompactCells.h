@@ -8,10 +8,11 @@
 class QSqlError;
 class QSqlQuery;
 
-// Rows of values kept as the driver gives them, compactly: eight bytes a cell and one byte for its kind
-// (a whole number, a real number, text with empty text apart from NULL, NULL, anything else as it came),
-// with the texts of every cell in one buffer. A value read out is made then, so rows read from the
-// database cost about their text and not an object per cell.
+// Rows of values kept as the driver gives them, compactly: four bytes a cell, its kind in the top bits.
+// A small whole number (also as a real number) lies in the cell itself; a larger one and any other real
+// number lie in a list of eight-byte values; the texts of every cell lie in one buffer, each after its length; anything
+// else (a blob) is kept as it came. A value read out is made then, so rows read from the database cost about their text
+// and not an object per cell.
 //
 // value() gives back exactly what was put in: the same type, NULL as NULL of its type (a NULL read from
 // the database is a null QString), an empty text as an empty text that is not NULL.
@@ -42,17 +43,19 @@ public:
     QStringView text(int row, int column) const;
 
 private:
-    enum class Kind : quint8 { Null, Whole, Real, Text, Other };
     qsizetype cellOf(int row, int column) const { return qsizetype(row) * m_columns + column; }
-    quint64 addText(QStringView text);
+    quint32 addText(QStringView text);
+    quint32 addWhole(qint64 whole);
+    quint32 addReal(double real);
+    quint32 addWide(quint32 kind, quint64 bits);
+    QStringView textOf(quint32 cell) const;
 
     int m_columns = 0;
     int m_rows = 0;
-    std::vector<quint64> m_cells; // row by row: a number's bits, a text's start and length, an index in m_others
-    std::vector<Kind> m_kinds;
-    QString m_text;                                // the texts of the rows read before squeeze()
-    QString m_later;                               // the texts put in since
+    std::vector<quint32> m_cells; // row by row: the kind in the top bits, the value or where it lies below
+    std::vector<quint64> m_wide;  // whole numbers too large for a cell, and real numbers, as their bits
+    QString m_text;               // the texts of the rows read before squeeze(), each after its length
+    QString m_later;              // the texts put in since
     bool m_squeezed = false;
-    static constexpr quint64 kLater = 0x80000000u; // a start in m_later
-    QList<QVariant> m_others;                      // values of no kind above (a blob), a cell holds the place
+    QList<QVariant> m_others; // values of no kind above (a blob), as they came
 };

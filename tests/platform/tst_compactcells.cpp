@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <cmath>
 
 // Compact cells give back exactly what was put in or read: the same type, NULL apart from empty text,
 // texts decoded as one text at a time, the cells around a value untouched.
@@ -45,9 +46,19 @@ void TestCompactCells::valuesComeBackAsPut_data()
     QTest::newRow("quantity") << QVariant(150000.5);
     QTest::newRow("whole number") << QVariant(qlonglong(1234567890123));
     QTest::newRow("negative") << QVariant(qlonglong(-98765432));
+    QTest::newRow("largest small") << QVariant(qlonglong(268435455));
+    QTest::newRow("just past small") << QVariant(qlonglong(268435456));
+    QTest::newRow("smallest small") << QVariant(qlonglong(-268435456));
+    QTest::newRow("just below small") << QVariant(qlonglong(-268435457));
+    QTest::newRow("whole real") << QVariant(20.0);
+    QTest::newRow("negative whole real") << QVariant(-3000.0);
+    QTest::newRow("whole real past small") << QVariant(4294967296.0);
+    QTest::newRow("negative zero") << QVariant(-0.0);
+    QTest::newRow("huge real") << QVariant(1e300);
     QTest::newRow("long name") << QVariant(QStringLiteral("深圳市南山区科技园精密五金塑胶制品有限公司"));
     QTest::newRow("spec") << QVariant(QStringLiteral("SUS304 Φ12×150mm 镜面抛光 带防滑纹 ±0.02"));
     QTest::newRow("empty text") << QVariant(QString(QLatin1StringView("")));
+    QTest::newRow("text of 40000 characters") << QVariant(QString(40000, QChar(u'货')));
     QTest::newRow("null text") << QVariant(QMetaType::fromType<QString>());
     QTest::newRow("null whole number") << QVariant(QMetaType::fromType<qlonglong>());
     QTest::newRow("invalid") << QVariant();
@@ -73,6 +84,8 @@ void TestCompactCells::valuesComeBackAsPut()
     QCOMPARE(back.metaType(), value.metaType());
     QCOMPARE(back.isNull(), value.isNull());
     QCOMPARE(back, value);
+    if (value.typeId() == QMetaType::Double)
+        QCOMPARE(std::signbit(back.toDouble()), std::signbit(value.toDouble()));
     if (value.typeId() == QMetaType::QString)
         QCOMPARE(back.toString().isNull(), value.toString().isNull());
     QCOMPARE(cells.isText(1, 1), value.typeId() == QMetaType::QString && !value.isNull());
@@ -93,6 +106,7 @@ void TestCompactCells::textsReadAsEachIsDecoded_data()
     QTest::newRow("cut at the end") << QByteArray("AB\xe7\x94");
     QTest::newRow("bad byte inside") << QByteArray("A\xff\x42");
     QTest::newRow("outside the basic plane") << QByteArray("\xf0\x9f\x93\xa6 box");
+    QTest::newRow("40000 characters") << QStringLiteral("货").repeated(40000).toUtf8();
 }
 
 void TestCompactCells::textsReadAsEachIsDecoded()
@@ -103,10 +117,9 @@ void TestCompactCells::textsReadAsEachIsDecoded()
     // has read the first row already (through SQLite's own conversion), so the texts start on the second.
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    QVERIFY(q.prepare(QStringLiteral(
-        "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 699) "
-        "SELECT CASE WHEN k THEN CAST(? AS TEXT) ELSE '首行' END, "
-        "CASE WHEN k % 2 THEN CAST(? AS TEXT) ELSE '备注' || k END, '' FROM n")));
+    QVERIFY(q.prepare(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 699) "
+                                     "SELECT CASE WHEN k THEN CAST(? AS TEXT) ELSE '首行' END, "
+                                     "CASE WHEN k % 2 THEN CAST(? AS TEXT) ELSE '备注' || k END, '' FROM n")));
     q.addBindValue(utf8);
     q.addBindValue(utf8);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
