@@ -299,7 +299,7 @@ QList<int> DataSet::mergeRecords(const QString &sql, const QVariantList &params,
         Row *held = m_view[row];
         if (held->status != Row::Unchanged)
             continue;
-        held->values = std::move(r->values);
+        held->own = std::move(r->own);
         held->stored = r->stored;
         changed << row;
         EMIT_CONTROLS(rowChanged(row));
@@ -460,27 +460,29 @@ QVariant DataSet::storedValue(const Row *r, int field) const
         return m_buffer.value(field);
     if (r->stored >= 0)
         return m_cells.value(r->stored, field);
-    return r->values.value(field);
+    return r->own ? r->own->values.value(field) : QVariant();
 }
 
 QList<QVariant> DataSet::heldValues(const Row *r) const
 {
-    return r->stored >= 0 ? m_cells.values(r->stored) : r->values;
+    if (r->stored >= 0)
+        return m_cells.values(r->stored);
+    return r->own ? r->own->values : QList<QVariant>();
 }
 
 QList<QVariant> &DataSet::ownValues(Row *r)
 {
     if (r->stored >= 0) {
         // Its cells stay unused: few rows of a list read once are changed.
-        r->values = m_cells.values(r->stored);
+        r->owned().values = m_cells.values(r->stored);
         r->stored = -1;
     }
-    return r->values;
+    return r->owned().values;
 }
 
 void DataSet::setValues(Row *r, QList<QVariant> values)
 {
-    r->values = std::move(values);
+    r->owned().values = std::move(values);
     r->stored = -1;
 }
 

@@ -60,13 +60,13 @@ bool DataSet::insertRowAt(bool atEnd)
     auto r = std::make_unique<Row>();
     r->id = m_nextId++;
     r->status = Row::Inserted;
-    r->values = QList<QVariant>(m_dataFields);
+    setValues(r.get(), QList<QVariant>(m_dataFields));
     Row *row = r.get();
     m_rows.push_back(std::move(r));
     EMIT_CONTROLS(aboutToInsertRow(pos));
     m_view.insert(m_view.begin() + pos, row);
     m_editRow = row;
-    m_buffer = row->values;
+    m_buffer = heldValues(row);
     m_modified = false;
     m_insertReturn = back;
     EMIT_CONTROLS(rowInserted(pos));
@@ -109,7 +109,7 @@ bool DataSet::post()
         for (int i = 0; i < m_dataFields && !changed; ++i)
             changed = !sameValue(before.value(i), values.value(i));
         if (changed && r->status == Row::Unchanged) {
-            r->original = before;
+            r->owned().original = before;
             r->status = Row::Modified;
         }
     }
@@ -219,7 +219,7 @@ bool DataSet::remove()
     EMIT_CONTROLS(rowRemoved(pos));
     if (m_cached && r->status != Row::Inserted) {
         if (r->status == Row::Unchanged)
-            r->original = heldValues(r);
+            r->owned().original = heldValues(r);
         r->status = Row::Deleted;
     } else {
         purgeRow(r);
@@ -300,9 +300,9 @@ bool DataSet::applyUpdates()
     try {
         // Deletes first, so that a row deleted and entered again does not collide with itself.
         for (Row *r : deletes)
-            DataSetWriter::deleteRow(m_db, t, r->original);
+            DataSetWriter::deleteRow(m_db, t, r->owned().original);
         for (Row *r : updates)
-            written.emplace_back(r, DataSetWriter::updateRow(m_db, t, r->original, heldValues(r)));
+            written.emplace_back(r, DataSetWriter::updateRow(m_db, t, r->owned().original, heldValues(r)));
         for (Row *r : inserts)
             written.emplace_back(r, DataSetWriter::insertRow(m_db, t, heldValues(r)));
         if (!tx.exec(QStringLiteral("RELEASE dataset_apply")))
@@ -320,7 +320,7 @@ bool DataSet::applyUpdates()
         QList<QVariant> &values = ownValues(w.first);
         for (const auto &p : w.second)
             values[p.first] = p.second;
-        w.first->original.clear();
+        w.first->dropOriginal();
         w.first->status = Row::Unchanged;
         EMIT_CONTROLS(rowChanged(viewIndexOf(w.first)));
     }
@@ -339,9 +339,9 @@ void DataSet::cancelUpdates()
         for (auto &r : m_rows) {
             if (r->status == Row::Inserted)
                 continue;
-            if (!r->original.isEmpty()) // edited, or edited and then deleted
-                setValues(r.get(), r->original);
-            r->original.clear();
+            if (r->hasOriginal()) // edited, or edited and then deleted
+                setValues(r.get(), r->own->original);
+            r->dropOriginal();
             r->status = Row::Unchanged;
             kept.push_back(std::move(r));
         }

@@ -4,16 +4,36 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetWriter.h"
 
+#include <memory>
+
+// A row read from the database and not changed keeps its values in the data set's compact cells and
+// costs no more than this; a row edited, inserted or written, or with a cached change pending, has a
+// part of its own besides.
 struct DataSet::Row
 {
     enum Status : quint8 { Unchanged, Modified, Inserted, Deleted };
-    // The values once the row was edited, inserted or written; empty while `stored` holds them: a row
-    // read from the database and not changed keeps its values in the data set's compact cells.
-    QList<QVariant> values;
-    QList<QVariant> original; // what the database holds, while a cached edit or delete is pending
+    struct Own
+    {
+        QList<QVariant> values;   // the values, while `stored` is -1
+        QList<QVariant> original; // what the database holds, while a cached edit or delete is pending
+    };
     quint64 id = 0;
-    int stored = -1; // the row of its values in the compact cells, -1 when `values` holds them
+    int stored = -1; // the row of its values in the compact cells, -1 when its own part holds them
     Status status = Unchanged;
+    std::unique_ptr<Own> own;
+
+    Own &owned()
+    {
+        if (!own)
+            own = std::make_unique<Own>();
+        return *own;
+    }
+    bool hasOriginal() const { return own && !own->original.isEmpty(); }
+    void dropOriginal()
+    {
+        if (own)
+            own->original.clear();
+    }
 };
 
 struct DataSet::WriteTarget : DataSetWriteTarget
