@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 // A cell: its kind in the top three bits, below them the value itself (a small whole number, a real
@@ -101,8 +102,8 @@ void CompactCells::reset(int columns)
 {
     m_columns = columns;
     m_rows = 0;
-    m_cells = {};
-    m_wide = {};
+    m_cells = QList<quint32>();
+    m_wide = QList<quint64>();
     m_text = QString();
     m_later = QString();
     m_squeezed = false;
@@ -111,7 +112,8 @@ void CompactCells::reset(int columns)
 
 int CompactCells::appendRow()
 {
-    m_cells.resize(m_cells.size() + size_t(m_columns), cellOfKind(Null, 0));
+    static_assert(cellOfKind(Null, 0) == 0, "a new cell is NULL");
+    m_cells.resize(m_cells.size() + m_columns);
     return m_rows++;
 }
 
@@ -154,7 +156,7 @@ quint32 CompactCells::addReal(double real)
 quint32 CompactCells::addWide(quint32 kind, quint64 bits)
 {
     const quint32 at = placeOf(qsizetype(m_wide.size()));
-    m_wide.push_back(bits);
+    m_wide.append(bits);
     return cellOfKind(kind, at);
 }
 
@@ -166,12 +168,15 @@ int CompactCells::appendRows(QSqlQuery &query, QSqlError *error)
     // and a byte order mark at the start is dropped.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     int row = -1;
+    quint32 *cells = nullptr; // the cells of the row being read
     const bool direct = DataSetRowReader::readCells(
         query, m_columns,
         [&](int column, const DataSetRowReader::Cell &c) {
-            if (column == 0)
+            if (column == 0) {
                 row = appendRow();
-            quint32 &cell = m_cells[size_t(cellOf(row, column))];
+                cells = m_cells.data() + cellOf(row, 0);
+            }
+            quint32 &cell = cells[column];
             using CellKind = DataSetRowReader::Cell::Kind;
             switch (c.kind) {
             case CellKind::Null:
@@ -268,14 +273,14 @@ void CompactCells::setValue(int row, int column, const QVariant &v)
         cell = cellOfKind(Other, placeOf(m_others.size()));
         m_others << v;
     }
-    m_cells[size_t(cellOf(row, column))] = cell;
+    m_cells[cellOf(row, column)] = cell;
 }
 
 void CompactCells::squeeze()
 {
     // What was grown by doubling is given back: read rows stay as long as their holder.
-    m_cells.shrink_to_fit();
-    m_wide.shrink_to_fit();
+    m_cells.squeeze();
+    m_wide.squeeze();
     m_text.squeeze();
     m_squeezed = true;
 }
@@ -294,16 +299,16 @@ QVariant CompactCells::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return {};
-    const quint32 cell = m_cells[size_t(cellOf(row, column))];
+    const quint32 cell = m_cells.at(cellOf(row, column));
     switch (kindOf(cell)) {
     case Null:
         return QVariant(QMetaType::fromType<QString>());
     case Small:
         return QVariant(qlonglong(qint64(payloadOf(cell)) - kSmallBias));
     case Whole:
-        return QVariant(qlonglong(m_wide[payloadOf(cell)]));
+        return QVariant(qlonglong(m_wide.at(payloadOf(cell))));
     case Real:
-        return QVariant(realOf(m_wide[payloadOf(cell)]));
+        return QVariant(realOf(m_wide.at(payloadOf(cell))));
     case SmallReal:
         return QVariant(double(qint64(payloadOf(cell)) - kSmallBias));
     case Text:
@@ -329,7 +334,7 @@ bool CompactCells::isText(int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return false;
-    const quint32 kind = kindOf(m_cells[size_t(cellOf(row, column))]);
+    const quint32 kind = kindOf(m_cells.at(cellOf(row, column)));
     return kind == Text || kind == EmptyText;
 }
 
@@ -337,7 +342,7 @@ QStringView CompactCells::text(int row, int column) const
 {
     if (!isText(row, column))
         return {};
-    const quint32 cell = m_cells[size_t(cellOf(row, column))];
+    const quint32 cell = m_cells.at(cellOf(row, column));
     if (kindOf(cell) == EmptyText)
         return QStringView(u"", 0);
     return textOf(cell);

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
-#include <vector>
 
 class QSqlError;
 class QSqlQuery;
@@ -52,10 +51,11 @@ private:
 
     int m_columns = 0;
     int m_rows = 0;
-    std::vector<quint32> m_cells; // row by row: the kind in the top bits, the value or where it lies below
-    std::vector<quint64> m_wide;  // whole numbers too large for a cell, and real numbers, as their bits
-    QString m_text;               // the texts of the rows read before squeeze(), each after its length
-    QString m_later;              // the texts put in since
+    // Lists that grow and shrink in place where the allocator can (a large block is remapped, not copied).
+    QList<quint32> m_cells; // row by row: the kind in the top bits, the value or where it lies below
+    QList<quint64> m_wide;  // whole numbers too large for a cell, and real numbers, as their bits
+    QString m_text;         // the texts of the rows read before squeeze(), each after its length
+    QString m_later;        // the texts put in since
     bool m_squeezed = false;
     QList<QVariant> m_others; // values of no kind above (a blob), as they came
 };
