@@ -4,54 +4,11 @@
 #include <QSqlError>
 #include <QSqlResult>
 #include <sqlite3.h>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace DataSetRowReader {
 namespace {
 
-struct TextHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// The texts met in one column. A text that comes again down the column (a unit, a payment method, a
-// category) is shared instead of made again; a column whose texts hardly repeat stops being looked at.
-class ColumnTexts
-{
-public:
-    QString text(const char *data, int size)
-    {
-        if (m_off)
-            return QString::fromUtf8(data, size);
-        const std::string_view key(data, size_t(size));
-        ++m_lookups;
-        if (const auto it = m_seen.find(key); it != m_seen.end()) {
-            ++m_hits;
-            return it->second;
-        }
-        QString s = QString::fromUtf8(data, size);
-        if (m_seen.size() < kKept)
-            m_seen.emplace(std::string(key), s);
-        if (m_lookups == kTrial && m_hits * 2 < m_lookups) {
-            m_off = true;
-            m_seen.clear();
-        }
-        return s;
-    }
-
-private:
-    static constexpr size_t kKept = 256;
-    static constexpr int kTrial = 512;
-    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_seen;
-    int m_lookups = 0, m_hits = 0;
-    bool m_off = false;
-};
-
-QVariant valueAt(sqlite3_stmt *stmt, int i, ColumnTexts &texts)
+QVariant valueAt(sqlite3_stmt *stmt, int i)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -70,7 +27,7 @@ QVariant valueAt(sqlite3_stmt *stmt, int i, ColumnTexts &texts)
         const int size = sqlite3_column_bytes(stmt, i);
         if (size == 0)
             return QVariant(QString(QLatin1StringView(""))); // empty, not NULL
-        return QVariant(texts.text(text, size));
+        return QVariant(QString::fromUtf8(text, size));
     }
     }
 }
@@ -120,14 +77,13 @@ bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant
     sqlite3_stmt *stmt = statementOf(query, columns);
     if (!stmt)
         return false;
-    std::vector<ColumnTexts> texts(static_cast<size_t>(columns));
     stepRows(
         stmt,
         [&] {
             QList<QVariant> values;
             values.reserve(columns);
             for (int i = 0; i < columns; ++i)
-                values.append(valueAt(stmt, i, texts[size_t(i)]));
+                values.append(valueAt(stmt, i));
             row(std::move(values));
         },
         error);

@@ -34,6 +34,22 @@ private:
             return QVariant();
         return q.value(0);
     }
+    // `ds` holds `expected` row by row: the same values of the same types, NULL apart from empty text.
+    void compareRows(const DataSet &ds, const QList<QVariantList> &expected)
+    {
+        QCOMPARE(ds.recordCount(), int(expected.size()));
+        for (int r = 0; r < expected.size(); ++r) {
+            for (int c = 0; c < expected.at(r).size(); ++c) {
+                const QVariant want = expected.at(r).at(c), got = ds.valueAt(r, c);
+                const QByteArray where = QByteArray::number(r) + "/" + QByteArray::number(c);
+                QVERIFY2(got.metaType() == want.metaType(), where + " " + got.typeName() + " " + want.typeName());
+                QVERIFY2(got.isNull() == want.isNull(), where);
+                QVERIFY2(got == want, where);
+                if (want.typeId() == QMetaType::QString)
+                    QVERIFY2(got.toString().isNull() == want.toString().isNull(), where);
+            }
+        }
+    }
     QStringList codes(const DataSet &ds)
     {
         QStringList out;
@@ -317,18 +333,16 @@ private slots:
         }
         DataSet fresh(m_ws2);
         fresh.open(sql);
-        QCOMPARE(ds.recordCount(), fresh.recordCount());
+        QList<QVariantList> expected;
         for (int r = 0; r < fresh.recordCount(); ++r) {
-            for (int f = 0; f < fresh.fieldCount(); ++f) {
-                const QVariant want = fresh.valueAt(r, f), got = ds.valueAt(r, f);
-                const QByteArray where = QByteArray::number(r) + "/" + QByteArray::number(f);
-                QVERIFY2(got.metaType() == want.metaType(), where + " " + got.typeName() + " " + want.typeName());
-                QVERIFY2(got.isNull() == want.isNull(), where);
-                QVERIFY2(got == want, where);
-                if (want.typeId() == QMetaType::QString)
-                    QVERIFY2(got.toString().isNull() == want.toString().isNull(), where);
-            }
+            QVariantList values;
+            for (int f = 0; f < fresh.fieldCount(); ++f)
+                values << fresh.valueAt(r, f);
+            expected << values;
         }
+        compareRows(ds, expected);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!ds.updatesPending());
     }
 
@@ -764,17 +778,7 @@ private slots:
         QCOMPARE(ds.recordCount(), int(expected.size()));
         for (int c = 0; c < record.count(); ++c)
             QCOMPARE(ds.fieldByName(record.fieldName(c))->type(), record.field(c).metaType());
-        for (int r = 0; r < expected.size(); ++r) {
-            for (int c = 0; c < expected.at(r).size(); ++c) {
-                const QVariant want = expected.at(r).at(c), got = ds.valueAt(r, c);
-                const QByteArray where = QByteArray::number(r) + "/" + QByteArray::number(c);
-                QVERIFY2(got.metaType() == want.metaType(), where + " " + got.typeName() + " " + want.typeName());
-                QVERIFY2(got.isNull() == want.isNull(), where);
-                QVERIFY2(got == want, where);
-                if (want.typeId() == QMetaType::QString)
-                    QVERIFY2(got.toString().isNull() == want.toString().isNull(), where);
-            }
-        }
+        compareRows(ds, expected);
     }
 
     void connectionByNameOpensAgain()
