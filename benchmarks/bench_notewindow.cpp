@@ -5,7 +5,8 @@
 // the bound, the save service alone on the same database with the same kind of note, and the ratio.
 // Also: a product code typed key by key into a line cell (each key's time beside the same fill as a
 // finished edit), and the window's opening (time beside a bare read of the same rows, and the heap it
-// keeps beside the size of those rows' text). The machine's load is printed with the figures.
+// keeps beside the size of those rows' text). The machine's load is printed with the figures, and, for
+// information, the processor time the window's thread spent on F6 and on the painting.
 // Build: cmake --build build --target bench_notewindow; run: build/benchmarks/bench_notewindow
 // The shared large database is copied first (the extra customers and products go into the copy only).
 #include "benchmarks/LargeProgram.h"
@@ -36,7 +37,9 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <vector>
 
 using Timer = RawSqlite::Clock;
@@ -124,6 +127,23 @@ double residentBytes()
         return 0;
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 1, 1).toDouble() * 4096;
 }
+
+// The processor time this thread has used, in ms: all of it, and the part spent in the kernel. Beside
+// the wall-clock figures it shows what the window itself costs, whatever the machine's load and disk.
+struct ThreadTime
+{
+    double all = 0, kernel = 0;
+    static ThreadTime now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return {double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6,
+                double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3};
+    }
+    ThreadTime operator-(const ThreadTime &o) const { return {all - o.all, kernel - o.kernel}; }
+};
 
 constexpr double kMB = 1024.0 * 1024.0;
 } // namespace
@@ -228,7 +248,7 @@ int main(int argc, char **argv)
     // --- the window's save ------------------------------------------------------------------------------
     PaintCounter paints;
     app.installEventFilter(&paints);
-    std::vector<double> save, settle, seen;
+    std::vector<double> save, settle, seen, saveTime, saveKernel, settleTime;
     for (int s = 0; s < kSaves; ++s) {
         // F2 by keyboard; the customer and the 20 lines are filled as finished edits do (not timed).
         QTest::keyClick(focused(window), Qt::Key_F2);
@@ -252,9 +272,11 @@ int main(int argc, char **argv)
         g->setCurrentIndex(g->model()->index(kLines - 1, g->logicalColumnAt(g->findColumn(QStringLiteral("countt")))));
         settlePaints(paints);
 
+        const ThreadTime before = ThreadTime::now();
         const auto t = Timer::now();
         QTest::keyClick(focused(window), Qt::Key_F6);
         save.push_back(msSince(t));
+        const ThreadTime saved = ThreadTime::now();
         if (window->isEditing()) {
             std::fprintf(stderr, "F6 did not save: %s\n", qPrintable(messages.texts().join(QLatin1Char('|'))));
             return 1;
@@ -264,6 +286,10 @@ int main(int argc, char **argv)
         settlePaints(paints);
         settle.push_back(msSince(p));
         seen.push_back(msSince(t));
+        const ThreadTime painted = ThreadTime::now();
+        saveTime.push_back((saved - before).all);
+        saveKernel.push_back((saved - before).kernel);
+        settleTime.push_back((painted - saved).all);
     }
     // --- a product code typed into a line's code cell, Enter taking it, until the line is filled ---------
     // Each line of a new note: the cursor put on the code cell, the code typed key by key (the grid opens
@@ -397,6 +423,9 @@ int main(int argc, char **argv)
     std::printf("  ratio painted / service                    %8.2f (browse mode / service %.2f)\n", painted / bound,
                 windowSave / bound);
     std::printf("  of it painting (until none pending), median %8.2f ms\n", median(settle));
+    std::printf("  processor time of the window's thread (information): F6 to browse mode %.2f ms (of it in the "
+                "kernel %.2f ms), painting %.2f ms; medians of %d\n",
+                median(saveTime), median(saveKernel), median(settleTime), kSaves);
     std::printf("  a product code typed into a line cell: each key until its events are delivered, median of %d keys "
                 "%6.2f ms, slowest %.2f ms (target < 5)\n",
                 int(keys.size()), oneKey, slowestKey);

@@ -133,6 +133,8 @@ private:
     // Saving, deleting and states (SaleXSDSave.cpp).
     void wireSaveAndStates();
     void stateCommand(int command);
+    // The list's row being entered or edited given up (after a save, the note shown as stored instead).
+    void dropListEdit();
     void reportError(const QString &message);
 
     QString m_actionCaption;

@@ -153,6 +153,25 @@ void SaleXSDListPanel::showSavedNote(const QString &code, bool added)
     updateNavigation();
 }
 
+bool SaleXSDListPanel::canPlaceSavedNote() const
+{
+    return m_list->state() == DataSet::State::Insert && !m_list->isFiltered() && m_list->sortKeys().isEmpty()
+           && m_list->currentRow() == m_list->recordCount() - 1;
+}
+
+bool SaleXSDListPanel::placeSavedNote(const QString &code)
+{
+    if (!canPlaceSavedNote())
+        return false;
+    try {
+        const NoteListQuery::Statement st = NoteListQuery::one(code);
+        return m_list->replaceInsertedRecord(st.sql, st.binds);
+    } catch (const DataSetError &) {
+        // The caller takes the other way (the row dropped, the note added), which tells what failed.
+        return false;
+    }
+}
+
 void SaleXSDListPanel::chosenNotes(QStringList *all, QStringList *selected) const
 {
     QList<int> rows = m_grid->selectedSourceRows();

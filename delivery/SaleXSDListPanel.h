@@ -50,6 +50,14 @@ public:
     void refreshCurrentNote();
     // The saved note's row: added (a new note) or read again in place, and made current.
     void showSavedNote(const QString &code, bool added);
+    // A new note saved from the list's inserted row: the row shows the note as stored, in the inserted
+    // row's place, and stays current (its lines are not read here). False when the list cannot take it
+    // so (sorted or filtered: see canPlaceSavedNote; the note not found): the inserted row is then still
+    // there.
+    bool placeSavedNote(const QString &code);
+    // Whether the list's inserted row is where showSavedNote would add the note: the last row of a list
+    // neither sorted nor filtered.
+    bool canPlaceSavedNote() const;
 
     // The codes of the notes chosen now, in list order: `all` rows, `selected` rows with the current one.
     void chosenNotes(QStringList *all, QStringList *selected) const;

@@ -162,6 +162,17 @@ int rowOfId(const RowStore &ds, int idField, qint64 id)
     return -1;
 }
 
+// Whether the row `row` of `ds` holds `values` (a row as the store's statement returns it).
+bool sameRow(const RowStore &ds, int row, const QVariantList &values)
+{
+    if (values.size() != ds.fieldCount())
+        return false;
+    for (int f = 0; f < ds.fieldCount(); ++f)
+        if (!DataSet::sameValue(ds.valueAt(row, f), values.at(f)))
+            return false;
+    return true;
+}
+
 // Reads again, in one statement, the rows of `ds` (`columns` of `table` where `condition` holds, in ID
 // order) whose code is one of `codes`, with the rows stored after the last one held. Returns the rows
 // changed or added, in order.
@@ -192,10 +203,19 @@ QList<int> followTable(RowStore &ds, const QString &table, const QString &condit
     }
     sql += from + QStringLiteral("ID > ? Order By ID");
     binds << lastId;
-    return ds.mergeRows(sql, binds, [&ds, idField, lastId](const QVariantList &values) {
+    // A row read again as it was held (the usual case: the save kept the record as it was) changes no
+    // drop-down, so it is not handed on.
+    QList<int> unchanged;
+    QList<int> rows = ds.mergeRows(sql, binds, [&ds, idField, lastId, &unchanged](const QVariantList &values) {
         const qint64 id = values.value(idField).toLongLong();
-        return id <= lastId ? rowOfId(ds, idField, id) : -1;
+        const int row = id <= lastId ? rowOfId(ds, idField, id) : -1;
+        if (row >= 0 && sameRow(ds, row, values))
+            unchanged << row;
+        return row;
     });
+    for (int row : std::as_const(unchanged))
+        rows.removeOne(row);
+    return rows;
 }
 
 } // namespace

@@ -195,25 +195,40 @@ bool TFSaleXSD::act_okExecute()
         sms.noteDate = note.header.value(QStringLiteral("orderdate")).toDate();
     }
     {
-        ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
-        m_lines->cancel();
-        m_lines->cancelUpdates();
-        m_list->cancel();
-        // Nothing else is pending after the cancel as a rule; reverting would rebuild the whole list.
-        if (m_list->updatesPending())
-            m_list->cancelUpdates();
+        // The lines are shown once, as saved, when this block ends. A new note's row stays in the list
+        // until the drop-downs know the note's customer and products; then it shows the note as stored,
+        // in its place, so the list changes by that row only.
+        ControlsFreezer linesShownOnce(*m_lines);
+        const bool placing = note.isNew && m_listPanel->canPlaceSavedNote();
+        {
+            ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
+            m_lines->cancel();
+            m_lines->cancelUpdates();
+            if (!placing)
+                dropListEdit();
+        }
+        leaveEdit();
+        // Customers and products the save added or renamed appear in the drop-downs at once; the rest of
+        // the lists and the other notes are not read again.
+        QStringList productCodes;
+        for (const QVariantMap &line : std::as_const(note.lines))
+            productCodes << line.value(QStringLiteral("itemcode")).toString();
+        const SaleXSDMasterLists::Saved saved = m_masters->takeSaved(r.clientCode, productCodes);
+        m_header->followCustomers(saved);
+        m_listPanel->followSearchLists(saved.clientRows, saved.productRows);
+        bool placed = false;
+        if (placing) {
+            ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
+            placed = m_listPanel->placeSavedNote(r.code);
+            if (!placed)
+                dropListEdit();
+        }
+        if (placed)
+            Qry_XsfhAfterScroll(); // its lines as saved
+        else
+            m_listPanel->showSavedNote(r.code, note.isNew);
+        m_modes->refresh();
     }
-    leaveEdit();
-    // Customers and products the save added or renamed appear in the drop-downs at once; the rest of
-    // the lists and the other notes are not read again.
-    QStringList productCodes;
-    for (const QVariantMap &line : std::as_const(note.lines))
-        productCodes << line.value(QStringLiteral("itemcode")).toString();
-    const SaleXSDMasterLists::Saved saved = m_masters->takeSaved(r.clientCode, productCodes);
-    m_header->followCustomers(saved);
-    m_listPanel->followSearchLists(saved.clientRows, saved.productRows);
-    m_listPanel->showSavedNote(r.code, note.isNew);
-    m_modes->refresh();
     const int after = m_settings.text(SettingsRow::kAfterSave).trimmed().toInt();
     if (after == 1)
         m_actions.value(QStringLiteral("act_yl"))->trigger();
@@ -224,6 +239,14 @@ bool TFSaleXSD::act_okExecute()
     if (wantSms)
         NoteSms::offer(NoteSms::Moment::AfterSave, sms, this);
     return true;
+}
+
+void TFSaleXSD::dropListEdit()
+{
+    m_list->cancel();
+    // Nothing else is pending after the cancel as a rule; reverting would rebuild the whole list.
+    if (m_list->updatesPending())
+        m_list->cancelUpdates();
 }
 
 void TFSaleXSD::act_scExecute()

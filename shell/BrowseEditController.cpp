@@ -112,6 +112,11 @@ bool BrowseEditController::isReadOnly(const QWidget *editor)
 
 void BrowseEditController::setReadOnly(QWidget *editor, bool readOnly)
 {
+    // Refreshes come often (each change of the current row); an editor already in the asked state keeps
+    // its palette, so nothing is polished or repainted for it.
+    const QVariant was = editor->property(kReadOnlyProperty);
+    if (was.isValid() && was.toBool() == readOnly && isReadOnly(editor) == readOnly)
+        return;
     editor->setProperty(kReadOnlyProperty, readOnly);
     if (auto *e = qobject_cast<QLineEdit *>(editor))
         e->setReadOnly(readOnly);

@@ -318,6 +318,31 @@ QList<int> DataSet::mergeRecords(const QString &sql, const QVariantList &params,
     return changed;
 }
 
+bool DataSet::replaceInsertedRecord(const QString &sql, const QVariantList &params)
+{
+    requireActive();
+    if (m_state != State::Insert || m_filter || !m_sort.isEmpty())
+        return false;
+    Row *r = m_editRow;
+    const int pos = viewIndexOf(r);
+    if (pos < 0)
+        return false;
+    std::vector<std::unique_ptr<Row>> read = readFreshRows(sql, params);
+    if (read.size() != 1)
+        return false;
+    r->values = std::move(read.front()->values);
+    r->original.clear();
+    r->status = Row::Unchanged;
+    m_editRow = nullptr;
+    m_buffer.clear();
+    m_modified = false;
+    setState(State::Browse);
+    EMIT_CONTROLS(rowChanged(pos));
+    m_bof = m_eof = false;
+    moveTo(pos, true);
+    return true;
+}
+
 std::vector<std::unique_ptr<DataSet::Row>> DataSet::readFreshRows(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = runSelect(sql, params, {});

@@ -145,6 +145,13 @@ public:
     // throw, as does a call while a row is edited.
     QList<int> mergeRecords(const QString &sql, const QVariantList &params,
                             const std::function<int(const QVariantList &values)> &heldRow);
+    // While a row is being inserted: the insert ends and the row takes the values `sql` returns (one row,
+    // the data set's columns in its order) as a row read from the database, in the same place, current.
+    // For a row the program stored by other means (a note just saved): grids see one row changed instead
+    // of a row removed and another added. After-scroll runs as for a move to the row. False, and nothing
+    // changed, when no row is being inserted, a filter or sort is set, or the statement returns no row
+    // or more than one. Database errors throw.
+    bool replaceInsertedRecord(const QString &sql, const QVariantList &params = {});
 
     // --- where post() writes ---------------------------------------------------------------------
     void setUpdateTable(const QString &table); // "Client" or "report.tReportInfo"

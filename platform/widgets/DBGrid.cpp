@@ -402,6 +402,24 @@ void DBGrid::resizeEvent(QResizeEvent *event)
     syncFrozenView();
 }
 
+void DBGrid::paintEvent(QPaintEvent *event)
+{
+    // The frozen columns' own view lies over the left of the cells and paints all of its area; the cells
+    // under it are not drawn twice.
+    if (m_frozenView && m_frozenView->isVisible()) {
+        const QRect covered(viewport()->mapFrom(this, m_frozenView->geometry().topLeft()), m_frozenView->size());
+        const QRegion rest = event->region() - covered;
+        if (rest.isEmpty())
+            return;
+        if (rest != event->region()) {
+            QPaintEvent narrowed(rest);
+            QTableView::paintEvent(&narrowed);
+            return;
+        }
+    }
+    QTableView::paintEvent(event);
+}
+
 void DBGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);

@@ -238,6 +238,7 @@ private slots:
     void lineCommandsFollowMode();
     void customerDropDowns();
     void productDropDowns();
+    void newNoteRowAfterSave_data();
     void newNoteRowAfterSave();
     void editedNoteRowAfterSave();
     void savedCustomerAndProductOffered();
@@ -695,10 +696,31 @@ void TestSaleXSDEntry::productDropDowns()
     }
 }
 
+void TestSaleXSDEntry::newNoteRowAfterSave_data()
+{
+    // The list in its own order, or sorted by a click on the number's title (a title click sorts the
+    // list itself, so the saved note goes where the order puts it).
+    QTest::addColumn<bool>("sortedByNumber");
+    QTest::newRow("own order") << false;
+    QTest::newRow("sorted by number") << true;
+}
+
 void TestSaleXSDEntry::newNoteRowAfterSave()
 {
+    QFETCH(bool, sortedByNumber);
     QVERIFY(addOtherNote(*m_fx));
     auto w = open();
+    DataSet *list = w->Qry_Xsfh();
+    DBGrid *grid = w->listGrid();
+    if (sortedByNumber) {
+        QHeaderView *titles = grid->horizontalHeader();
+        const int column = grid->logicalColumnAt(grid->findColumn("code"));
+        QTest::mouseClick(
+            titles->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2));
+        QCOMPARE(list->sortKeys().size(), 1);
+    }
+    const bool newNoteFirst = sortedByNumber && list->sortKeys().first().order == Qt::DescendingOrder;
     const QList<QStringList> before = listShown(*w);
     QCOMPARE(before.size(), 3); // two notes and the footer
     press(w.get(), Qt::Key_F2);
@@ -711,19 +733,32 @@ void TestSaleXSDEntry::newNoteRowAfterSave()
     QCoreApplication::processEvents();
     QCOMPARE(currentField(*w), QStringLiteral("countt"));
     type(w.get(), "4");
+    QSignalSpy removed(grid->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
     press(w.get(), Qt::Key_F6);
     QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
 
-    // The new note is the last row and current, its line shown; the other rows are as they were.
-    DataSet *list = w->Qry_Xsfh();
+    // The new note shows once, where the list's order puts it, current, its line shown; the other rows
+    // are as they were. In the list's own order the row it was typed in became the note: no row went.
+    const QString code = QStringLiteral("XSD-2026-12-14-001");
+    const int row = newNoteFirst ? 0 : 2;
     QCOMPARE(list->recordCount(), 3);
-    QCOMPARE(list->currentRow(), 2);
-    QCOMPARE(list->value("code").toString(), QStringLiteral("XSD-2026-12-14-001"));
+    QCOMPARE(list->findRow("code", {code}), row);
+    QCOMPARE(list->findRow("code", {code}, DataSet::NoLocateOptions, row + 1), -1);
+    QCOMPARE(list->currentRow(), row);
+    QCOMPARE(grid->currentSourceRow(), row);
+    QCOMPARE(list->value("code").toString(), code);
     QCOMPARE(list->value("Total").toDouble(), 6.0);
+    QCOMPARE(w->findChild<QLineEdit *>("DBEdit1")->text(), code);
     QCOMPARE(w->qry_xsfh_content()->recordCount(), 1);
     QCOMPARE(w->qry_xsfh_content()->value("itemcode").toString(), QStringLiteral("CP002"));
+    QCOMPARE(w->lineGrid()->model()->rowCount(), 1);
+    if (!sortedByNumber) {
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+    }
     const QList<QStringList> after = listShown(*w);
-    QCOMPARE(after.mid(0, 2), before.mid(0, 2));
+    QCOMPARE(after.mid(newNoteFirst ? 1 : 0, 2), before.mid(0, 2));
     QVERIFY(after.last().contains(QStringLiteral("3"))); // the count in the footer
     QVERIFY(after.last() != before.last());
     // Exactly what the list query shows.

@@ -642,6 +642,70 @@ private slots:
         }
     }
 
+    // A row being inserted, stored by other means, takes the stored values in its place: one row changed
+    // for the grids, nothing pending, current, after-scroll run once. Otherwise nothing changes.
+    void replaceInsertedRecordInPlace_data()
+    {
+        QTest::addColumn<QString>("sortedBy");
+        QTest::addColumn<QString>("storedCode");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("stored") << QString() << QString("A07") << true;
+        QTest::newRow("statement finds none") << QString() << QString("none") << false;
+        QTest::newRow("sorted") << QString("code") << QString("A07") << false;
+    }
+
+    void replaceInsertedRecordInPlace()
+    {
+        QFETCH(QString, sortedBy);
+        QFETCH(QString, storedCode);
+        QFETCH(bool, replaced);
+        DataSet ds(m_ws1);
+        ds.setCachedUpdates(true);
+        ds.open("select * from Client order by id");
+        if (!sortedBy.isEmpty())
+            ds.sort(sortedBy);
+        const QStringList held = codes(ds);
+        QVERIFY(!ds.replaceInsertedRecord("select * from Client where code = ?", {"C02"})); // not inserting
+        QVERIFY(ds.append());
+        ds.setValue("code", "A07");
+        ds.setValue("name", "typed name");
+        exec(m_ws2, "INSERT INTO Client(code, name, credit) VALUES ('A07', 'stored name', 1250000.068)");
+        int scrolled = 0;
+        ds.setAfterScroll([&] { ++scrolled; });
+        QSignalSpy changed(&ds, &DataSet::rowChanged);
+        QSignalSpy removed(&ds, &DataSet::rowRemoved);
+        QSignalSpy inserted(&ds, &DataSet::rowInserted);
+        QSignalSpy reset(&ds, &DataSet::rowsReset);
+        QCOMPARE(ds.replaceInsertedRecord("select * from Client where code = ?", {storedCode}), replaced);
+        QCOMPARE(ds.recordCount(), held.size() + 1);
+        QCOMPARE(ds.currentRow(), held.size());
+        QCOMPARE(removed.count() + inserted.count() + reset.count(), 0);
+        if (!replaced) {
+            QCOMPARE(ds.state(), DataSet::State::Insert);
+            QCOMPARE(ds.asString("name"), QString("typed name"));
+            QCOMPARE(changed.count(), 0);
+            QCOMPARE(scrolled, 0);
+            ds.cancel();
+            QCOMPARE(codes(ds), held);
+            return;
+        }
+        QCOMPARE(ds.state(), DataSet::State::Browse);
+        QCOMPARE(codes(ds), held + QStringList{"A07"});
+        QCOMPARE(ds.asString("name"), QString("stored name"));
+        QCOMPARE(ds.asDouble("credit"), 1250000.068);
+        QVERIFY(!ds.value("id").isNull());
+        QVERIFY(!ds.updatesPending());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toInt(), held.size());
+        QCOMPARE(scrolled, 1);
+        // Read from the database: it stays after the cached changes are reverted, and reads again in place.
+        ds.cancelUpdates();
+        QCOMPARE(codes(ds), held + QStringList{"A07"});
+        exec(m_ws2, "UPDATE Client SET name = 'renamed' WHERE code = 'A07'");
+        QVERIFY(ds.refreshRecord());
+        QCOMPARE(ds.asString("name"), QString("renamed"));
+    }
+
     // One statement both reads held rows again in place and adds rows stored since open; a row with a
     // pending cached change keeps it.
     void mergeRecordsReadsAgainAndAdds()
