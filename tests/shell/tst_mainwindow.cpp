@@ -328,15 +328,30 @@ void TestMainWindow::marqueeGlidesThenHolds()
     } painted;
     marquee->installEventFilter(&painted);
 
+    // The holds end on the whole second, where the clock and the greeting tick: the glide's first step
+    // shares their wake-up.
+    for (const char *name : {"ClockTimer", "Timer2"}) {
+        QTimer *secondTimer = main->findChild<QTimer *>(name);
+        QVERIFY2(secondTimer && secondTimer->isActive(), name);
+        QCOMPARE(secondTimer->interval(), 1000);
+        QCOMPARE(secondTimer->timerType(), Qt::VeryCoarseTimer);
+    }
+    QCOMPARE(stepTimer->timerType(), Qt::VeryCoarseTimer);
+
     QList<int> waits;
+    QList<Qt::TimerType> types;
     for (int i = 0; i < TMarqueePane::kGlideSteps; ++i) {
         marquee->step();
         waits << stepTimer->interval();
+        types << stepTimer->timerType();
         QApplication::processEvents();
     }
     QList<int> expected(TMarqueePane::kGlideSteps - 1, TMarqueePane::kStepMs);
     expected << TMarqueePane::kHoldMs;
     QCOMPARE(waits, expected);
+    QList<Qt::TimerType> expectedTypes(TMarqueePane::kGlideSteps - 1, Qt::CoarseTimer);
+    expectedTypes << Qt::VeryCoarseTimer;
+    QCOMPARE(types, expectedTypes);
     QVERIFY(!stepTimer->isActive());
     QCOMPARE(marquee->track().offset(), TMarqueePane::kGlideSteps * TMarqueePane::kStepPixels);
 
