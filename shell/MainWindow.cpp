@@ -87,6 +87,8 @@ TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
     m_greetingTimer = new QTimer(this);
     m_greetingTimer->setObjectName(QStringLiteral("Timer2"));
     m_greetingTimer->setInterval(1000);
+    // On the whole second, as the status bar's clock: both share one wake-up of the idle program.
+    m_greetingTimer->setTimerType(Qt::VeryCoarseTimer);
 
     createActions();
     // Record windows show the same images as this window.

@@ -193,7 +193,11 @@ TMainWindowShell::TMainWindowShell(TFMain *main)
     // Greeting (switched on by the login) and the clock.
     connect(main->greetingTimer(), &QTimer::timeout, this, &TMainWindowShell::Timer2Timer);
     m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("ClockTimer"));
     m_clockTimer->setInterval(1000);
+    // Ticks on the whole second, as the greeting's timer and the marquee's holds do, so the idle window
+    // wakes once a second for all of them instead of once for each.
+    m_clockTimer->setTimerType(Qt::VeryCoarseTimer);
     connect(m_clockTimer, &QTimer::timeout, this, &TMainWindowShell::updateClock);
     m_clockTimer->start();
     updateClock();

@@ -21,3 +21,23 @@ QList<int> MarqueeTrack::textLefts() const
             lefts << left;
     return lefts;
 }
+
+MarqueeRhythm::MarqueeRhythm(int glideSteps, int stepMs, int holdMs)
+    : m_glideSteps(std::max(1, glideSteps))
+    , m_stepMs(std::max(1, stepMs))
+    , m_holdMs(std::max(0, holdMs))
+{}
+
+int MarqueeRhythm::waitAfterStep()
+{
+    if (++m_stepsTaken < m_glideSteps)
+        return m_stepMs;
+    m_stepsTaken = 0;
+    return std::max(m_stepMs, m_holdMs);
+}
+
+int MarqueeRhythm::restart()
+{
+    m_stepsTaken = 0;
+    return std::max(m_stepMs, m_holdMs);
+}

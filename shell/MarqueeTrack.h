@@ -26,3 +26,26 @@ private:
     int m_period = 1;
     int m_offset = 0;
 };
+
+// When the strip moves. Each step of the scroll costs the program a wake-up and a trip to the display
+// whatever it paints, so the strip does not creep on without end: it glides a few steps at an even pace,
+// then holds still for a while, where the text is read. The eye still sees a moving text, and an idle
+// window wakes a few times a second instead of ten or more.
+class MarqueeRhythm
+{
+public:
+    // `glideSteps` steps `stepMs` apart, then a hold of `holdMs` before the next glide.
+    MarqueeRhythm(int glideSteps, int stepMs, int holdMs);
+    // The wait after the step just taken, before the next one (ms).
+    int waitAfterStep();
+    // The wait before the first step of a text just shown: it holds first, so it is read where it starts.
+    int restart();
+    // How many steps of the current glide have been taken (0 while holding before it).
+    int stepsTaken() const { return m_stepsTaken; }
+
+private:
+    int m_glideSteps;
+    int m_stepMs;
+    int m_holdMs;
+    int m_stepsTaken = 0;
+};

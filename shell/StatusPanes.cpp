@@ -43,7 +43,7 @@ TMarqueePane::TMarqueePane(QWidget *parent) : QWidget(parent), m_timer(new QTime
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_timer->setObjectName(QStringLiteral("MarqueeTimer"));
-    m_timer->setInterval(kStepMs);
+    waitBeforeNextStep(m_rhythm.restart());
     connect(m_timer, &QTimer::timeout, this, &TMarqueePane::step);
 }
 
@@ -52,6 +52,7 @@ void TMarqueePane::setMarqueeText(const QString &text)
     m_text = text;
     setToolTip(text);
     m_track.restart();
+    waitBeforeNextStep(m_rhythm.restart());
     drawPicture();
     runWhileShown();
     update();
@@ -64,6 +65,18 @@ void TMarqueePane::step()
     const QRegion before = textArea();
     m_track.advance(kStepPixels);
     update(before + textArea());
+    waitBeforeNextStep(m_rhythm.waitAfterStep());
+}
+
+void TMarqueePane::waitBeforeNextStep(int ms)
+{
+    // A new interval restarts the timer: it is set only where a glide starts or ends.
+    if (ms == m_timer->interval())
+        return;
+    // A hold ends on a whole second, as the clock's tick does, so the glide's first step shares the
+    // clock's wake-up instead of costing one of its own.
+    m_timer->setTimerType(ms >= 1000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
+    m_timer->setInterval(ms);
 }
 
 QSize TMarqueePane::sizeHint() const

@@ -29,22 +29,27 @@ private:
 };
 
 // The scrolling text at the right end of the bar. The text is drawn once into a picture; a step moves it
-// and repaints only where the text was and is, with no text layout.
+// and repaints only where the text was and is, with no text layout. It moves in glides (see MarqueeRhythm).
 class TMarqueePane : public QWidget
 {
     Q_OBJECT
 public:
-    // Three pixels every 100 ms, 30 pixels a second: even enough to read as it moves, and few enough
-    // steps that an idle window stays idle (each step wakes the program and sends the pane to the display).
+    // A glide: ten steps of four pixels 100 ms apart, a second of even movement over 40 pixels. Then the
+    // text holds still for six seconds. Fewer than two steps a second on average, where an endless crawl
+    // took ten: each step wakes the program and sends the pane to the display, and that, not the
+    // painting, is what an idle window spends.
     static constexpr int kStepMs = 100;
-    static constexpr int kStepPixels = 3;
+    static constexpr int kStepPixels = 4;
+    static constexpr int kGlideSteps = 10;
+    static constexpr int kHoldMs = 6000;
 
     explicit TMarqueePane(QWidget *parent = nullptr);
     void setMarqueeText(const QString &text);
     QString marqueeText() const { return m_text; }
-    // One step of the scroll (the timer's tick; tests call it).
+    // One step of the scroll (the timer's tick; tests call it). Sets the timer to the wait before the next.
     void step();
     const MarqueeTrack &track() const { return m_track; }
+    const MarqueeRhythm &rhythm() const { return m_rhythm; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -64,9 +69,11 @@ private:
     // Where the text shows now.
     QRegion textArea() const;
     void runWhileShown();
+    void waitBeforeNextStep(int ms);
 
     QString m_text;
     QPixmap m_picture;
     MarqueeTrack m_track;
+    MarqueeRhythm m_rhythm{kGlideSteps, kStepMs, kHoldMs};
     QTimer *m_timer;
 };

@@ -99,7 +99,10 @@ private slots:
     void clockText();
     void marqueeTrack_data();
     void marqueeTrack();
+    void marqueeRhythm_data();
+    void marqueeRhythm();
     void idleStatusBar();
+    void marqueeGlidesThenHolds();
     void plainCaption_data();
     void plainCaption();
     void openerModal_data();
@@ -197,6 +200,36 @@ void TestMainWindow::marqueeTrack()
     QCOMPARE(track.textLefts(), lefts);
 }
 
+void TestMainWindow::marqueeRhythm_data()
+{
+    QTest::addColumn<int>("glideSteps");
+    QTest::addColumn<int>("stepMs");
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QList<int>>("waits");
+    // The wait before the first step, then the wait after each step.
+    QTest::newRow("glide of three, hold") << 3 << 100 << 4000 << QList<int>{4000, 100, 100, 4000, 100, 100, 4000, 100};
+    QTest::newRow("one-step glides") << 1 << 250 << 1500 << QList<int>{1500, 1500, 1500, 1500};
+    QTest::newRow("hold shorter than a step: an even crawl") << 4 << 100 << 30 << QList<int>{100, 100, 100, 100, 100};
+    QTest::newRow("no hold") << 2 << 100 << 0 << QList<int>{100, 100, 100, 100};
+}
+
+void TestMainWindow::marqueeRhythm()
+{
+    QFETCH(int, glideSteps);
+    QFETCH(int, stepMs);
+    QFETCH(int, holdMs);
+    QFETCH(QList<int>, waits);
+    MarqueeRhythm rhythm(glideSteps, stepMs, holdMs);
+    QList<int> got{rhythm.restart()};
+    while (got.size() < waits.size())
+        got << rhythm.waitAfterStep();
+    QCOMPARE(got, waits);
+    // A new text starts with its hold again, wherever the glide stood.
+    rhythm.waitAfterStep();
+    QCOMPARE(rhythm.restart(), qMax(stepMs, holdMs));
+    QCOMPARE(rhythm.stepsTaken(), 0);
+}
+
 // The idle main window: the marquee moves by repainting where its text is, and neither it nor the clock
 // makes the status bar lay out its panes or repaint the others.
 void TestMainWindow::idleStatusBar()
@@ -261,6 +294,72 @@ void TestMainWindow::idleStatusBar()
     stepTimer->start();
     main->hide();
     QVERIFY(!marquee->findChild<QTimer *>("MarqueeTimer")->isActive());
+}
+
+// The marquee holds still where it starts, glides a few steps, and holds again: its timer's interval is
+// the hold between glides and the step within one. A step repaints the text's old and new place, not
+// the pane.
+void TestMainWindow::marqueeGlidesThenHolds()
+{
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    auto main = openMain(fx);
+    main->resize(1600, 1000);
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    TMarqueePane *marquee = main->shell()->parts().marquee;
+    QTimer *const stepTimer = marquee->findChild<QTimer *>("MarqueeTimer");
+    QVERIFY(stepTimer->isActive());
+    QCOMPARE(stepTimer->interval(), TMarqueePane::kHoldMs);
+    QVERIFY(TMarqueePane::kHoldMs >= 1000);
+    stepTimer->stop();
+    QApplication::processEvents();
+
+    const int textWidth = marquee->track().textWidth();
+    QVERIFY(textWidth > 100 && textWidth + 100 < marquee->width());
+    struct PaintedArea : QObject
+    {
+        QRegion area;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                area += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } painted;
+    marquee->installEventFilter(&painted);
+
+    // The holds end on the whole second, where the clock and the greeting tick: the glide's first step
+    // shares their wake-up.
+    for (const char *name : {"ClockTimer", "Timer2"}) {
+        QTimer *secondTimer = main->findChild<QTimer *>(name);
+        QVERIFY2(secondTimer && secondTimer->isActive(), name);
+        QCOMPARE(secondTimer->interval(), 1000);
+        QCOMPARE(secondTimer->timerType(), Qt::VeryCoarseTimer);
+    }
+    QCOMPARE(stepTimer->timerType(), Qt::VeryCoarseTimer);
+
+    QList<int> waits;
+    QList<Qt::TimerType> types;
+    for (int i = 0; i < TMarqueePane::kGlideSteps; ++i) {
+        marquee->step();
+        waits << stepTimer->interval();
+        types << stepTimer->timerType();
+        QApplication::processEvents();
+    }
+    QList<int> expected(TMarqueePane::kGlideSteps - 1, TMarqueePane::kStepMs);
+    expected << TMarqueePane::kHoldMs;
+    QCOMPARE(waits, expected);
+    QList<Qt::TimerType> expectedTypes(TMarqueePane::kGlideSteps - 1, Qt::CoarseTimer);
+    expectedTypes << Qt::VeryCoarseTimer;
+    QCOMPARE(types, expectedTypes);
+    QVERIFY(!stepTimer->isActive());
+    QCOMPARE(marquee->track().offset(), TMarqueePane::kGlideSteps * TMarqueePane::kStepPixels);
+
+    // What the glide repainted: where the text was and is on the left, and the strip where its head came
+    // in again on the right. The pane between them was left alone.
+    const int moved = TMarqueePane::kGlideSteps * TMarqueePane::kStepPixels;
+    const int h = marquee->height();
+    QCOMPARE(painted.area, QRegion(0, 0, textWidth, h) + QRegion(marquee->width() - moved, 0, moved, h));
 }
 
 void TestMainWindow::plainCaption_data()
