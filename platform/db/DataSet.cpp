@@ -330,8 +330,8 @@ bool DataSet::replaceInsertedRecord(const QString &sql, const QVariantList &para
     std::vector<std::unique_ptr<Row>> read = readFreshRows(sql, params);
     if (read.size() != 1)
         return false;
-    r->values = std::move(read.front()->values);
-    r->original.clear();
+    r->own = std::move(read.front()->own);
+    r->stored = read.front()->stored;
     r->status = Row::Unchanged;
     m_editRow = nullptr;
     m_buffer.clear();
