@@ -2,6 +2,7 @@
 
 #include <QStringMatcher>
 #include <algorithm>
+#include <limits>
 
 namespace {
 // Ends each text in the block, so that a part without it never matches across two texts.
@@ -12,6 +13,14 @@ void ContainsIndex::clear()
 {
     m_folded.clear();
     m_starts.clear();
+}
+
+void ContainsIndex::reserve(int texts, qsizetype chars)
+{
+    m_starts.reserve(m_starts.size() + texts);
+    // Each text is followed by its end mark. Folding may lengthen a text that is not plain: then the
+    // block grows as usual.
+    m_folded.reserve(m_folded.size() + chars + texts);
 }
 
 void ContainsIndex::add(QStringView text)
@@ -45,30 +54,39 @@ bool ContainsIndex::holds(int i, QStringView text) const
 
 QList<int> ContainsIndex::matching(const QString &part) const
 {
+    return matching(part, 0, std::numeric_limits<int>::max(), nullptr);
+}
+
+QList<int> ContainsIndex::matching(const QString &part, int from, int most, int *next) const
+{
     QList<int> out;
     const int texts = count();
+    int text = std::clamp(from, 0, texts);
     const QString folded = part.toCaseFolded();
     if (folded.isEmpty() || folded.contains(kEnd)) {
         // Every text; or a part that holds the end mark itself, looked for text by text.
-        for (int i = 0; i < texts; ++i)
-            if (folded.isEmpty() || foldedAt(i).contains(folded))
-                out << i;
-        return out;
-    }
-    const QStringView block(m_folded);
-    const QStringMatcher matcher(folded, Qt::CaseSensitive);
-    int text = 0;
-    qsizetype from = 0;
-    while (text < texts) {
-        const qsizetype at = folded.size() == 1 ? block.indexOf(folded.front(), from) : matcher.indexIn(block, from);
-        if (at < 0)
-            break;
-        // The hits come in order: the text that holds this one is at or after the last text found.
-        while (text + 1 < texts && m_starts.at(text + 1) <= at)
+        for (; text < texts && out.size() < most; ++text)
+            if (folded.isEmpty() || foldedAt(text).contains(folded))
+                out << text;
+    } else {
+        const QStringView block(m_folded);
+        const QStringMatcher matcher(folded, Qt::CaseSensitive);
+        qsizetype at = text < texts ? m_starts.at(text) : block.size();
+        while (text < texts && out.size() < most) {
+            at = folded.size() == 1 ? block.indexOf(folded.front(), at) : matcher.indexIn(block, at);
+            if (at < 0) {
+                text = texts;
+                break;
+            }
+            // The hits come in order: the text that holds this one is at or after the last text found.
+            while (text + 1 < texts && m_starts.at(text + 1) <= at)
+                ++text;
+            out << text;
             ++text;
-        out << text;
-        ++text;
-        from = text < texts ? m_starts.at(text) : block.size();
+            at = text < texts ? m_starts.at(text) : block.size();
+        }
     }
+    if (next)
+        *next = text;
     return out;
 }

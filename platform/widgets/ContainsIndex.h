@@ -10,6 +10,8 @@ class ContainsIndex
 {
 public:
     void clear();
+    // Room for `texts` more texts of `chars` characters in all, so that adding them copies nothing.
+    void reserve(int texts, qsizetype chars);
     // Text number `count()` is `text`.
     void add(QStringView text);
     // Whether text number `i` is `text` ignoring case.
@@ -17,6 +19,9 @@ public:
     int count() const { return int(m_starts.size()); }
     // The numbers of the texts that contain `part` ignoring case, in order; all of them for an empty part.
     QList<int> matching(const QString &part) const;
+    // The same, from text number `from` on and at most `most` of them; `*next` is told the first text
+    // not searched yet (count() when every text has been), where a further search goes on.
+    QList<int> matching(const QString &part, int from, int most, int *next) const;
 
 private:
     QStringView foldedAt(int i) const;

@@ -271,6 +271,9 @@ void DBGrid::setColumnLookupAt(int pos, const LookupList &lookup)
     if (pos < 0 || pos >= m_columns.size())
         return;
     m_columns[pos].lookup = lookup;
+    // The first key typed into such a cell drops the matches down: their index is best made before.
+    if (lookup.rows && lookup.dropsDownWhileTyping)
+        lookup.rows->indexWhenIdle();
 }
 
 void DBGrid::setColumnHintAt(int pos, const QString &hint)

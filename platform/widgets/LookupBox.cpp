@@ -36,10 +36,15 @@ QTreeView *makeView(const QList<int> &widths)
     return view;
 }
 
+// Sets the widths without telling the view: told of a column resized, a list lays out every record it
+// has, shown or not, and a box over a hundred thousand records would pay for that each time an editor
+// is made. The view reads the widths from its header when it is shown and lays itself out then.
 void applyWidths(QTreeView *view, const QList<int> &widths)
 {
+    QHeaderView *header = view->header();
+    const QSignalBlocker quiet(header);
     for (int c = 0; c < widths.size(); ++c)
-        view->setColumnWidth(c, widths.at(c));
+        header->resizeSection(c, widths.at(c));
 }
 
 // Runs `change` on the model of a box made by apply(); the text the box shows stays as it is.
@@ -77,6 +82,8 @@ void apply(QComboBox *box, const LookupList &list)
 
     LookupRows *model = list.rows.data();
     model->prepare();
+    if (list.dropsDownWhileTyping)
+        model->indexWhenIdle();
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     QTreeView *view = makeView(widths);

@@ -9,8 +9,9 @@
 #include <algorithm>
 
 namespace {
-// Rows handed to the list at a time: many pages of a drop-down.
-constexpr int kBatch = 256;
+// Rows handed to the list at a time: a few pages of a drop-down. Each batch the list takes has the
+// completer look through every row shown again, so a small one keeps each key cheap.
+constexpr int kBatch = 64;
 } // namespace
 
 LookupMatches::LookupMatches(LookupRows *records, QObject *parent) : QAbstractProxyModel(parent), m_source(records)
@@ -41,6 +42,7 @@ void LookupMatches::refresh()
         if (!m_stale) {
             beginResetModel();
             m_records.clear();
+            m_searchedUpTo = 0;
             m_shown = 0;
             m_stale = true;
             endResetModel();
@@ -49,9 +51,23 @@ void LookupMatches::refresh()
     }
     m_stale = false;
     beginResetModel();
-    m_records = m_source ? m_source->containing(m_text) : QList<int>();
-    m_shown = int(std::min<qsizetype>(kBatch, m_records.size()));
+    m_records.clear();
+    m_searchedUpTo = 0;
+    findUpTo(kBatch);
+    m_shown = int(m_records.size());
     endResetModel();
+}
+
+// Stale matches are not searched on: they are found again from the start when looked at.
+bool LookupMatches::searchedAll() const { return m_stale || !m_source || m_searchedUpTo >= m_source->rowCount(); }
+
+void LookupMatches::findUpTo(int rows)
+{
+    if (m_records.size() >= rows || searchedAll())
+        return;
+    int next = m_searchedUpTo;
+    m_records += m_source->containing(m_text, m_searchedUpTo, rows - int(m_records.size()), &next);
+    m_searchedUpTo = next;
 }
 
 void LookupMatches::catchUp()
@@ -63,7 +79,12 @@ void LookupMatches::catchUp()
 int LookupMatches::showExact(const QString &text)
 {
     catchUp();
-    for (int i = 0; i < m_records.size(); ++i) {
+    for (int i = 0;; ++i) {
+        if (i == m_records.size()) {
+            findUpTo(i + kBatch);
+            if (i == m_records.size())
+                break;
+        }
         if (m_source->firstText(m_records.at(i)).compare(text, Qt::CaseInsensitive) == 0) {
             showUpTo(i + 1);
             return i;
@@ -74,6 +95,7 @@ int LookupMatches::showExact(const QString &text)
 
 void LookupMatches::showUpTo(int rows)
 {
+    findUpTo(rows);
     rows = int(std::min<qsizetype>(rows, m_records.size()));
     if (rows <= m_shown)
         return;
@@ -126,7 +148,7 @@ QVariant LookupMatches::headerData(int section, Qt::Orientation orientation, int
 
 bool LookupMatches::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_fetching && m_shown < m_records.size();
+    return !parent.isValid() && !m_fetching && (m_shown < m_records.size() || !searchedAll());
 }
 
 void LookupMatches::fetchMore(const QModelIndex &parent)

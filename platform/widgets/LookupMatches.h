@@ -7,9 +7,10 @@
 class LookupRows;
 
 // The records of a drop-down that contain the typed text, ignoring case, in their order: what the list of
-// matches shows while the user types. They are found through the records' index, and handed to the list
-// a few hundred at a time as it scrolls down (every match stays reachable), so that a key typed into a
-// box over a hundred thousand records costs no more than one over a few hundred.
+// matches shows while the user types. They are looked for through the records' index a few pages at a
+// time, as the list scrolls down to them (every match stays reachable), so that a key typed into a box
+// over a hundred thousand records costs no more than one over a few hundred, even when every record
+// matches the first letter typed.
 class LookupMatches : public QAbstractProxyModel
 {
     Q_OBJECT
@@ -18,8 +19,6 @@ public:
 
     // Narrows the matches to the records whose first text contains `text`.
     void setText(const QString &text);
-    // Every match, shown or not.
-    int matchCount() const { return int(m_records.size()); }
     // The first match whose first text is `text` ignoring case, shown from now on; -1 when none.
     int showExact(const QString &text);
     // While deferred, a new text or a change of the records only empties the matches; catchUp() finds
@@ -40,11 +39,15 @@ public:
 
 private:
     void refresh();
+    // Looks on until `rows` matches are found or every record has been searched.
+    void findUpTo(int rows);
     void showUpTo(int rows);
+    bool searchedAll() const;
 
     QPointer<LookupRows> m_source;
     QString m_text;
-    QList<int> m_records; // the matching records, in order
+    QList<int> m_records;   // the matching records found so far, in order
+    int m_searchedUpTo = 0; // the first record not searched yet
     int m_shown = 0;
     bool m_fetching = false;
     bool m_deferred = false;

@@ -1,5 +1,8 @@
 #include "platform/widgets/LookupRows.h"
 
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <numeric>
 
 LookupRows::LookupRows(const QStringList &titles, QObject *parent) : QAbstractTableModel(parent), m_titles(titles) {}
@@ -85,20 +88,70 @@ int LookupRows::find(const QString &text) const
 
 QList<int> LookupRows::containing(const QString &part) const
 {
+    return containing(part, 0, std::numeric_limits<int>::max(), nullptr);
+}
+
+QList<int> LookupRows::containing(const QString &part, int from, int most, int *next) const
+{
     prepare();
     if (part.isEmpty()) {
         // Every record: no index needed (a box made a drop-down asks this before anything is typed).
-        QList<int> all(m_count);
-        std::iota(all.begin(), all.end(), 0);
+        from = std::clamp(from, 0, m_count);
+        QList<int> all(std::clamp(most, 0, m_count - from));
+        std::iota(all.begin(), all.end(), from);
+        if (next)
+            *next = from + int(all.size());
         return all;
     }
-    if (!m_containsBuilt) {
-        m_contains.clear();
+    indexFirstTexts(m_count);
+    return m_contains.matching(part, from, most, next);
+}
+
+void LookupRows::indexFirstTexts(int upTo) const
+{
+    upTo = std::min(upTo, m_count);
+    if (m_containsUpTo >= upTo)
+        return;
+    if (m_containsUpTo == 0) {
+        // Room for every record at once: grown record by record, the index would be copied over and
+        // over, and the first key typed would wait for that.
+        qsizetype chars = 0;
         for (int r = 0; r < m_count; ++r)
-            m_contains.add(text(r, 0));
-        m_containsBuilt = true;
+            chars += text(r, 0).size();
+        m_contains.reserve(m_count, chars);
     }
-    return m_contains.matching(part);
+    for (int r = m_containsUpTo; r < upTo; ++r)
+        m_contains.add(text(r, 0));
+    m_containsUpTo = upTo;
+}
+
+void LookupRows::forgetContainsIndex() const
+{
+    m_contains.clear();
+    m_containsUpTo = 0;
+}
+
+void LookupRows::indexWhenIdle()
+{
+    if (m_idleIndexing)
+        return;
+    m_idleIndexing = true;
+    // The first step waits until the window that asked has been shown and painted; the next ones follow
+    // as soon as the event loop has nothing else to do.
+    constexpr int kFirstStepAfterMs = 500;
+    QTimer::singleShot(m_containsUpTo == 0 ? kFirstStepAfterMs : 0, this, &LookupRows::indexSomeWhileIdle);
+}
+
+void LookupRows::indexSomeWhileIdle()
+{
+    // A step short enough that a key typed meanwhile is not kept waiting.
+    constexpr int kRecordsPerStep = 8192;
+    m_idleIndexing = false;
+    if (m_fill)
+        return;
+    indexFirstTexts(m_containsUpTo + kRecordsPerStep);
+    if (m_containsUpTo < m_count)
+        indexWhenIdle();
 }
 
 void LookupRows::setRows(const QList<QStringList> &rows)
@@ -109,7 +162,7 @@ void LookupRows::setRows(const QList<QStringList> &rows)
     m_textOf = nullptr;
     m_count = int(m_rows.size());
     m_indexed = false;
-    m_containsBuilt = false;
+    forgetContainsIndex();
     endResetModel();
 }
 
@@ -121,7 +174,7 @@ void LookupRows::readFrom(int count, TextOf textOf)
     m_textOf = std::move(textOf);
     m_count = count;
     m_indexed = false;
-    m_containsBuilt = false;
+    forgetContainsIndex();
     endResetModel();
 }
 
@@ -139,8 +192,8 @@ void LookupRows::setRow(int index, const QStringList &row)
     } else if (m_indexed) {
         m_first.update(index, firstTexts());
     }
-    if (m_containsBuilt && !m_contains.holds(index, row.value(0)))
-        m_containsBuilt = false;
+    if (index < m_containsUpTo && !m_contains.holds(index, row.value(0)))
+        forgetContainsIndex();
     emit dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
 }
 
@@ -153,12 +206,16 @@ void LookupRows::insertRecord(int index, const QStringList &row)
         m_rows.insert(index, row);
     ++m_count;
     if (index != m_count - 1) {
-        m_indexed = m_containsBuilt = false;
+        m_indexed = false;
+        forgetContainsIndex();
     } else {
         if (m_indexed)
             m_first.add(index, firstTexts());
-        if (m_containsBuilt)
+        // An index not complete yet takes the record when it gets there.
+        if (m_containsUpTo == index) {
             m_contains.add(row.value(0));
+            ++m_containsUpTo;
+        }
     }
     endInsertRows();
 }
@@ -171,6 +228,7 @@ void LookupRows::removeRecord(int index)
     if (!m_textOf)
         m_rows.removeAt(index);
     --m_count;
-    m_indexed = m_containsBuilt = false;
+    m_indexed = false;
+    forgetContainsIndex();
     endRemoveRows();
 }

@@ -54,10 +54,23 @@ public:
     // The records whose first text contains `part` ignoring case, in order (what typing into a box
     // offers), found through an index built at the first call after a change of a first text.
     QList<int> containing(const QString &part) const;
+    // The same from record `from` on, at most `most` of them; `*next` is told the first record not
+    // searched yet (the record count when every record has been).
+    QList<int> containing(const QString &part, int from, int most, int *next) const;
+    // Builds that index while the program is idle, a few thousand records at a time, so that the first
+    // key typed into a box over many records finds it made; a key that comes first finishes it.
+    // Records made only when first needed are not made for it.
+    void indexWhenIdle();
+    // Whether that index holds every record now.
+    bool indexedForTyping() const { return m_containsUpTo == m_count; }
     QString firstText(int record) const { return text(record, 0).toString(); }
 
 private:
     QStringView text(int record, int column) const;
+    // The first texts of records up to `upTo` (at most all of them) join the contains index.
+    void indexFirstTexts(int upTo) const;
+    void forgetContainsIndex() const;
+    void indexSomeWhileIdle();
     FirstTextIndex::TextOf firstTexts() const;
 
     QStringList m_titles;
@@ -67,6 +80,7 @@ private:
     mutable FirstTextIndex m_first;
     mutable bool m_indexed = false;
     mutable ContainsIndex m_contains;
-    mutable bool m_containsBuilt = false;
+    mutable int m_containsUpTo = 0; // the records in the contains index: the first ones
+    bool m_idleIndexing = false;
     mutable std::function<void()> m_fill;
 };

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <optional>
@@ -183,6 +184,17 @@ private slots:
         for (const QString &c : codes())
             index.add(c);
         QCOMPARE(index.matching(part), scan(codes(), part));
+        // Looked for a few at a time, each search going on where the last one stopped: the same texts.
+        for (const int most : {1, 2, 5}) {
+            QList<int> pieces;
+            int from = 0, searches = 0;
+            while (from < index.count() && searches++ <= index.count()) {
+                const QList<int> piece = index.matching(part, from, most, &from);
+                QVERIFY(piece.size() <= most);
+                pieces += piece;
+            }
+            QCOMPARE(pieces, scan(codes(), part));
+        }
         // Through the records of a drop-down, also after changes.
         LookupRows rows({"产品编号"});
         Kept kept;
@@ -234,6 +246,13 @@ private slots:
         for (int r = 0; r < shown->rowCount(); r += 97)
             QCOMPARE(shown->index(r, 0).data().toString(), firsts.at(expected.at(r)));
         QCOMPARE(shown->index(shown->rowCount() - 1, 1).data().toString(), QStringLiteral("最后一个"));
+        // The box's own list, never laid out while hidden, has the columns of the list of matches.
+        auto *list = qobject_cast<QTreeView *>(box.view());
+        auto *matches = qobject_cast<QTreeView *>(popup);
+        QVERIFY(list && matches);
+        QVERIFY(list->columnWidth(1) > list->columnWidth(0));
+        QCOMPARE(list->columnWidth(0), matches->columnWidth(0));
+        QCOMPARE(list->columnWidth(1), matches->columnWidth(1));
 
         // Typed again from the start: the exact match, the very last record, is the one Enter takes.
         box.lineEdit()->clear();
@@ -244,6 +263,50 @@ private slots:
         QCOMPARE(LookupBox::matchForEnter(&box).data().toString(), QStringLiteral("CP000014"));
         QCOMPARE(LookupBox::matchForEnter(&box).siblingAtColumn(1).data().toString(),
                  QStringLiteral("不锈钢六角螺栓第2号"));
+    }
+
+    // Records indexed for typing while the program is idle, a step at a time, and changed while the index
+    // is not complete: every match is the one a scan of the records finds.
+    void indexMadeWhileIdleFollowsChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("none") << QString();
+        QTest::newRow("added at the end") << QStringLiteral("append");
+        QTest::newRow("inserted before others") << QStringLiteral("insert");
+        QTest::newRow("renamed") << QStringLiteral("rename");
+        QTest::newRow("removed") << QStringLiteral("remove");
+    }
+    void indexMadeWhileIdleFollowsChanges()
+    {
+        QFETCH(QString, change);
+        Kept kept;
+        for (int i = 0; i < 30000; ++i)
+            kept.rows << QStringList{QStringLiteral("%1-%2").arg(i % 2 ? "BP" : "bp").arg(i, 6, 10, QLatin1Char('0')),
+                                     QStringLiteral("不锈钢六角螺栓第%1号").arg(i)};
+        LookupRows rows({"产品编号", "产品名称"});
+        kept.show(rows, true);
+        QVERIFY(!rows.indexedForTyping());
+        rows.indexWhenIdle();
+        // Not at once: the window that asks is shown first.
+        QCoreApplication::processEvents();
+        QVERIFY(!rows.indexedForTyping());
+        QTRY_VERIFY_WITH_TIMEOUT(rows.indexedForTyping() || change.isEmpty(), 5000);
+        if (change == QLatin1String("append"))
+            kept.insert(rows, rows.rowCount(), {"BP-末尾-000138", "最后一个"});
+        else if (change == QLatin1String("insert"))
+            kept.insert(rows, 7, {"bp-插入-000138", "插入的"});
+        else if (change == QLatin1String("rename"))
+            kept.set(rows, 12, {"XX-改名", "改名的"});
+        else if (change == QLatin1String("remove"))
+            kept.remove(rows, 138);
+        rows.indexWhenIdle();
+        QTRY_VERIFY_WITH_TIMEOUT(rows.indexedForTyping(), 5000);
+        QStringList firsts;
+        for (const QStringList &r : std::as_const(kept.rows))
+            firsts << r.at(0);
+        for (const QString &part : {QStringLiteral("b"), QStringLiteral("BP-0001"), QStringLiteral("000138"),
+                                    QStringLiteral("改名"), QStringLiteral("-")})
+            QCOMPARE(rows.containing(part), scan(firsts, part));
     }
 
     // A value the program puts into a box while another widget has the focus, and a record renamed then,
