@@ -243,8 +243,39 @@ int CompactCells::appendRows(QSqlQuery &query, QSqlError *error)
     return first;
 }
 
+bool CompactCells::holds(quint32 cell, const QVariant &v) const
+{
+    const quint32 kind = kindOf(cell);
+    if (v.isNull())
+        return kind == Null && v.typeId() == QMetaType::QString;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        if (kind == Small)
+            return qint64(payloadOf(cell)) - kSmallBias == v.toLongLong();
+        return kind == Whole && qint64(m_wide.at(payloadOf(cell))) == v.toLongLong();
+    case QMetaType::Double:
+        // Bit for bit: -0.0 is not 0.0.
+        if (kind == SmallReal)
+            return bitsOf(double(qint64(payloadOf(cell)) - kSmallBias)) == bitsOf(v.toDouble());
+        return kind == Real && m_wide.at(payloadOf(cell)) == bitsOf(v.toDouble());
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(v.constData());
+        if (text.isNull())
+            return false;
+        if (text.isEmpty())
+            return kind == EmptyText;
+        return kind == Text && textOf(cell) == text;
+    }
+    default:
+        return false;
+    }
+}
+
 void CompactCells::setValue(int row, int column, const QVariant &v)
 {
+    // A row read again as it was leaves the lists as they are.
+    if (holds(m_cells.at(cellOf(row, column)), v))
+        return;
     quint32 cell = 0;
     bool kept = false;
     // Only what comes back the same is kept in a cell of its own; anything else is kept as it came.
@@ -262,6 +293,10 @@ void CompactCells::setValue(int row, int column, const QVariant &v)
             kept = true;
             break;
         case QMetaType::QString:
+            // A null text in a value that is not NULL is kept as it came: as a text it would come back
+            // empty.
+            if (static_cast<const QString *>(v.constData())->isNull())
+                break;
             cell = addText(*static_cast<const QString *>(v.constData()));
             kept = true;
             break;
@@ -274,6 +309,43 @@ void CompactCells::setValue(int row, int column, const QVariant &v)
         m_others << v;
     }
     m_cells[cellOf(row, column)] = cell;
+}
+
+void CompactCells::keepRows(const QList<int> &rows)
+{
+    CompactCells kept;
+    kept.reset(m_columns);
+    kept.m_cells.reserve(qsizetype(rows.size()) * m_columns);
+    std::unordered_map<quint32, quint32> texts; // a text's cell here, its cell there
+    for (const int row : rows) {
+        const int to = kept.appendRow();
+        for (int c = 0; c < m_columns; ++c) {
+            const quint32 cell = m_cells.at(cellOf(row, c));
+            quint32 copy = cell; // NULL, a small number and empty text lie in the cell itself
+            switch (kindOf(cell)) {
+            case Whole:
+            case Real:
+                copy = kept.addWide(kindOf(cell), m_wide.at(payloadOf(cell)));
+                break;
+            case Text: {
+                const auto [at, added] = texts.try_emplace(cell, 0);
+                if (added)
+                    at->second = kept.addText(textOf(cell));
+                copy = at->second;
+                break;
+            }
+            case Other:
+                copy = cellOfKind(Other, placeOf(kept.m_others.size()));
+                kept.m_others << m_others.at(payloadOf(cell));
+                break;
+            default:
+                break;
+            }
+            kept.m_cells[kept.cellOf(to, c)] = copy;
+        }
+    }
+    kept.squeeze();
+    *this = std::move(kept);
 }
 
 void CompactCells::squeeze()

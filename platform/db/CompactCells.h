@@ -30,7 +30,10 @@ public:
     // again down a column is kept once. Returns the number of the first row added; an error while
     // stepping sets `error` (the rows read so far stay).
     int appendRows(QSqlQuery &query, QSqlError *error);
+    // The same value again (a row read again as it was) keeps its cell and adds nothing.
     void setValue(int row, int column, const QVariant &v);
+    // Keeps only `rows`, in that order: row i from now on is rows[i]. A text kept once stays kept once.
+    void keepRows(const QList<int> &rows);
     // Gives back what the rows read since the last reset grew and did not use. Texts put in later go to
     // a buffer of their own, so that the first one, the large one, is not copied to grow again.
     void squeeze();
@@ -48,6 +51,7 @@ private:
     quint32 addReal(double real);
     quint32 addWide(quint32 kind, quint64 bits);
     QStringView textOf(quint32 cell) const;
+    bool holds(quint32 cell, const QVariant &v) const;
 
     int m_columns = 0;
     int m_rows = 0;

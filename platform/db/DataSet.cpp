@@ -266,6 +266,7 @@ void DataSet::close()
     m_modified = false;
     m_view.clear();
     m_rows.clear();
+    m_cells.reset(m_dataFields);
     m_cur = -1;
     m_eof = m_bof = true;
     m_target.reset();
@@ -289,9 +290,15 @@ QList<int> DataSet::mergeRecords(const QString &sql, const QVariantList &params,
     if (isEditing())
         throw DataSetError(QStringLiteral("数据集正在编辑，不能追加记录。"));
     std::vector<std::unique_ptr<Row>> read = readFreshRows(sql, params), fresh;
+    // Every place is known before a row changes: a place that cannot be told leaves the rows as they were.
+    QList<int> places;
+    places.reserve(qsizetype(read.size()));
+    for (const auto &r : read)
+        places << heldRow(heldValues(r.get()));
     QList<int> changed;
-    for (auto &r : read) {
-        const int row = heldRow(heldValues(r.get()));
+    for (size_t i = 0; i < read.size(); ++i) {
+        auto &r = read[i];
+        const int row = places.at(qsizetype(i));
         if (row < 0 || row >= int(m_view.size())) {
             fresh.push_back(std::move(r));
             continue;
@@ -345,6 +352,7 @@ bool DataSet::replaceInsertedRecord(const QString &sql, const QVariantList &para
 
 std::vector<std::unique_ptr<DataSet::Row>> DataSet::readFreshRows(const QString &sql, const QVariantList &params)
 {
+    dropUnusedCells();
     QSqlQuery q = runSelect(sql, params, {});
     if (q.record().count() != m_dataFields)
         throw DataSetError(QStringLiteral("追加的记录与数据集的字段不符。"));
@@ -486,6 +494,30 @@ QVariant DataSet::storedValue(const Row *r, int field) const
     if (r->stored >= 0)
         return m_cells.value(r->stored, field);
     return r->own ? r->own->values.value(field) : QVariant();
+}
+
+void DataSet::dropUnusedCells()
+{
+    // A row changed, read again or read by a statement that failed leaves cells no row reads. Once they
+    // outnumber the rows still read from the cells, the cells are made again of those rows only, so that
+    // rows read again and again cost no more than once.
+    constexpr int kFewUnused = 1024;
+    int used = 0;
+    for (const auto &r : m_rows)
+        used += r->stored >= 0 ? 1 : 0;
+    const int unused = m_cells.rowCount() - used;
+    if (unused < kFewUnused || unused <= used)
+        return;
+    QList<int> rows;
+    rows.reserve(used);
+    for (const auto &r : m_rows)
+        if (r->stored >= 0)
+            rows << r->stored;
+    m_cells.keepRows(rows);
+    int at = 0;
+    for (auto &r : m_rows)
+        if (r->stored >= 0)
+            r->stored = at++;
 }
 
 QList<QVariant> DataSet::heldValues(const Row *r) const

@@ -346,6 +346,8 @@ private:
     void setValues(Row *r, QList<QVariant> values);
     // Rows for the cells the query reads after those held, each a row read from the database.
     std::vector<std::unique_ptr<Row>> addStoredRows(QSqlQuery &q);
+    // Gives back the cells no row reads any more once they are many.
+    void dropUnusedCells();
     void purgeRow(Row *r);
     int viewIndexOf(const Row *r, int hint = -1) const;
     void doAfterScroll();

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <vector>
 
 RowStore::RowStore(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName)
 {}
@@ -115,18 +116,27 @@ QList<int> RowStore::mergeRows(const QString &sql, const QVariantList &params,
 {
     if (!m_active)
         throw DataSetError(QStringLiteral("数据集未打开。"));
-    QList<int> changed;
     const int held = m_cells.rowCount();
     QSqlQuery q = run(QSqlDatabase::database(m_connectionName, true), sql, params);
-    readRows(q, [&](QList<QVariant> &&values) {
-        int row = heldRow(values);
+    // Every row is read and placed before one changes: a statement that fails half-way, or a place that
+    // cannot be told, leaves the rows as they were.
+    std::vector<QList<QVariant>> read;
+    readRows(q, [&read](QList<QVariant> &&values) { read.push_back(std::move(values)); });
+    QList<int> places;
+    places.reserve(qsizetype(read.size()));
+    for (const QList<QVariant> &values : read)
+        places << heldRow(values);
+    QList<int> changed;
+    for (size_t i = 0; i < read.size(); ++i) {
+        int row = places.at(qsizetype(i));
         if (row < 0 || row >= held)
             row = m_cells.appendRow();
-        // A replaced text stays in the buffer unused: a save changes a few rows of a list read once.
+        // A replaced text stays in the buffer unused: a save changes a few rows of a list read once (a
+        // value read again as it was keeps its cell).
         for (int c = 0; c < int(m_names.size()); ++c)
-            m_cells.setValue(row, c, values.at(c));
+            m_cells.setValue(row, c, read[i].at(c));
         changed << row;
-    });
+    }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     return changed;

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 // Compact cells give back exactly what was put in or read: the same type, NULL apart from empty text,
 // texts decoded as one text at a time, the cells around a value untouched.
@@ -20,10 +22,31 @@ private slots:
     void textsReadAsEachIsDecoded_data();
     void textsReadAsEachIsDecoded();
     void rowsAddedAfterSqueezeKeepTheOthers();
+    void valueSetAgainKeepsItsCell_data();
+    void valueSetAgainKeepsItsCell();
+    void rowsKeptComeBackAsTheyWere();
 
 private:
     QSqlDatabase m_db;
 };
+
+namespace {
+// `back` is `value` exactly: the same type, NULL apart from empty text, -0.0 apart from 0.0.
+void compareExactly(const QVariant &back, const QVariant &value)
+{
+    QCOMPARE(back.metaType(), value.metaType());
+    QCOMPARE(back.isNull(), value.isNull());
+    if (value.typeId() == QMetaType::Double) {
+        // Bit for bit, so that NaN is NaN and -0.0 is not 0.0.
+        const double b = back.toDouble(), v = value.toDouble();
+        QVERIFY2(std::memcmp(&b, &v, sizeof b) == 0, qPrintable(QString::number(b) + " " + QString::number(v)));
+        return;
+    }
+    QCOMPARE(back, value);
+    if (value.typeId() == QMetaType::QString)
+        QCOMPARE(back.toString().isNull(), value.toString().isNull());
+}
+} // namespace
 
 void TestCompactCells::initTestCase()
 {
@@ -55,11 +78,24 @@ void TestCompactCells::valuesComeBackAsPut_data()
     QTest::newRow("whole real past small") << QVariant(4294967296.0);
     QTest::newRow("negative zero") << QVariant(-0.0);
     QTest::newRow("huge real") << QVariant(1e300);
+    QTest::newRow("largest real") << QVariant(1e308);
+    QTest::newRow("not a number") << QVariant(std::nan(""));
+    QTest::newRow("2^31") << QVariant(qlonglong(2147483648LL));
+    QTest::newRow("-2^31") << QVariant(qlonglong(-2147483648LL));
+    QTest::newRow("2^53 + 1") << QVariant(qlonglong((1LL << 53) + 1));
+    QTest::newRow("-2^53") << QVariant(qlonglong(-(1LL << 53)));
+    QTest::newRow("largest whole") << QVariant(std::numeric_limits<qlonglong>::max());
+    QTest::newRow("smallest whole") << QVariant(std::numeric_limits<qlonglong>::min());
+    QTest::newRow("ten-digit amount") << QVariant(1234567890.12);
+    QTest::newRow("just past small real") << QVariant(268435456.0);
+    QTest::newRow("just below small real") << QVariant(-268435457.0);
+    QTest::newRow("half past small") << QVariant(268435455.5);
     QTest::newRow("long name") << QVariant(QStringLiteral("深圳市南山区科技园精密五金塑胶制品有限公司"));
     QTest::newRow("spec") << QVariant(QStringLiteral("SUS304 Φ12×150mm 镜面抛光 带防滑纹 ±0.02"));
     QTest::newRow("empty text") << QVariant(QString(QLatin1StringView("")));
     QTest::newRow("text of 40000 characters") << QVariant(QString(40000, QChar(u'货')));
     QTest::newRow("null text") << QVariant(QMetaType::fromType<QString>());
+    QTest::newRow("null text in a value") << QVariant(QString());
     QTest::newRow("null whole number") << QVariant(QMetaType::fromType<qlonglong>());
     QTest::newRow("invalid") << QVariant();
     QTest::newRow("blob") << QVariant(QByteArray("\x00\xff\x10", 3));
@@ -80,16 +116,15 @@ void TestCompactCells::valuesComeBackAsPut()
         cells.setValue(r, 1, r == 1 ? value : QVariant(qlonglong(r)));
         cells.setValue(r, 2, QStringLiteral("规格%1").arg(r));
     }
-    const QVariant back = cells.value(1, 1);
-    QCOMPARE(back.metaType(), value.metaType());
-    QCOMPARE(back.isNull(), value.isNull());
-    QCOMPARE(back, value);
-    if (value.typeId() == QMetaType::Double)
-        QCOMPARE(std::signbit(back.toDouble()), std::signbit(value.toDouble()));
-    if (value.typeId() == QMetaType::QString)
-        QCOMPARE(back.toString().isNull(), value.toString().isNull());
-    QCOMPARE(cells.isText(1, 1), value.typeId() == QMetaType::QString && !value.isNull());
-    QCOMPARE(cells.values(1), (QList<QVariant>{QStringLiteral("A1"), value, QStringLiteral("规格1")}));
+    compareExactly(cells.value(1, 1), value);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(cells.isText(1, 1), value.typeId() == QMetaType::QString && !value.toString().isNull());
+    const QList<QVariant> row = cells.values(1);
+    QCOMPARE(row.size(), 3);
+    QCOMPARE(row.at(0), QVariant(QStringLiteral("A1")));
+    compareExactly(row.at(1), value);
+    QCOMPARE(row.at(2), QVariant(QStringLiteral("规格1")));
     QCOMPARE(cells.text(0, 2), QStringView(u"规格0"));
     QCOMPARE(cells.text(2, 0), QStringView(u"A2"));
     QCOMPARE(cells.value(2, 1), QVariant(qlonglong(2)));
@@ -168,6 +203,95 @@ void TestCompactCells::rowsAddedAfterSqueezeKeepTheOthers()
     // A new row's cells are NULL until set.
     QVERIFY(cells.value(2, 0).isNull());
     QCOMPARE(cells.value(2, 0).metaType(), QMetaType::fromType<QString>());
+}
+
+void TestCompactCells::valueSetAgainKeepsItsCell_data()
+{
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QVariant>("then");
+    const QVariant name(QStringLiteral("深圳市南山区科技园精密五金塑胶制品有限公司"));
+    QTest::newRow("the same name") << name << QVariant(QString(name.toString()));
+    QTest::newRow("renamed") << name << QVariant(QStringLiteral("深圳市南山区科技园精密五金塑胶制品有限公司门市部"));
+    QTest::newRow("empty text, then NULL")
+        << QVariant(QString(QLatin1StringView(""))) << QVariant(QMetaType::fromType<QString>());
+    QTest::newRow("NULL, then empty text")
+        << QVariant(QMetaType::fromType<QString>()) << QVariant(QString(QLatin1StringView("")));
+    QTest::newRow("NULL, then a null text in a value")
+        << QVariant(QMetaType::fromType<QString>()) << QVariant(QString());
+    QTest::newRow("0.0, then -0.0") << QVariant(0.0) << QVariant(-0.0);
+    QTest::newRow("-0.0, then 0.0") << QVariant(-0.0) << QVariant(0.0);
+    QTest::newRow("the same price") << QVariant(0.068) << QVariant(0.068);
+    QTest::newRow("whole, then the same as real") << QVariant(qlonglong(20)) << QVariant(20.0);
+    QTest::newRow("real, then the same as whole") << QVariant(1234567890.0) << QVariant(qlonglong(1234567890));
+    QTest::newRow("the same large whole")
+        << QVariant(qlonglong(9007199254740993LL)) << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("blob, then empty blob") << QVariant(QByteArray("")) << QVariant(QByteArray());
+    QTest::newRow("text, then the number of its digits") << QVariant(QStringLiteral("12")) << QVariant(qlonglong(12));
+}
+
+void TestCompactCells::valueSetAgainKeepsItsCell()
+{
+    // A row read again as it was (the usual case after a save) changes nothing and adds nothing; any
+    // other value, however close, is taken exactly.
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, then);
+    CompactCells cells;
+    cells.reset(2);
+    cells.appendRow();
+    cells.setValue(0, 0, QStringLiteral("备注：月结30天，含税13%，送货至东莞市长安镇仓库"));
+    cells.setValue(0, 1, first);
+    cells.squeeze();
+    const QStringView before = cells.text(0, 1);
+    cells.setValue(0, 1, then);
+    compareExactly(cells.value(0, 1), then);
+    if (QTest::currentTestFailed())
+        return;
+    if (first.typeId() == QMetaType::QString && then.typeId() == QMetaType::QString && first == then
+        && !first.toString().isEmpty())
+        QCOMPARE(cells.text(0, 1).constData(), before.constData());
+    QCOMPARE(cells.text(0, 0), QStringView(u"备注：月结30天，含税13%，送货至东莞市长安镇仓库"));
+}
+
+void TestCompactCells::rowsKeptComeBackAsTheyWere()
+{
+    // Texts repeated down a column (kept once), texts that are not, every kind of number, NULL, empty
+    // text and a blob; rows read, then one added and changed after the squeeze.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 599) "
+                                  "SELECT '件', '广州市白云区鹤龙街道精品服装批发商行' || k, k * 1234567.068, "
+                                  "k - 300, CASE WHEN k % 3 THEN NULL ELSE '' END, "
+                                  "CASE WHEN k % 5 THEN 9223372036854775807 - k ELSE x'00ff' END FROM n")));
+    CompactCells cells;
+    cells.reset(6);
+    QSqlError error;
+    cells.appendRows(q, &error);
+    QVERIFY(!error.isValid());
+    cells.squeeze();
+    const int added = cells.appendRow();
+    cells.setValue(added, 0, QStringLiteral("佛山市顺德区乐从镇家具材料有限公司门市部"));
+    cells.setValue(added, 2, -0.0);
+    cells.setValue(5, 1, QStringLiteral("中山市小榄镇五金制品厂"));
+    cells.setValue(5, 0, QVariant(QString()));
+    QList<QList<QVariant>> before;
+    for (int r = 0; r < cells.rowCount(); ++r)
+        before << cells.values(r);
+    const QList<int> kept = {added, 599, 5, 0, 300, 5};
+    cells.keepRows(kept);
+    QCOMPARE(cells.rowCount(), int(kept.size()));
+    QCOMPARE(cells.columnCount(), 6);
+    for (int r = 0; r < kept.size(); ++r)
+        for (int c = 0; c < 6; ++c) {
+            compareExactly(cells.value(r, c), before.at(kept.at(r)).at(c));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    // Rows added after keep their own values and leave the others as they are.
+    const int more = cells.appendRow();
+    cells.setValue(more, 1, QStringLiteral("东莞市长安镇精密模具配件有限公司"));
+    QCOMPARE(cells.text(more, 1), QStringView(u"东莞市长安镇精密模具配件有限公司"));
+    QCOMPARE(cells.text(3, 1), QStringView(u"广州市白云区鹤龙街道精品服装批发商行0"));
+    QCOMPARE(cells.text(1, 0), QStringView(u"件"));
 }
 
 QTEST_GUILESS_MAIN(TestCompactCells)

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <malloc.h>
 
 // Two connections on one file stand for two workstations sharing the database.
 class TstDataSet : public QObject
@@ -739,6 +740,112 @@ private slots:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(ds.currentRow(), 0);
         ds.cancelUpdates();
+    }
+
+    // A statement that fails after its first row, or a row read again that cannot be placed, leaves the
+    // rows, the current row and the edit as they were.
+    void readingAgainFailingHalfWayChangesNothing_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("statementFails");
+        for (const QString call : {"append", "merge", "replace"})
+            QTest::newRow(qPrintable(call + ": statement fails at the second row")) << call << true;
+        QTest::newRow("merge: second row cannot be placed") << QString("merge") << false;
+    }
+    void readingAgainFailingHalfWayChangesNothing()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, statementFails);
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by id");
+        QVERIFY(ds.locate("code", "C02"));
+        QList<QVariantList> held;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QVariantList values;
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                values << ds.valueAt(r, c);
+            held << values;
+        }
+        exec(m_ws2, "UPDATE Client SET name = '东莞市长安镇新安电子五金制品厂', credit = 1234567890.068");
+        exec(m_ws2, "INSERT INTO Client(code, name, credit) VALUES ('A05', '佛山市顺德区北滘镇美的配件厂', 150000.5)");
+        // Every row, the one before last with its name overflowing while the rows are stepped through.
+        QString sql = "select * from Client where code <> 'C02' union all select id, code, %1, credit, flags, "
+                      "made from Client where code = 'C02'";
+        sql = sql.arg(statementFails ? "abs(id * 0 - 9223372036854775807 - 1)" : "name");
+        if (call == "replace") {
+            QVERIFY(ds.append());
+            ds.setValue("name", "typed name");
+        }
+        int placed = 0;
+        const int idField = ds.fieldIndex("id");
+        bool threw = false;
+        try {
+            if (call == "append")
+                ds.appendRecords(sql);
+            else if (call == "replace")
+                ds.replaceInsertedRecord(sql);
+            else
+                ds.mergeRecords(sql, {}, [&](const QVariantList &v) {
+                    if (!statementFails && ++placed == 2)
+                        throw DataSetError("客户资料读取失败。");
+                    for (int r = 0; r < ds.recordCount(); ++r)
+                        if (ds.valueAt(r, idField) == v.value(idField))
+                            return r;
+                    return -1;
+                });
+        } catch (const DataSetError &) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        if (call == "replace") {
+            QCOMPARE(ds.state(), DataSet::State::Insert);
+            QCOMPARE(ds.asString("name"), QString("typed name"));
+            ds.cancel();
+        }
+        QCOMPARE(ds.state(), DataSet::State::Browse);
+        QCOMPARE(ds.asString("code"), QString("C02"));
+        compareRows(ds, held);
+    }
+
+    // Rows read again and again (a list merged after every save, for hours) cost their cells once; the
+    // cells of the rows they replaced are given back, texts repeated down a column stay kept once.
+    void rowsReadAgainAndAgainKeepMemoryBounded()
+    {
+        exec(m_ws1,
+             "INSERT INTO Client(code, name, credit) WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 "
+             "FROM n WHERE k < 3000) SELECT 'P' || k, '深圳市南山区科技园精密五金塑胶制品有限公司第' || k || "
+             "'分厂备注：月结三十天含税送货至东莞市长安镇乌沙村仓库，收货人签字盖章后付款', k * 1234.068 FROM n");
+        DataSet ds(m_ws1);
+        ds.open("select * from Client order by id");
+        const int rows = ds.recordCount();
+        const int idField = ds.fieldIndex("id");
+        QHash<qint64, int> rowOfId;
+        for (int r = 0; r < rows; ++r)
+            rowOfId.insert(ds.valueAt(r, idField).toLongLong(), r);
+        const auto mergeAll = [&] {
+            const QList<int> changed =
+                ds.mergeRecords("select * from Client order by id", {}, [&](const QVariantList &v) {
+                    return rowOfId.value(v.value(idField).toLongLong(), -1);
+                });
+            QCOMPARE(changed.size(), rows);
+        };
+        // Three merges settle the cells at their largest; thirty more must not add to them.
+        for (int i = 0; i < 3; ++i)
+            mergeAll();
+        const size_t settled = mallinfo2().uordblks + mallinfo2().hblkhd;
+        for (int i = 0; i < 30; ++i)
+            mergeAll();
+        const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+        // Each merge reads about 300 KB of text: thirty kept would be about 9 MB.
+        QVERIFY2(after < settled + 2 * 1024 * 1024,
+                 qPrintable(QString("%1 KB -> %2 KB").arg(settled / 1024).arg(after / 1024)));
+        QCOMPARE(ds.recordCount(), rows);
+        QCOMPARE(ds.valueAt(rows - 1, "code").toString(), QString("P3000"));
+        QVERIFY(
+            ds.valueAt(rows - 1, "name").toString().startsWith("深圳市南山区科技园精密五金塑胶制品有限公司第3000分厂"));
+        QCOMPARE(ds.valueAt(rows - 1, "credit"), QVariant(3000 * 1234.068));
+        QCOMPARE(ds.valueAt(0, "name").toString(), QString("甲公司"));
+        QVERIFY(ds.valueAt(2, "credit").isNull());
     }
 
     void calculatedFieldsAndMetadata()

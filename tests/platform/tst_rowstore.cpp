@@ -16,7 +16,31 @@ private slots:
     void valuesAsTheDataSetHoldsThem();
     void rowsReadAgainReplaceOrFollow();
     void badStatementThrows();
+    void mergeFailingHalfWayChangesNothing_data();
+    void mergeFailingHalfWayChangesNothing();
+    void rowsReadAgainAsTheyWereKeepTheirTexts();
 };
+
+namespace {
+const QString kMergeColumns = QStringLiteral("Select ID, Code, Name, Tel From Client");
+
+// The store of customers K1 and K2, in ID order.
+void openTwoCustomers(PlatformFixture &fx, RowStore &store)
+{
+    QVERIFY(fx.exec(QStringLiteral("Insert Into Client (Code, Name, Tel) Values ('K1', '东莞市长安镇新安电子五金厂', "
+                                   "'0769-85331234'), ('K2', '广州市白云区永泰精工机械有限公司', NULL)")));
+    store.open(kMergeColumns + QStringLiteral(" Where Code In ('K1', 'K2') Order By ID"));
+    QCOMPARE(store.recordCount(), 2);
+}
+
+int rowOfId(const RowStore &store, const QVariant &id)
+{
+    for (int r = 0; r < store.recordCount(); ++r)
+        if (store.valueAt(r, 0) == id)
+            return r;
+    return -1;
+}
+} // namespace
 
 void TestRowStore::valuesAsTheDataSetHoldsThem_data()
 {
@@ -113,6 +137,72 @@ void TestRowStore::badStatementThrows()
     QVERIFY(!store.isActive());
     QCOMPARE(store.recordCount(), 0);
     QCOMPARE(store.valueAt(0, 0), QVariant());
+}
+
+void TestRowStore::mergeFailingHalfWayChangesNothing_data()
+{
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<bool>("placeFails");
+    // The second row's name overflows while the rows are stepped through, after the first was read.
+    QTest::newRow("statement fails at the second row")
+        << QStringLiteral("abs(ID * 0 - 9223372036854775807 - 1)") << false;
+    QTest::newRow("second row cannot be placed") << QStringLiteral("Name") << true;
+}
+
+void TestRowStore::mergeFailingHalfWayChangesNothing()
+{
+    QFETCH(QString, secondName);
+    QFETCH(bool, placeFails);
+    PlatformFixture fx;
+    QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
+    RowStore store(Database::kCon1);
+    openTwoCustomers(fx, store);
+    QVERIFY(fx.exec(QStringLiteral("Update Client Set Name = '东莞市长安镇新安电子五金制品厂' Where Code = 'K1'")));
+    QVERIFY(fx.exec(QStringLiteral("Insert Into Client (Code, Name) Values ('K3', '佛山市顺德区北滘镇美的配件厂')")));
+    const QString sql = kMergeColumns
+                        + QStringLiteral(" Where Code = 'K1' Union All Select ID, Code, %1, Tel From "
+                                         "Client Where Code = 'K3'")
+                              .arg(secondName);
+    int placed = 0;
+    bool threw = false;
+    try {
+        store.mergeRows(sql, {}, [&](const QVariantList &values) {
+            if (placeFails && placed == 1)
+                throw DataSetError(QStringLiteral("客户资料读取失败。"));
+            ++placed;
+            return rowOfId(store, values.value(0));
+        });
+    } catch (const DataSetError &) {
+        threw = true;
+    }
+    QVERIFY(threw);
+    QCOMPARE(store.recordCount(), 2);
+    QCOMPARE(store.textAt(0, 2), QStringLiteral("东莞市长安镇新安电子五金厂"));
+    QCOMPARE(store.textAt(1, 2), QStringLiteral("广州市白云区永泰精工机械有限公司"));
+    QCOMPARE(store.findText(1, u"K3"), -1);
+}
+
+void TestRowStore::rowsReadAgainAsTheyWereKeepTheirTexts()
+{
+    // After every save the customer's row is read again, most often as it was: its texts stay where they
+    // are and the store does not grow with each save.
+    PlatformFixture fx;
+    QVERIFY2(fx.isValid(), qPrintable(fx.errorString()));
+    RowStore store(Database::kCon1);
+    openTwoCustomers(fx, store);
+    const QStringView name = store.viewAt(0, 2), tel = store.viewAt(0, 3);
+    const auto place = [&store](const QVariantList &values) { return rowOfId(store, values.value(0)); };
+    for (int save = 0; save < 3; ++save)
+        QCOMPARE(store.mergeRows(kMergeColumns + QStringLiteral(" Where Code = 'K1'"), {}, place), QList<int>{0});
+    QCOMPARE(store.viewAt(0, 2).constData(), name.constData());
+    QCOMPARE(store.viewAt(0, 3).constData(), tel.constData());
+    QCOMPARE(store.viewAt(0, 2), QStringView(u"东莞市长安镇新安电子五金厂"));
+    // A change is taken.
+    QVERIFY(fx.exec(QStringLiteral("Update Client Set Tel = '0769-85331235' Where Code = 'K1'")));
+    QCOMPARE(store.mergeRows(kMergeColumns + QStringLiteral(" Where Code = 'K1'"), {}, place), QList<int>{0});
+    QCOMPARE(store.viewAt(0, 3), QStringView(u"0769-85331235"));
+    QCOMPARE(store.viewAt(0, 2).constData(), name.constData());
+    QVERIFY(store.valueAt(1, 3).isNull());
 }
 
 QTEST_MAIN(TestRowStore)
