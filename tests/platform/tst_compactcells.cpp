@@ -94,6 +94,9 @@ void TestCompactCells::valuesComeBackAsPut_data()
     QTest::newRow("spec") << QVariant(QStringLiteral("SUS304 Φ12×150mm 镜面抛光 带防滑纹 ±0.02"));
     QTest::newRow("empty text") << QVariant(QString(QLatin1StringView("")));
     QTest::newRow("text of 40000 characters") << QVariant(QString(40000, QChar(u'货')));
+    QTest::newRow("longest text with a short length") << QVariant(QString(32767, QChar(u'货')));
+    QTest::newRow("shortest text with a long length") << QVariant(QString(32768, QChar(u'货')));
+    QTest::newRow("text of 65537 characters") << QVariant(QString(65537, QChar(u'A')));
     QTest::newRow("null text") << QVariant(QMetaType::fromType<QString>());
     QTest::newRow("null text in a value") << QVariant(QString());
     QTest::newRow("null whole number") << QVariant(QMetaType::fromType<qlonglong>());
@@ -142,6 +145,9 @@ void TestCompactCells::textsReadAsEachIsDecoded_data()
     QTest::newRow("bad byte inside") << QByteArray("A\xff\x42");
     QTest::newRow("outside the basic plane") << QByteArray("\xf0\x9f\x93\xa6 box");
     QTest::newRow("40000 characters") << QStringLiteral("货").repeated(40000).toUtf8();
+    QTest::newRow("32767 characters") << QStringLiteral("货").repeated(32767).toUtf8();
+    QTest::newRow("32768 characters") << QStringLiteral("货").repeated(32768).toUtf8();
+    QTest::newRow("65537 plain characters") << QByteArray(65537, 'A');
 }
 
 void TestCompactCells::textsReadAsEachIsDecoded()

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 #include <malloc.h>
 
 // Two connections on one file stand for two workstations sharing the database.
@@ -805,6 +806,54 @@ private slots:
         QCOMPARE(ds.state(), DataSet::State::Browse);
         QCOMPARE(ds.asString("code"), QString("C02"));
         compareRows(ds, held);
+    }
+
+    // A row of a table without a key is found again by every value read: a cached change written later
+    // finds exactly that row whatever the values, so the values read must be the stored ones exactly.
+    void cachedChangeFindsTheRowByItsValues_data()
+    {
+        QTest::addColumn<QVariant>("name");
+        QTest::addColumn<QVariant>("credit");
+        const QVariant longName(QStringLiteral("深圳市南山区科技园精密五金塑胶制品有限公司"));
+        QTest::newRow("price") << longName << QVariant(0.068);
+        QTest::newRow("quantity") << longName << QVariant(150000.5);
+        QTest::newRow("ten-digit amount") << longName << QVariant(1234567890.12);
+        QTest::newRow("largest real") << longName << QVariant(1e308);
+        QTest::newRow("2^53 + 1") << QVariant(QStringLiteral("")) << QVariant(qlonglong((1LL << 53) + 1));
+        QTest::newRow("largest whole") << QVariant(QMetaType::fromType<QString>())
+                                       << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("smallest whole") << longName << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("just past small") << longName << QVariant(qlonglong(268435456));
+        QTest::newRow("long remark") << QVariant(QStringLiteral("备注：月结三十天，含税百分之十三。").repeated(3000))
+                                     << QVariant(qlonglong(-268435457));
+    }
+    void cachedChangeFindsTheRowByItsValues()
+    {
+        QFETCH(QVariant, name);
+        QFETCH(QVariant, credit);
+        // The row among others that differ from it by a little.
+        exec(m_ws1, "UPDATE Loose SET name = ?, credit = ? WHERE code = 'C02'", {name, credit});
+        exec(m_ws1, "UPDATE Loose SET name = ? WHERE code = 'D10'", {name});
+        DataSet ds(m_ws1);
+        ds.setCachedUpdates(true);
+        ds.setUpdateTable("Loose");
+        ds.open("select code, name, credit from Loose order by code");
+        QVERIFY(ds.locate("code", "C02"));
+        QCOMPARE(ds.value("credit"), credit);
+        QCOMPARE(ds.value("name").toString().isNull(), name.toString().isNull());
+        QVERIFY(ds.edit());
+        ds.setValue("code", "C22");
+        QVERIFY(ds.post());
+        QVERIFY(ds.locate("code", "C03"));
+        QVERIFY(ds.edit());
+        ds.setValue("name", "甲公司改名");
+        QVERIFY(ds.post());
+        QVERIFY(ds.applyUpdates());
+        QCOMPARE(scalar("select count(*) from Loose where code = 'C22'").toInt(), 1);
+        QCOMPARE(scalar("select count(*) from Loose where code = 'C02'").toInt(), 0);
+        QCOMPARE(scalar("select credit from Loose where code = 'C22'"), credit);
+        QCOMPARE(scalar("select name from Loose where code = 'C03'").toString(), QString("甲公司改名"));
+        QVERIFY(!ds.updatesPending());
     }
 
     // Rows read again and again (a list merged after every save, for hours) cost their cells once; the
