@@ -522,6 +522,54 @@ private slots:
         QCOMPARE(ds.asString("code"), QString("C03"));
     }
 
+    // Rows as read, rows edited, rows read again after a merge and a row appended sort, filter, locate and
+    // keep their bookmarks alike; so does a calculated field over each.
+    void rowsReadAndChangedSortAndFindAlike()
+    {
+        DataSet ds(m_ws1);
+        ds.addCalculatedField("amount", [](const DataSetRow &r) {
+            return r.value("credit").isNull() ? QVariant() : QVariant(r.value("credit").toDouble() * 150000.5);
+        });
+        ds.open("select * from Client order by id");
+        QVERIFY(ds.locate("code", "D10"));
+        const DataSet::Bookmark d10 = ds.bookmark();
+        QVERIFY(ds.edit()); // D10 now has its own values
+        ds.setValue("credit", 0.068);
+        QVERIFY(ds.post());
+        exec(m_ws2, "UPDATE Client SET credit = 1234567890.12 WHERE code = 'c01'");
+        const int idField = ds.fieldIndex("id");
+        ds.mergeRecords("select * from Client where code = 'c01'", {},
+                        [&](const QVariantList &v) { return ds.findRow("id", {v.value(idField)}); });
+        QVERIFY(ds.append());
+        ds.setValue("code", "A09");
+        ds.setValue("name", "东莞市长安镇精密模具配件有限公司");
+        ds.setValue("credit", 150000.5);
+        QVERIFY(ds.post());
+        QVERIFY(ds.locate("code", "C03"));
+        const DataSet::Bookmark c03 = ds.bookmark();
+
+        ds.sort("credit", Qt::DescendingOrder);
+        QCOMPARE(codes(ds), QStringList({"c01", "A09", "C03", "D10", "C02"}));
+        QCOMPARE(ds.asString("code"), QString("C03"));
+        QCOMPARE(ds.valueAt(0, "amount"), QVariant(1234567890.12 * 150000.5));
+        QCOMPARE(ds.valueAt(3, "amount"), QVariant(0.068 * 150000.5));
+        QVERIFY(ds.valueAt(4, "amount").isNull());
+        ds.setFilter([](const DataSetRow &r) { return r.value("amount").toDouble() < 1e9; });
+        QCOMPARE(codes(ds), QStringList({"C03", "D10", "C02"}));
+        QVERIFY(ds.gotoBookmark(d10));
+        QCOMPARE(ds.asDouble("credit"), 0.068);
+        QVERIFY(!ds.locate("code", "c01"));
+        QVERIFY(ds.locate("credit", QVariant(0.068)));
+        QCOMPARE(ds.asString("code"), QString("D10"));
+        ds.clearFilter();
+        ds.clearSort();
+        QCOMPARE(codes(ds), QStringList({"C03", "c01", "C02", "D10", "A09"}));
+        QVERIFY(ds.gotoBookmark(c03));
+        QCOMPARE(ds.currentRow(), 0);
+        QVERIFY(ds.locate("name", QVariant("东莞市长安镇精密模具"), DataSet::PartialKey));
+        QCOMPARE(ds.asString("code"), QString("A09"));
+    }
+
     void requeryKeepsCurrentRow()
     {
         DataSet ds(m_ws1);
