@@ -33,7 +33,9 @@ QComboBox *DBGridDelegateSpares::take(QWidget *parent, const Shape &shape)
 {
     forgetDeleted();
     for (Entry &e : m_entries) {
-        if (e.waiting && e.editor->parentWidget() == parent && e.shape == shape) {
+        // Records made anew (at the address of the old ones) are not those the kept editor shows.
+        const bool showsTheRecords = !shape.records || e.editor->model() == static_cast<QObject *>(shape.records);
+        if (e.waiting && e.editor->parentWidget() == parent && e.shape == shape && showsTheRecords) {
             e.waiting = false;
             return e.editor;
         }
