@@ -8,6 +8,7 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -113,7 +115,65 @@ private:
 };
 } // namespace
 
-DBGridDelegate::DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+DBGridDelegate::DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid)
+{
+    if (QItemSelectionModel *selection = grid->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { makeAheadWhenIdle(current); });
+}
+
+void DBGridDelegate::makeAheadWhenIdle(const QModelIndex &current)
+{
+    if (m_makingAhead || !current.isValid() || m_grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+        return;
+    m_makingAhead = true;
+    QTimer::singleShot(0, this, [this] {
+        m_makingAhead = false;
+        // Where the cursor stands by now, unless a cell is being typed into already.
+        const QModelIndex at = m_grid->currentIndex();
+        const QWidget *focus = QApplication::focusWidget();
+        if (!at.isValid() || (focus && m_grid->viewport()->isAncestorOf(focus))
+            || m_grid->editTriggers() == QAbstractItemView::NoEditTriggers || !m_grid->isVisible())
+            return;
+        const DBGridColumn *c = m_grid->columnForField(m_grid->gridModel()->fieldName(at.column()));
+        if (!c || c->readOnly || (c->lookup.isEmpty() && c->pickList.isEmpty()))
+            return;
+        QWidget *viewport = m_grid->viewport();
+        if (m_spares.has(viewport, DBGridDelegateSpares::shapeOf(*c, m_grid->enterMovesToNextCell())))
+            return;
+        QComboBox *editor = makeDropDown(viewport, *c);
+        editor->hide();
+        destroyEditor(editor, at);
+    });
+}
+
+QComboBox *DBGridDelegate::makeDropDown(QWidget *parent, const DBGridColumn &column) const
+{
+    const DBGridDelegateSpares::Shape shape = DBGridDelegateSpares::shapeOf(column, m_grid->enterMovesToNextCell());
+    if (QComboBox *kept = m_spares.take(parent, shape))
+        return kept;
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(qMax(1, column.dropDownRows));
+    if (!column.lookup.isEmpty()) {
+        LookupBox::apply(combo, column.lookup);
+    } else {
+        combo->addItems(column.pickList);
+        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        combo->completer()->setFilterMode(Qt::MatchContains);
+    }
+    if (shape.enterMovesOn)
+        new DropDownEnter(combo, const_cast<DBGridDelegate *>(this));
+    m_spares.made(combo, shape);
+    return combo;
+}
+
+void DBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (!m_spares.keep(editor))
+        QStyledItemDelegate::destroyEditor(editor, index);
+}
 
 CellKind DBGridDelegate::kindOf(const QModelIndex &index) const
 {
@@ -135,20 +195,7 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     const CellKind kind = kindOf(index);
     QWidget *editor = nullptr;
     if (c && (!c->lookup.isEmpty() || !c->pickList.isEmpty())) {
-        auto *combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setMaxVisibleItems(qMax(1, c->dropDownRows));
-        if (!c->lookup.isEmpty()) {
-            LookupBox::apply(combo, c->lookup);
-        } else {
-            combo->addItems(c->pickList);
-            combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
-            combo->completer()->setFilterMode(Qt::MatchContains);
-        }
-        if (m_grid->enterMovesToNextCell())
-            new DropDownEnter(combo, const_cast<DBGridDelegate *>(this));
-        editor = combo;
+        editor = makeDropDown(parent, *c);
     } else if (c && c->ellipsis) {
         auto *e = new EllipsisEditor(parent);
         prepareTyping(e->edit, kind);
@@ -167,8 +214,8 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         editor = edit;
     }
     editor->setProperty(kKindProperty, int(kind));
-    if (c && !c->hint.isEmpty())
-        editor->setToolTip(c->hint);
+    // A kept editor takes the column's hint as it is now.
+    editor->setToolTip(c ? c->hint : QString());
     return editor;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/widgets/CellKind.h"
+#include "platform/widgets/DBGridDelegateSpares.h"
 
 #include <QStyledItemDelegate>
 
 class DBGrid;
+class QComboBox;
+struct DBGridColumn;
 
 // Editors of a grid's cells, chosen by the column (its CellKind), never by the value in the cell: a line
 // edit that takes what the kind allows (numbers keep up to four decimals, a date is refused with a message
@@ -20,6 +23,8 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    // A drop-down editor is kept for the next cell of its column; any other is deleted.
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
     // Writes the editor's value, closes it and moves on to the next cell, unless writing the value
     // already moved the grid (a window that places the cursor itself).
@@ -32,5 +37,12 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    QComboBox *makeDropDown(QWidget *parent, const DBGridColumn &column) const;
+    // Once the cursor stands on a drop-down cell of a grid that may be typed into, the cell's editor is
+    // made while the program is idle: the first key typed there finds it ready.
+    void makeAheadWhenIdle(const QModelIndex &current);
+
     DBGrid *m_grid;
+    mutable DBGridDelegateSpares m_spares;
+    bool m_makingAhead = false;
 };

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
@@ -246,6 +247,7 @@ private slots:
     void productAddedElsewhereOfferedAfterSave();
     void escClosesOnlyTheList_data();
     void escClosesOnlyTheList();
+    void codeCellOffersTheSameInEveryLine();
     void refusedScanIsReplaced_data();
     void refusedScanIsReplaced();
     void columnAddedToTheDescription();
@@ -948,6 +950,93 @@ void TestSaleXSDEntry::escClosesOnlyTheList()
         QVERIFY(m_fx->messages().texts().isEmpty());
         QVERIFY(!w->isVisible());
     }
+}
+
+// The code cell of each line offers what the first line's did: the matches of what is typed, in order,
+// Enter taking the exact match, Esc closing only the list, Alt+Down the whole list from its top. The
+// editor the first key lands in is made while the cursor waits on the cell.
+void TestSaleXSDEntry::codeCellOffersTheSameInEveryLine()
+{
+    QVERIFY(m_fx->exec("Insert Into ItemCode (code, name, spec, unit, tysj, Flags) Values "
+                       "('BP000101', '不锈钢内六角圆柱头螺钉加长型工业级', 'M12×150 A2-70 DIN912 全牙', '个', "
+                       "0.068, -1), "
+                       "('BP000102', '镀锌六角法兰面螺栓高强度八点八级', 'M10×1.25×80 10.9级 发黑', '个', 1.2345, -1), "
+                       "('BP001010', '尼龙自锁螺母防松型重型设备专用', 'M16 GB889 304不锈钢', '个', 12.5, -1)"));
+    auto w = open();
+    press(w.get(), Qt::Key_F2);
+    typeCustomer(*w, QStringLiteral("华南五金"));
+    DBGrid *g = w->lineGrid();
+    struct Line
+    {
+        const char *typed;
+        QStringList matches;
+        const char *taken;
+    };
+    const Line lines[] = {
+        {"bp0001", {"BP000101", "BP000102"}, "BP000101"},
+        {"BP000102", {"BP000102"}, "BP000102"},
+        {"p0010", {"BP001010"}, "BP001010"},
+    };
+    QPointer<QComboBox> firstEditor;
+    for (int l = 0; l < 3; ++l) {
+        const Line &line = lines[l];
+        if (l > 0)
+            QVERIFY(w->appendLine());
+        goToCell(*w, l, "itemcode");
+        QCoreApplication::processEvents(); // the cursor waits on the cell
+        const QList<QComboBox *> ready = g->viewport()->findChildren<QComboBox *>();
+        QVERIFY(!ready.isEmpty());
+        type(w.get(), QString::fromLatin1(line.typed));
+        QCoreApplication::processEvents();
+        QComboBox *editor = cellCombo(w.get());
+        QVERIFY(editor);
+        QVERIFY(ready.contains(editor));
+        if (l == 0)
+            firstEditor = editor;
+        QCOMPARE(editor->currentText(), QString::fromLatin1(line.typed));
+        QAbstractItemView *popup = LookupBox::matchPopup(editor);
+        QVERIFY(popup && popup->isVisible());
+        QStringList shown;
+        for (int r = 0; r < popup->model()->rowCount(); ++r)
+            shown << popup->model()->index(r, 0).data().toString();
+        QCOMPARE(shown, line.matches);
+
+        // Esc closes the list only; typing on opens it again.
+        QTest::keyClick(keyTarget(w.get()), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(!popup->isVisible());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->currentText(), QString::fromLatin1(line.typed));
+        QVERIFY(w->isEditing());
+        QTest::keyClick(focused(w.get()), Qt::Key_Backspace);
+        type(w.get(), QString(QLatin1Char(line.typed[strlen(line.typed) - 1])));
+        QCoreApplication::processEvents();
+        QVERIFY(popup->isVisible());
+
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->qry_xsfh_content()->valueAt(l, "itemcode").toString(), QString::fromLatin1(line.taken));
+        QVERIFY(!w->qry_xsfh_content()->valueAt(l, "itemname").toString().isEmpty());
+        QCOMPARE(currentField(*w), QStringLiteral("countt"));
+        QVERIFY(!editor->isVisible());
+        QVERIFY(!popup->isVisible());
+    }
+    // The same editor served every line, and its whole list opens at the top with the cell's value.
+    QVERIFY(firstEditor);
+    goToCell(*w, 1, "itemcode");
+    press(w.get(), Qt::Key_F2);
+    QComboBox *editor = cellCombo(w.get());
+    QCOMPARE(editor, firstEditor.data());
+    QCOMPARE(editor->currentText(), QStringLiteral("BP000102"));
+    QTest::keyClick(focused(w.get()), Qt::Key_Down, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(editor->view()->isVisible());
+    QCOMPARE(editor->view()->indexAt(QPoint(4, 4)).row(), 0);
+    QCOMPARE(editor->view()->model()->rowCount(), editor->model()->rowCount());
+    QTest::keyClick(editor->view(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(!editor->view()->isVisible());
+    QCOMPARE(w->qry_xsfh_content()->valueAt(1, "itemcode").toString(), QStringLiteral("BP000102"));
 }
 
 void TestSaleXSDEntry::refusedScanIsReplaced_data()

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStandardItemModel>
@@ -112,6 +114,8 @@ private slots:
     void typedCellKeepsDecimals();
     void undeclaredColumnFollowsDeclaredType();
     void dateCellRefusesWhatIsNotADate();
+    void pickListEditorServesEveryRow_data();
+    void pickListEditorServesEveryRow();
     void footerNeverCutsASum_data();
     void footerNeverCutsASum();
 
@@ -923,4 +927,69 @@ void TestDBGrid::footerNeverCutsASum()
 }
 
 QTEST_MAIN(TestDBGrid)
+void TestDBGrid::pickListEditorServesEveryRow_data()
+{
+    QTest::addColumn<QString>("firstTyped");
+    QTest::addColumn<QStringList>("firstMatches");
+    QTest::addColumn<QString>("secondTyped");
+    QTest::addColumn<QStringList>("secondMatches");
+    const QString a = QStringLiteral("M12×150 A2-70 DIN912 不锈钢内六角圆柱头螺钉加长型");
+    const QString b = QStringLiteral("M10×1.25×80 10.9级 镀锌六角法兰面螺栓高强度");
+    const QString c = QStringLiteral("M16 GB889 304 尼龙自锁螺母防松型重型设备专用");
+    QTest::newRow("one match, then two") << "din" << QStringList{a} << "m1" << QStringList{a, b, c};
+    QTest::newRow("the same text in both rows") << "10.9" << QStringList{b} << "10.9" << QStringList{b};
+    QTest::newRow("one match in each row") << "6" << QStringList{c} << "gb8" << QStringList{c};
+}
+
+// A pick-list cell's editor, kept from row to row, offers each row the matches of what is typed there
+// and Enter takes the first of them, as a new editor would.
+void TestDBGrid::pickListEditorServesEveryRow()
+{
+    QFETCH(QString, firstTyped);
+    QFETCH(QStringList, firstMatches);
+    QFETCH(QString, secondTyped);
+    QFETCH(QStringList, secondMatches);
+    QList<DBGridColumn> cols = makeColumns();
+    cols[0].pickList = {QStringLiteral("M12×150 A2-70 DIN912 不锈钢内六角圆柱头螺钉加长型"),
+                        QStringLiteral("M10×1.25×80 10.9级 镀锌六角法兰面螺栓高强度"),
+                        QStringLiteral("M16 GB889 304 尼龙自锁螺母防松型重型设备专用")};
+    m_grid->setColumns(cols);
+    m_grid->setEnterMovesToNextCell(true);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    m_grid->setFocus();
+    QComboBox *first = nullptr;
+    const QString typed[] = {firstTyped, secondTyped};
+    const QStringList matches[] = {firstMatches, secondMatches};
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex cell = m_grid->gridModel()->mapFromSource(m_source->index(row, 1));
+        m_grid->setCurrentIndex(cell);
+        QCoreApplication::processEvents(); // the cursor waits on the cell
+        QTest::keyClick(m_grid.get(), Qt::Key_F2);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        auto *editor = qobject_cast<QComboBox *>(focus) ? qobject_cast<QComboBox *>(focus)
+                                                        : qobject_cast<QComboBox *>(focus->parentWidget());
+        QVERIFY(editor);
+        editor->lineEdit()->selectAll(); // the cell's value is typed over
+        QTest::keyClicks(focus, typed[row]);
+        QCoreApplication::processEvents();
+        if (row == 0)
+            first = editor;
+        QCOMPARE(editor, first);
+        QCOMPARE(editor->currentText(), typed[row]);
+        QAbstractItemView *popup = editor->completer()->popup();
+        QVERIFY(popup->isVisible());
+        QStringList shown;
+        for (int r = 0; r < popup->model()->rowCount(); ++r)
+            shown << popup->model()->index(r, 0).data().toString();
+        QCOMPARE(shown, matches[row]);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_source->index(row, 1).data().toString(), matches[row].first());
+        QVERIFY(!editor->isVisible());
+    }
+}
+
 #include "tst_dbgrid.moc"
