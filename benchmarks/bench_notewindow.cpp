@@ -2,7 +2,8 @@
 // products: what the clerk waits for, from F6 pressed in the focused editor of a new 20-line note until
 // the window has painted (the note saved, its row in the list and current, its lines shown, the
 // drop-downs up to date, events delivered until no paint is pending), median of 50 saves. Beside it, as
-// the bound, the save service alone on the same database with the same kind of note, and the ratio.
+// the bound, the save service alone on the same database with the same kind of note (each note with a
+// customer and products of its own, as each of the window's notes has), and the ratio.
 // Also: a product code typed key by key into a line cell (each key's time beside the same fill as a
 // finished edit), and the window's opening (time beside a bare read of the same rows, and the heap it
 // keeps beside the size of those rows' text). The machine's load is printed with the figures, and, for
@@ -361,12 +362,16 @@ int main(int argc, char **argv)
     std::vector<double> service, serviceAsWindow;
     for (int s = 0; s < 2 * kSaves; ++s) {
         const bool withOptions = s % 2 == 1;
-        const QString clientCode = QStringLiteral("KH%1").arg(s / 2 % 2000, 5, 10, QLatin1Char('0'));
+        // Customers and products no earlier save of this run has used, as each of the window's saves did:
+        // a note's first insert next to a key of the freshly built indexes splits its page, and a later
+        // one next to the same key finds room, so reusing the window's keys would make the bound cheaper.
+        const int fresh = kSaves + s;
+        const QString clientCode = QStringLiteral("KH%1").arg(fresh % 2000, 5, 10, QLatin1Char('0'));
         NoteSave::Note n;
         n.autoCode = true;
         n.header = {{QStringLiteral("code"), NoteSave::kAutoNumberText},
                     {QStringLiteral("clientcode"), clientCode},
-                    {QStringLiteral("clientname"), QStringLiteral("客户%1有限公司").arg(s / 2 % 2000)},
+                    {QStringLiteral("clientname"), QStringLiteral("客户%1有限公司").arg(fresh % 2000)},
                     {QStringLiteral("orderdate"), now.date()},
                     {QStringLiteral("makedate"), now},
                     {QStringLiteral("Total"), 200.0}};
@@ -384,8 +389,8 @@ int main(int argc, char **argv)
         }
         for (int l = 0; l < kLines; ++l)
             n.lines << QVariantMap{
-                {QStringLiteral("itemcode"), productCode(s / 2 * kLines + l)},
-                {QStringLiteral("itemname"), QStringLiteral("产品%1").arg((s / 2 * kLines + l) % 5000)},
+                {QStringLiteral("itemcode"), productCode(fresh * kLines + l)},
+                {QStringLiteral("itemname"), QStringLiteral("产品%1").arg((fresh * kLines + l) % 5000)},
                 {QStringLiteral("countt"), 1.0 + l % 5},
                 {QStringLiteral("price"), 10.0},
                 {QStringLiteral("money"), 10.0 * (1 + l % 5)},
