@@ -72,11 +72,21 @@ void stepRows(sqlite3_stmt *stmt, const std::function<void()> &row, QSqlError *e
 }
 } // namespace
 
-bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant> &&)> &row, QSqlError *error)
+void read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant> &&)> &row, QSqlError *error)
 {
     sqlite3_stmt *stmt = statementOf(query, columns);
-    if (!stmt)
-        return false;
+    if (!stmt) {
+        while (query.next()) {
+            QList<QVariant> values;
+            values.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                values << query.value(c);
+            row(std::move(values));
+        }
+        if (error)
+            *error = query.lastError();
+        return;
+    }
     stepRows(
         stmt,
         [&] {
@@ -87,7 +97,6 @@ bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant
             row(std::move(values));
         },
         error);
-    return true;
 }
 
 bool readCells(QSqlQuery &query, int columns, const std::function<void(int column, const Cell &cell)> &cell,

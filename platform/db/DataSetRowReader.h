@@ -11,10 +11,10 @@
 // for a table of 100,000 records.
 namespace DataSetRowReader {
 
-// Calls `row` with each row's `columns` values in order. False when the query cannot be read this way
-// (another driver, another precision policy, or no row waiting after exec): the caller reads it through
-// QSqlQuery::next() then, which gives the same values. An error while stepping sets `error`.
-bool read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant> &&)> &row, QSqlError *error);
+// Calls `row` with each row's `columns` values in order. A query that cannot be read from its statement
+// (another driver, another precision policy, or no row waiting after exec) is read through
+// QSqlQuery::next(), which gives the same values. An error while reading sets `error`.
+void read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant> &&)> &row, QSqlError *error);
 
 // One cell as SQLite holds it, valid during the call it is handed to: a whole number, a real number, text
 // (UTF-8, `size` bytes; empty text apart from NULL), a blob or NULL.

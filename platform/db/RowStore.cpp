@@ -40,16 +40,7 @@ void RowStore::readRows(QSqlQuery &q, const std::function<void(QList<QVariant> &
 {
     const int columns = int(m_names.size());
     QSqlError error;
-    if (!DataSetRowReader::read(q, columns, row, &error)) {
-        while (q.next()) {
-            QList<QVariant> values;
-            values.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                values << q.value(c);
-            row(std::move(values));
-        }
-        error = q.lastError();
-    }
+    DataSetRowReader::read(q, columns, row, &error);
     if (error.isValid())
         throw DataSetError(Database::describeError(error));
 }
