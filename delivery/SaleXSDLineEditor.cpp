@@ -368,6 +368,21 @@ void SaleXSDLineEditor::reload(const QVariant &code)
     refreshSummary();
 }
 
+bool SaleXSDLineEditor::keepSaved(const QString &code)
+{
+    try {
+        if (!m_lines->isActive())
+            return false;
+        m_lines->cancel();
+        if (!m_lines->replaceInsertedRows({code}))
+            return false;
+    } catch (const DataSetError &) {
+        return false; // reading them again by reload says why
+    }
+    refreshSummary();
+    return true;
+}
+
 void SaleXSDLineEditor::copyLines(const QStringList &fields, const QList<QVariantList> &rows)
 {
     try {

@@ -55,6 +55,9 @@ public:
 
     // The lines of note `code` (none for a null code).
     void reload(const QVariant &code);
+    // The lines of a new note just saved as note `code`: the lines shown become the lines as stored, in
+    // place, so the grid repaints only what the save changed. False when they cannot (then reload).
+    bool keepSaved(const QString &code);
     // Lines taken into a copied note: values of `fields` per line.
     void copyLines(const QStringList &fields, const QList<QVariantList> &rows);
     void leaveEdit();

@@ -1,6 +1,7 @@
 // The note window's saving, deleting and state commands: UI wiring around NoteSave and NoteStates.
 #include "delivery/SaleXSD.h"
 #include "delivery/SaleXSDHeaderEditor.h"
+#include "delivery/SaleXSDLineEditor.h"
 #include "delivery/SaleXSDListPanel.h"
 #include "delivery/SaleXSDMasterLists.h"
 #include "shell/SettingsService.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QInputDialog>
 #include <algorithm>
+#include <optional>
 
 namespace {
 using Mode = BrowseEditController::Mode;
@@ -195,15 +197,21 @@ bool TFSaleXSD::act_okExecute()
         sms.noteDate = note.header.value(QStringLiteral("orderdate")).toDate();
     }
     {
-        // The lines are shown once, as saved, when this block ends. A new note's row stays in the list
-        // until the drop-downs know the note's customer and products; then it shows the note as stored,
-        // in its place, so the list changes by that row only.
-        ControlsFreezer linesShownOnce(*m_lines);
+        // A new note's row stays in the list until the drop-downs know the note's customer and products;
+        // then it shows the note as stored, in its place, so the list changes by that row only. Its lines
+        // become the lines as stored where they are; otherwise they are shown once, as saved, when this
+        // block ends.
         const bool placing = note.isNew && m_listPanel->canPlaceSavedNote();
+        const bool linesKept = placing && m_lineEditor->keepSaved(r.code);
+        std::optional<ControlsFreezer> linesShownOnce;
+        if (!linesKept)
+            linesShownOnce.emplace(*m_lines);
         {
             ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
-            m_lines->cancel();
-            m_lines->cancelUpdates();
+            if (!linesKept) {
+                m_lines->cancel();
+                m_lines->cancelUpdates();
+            }
             if (!placing)
                 dropListEdit();
         }
@@ -223,7 +231,9 @@ bool TFSaleXSD::act_okExecute()
             if (!placed)
                 dropListEdit();
         }
-        if (placed)
+        if (placed && linesKept)
+            m_listPanel->updateNavigation();
+        else if (placed)
             Qry_XsfhAfterScroll(); // its lines as saved
         else
             m_listPanel->showSavedNote(r.code, note.isNew);

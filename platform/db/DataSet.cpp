@@ -350,6 +350,43 @@ bool DataSet::replaceInsertedRecord(const QString &sql, const QVariantList &para
     return true;
 }
 
+bool DataSet::replaceInsertedRows(const QVariantList &params)
+{
+    requireActive();
+    if (m_state != State::Browse || m_filter || !m_sort.isEmpty() || !m_named.isEmpty()
+        || m_rows.size() != m_view.size())
+        return false;
+    for (const Row *r : m_view)
+        if (r->status != Row::Inserted)
+            return false;
+    std::vector<std::unique_ptr<Row>> read = readFreshRows(m_sql, params);
+    if (read.size() != m_view.size())
+        return false;
+    const int fields = int(m_fields.size());
+    bool currentChanged = false;
+    QList<QVariant> before(fields);
+    for (int pos = 0; pos < int(m_view.size()); ++pos) {
+        Row *r = m_view[size_t(pos)];
+        for (int f = 0; f < fields; ++f)
+            before[f] = rowValue(r, f);
+        r->own = std::move(read[size_t(pos)]->own);
+        r->stored = read[size_t(pos)]->stored;
+        r->status = Row::Unchanged;
+        // Calculated values are compared too: they follow the values read.
+        for (int f = 0; f < fields; ++f) {
+            if (sameValue(before.at(f), rowValue(r, f)))
+                continue;
+            EMIT_CONTROLS(valueChanged(pos, f));
+            currentChanged = currentChanged || pos == m_cur;
+        }
+    }
+    setParams(params);
+    // Editors bound to the current row show its values as read.
+    if (currentChanged)
+        EMIT_CONTROLS(currentRowChanged(m_cur));
+    return true;
+}
+
 std::vector<std::unique_ptr<DataSet::Row>> DataSet::readFreshRows(const QString &sql, const QVariantList &params)
 {
     dropUnusedCells();
@@ -627,9 +664,15 @@ static bool isNumberType(int id) { return DataSetField::isNumericType(id) || id 
 
 static bool isIntegerType(int id) { return isNumberType(id) && id != QMetaType::Double && id != QMetaType::Float; }
 
+// A null text is stored as NULL, so it is NULL as far as the database is concerned.
+static bool isStoredNull(const QVariant &v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
+}
+
 bool DataSet::sameValue(const QVariant &a, const QVariant &b)
 {
-    const bool an = a.isNull(), bn = b.isNull();
+    const bool an = isStoredNull(a), bn = isStoredNull(b);
     if (an || bn)
         return an == bn;
     const int ta = a.typeId(), tb = b.typeId();

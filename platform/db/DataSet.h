@@ -152,6 +152,13 @@ public:
     // changed, when no row is being inserted, a filter or sort is set, or the statement returns no row
     // or more than one. Database errors throw.
     bool replaceInsertedRecord(const QString &sql, const QVariantList &params = {});
+    // When every row held was inserted (none read, none pending deletion): the rows take the values the
+    // data set's own statement returns with `params`, one by one in the order they show, as rows read from
+    // the database, and the statement keeps those parameters for later reads. For rows the program stored
+    // by other means (a note's lines just saved): grids repaint only the values that differ, and the
+    // current row and position stay. False, and nothing changed, when a row is edited or not inserted, a
+    // filter or sort is set, or the statement returns another number of rows. Database errors throw.
+    bool replaceInsertedRows(const QVariantList &params);
 
     // --- where post() writes ---------------------------------------------------------------------
     void setUpdateTable(const QString &table); // "Client" or "report.tReportInfo"
@@ -280,7 +287,8 @@ public:
     // --- value conventions -------------------------------------------------------------------------
     // What a value becomes when stored: bool -> -1/0, QDate/QDateTime -> 'yyyy-MM-dd HH:mm:ss'.
     static QVariant toStorage(const QVariant &v);
-    // Null-aware equality; numbers compare by value whatever their C++ type.
+    // Null-aware equality (a null text counts as null: it is stored as NULL); numbers compare by value
+    // whatever their C++ type.
     static bool sameValue(const QVariant &a, const QVariant &b);
 
 signals:
@@ -292,6 +300,7 @@ signals:
     void aboutToRemoveRow(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    void valueChanged(int row, int fieldIndex); // one value of a row other than the one edited
     // For editors.
     void currentRowChanged(int row);
     void stateChanged(DataSet::State state);

@@ -27,6 +27,12 @@ DataSetModel::DataSetModel(DataSet *ds, QObject *parent) : QAbstractTableModel(p
         if (row >= 0 && row < m_rows && !m_fields.isEmpty())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+    connect(ds, &DataSet::valueChanged, this, [this](int row, int field) {
+        // A value no column shows changes nothing on screen.
+        const int column = int(m_fields.indexOf(field));
+        if (row >= 0 && row < m_rows && column >= 0)
+            emit dataChanged(index(row, column), index(row, column));
+    });
     connect(ds, &DataSet::currentRowChanged, this, [this](int) { syncViewToDataSet(); });
     rebuildColumns();
     m_rows = ds->recordCount();

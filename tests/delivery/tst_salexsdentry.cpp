@@ -5,6 +5,7 @@
 #include "delivery/NotePrintData.h"
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/LookupBox.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -241,6 +243,7 @@ private slots:
     void productDropDowns();
     void newNoteRowAfterSave_data();
     void newNoteRowAfterSave();
+    void newNoteLinesKeptAfterSave();
     void editedNoteRowAfterSave();
     void savedCustomerAndProductOffered();
     void renamedCustomerAndProductOffered();
@@ -766,6 +769,96 @@ void TestSaleXSDEntry::newNoteRowAfterSave()
     // Exactly what the list query shows.
     w->act_cxExecute();
     QCOMPARE(listShown(*w), after);
+}
+
+// A new note's lines, typed, stay on screen as they were when F6 stores them: they become the stored lines
+// where they are (no line removed, added or read anew, no shown value repainted that did not change), and
+// the note can be edited again at once.
+void TestSaleXSDEntry::newNoteLinesKeptAfterSave()
+{
+    auto w = open();
+    press(w.get(), Qt::Key_F2);
+    typeCustomer(*w, QStringLiteral("华南五金"));
+    const struct
+    {
+        const char *code, *quantity, *price;
+        QString remark;
+    } typed[] = {{"CP002", "150000.5", "268.5", QStringLiteral("请于周三上午送达深圳市南山区科技园仓库二号门")},
+                 {"CP001", "1250000", "0.068", QStringLiteral("随货附质检报告")},
+                 {"CP003", "3", "1999999.99", QString()}};
+    for (int line = 0; line < 3; ++line) {
+        if (line > 0)
+            QVERIFY(w->appendLine());
+        goToCell(*w, line, "itemcode");
+        type(w.get(), QString::fromLatin1(typed[line].code));
+        QCoreApplication::processEvents();
+        QAbstractItemView *popup = LookupBox::matchPopup(cellCombo(w.get()));
+        QTest::keyClick(popup && popup->isVisible() ? static_cast<QWidget *>(popup) : focused(w.get()), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        for (const auto &[field, text] :
+             {std::pair{"countt", QString::fromLatin1(typed[line].quantity)},
+              std::pair{"price", QString::fromLatin1(typed[line].price)}, std::pair{"bz", typed[line].remark}}) {
+            if (text.isEmpty())
+                continue;
+            goToCell(*w, line, field);
+            type(w.get(), text);
+            press(w.get(), Qt::Key_Return);
+        }
+    }
+    // The clerk leaves the last line for the first one, so that it is finished before F6.
+    goToCell(*w, 0, "countt");
+    QCoreApplication::processEvents();
+    DBGrid *grid = w->lineGrid();
+    QAbstractItemModel *model = grid->model();
+    QList<QStringList> shown;
+    for (int r = 0; r < model->rowCount(); ++r)
+        shown << rowTexts(model, r);
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(shown.at(0).contains(QStringLiteral("￥40,275,134.25")), qPrintable(shown.at(0).join('|')));
+    const int currentLine = w->qry_xsfh_content()->currentRow();
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+
+    QCOMPARE(reset.count() + removed.count() + inserted.count(), 0);
+    for (const QList<QVariant> &c : std::as_const(changed))
+        for (int column = c.at(0).toModelIndex().column(); column <= c.at(1).toModelIndex().column(); ++column)
+            QVERIFY2(grid->isColumnHidden(column), qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+    QList<QStringList> after;
+    for (int r = 0; r < model->rowCount(); ++r)
+        after << rowTexts(model, r);
+    QCOMPARE(after, shown);
+    QCOMPARE(w->qry_xsfh_content()->currentRow(), currentLine);
+    DataSet *lines = w->qry_xsfh_content();
+    QVERIFY(!lines->updatesPending());
+    const QString code = w->Qry_Xsfh()->value("code").toString();
+    QSqlQuery q(Database::con1());
+    QVERIFY(q.exec("Select sid, itemcode, countt, price, money, bz From xsfh_content Where mainform = '" + code
+                   + "' Order By sid"));
+    for (int line = 0; line < 3; ++line) {
+        QVERIFY(q.next());
+        QCOMPARE(lines->valueAt(line, "sid").toLongLong(), q.value(0).toLongLong());
+        QCOMPARE(q.value(1).toString(), QString::fromLatin1(typed[line].code));
+        QCOMPARE(q.value(2).toDouble(), QString::fromLatin1(typed[line].quantity).toDouble());
+        QCOMPARE(q.value(3).toDouble(), QString::fromLatin1(typed[line].price).toDouble());
+        QCOMPARE(q.value(5).toString(), typed[line].remark);
+    }
+    QVERIFY(!q.next());
+
+    // Edited again at once: the lines are the stored ones.
+    press(w.get(), Qt::Key_F3);
+    QVERIFY(w->isEditing());
+    goToCell(*w, 1, "countt");
+    type(w.get(), "7");
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QVERIFY(q.exec("Select count(*), sum(countt) From xsfh_content Where mainform = '" + code + "'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 3);
+    QCOMPARE(q.value(1).toDouble(), 150000.5 + 7 + 3);
 }
 
 void TestSaleXSDEntry::editedNoteRowAfterSave()

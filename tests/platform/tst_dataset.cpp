@@ -756,6 +756,102 @@ private slots:
         QCOMPARE(ds.asString("name"), QString("renamed"));
     }
 
+    // Values compare as the database would hold them.
+    void sameValueAsStored_data()
+    {
+        QTest::addColumn<QVariant>("a");
+        QTest::addColumn<QVariant>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("null text and null") << QVariant(QString()) << QVariant() << true;
+        QTest::newRow("empty text and null") << QVariant(QStringLiteral("")) << QVariant() << false;
+        QTest::newRow("empty text and null text") << QVariant(QStringLiteral("")) << QVariant(QString()) << false;
+        QTest::newRow("whole number and real") << QVariant(150000) << QVariant(150000.0) << true;
+        QTest::newRow("reals apart") << QVariant(0.068) << QVariant(0.07) << false;
+        QTest::newRow("zero and null") << QVariant(0) << QVariant() << false;
+    }
+
+    void sameValueAsStored()
+    {
+        QFETCH(QVariant, a);
+        QFETCH(QVariant, b);
+        QFETCH(bool, same);
+        QCOMPARE(DataSet::sameValue(a, b), same);
+        QCOMPARE(DataSet::sameValue(b, a), same);
+    }
+
+    // Rows inserted and then stored by other means become the rows the statement reads, where they are:
+    // only the values that differ are signalled, and the statement keeps the new parameters.
+    void replaceInsertedRowsInPlace_data()
+    {
+        QTest::addColumn<QString>("storedAs");  // the codes' prefix the rows are stored under
+        QTest::addColumn<QString>("heldFirst"); // a row read before the inserts ("" for none)
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("stored") << "N-" << QString() << true;
+        QTest::newRow("statement reads another count") << "M-" << QString() << false;
+        QTest::newRow("a row was read, not inserted") << "N-"
+                                                      << "C02" << false;
+    }
+
+    void replaceInsertedRowsInPlace()
+    {
+        QFETCH(QString, storedAs);
+        QFETCH(QString, heldFirst);
+        QFETCH(bool, replaced);
+        exec(m_ws2, "INSERT INTO Client(code, name, credit) VALUES ('M-1', '只有一行的另一张单', 1)");
+        DataSet ds(m_ws1);
+        ds.setCachedUpdates(true);
+        const QString sql = "select * from Client where code like ? || '%' or code = ? order by id";
+        ds.open(sql, {"none", heldFirst});
+        const QList<QVariantList> typed = {{"N-1", "深圳市南山区科技园华南五金交电批发有限公司", 1250000.068},
+                                           {"N-2", "东莞市长安镇精密模具配件加工厂", 0.068},
+                                           {"N-3", "佛山市顺德区家用电器配件厂", 150000.5}};
+        for (const QVariantList &t : typed) {
+            QVERIFY(ds.append());
+            ds.setValue("code", t.at(0));
+            ds.setValue("name", t.at(1));
+            ds.setValue("credit", t.at(2));
+            ds.post();
+        }
+        QVERIFY(ds.locate("code", "N-2"));
+        const int current = ds.currentRow();
+        QVERIFY(!ds.replaceInsertedRows({storedAs, QString()})); // not stored yet: no rows read
+        // Stored as typed, but for the second row's amount, which the database rounds.
+        for (int i = 0; i < typed.size(); ++i)
+            exec(m_ws2,
+                 QString("INSERT INTO Client(code, name, credit) VALUES ('%1', '%2', %3)")
+                     .arg(typed[i][0].toString(), typed[i][1].toString(), i == 1 ? "0.07" : typed[i][2].toString()));
+        QSignalSpy values(&ds, &DataSet::valueChanged);
+        QSignalSpy rows(&ds, &DataSet::rowChanged);
+        QSignalSpy reset(&ds, &DataSet::rowsReset);
+        QSignalSpy removed(&ds, &DataSet::rowRemoved);
+        QCOMPARE(ds.replaceInsertedRows({storedAs, QString()}), replaced);
+        QCOMPARE(rows.count() + reset.count() + removed.count(), 0);
+        QCOMPARE(ds.currentRow(), current);
+        QCOMPARE(ds.recordCount(), typed.size() + (heldFirst.isEmpty() ? 0 : 1));
+        if (!replaced) {
+            QCOMPARE(values.count(), 0);
+            QVERIFY(ds.updatesPending());
+            QCOMPARE(ds.params().first().toString(), QString("none"));
+            QVERIFY(ds.value("id").isNull());
+            return;
+        }
+        QVERIFY(!ds.updatesPending());
+        QCOMPARE(ds.params().first().toString(), storedAs);
+        QCOMPARE(ds.valueAt(1, "credit").toDouble(), 0.07);
+        QVERIFY(!ds.value("id").isNull());
+        // The keys and defaults the database gave, and the amount it holds otherwise; nothing else.
+        QStringList signalled;
+        for (const QList<QVariant> &v : std::as_const(values))
+            signalled << QString("%1:%2").arg(v.at(0).toInt()).arg(ds.field(v.at(1).toInt())->name());
+        signalled.sort();
+        QCOMPARE(signalled, QStringList({"0:flags", "0:id", "1:credit", "1:flags", "1:id", "2:flags", "2:id"}));
+        // They are rows read from the database now: reverting keeps them, and the statement reads them again.
+        ds.cancelUpdates();
+        QCOMPARE(codes(ds), QStringList({"N-1", "N-2", "N-3"}));
+        ds.open();
+        QCOMPARE(codes(ds), QStringList({"N-1", "N-2", "N-3"}));
+    }
+
     // One statement both reads held rows again in place and adds rows stored since open; a row with a
     // pending cached change keeps it.
     void mergeRecordsReadsAgainAndAdds()
