@@ -245,6 +245,9 @@ int main(int argc, char **argv)
         openDataSets += msSince(d);
     }
     const int listed = window->Qry_Xsfh()->recordCount();
+    // The clerk starts typing a moment after the window shows; the work it leaves for idle time (the
+    // drop-downs' indexes, the cell editors made ahead) is done by then, as the event loop runs.
+    QTest::qWait(1500);
 
     // --- the window's save ------------------------------------------------------------------------------
     PaintCounter paints;

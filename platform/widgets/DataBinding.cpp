@@ -147,7 +147,11 @@ void LineEditBinding::showValue(const QVariant &v)
     // Formatted while browsing; the plain value while editing, so that what is typed can be stored.
     const DataSetField *f = field();
     const bool editing = (dataSet() && dataSet()->isEditing()) || m_edit->hasFocus();
-    m_edit->setText(v.isNull() ? QString() : (f && !editing ? f->displayText(v) : DataSetField::formatDefault(v)));
+    const QString text = v.isNull() ? QString() : (f && !editing ? f->displayText(v) : DataSetField::formatDefault(v));
+    // Refreshes come often (each change of state or row): a box showing the text already is left alone,
+    // so it is not laid out and repainted again.
+    if (m_edit->text() != text)
+        m_edit->setText(text);
     m_edit->setCursorPosition(0);
 }
 
@@ -198,13 +202,11 @@ void ComboBoxBinding::showValue(const QVariant &v)
     }
     const QString t = v.isNull() ? QString() : DataSetField::formatDefault(v);
     const LookupCompleter::Quietly quietly(m_combo);
-    if (m_combo->isEditable()) {
-        const int i = m_combo->findText(t);
+    const int i = m_combo->findText(t);
+    if (i != m_combo->currentIndex())
         m_combo->setCurrentIndex(i);
+    if (m_combo->isEditable() && m_combo->currentText() != t)
         m_combo->setEditText(t);
-    } else {
-        m_combo->setCurrentIndex(m_combo->findText(t));
-    }
 }
 
 void ComboBoxBinding::applyFieldProperties(const DataSetField *f)
@@ -238,7 +240,9 @@ QVariant DateEditBinding::editorValue() const
 void DateEditBinding::showValue(const QVariant &v)
 {
     const QDateTime dt = DataSetField::toDateTime(v);
-    m_edit->setDateTime(dt.isValid() ? dt : m_edit->minimumDateTime());
+    const QDateTime shown = dt.isValid() ? dt : m_edit->minimumDateTime();
+    if (m_edit->dateTime() != shown)
+        m_edit->setDateTime(shown);
 }
 
 // --- check box -----------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QtTest>
+#include <memory>
 
 // The editors a window binds: what they show per row, and what the user's input stores.
 class TstDataBinding : public QObject
@@ -136,6 +137,48 @@ private slots:
         QVERIFY(m_scratch.exec(
             "INSERT INTO Note VALUES (1, 'N1', '现金', 1, '2024-05-06 00:00:00', -1, 'line1\nline2', 12.5), "
             "(2, 'N2', '月结', 2, '2024-07-08 09:10:11', 0, NULL, NULL)"));
+    }
+
+    // A refresh that finds the editor showing the value already changes nothing in it (no text set again,
+    // no repaint): refreshes come with every change of state.
+    void refreshShowingTheSameLeavesTheEditor_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("line edit") << int(Line) << "code";
+        QTest::newRow("editable combo") << int(Combo) << "payment";
+        QTest::newRow("combo item data") << int(ComboData) << "paykind";
+        QTest::newRow("date and time") << int(DateTime) << "orderdate";
+    }
+    void refreshShowingTheSameLeavesTheEditor()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, field);
+        const Kind k = Kind(kind);
+        DataSet ds(m_db);
+        ds.open("select * from Note order by sid");
+        std::unique_ptr<QWidget> w(makeEditor(k, ds, field));
+        ds.next();
+        const QVariant before = shown(k, w.get());
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        if (auto *e = qobject_cast<QLineEdit *>(w.get()))
+            spies << std::make_shared<QSignalSpy>(e, &QLineEdit::textChanged)
+                  << std::make_shared<QSignalSpy>(e, &QLineEdit::cursorPositionChanged);
+        if (auto *c = qobject_cast<QComboBox *>(w.get()))
+            spies << std::make_shared<QSignalSpy>(c, &QComboBox::currentIndexChanged)
+                  << std::make_shared<QSignalSpy>(c, &QComboBox::editTextChanged);
+        if (auto *d = qobject_cast<QDateTimeEdit *>(w.get()))
+            spies << std::make_shared<QSignalSpy>(d, &QDateTimeEdit::dateTimeChanged);
+        QVERIFY(!spies.isEmpty());
+        QVERIFY(ds.edit());
+        ds.cancel();
+        ds.refreshRecord();
+        for (const auto &spy : std::as_const(spies))
+            QCOMPARE(spy->count(), 0);
+        QCOMPARE(shown(k, w.get()), before);
+        // A value that differs is shown.
+        ds.prior();
+        QVERIFY(shown(k, w.get()) != before);
     }
 
     void followsRowsAndStoresInput_data()
