@@ -12,7 +12,7 @@
 namespace LargeSalesDb {
 namespace {
 // Bump when the generated content changes: the cached file of an older generator is rebuilt.
-constexpr int kGeneratorVersion = 3;
+constexpr int kGeneratorVersion = 4;
 // Where the statements below build the indexes the note totals need.
 const QString kEarlyIndexes = QStringLiteral("-- early indexes");
 

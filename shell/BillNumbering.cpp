@@ -99,8 +99,9 @@ NoteScope noteScope(int mode, const QDate &today)
     } else if (mode == int(Restart::Daily)) {
         from = today;
         to = today.addDays(1);
-        scope.where = QStringLiteral(" Where makedate >= ? And makedate < ?");
-        scope.binds << Sql::dateText(from) << Sql::dateText(to);
+        // The day's text as well as the range, so the day-and-number index finds the day.
+        scope.where = QStringLiteral(" Where makedate >= ? And makedate < ? And substr(makedate, 1, 10) = ?");
+        scope.binds << Sql::dateText(from) << Sql::dateText(to) << from.toString(QStringLiteral("yyyy-MM-dd"));
     }
     return scope;
 }
