@@ -122,6 +122,14 @@ DBGridDelegate::DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid
                 [this](const QModelIndex &current) { makeAheadWhenIdle(current); });
 }
 
+void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    if (!m_cells.paint(painter, cell))
+        QStyledItemDelegate::paint(painter, option, index);
+}
+
 void DBGridDelegate::makeAheadWhenIdle(const QModelIndex &current)
 {
     if (m_makingAhead || !current.isValid() || m_grid->editTriggers() == QAbstractItemView::NoEditTriggers)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/widgets/CellKind.h"
 #include "platform/widgets/DBGridDelegateSpares.h"
+#include "platform/widgets/TextCellPainter.h"
 
 #include <QStyledItemDelegate>
 
@@ -20,6 +21,9 @@ class DBGridDelegate : public QStyledItemDelegate
 public:
     explicit DBGridDelegate(DBGrid *grid);
 
+    // A cell of one line of text is drawn with its text laid out once (TextCellPainter), any other by the
+    // style.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
@@ -44,5 +48,6 @@ private:
 
     DBGrid *m_grid;
     mutable DBGridDelegateSpares m_spares;
+    mutable TextCellPainter m_cells;
     bool m_makingAhead = false;
 };

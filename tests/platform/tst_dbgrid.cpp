@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QtTest>
 
@@ -95,6 +96,7 @@ private slots:
     void checkBoxClick_data();
     void checkBoxClick();
     void rowColoursAndReadOnly();
+    void cellsLookAsTheStyleDrawsThem();
     void longTextShowsLeadingBytes();
     void layoutSurvivesModelReset();
     void twoLevelTitles();
@@ -431,6 +433,30 @@ void TestDBGrid::rowColoursAndReadOnly()
     QVERIFY(row0.siblingAtColumn(m_grid->logicalColumnAt(0)).flags() & Qt::ItemIsEditable);
     m_grid->setReadOnly(true);
     QVERIFY(!(row0.siblingAtColumn(m_grid->logicalColumnAt(0)).flags() & Qt::ItemIsEditable));
+}
+
+// The grid draws its text cells its own quicker way; on screen they are what the style draws.
+void TestDBGrid::cellsLookAsTheStyleDrawsThem()
+{
+    m_source->setData(m_source->index(0, 1), QStringLiteral("深圳市南山区科技园华南五金交电批发有限公司"),
+                      Qt::EditRole);
+    m_grid->setRowColorCallback([](int row, QColor *fg, QColor *bg) {
+        if (row == 1) {
+            *fg = Qt::red;
+            *bg = Qt::yellow;
+        }
+    });
+    m_grid->selectRow(2);
+    for (const bool enabled : {true, false}) {
+        m_grid->setEnabled(enabled);
+        auto *own = m_grid->itemDelegate();
+        const QImage quick = m_grid->viewport()->grab().toImage();
+        QStyledItemDelegate plain;
+        m_grid->setItemDelegate(&plain);
+        const QImage styled = m_grid->viewport()->grab().toImage();
+        m_grid->setItemDelegate(own);
+        QVERIFY2(quick == styled, enabled ? "enabled" : "disabled");
+    }
 }
 
 void TestDBGrid::layoutSurvivesModelReset()

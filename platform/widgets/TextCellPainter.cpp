@@ -1,0 +1,83 @@
+#include "platform/widgets/TextCellPainter.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QWidget>
+
+namespace {
+// What the style draws differently from one line of text on the item's background.
+bool plainTextCell(const QStyleOptionViewItem &o)
+{
+    constexpr auto kOther = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
+                            | QStyleOptionViewItem::WrapText;
+    return (o.features & kOther) == 0 && (o.features & QStyleOptionViewItem::HasDisplay)
+           && !(o.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+           && o.decorationPosition == QStyleOptionViewItem::Left && o.direction == Qt::LeftToRight
+           && !o.text.contains(QLatin1Char('\n')) && !o.text.contains(QChar::LineSeparator)
+           && !o.text.endsWith(QLatin1Char(' '));
+}
+} // namespace
+
+const TextCellPainter::Laid &TextCellPainter::laidOut(const QStyleOptionViewItem &option, int width)
+{
+    const QString key = option.text + QChar(0x1f) + option.font.key() + QChar(0x1f) + QString::number(width)
+                        + QChar(0x1f) + QString::number(int(option.textElideMode));
+    if (const Laid *kept = m_laid.object(key))
+        return *kept;
+    // Cut short as the style cuts a line that does not fit.
+    const QFontMetrics metrics(option.font);
+    auto *laid = new Laid;
+    laid->text.setTextFormat(Qt::PlainText);
+    laid->text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid->text.setText(metrics.horizontalAdvance(option.text) > width
+                           ? metrics.elidedText(option.text, option.textElideMode, width)
+                           : option.text);
+    laid->text.prepare(QTransform(), option.font);
+    laid->width = laid->text.size().width();
+    m_laid.insert(key, laid);
+    return *m_laid.object(key);
+}
+
+bool TextCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option)
+{
+    if (!plainTextCell(option))
+        return false;
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+
+    // The background and selection, as the style draws them for the item without its text.
+    QStyleOptionViewItem background = option;
+    background.text.clear();
+    background.features &= ~QStyleOptionViewItem::HasDisplay;
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    // The text where the style puts it: inside the focus frame's margin, aligned in the cell.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    const Laid &laid = laidOut(option, textRect.width());
+    const QFontMetrics metrics(option.font);
+    const int height = metrics.height();
+    const QRect line = QStyle::alignedRect(option.direction, option.displayAlignment & Qt::AlignVertical_Mask,
+                                           QSize(textRect.width(), height), textRect);
+    qreal x = textRect.x();
+    const Qt::Alignment horizontal = QStyle::visualAlignment(option.direction, option.displayAlignment);
+    if (horizontal & Qt::AlignRight)
+        x += textRect.width() - laid.width;
+    else if (horizontal & Qt::AlignHCenter)
+        x += (textRect.width() - laid.width) / 2;
+
+    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(
+        group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawStaticText(QPointF(x, line.top()), laid.text);
+    painter->restore();
+    return true;
+}

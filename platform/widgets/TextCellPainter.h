@@ -1,0 +1,29 @@
+#pragma once
+#include <QCache>
+#include <QStaticText>
+#include <QString>
+
+class QPainter;
+class QStyleOptionViewItem;
+
+// Draws a grid cell that shows one line of plain text as the widget's style draws it (background,
+// selection and the text, cut short with "…" where it does not fit), with the text laid out once and
+// kept: grids repaint the same texts over and over (a scroll, a mode change, the focus moving), and
+// laying each one out again costs more than drawing it. Cells with anything else (a check box, an icon,
+// wrapped lines, the focus frame) are left to the style.
+class TextCellPainter
+{
+public:
+    // False when the cell is not one it draws; then nothing has been drawn.
+    bool paint(QPainter *painter, const QStyleOptionViewItem &option);
+
+private:
+    struct Laid
+    {
+        QStaticText text;
+        qreal width = 0;
+    };
+    const Laid &laidOut(const QStyleOptionViewItem &option, int width);
+
+    QCache<QString, Laid> m_laid{4096};
+};
