@@ -11,8 +11,8 @@ namespace {
 // What the style draws differently from one line of text on the item's background.
 bool plainTextCell(const QStyleOptionViewItem &o)
 {
-    constexpr auto kOther = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
-                            | QStyleOptionViewItem::WrapText;
+    constexpr auto kOther =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
     return (o.features & kOther) == 0 && (o.features & QStyleOptionViewItem::HasDisplay)
            && !(o.state & (QStyle::State_HasFocus | QStyle::State_Editing))
            && o.decorationPosition == QStyleOptionViewItem::Left && o.direction == Qt::LeftToRight
@@ -75,8 +75,8 @@ bool TextCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->save();
     painter->setClipRect(option.rect, Qt::IntersectClip);
     painter->setFont(option.font);
-    painter->setPen(option.palette.color(
-        group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                      : QPalette::Text));
     painter->drawStaticText(QPointF(x, line.top()), laid.text);
     painter->restore();
     return true;
