@@ -115,19 +115,11 @@ private:
 };
 } // namespace
 
-DBGridDelegate::DBGridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid)
+DBGridDelegate::DBGridDelegate(DBGrid *grid) : TextCellDelegate(grid), m_grid(grid)
 {
     if (QItemSelectionModel *selection = grid->selectionModel())
         connect(selection, &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex &current) { makeAheadWhenIdle(current); });
-}
-
-void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    QStyleOptionViewItem cell = option;
-    initStyleOption(&cell, index);
-    if (!m_cells.paint(painter, cell))
-        QStyledItemDelegate::paint(painter, option, index);
 }
 
 void DBGridDelegate::makeAheadWhenIdle(const QModelIndex &current)

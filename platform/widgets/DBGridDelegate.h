@@ -1,9 +1,7 @@
 #pragma once
 #include "platform/widgets/CellKind.h"
 #include "platform/widgets/DBGridDelegateSpares.h"
-#include "platform/widgets/TextCellPainter.h"
-
-#include <QStyledItemDelegate>
+#include "platform/widgets/TextCellDelegate.h"
 
 class DBGrid;
 class QComboBox;
@@ -15,15 +13,12 @@ struct DBGridColumn;
 // editable, with completion), or a line edit with a "..." button that the window handles
 // (DBGrid::ellipsisClicked). With DBGrid::setEnterMovesToNextCell, Enter in an editor - or in the list of
 // matches a drop-down shows - takes the value and moves the grid to the next cell.
-class DBGridDelegate : public QStyledItemDelegate
+class DBGridDelegate : public TextCellDelegate
 {
     Q_OBJECT
 public:
     explicit DBGridDelegate(DBGrid *grid);
 
-    // A cell of one line of text is drawn with its text laid out once (TextCellPainter), any other by the
-    // style.
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
@@ -48,6 +43,5 @@ private:
 
     DBGrid *m_grid;
     mutable DBGridDelegateSpares m_spares;
-    mutable TextCellPainter m_cells;
     bool m_makingAhead = false;
 };

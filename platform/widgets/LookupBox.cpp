@@ -1,6 +1,7 @@
 #include "platform/widgets/LookupBox.h"
 
 #include "platform/widgets/LookupMatches.h"
+#include "platform/widgets/TextCellDelegate.h"
 
 #include <QAbstractProxyModel>
 #include <QComboBox>
@@ -19,6 +20,7 @@ const char *kWidthsProperty = "_lookupWidths";
 QTreeView *makeView(const QList<int> &widths)
 {
     auto *view = new QTreeView;
+    view->setItemDelegate(new TextCellDelegate(view));
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setAllColumnsShowFocus(true);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -307,6 +308,32 @@ private slots:
         for (const QString &part : {QStringLiteral("b"), QStringLiteral("BP-0001"), QStringLiteral("000138"),
                                     QStringLiteral("改名"), QStringLiteral("-")})
             QCOMPARE(rows.containing(part), scan(firsts, part));
+    }
+
+    // The list a drop-down shows draws its text cells its own quicker way; on screen they are what the style
+    // draws, the current row too.
+    void listLooksAsTheStyleDrawsIt()
+    {
+        LookupRows rows({"客户编号", "客户名称"});
+        rows.setRows({{"KH00012", "上海浦东新区张江高科技园区精密五金制品有限公司"},
+                      {"KH00120", "江苏省苏州市工业园区不锈钢制品厂"},
+                      {"KH00121", "浙江省宁波市北仑区紧固件贸易公司"},
+                      {"KH00300", "广东省东莞市长安镇模具配件商行"}});
+        QComboBox box;
+        box.setEditable(true);
+        LookupBox::apply(&box, {{{"客户编号", 10}, {"客户名称", 12}}, &rows, true});
+        QAbstractItemView *list = box.view();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        box.show();
+        box.showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QAbstractItemDelegate *own = list->itemDelegate();
+        const QImage quick = list->viewport()->grab().toImage();
+        QStyledItemDelegate plain;
+        list->setItemDelegate(&plain);
+        const QImage styled = list->viewport()->grab().toImage();
+        list->setItemDelegate(own);
+        QVERIFY(quick == styled);
     }
 
     // A value the program puts into a box while another widget has the focus, and a record renamed then,
