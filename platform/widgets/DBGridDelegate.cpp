@@ -143,6 +143,12 @@ void DBGridDelegate::makeAheadWhenIdle(const QModelIndex &current)
             return;
         QComboBox *editor = makeDropDown(viewport, *c);
         editor->hide();
+        // Its list of matches is made ready too (styled, its window made), so that the first key only
+        // shows it.
+        if (QAbstractItemView *popup = LookupBox::matchPopup(editor)) {
+            popup->ensurePolished();
+            popup->winId();
+        }
         destroyEditor(editor, at);
     });
 }
