@@ -105,6 +105,8 @@ void apply(QComboBox *box, const LookupList &list)
     // titled list of the box.
     popup->setHeaderHidden(true);
     completer->setPopup(popup);
+    // After the completer's own delegate: the same look, the text cells drawn the quicker way.
+    popup->setItemDelegate(new MatchListDelegate(popup));
     applyWidths(popup, widths);
     box->setCompleter(completer);
     completer->watchFocus(box);

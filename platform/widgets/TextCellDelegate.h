@@ -16,3 +16,19 @@ public:
 private:
     mutable TextCellPainter m_cells;
 };
+
+class QAbstractItemView;
+
+// The list of matches a completer drops down: the row under the cursor shows as the current one (the list
+// never has the focus), as the completer's own delegate shows it.
+class MatchListDelegate : public TextCellDelegate
+{
+    Q_OBJECT
+public:
+    explicit MatchListDelegate(QAbstractItemView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QAbstractItemView *m_view;
+};

@@ -5,6 +5,7 @@
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/LookupMatches.h"
 #include "platform/widgets/LookupRows.h"
+#include "platform/widgets/TextCellDelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
@@ -312,6 +313,42 @@ private slots:
 
     // The list a drop-down shows draws its text cells its own quicker way; on screen they are what the style
     // draws, the current row too.
+    // The list of matches draws its text cells the quicker way too; on screen they are what the completer's
+    // own delegate draws, the row under the cursor too.
+    void matchesLookAsTheCompleterDrawsThem()
+    {
+        LookupRows rows({"客户编号", "客户名称"});
+        rows.setRows({{"KH00012", "上海浦东新区张江高科技园区精密五金制品有限公司"},
+                      {"KH00120", "江苏省苏州市工业园区不锈钢制品厂"},
+                      {"KH00121", "浙江省宁波市北仑区紧固件贸易公司"},
+                      {"KH00300", "广东省东莞市长安镇模具配件商行"}});
+        QComboBox box;
+        box.setEditable(true);
+        LookupBox::apply(&box, {{{"客户编号", 10}, {"客户名称", 12}}, &rows, true});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.lineEdit()->setFocus();
+        QTest::keyClicks(box.lineEdit(), "KH00");
+        QCoreApplication::processEvents();
+        QAbstractItemView *popup = box.completer()->popup();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY(popup->model()->rowCount() > 1);
+        popup->setCurrentIndex(popup->model()->index(1, 0));
+        // The delegate the completer gave the list, which the box's own replaced.
+        QAbstractItemDelegate *ours = popup->itemDelegate();
+        QVERIFY(qobject_cast<MatchListDelegate *>(ours));
+        QAbstractItemDelegate *completers = nullptr;
+        for (auto *d : popup->findChildren<QStyledItemDelegate *>())
+            if (!qobject_cast<MatchListDelegate *>(d))
+                completers = d;
+        QVERIFY(completers);
+        const QImage quick = popup->viewport()->grab().toImage();
+        popup->setItemDelegate(completers);
+        const QImage theirs = popup->viewport()->grab().toImage();
+        popup->setItemDelegate(ours);
+        QVERIFY(quick == theirs);
+    }
+
     void listLooksAsTheStyleDrawsIt()
     {
         LookupRows rows({"客户编号", "客户名称"});
