@@ -6,7 +6,7 @@ void TextCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    if (!m_cells.paint(painter, cell))
+    if (!TextCellPainter::paint(painter, cell))
         QStyledItemDelegate::paint(painter, option, index);
 }
 

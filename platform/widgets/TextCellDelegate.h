@@ -12,9 +12,6 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-private:
-    mutable TextCellPainter m_cells;
 };
 
 class QAbstractItemView;

@@ -23,9 +23,12 @@ bool plainTextCell(const QStyleOptionViewItem &o)
 
 const TextCellPainter::Laid &TextCellPainter::laidOut(const QStyleOptionViewItem &option, int width)
 {
+    // Painting happens on the program's one window thread only. The texts hold their fonts' glyphs, so
+    // they are never destroyed: at exit the fonts go first.
+    static auto &cache = *new QCache<QString, Laid>(4096);
     const QString key = option.text + QChar(0x1f) + option.font.key() + QChar(0x1f) + QString::number(width)
                         + QChar(0x1f) + QString::number(int(option.textElideMode));
-    if (const Laid *kept = m_laid.object(key))
+    if (const Laid *kept = cache.object(key))
         return *kept;
     // Cut short as the style cuts a line that does not fit.
     const QFontMetrics metrics(option.font);
@@ -37,8 +40,8 @@ const TextCellPainter::Laid &TextCellPainter::laidOut(const QStyleOptionViewItem
                            : option.text);
     laid->text.prepare(QTransform(), option.font);
     laid->width = laid->text.size().width();
-    m_laid.insert(key, laid);
-    return *m_laid.object(key);
+    cache.insert(key, laid);
+    return *cache.object(key);
 }
 
 bool TextCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option)

@@ -19,7 +19,7 @@ class TstTextCellPainter : public QObject
         image.fill(Qt::white);
         QPainter p(&image);
         if (quick)
-            [&] { QVERIFY(m_painter.paint(&p, option)); }();
+            [&] { QVERIFY(TextCellPainter::paint(&p, option)); }();
         else
             option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &option, &p, option.widget);
         return image;
@@ -93,17 +93,14 @@ private slots:
         option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
         QImage image(100, 30, QImage::Format_ARGB32_Premultiplied);
         QPainter p(&image);
-        QVERIFY(!m_painter.paint(&p, option));
+        QVERIFY(!TextCellPainter::paint(&p, option));
         option.features = QStyleOptionViewItem::HasDisplay;
         option.state |= QStyle::State_HasFocus;
-        QVERIFY(!m_painter.paint(&p, option));
+        QVERIFY(!TextCellPainter::paint(&p, option));
         option.state &= ~QStyle::State_HasFocus;
         option.text = QStringLiteral("两行\n文字");
-        QVERIFY(!m_painter.paint(&p, option));
+        QVERIFY(!TextCellPainter::paint(&p, option));
     }
-
-private:
-    TextCellPainter m_painter;
 };
 
 QTEST_MAIN(TstTextCellPainter)
