@@ -117,21 +117,35 @@ int CompactCells::appendRow()
     return m_rows++;
 }
 
+template <typename Write> quint32 CompactCells::putText(qsizetype room, Write write)
+{
+    QString &buffer = m_squeezed ? m_later : m_text;
+    const qsizetype at = buffer.size();
+    const quint32 place = placeOf(at, kTextPlaces);
+    buffer.resize(at + 2 + room);
+    QChar *start = buffer.data() + at + 1;
+    const qsizetype size = write(start);
+    // One unit for the length of a short text; a long one moves up to make room for a second.
+    if (size < kShortLength) {
+        start[-1] = QChar(char16_t(size));
+        buffer.truncate(at + 1 + size);
+    } else {
+        std::memmove(start + 1, start, size_t(size) * sizeof(QChar));
+        start[-1] = QChar(char16_t(0x8000 | (size >> 16)));
+        start[0] = QChar(char16_t(size & 0xffff));
+        buffer.truncate(at + 2 + size);
+    }
+    return cellOfKind(Text, place | (m_squeezed ? kLaterText : 0));
+}
+
 quint32 CompactCells::addText(QStringView text)
 {
     if (text.isEmpty())
         return cellOfKind(EmptyText, 0);
-    QString &buffer = m_squeezed ? m_later : m_text;
-    const quint32 at = placeOf(buffer.size(), kTextPlaces);
-    const qsizetype size = text.size();
-    if (size < kShortLength) {
-        buffer.append(QChar(char16_t(size)));
-    } else {
-        buffer.append(QChar(char16_t(0x8000 | (size >> 16))));
-        buffer.append(QChar(char16_t(size & 0xffff)));
-    }
-    buffer.append(text);
-    return cellOfKind(Text, at | (m_squeezed ? kLaterText : 0));
+    return putText(text.size(), [text](QChar *to) {
+        std::memcpy(to, text.data(), size_t(text.size()) * sizeof(QChar));
+        return text.size();
+    });
 }
 
 quint32 CompactCells::addWhole(qint64 whole)
@@ -207,24 +221,10 @@ int CompactCells::appendRows(QSqlQuery &query, QSqlError *error)
                     seen.keep(bytes, cell);
                     break;
                 }
-                // Straight into the buffer after a unit for its length (never more UTF-16 units than
-                // UTF-8 bytes); a text too long for one unit moves up to make room for a second.
-                QString &buffer = m_squeezed ? m_later : m_text;
-                const qsizetype at = buffer.size();
-                const quint32 place = placeOf(at, kTextPlaces);
-                buffer.resize(at + 2 + c.size);
-                QChar *start = buffer.data() + at + 1;
-                const qsizetype size = utf8.appendToBuffer(start, QByteArrayView(c.data, c.size)) - start;
-                if (size < kShortLength) {
-                    start[-1] = QChar(char16_t(size));
-                    buffer.truncate(at + 1 + size);
-                } else {
-                    std::memmove(start + 1, start, size_t(size) * sizeof(QChar));
-                    start[-1] = QChar(char16_t(0x8000 | (size >> 16)));
-                    start[0] = QChar(char16_t(size & 0xffff));
-                    buffer.truncate(at + 2 + size);
-                }
-                cell = cellOfKind(Text, place | (m_squeezed ? kLaterText : 0));
+                // Decoded straight into the buffer (never more UTF-16 units than UTF-8 bytes).
+                cell = putText(c.size, [&utf8, &c](QChar *to) {
+                    return utf8.appendToBuffer(to, QByteArrayView(c.data, c.size)) - to;
+                });
                 seen.keep(bytes, cell);
                 break;
             }
@@ -232,13 +232,14 @@ int CompactCells::appendRows(QSqlQuery &query, QSqlError *error)
         },
         error);
     if (!direct) {
-        while (query.next()) {
-            row = appendRow();
-            for (int c = 0; c < m_columns; ++c)
-                setValue(row, c, query.value(c));
-        }
-        if (error)
-            *error = query.lastError();
+        DataSetRowReader::read(
+            query, m_columns,
+            [this](QList<QVariant> &&values) {
+                const int added = appendRow();
+                for (int c = 0; c < m_columns; ++c)
+                    setValue(added, c, values.at(c));
+            },
+            error);
     }
     return first;
 }

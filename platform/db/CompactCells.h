@@ -46,6 +46,9 @@ public:
 
 private:
     qsizetype cellOf(int row, int column) const { return qsizetype(row) * m_columns + column; }
+    // Puts a text of at most `room` units after its length in the text buffer: `write` writes it where it
+    // is given and returns how many units it wrote. Returns the text's cell.
+    template <typename Write> quint32 putText(qsizetype room, Write write);
     quint32 addText(QStringView text);
     quint32 addWhole(qint64 whole);
     quint32 addReal(double real);

@@ -306,8 +306,7 @@ QList<int> DataSet::mergeRecords(const QString &sql, const QVariantList &params,
         Row *held = m_view[row];
         if (held->status != Row::Unchanged)
             continue;
-        held->own = std::move(r->own);
-        held->stored = r->stored;
+        takeReadValues(held, *r);
         changed << row;
         EMIT_CONTROLS(rowChanged(row));
         if (row == m_cur)
@@ -337,9 +336,7 @@ bool DataSet::replaceInsertedRecord(const QString &sql, const QVariantList &para
     std::vector<std::unique_ptr<Row>> read = readFreshRows(sql, params);
     if (read.size() != 1)
         return false;
-    r->own = std::move(read.front()->own);
-    r->stored = read.front()->stored;
-    r->status = Row::Unchanged;
+    takeReadValues(r, *read.front());
     m_editRow = nullptr;
     m_buffer.clear();
     m_modified = false;
@@ -369,9 +366,7 @@ bool DataSet::replaceInsertedRows(const QVariantList &params)
         Row *r = m_view[size_t(pos)];
         for (int f = 0; f < fields; ++f)
             before[f] = rowValue(r, f);
-        r->own = std::move(read[size_t(pos)]->own);
-        r->stored = read[size_t(pos)]->stored;
-        r->status = Row::Unchanged;
+        takeReadValues(r, *read[size_t(pos)]);
         // Calculated values are compared too: they follow the values read.
         for (int f = 0; f < fields; ++f) {
             if (sameValue(before.at(f), rowValue(r, f)))
@@ -385,6 +380,13 @@ bool DataSet::replaceInsertedRows(const QVariantList &params)
     if (currentChanged)
         EMIT_CONTROLS(currentRowChanged(m_cur));
     return true;
+}
+
+void DataSet::takeReadValues(Row *held, Row &read)
+{
+    held->own = std::move(read.own);
+    held->stored = read.stored;
+    held->status = Row::Unchanged;
 }
 
 std::vector<std::unique_ptr<DataSet::Row>> DataSet::readFreshRows(const QString &sql, const QVariantList &params)

@@ -353,6 +353,8 @@ private:
     // The row's own value list, made from its compact cells the first time it is changed.
     QList<QVariant> &ownValues(Row *r);
     void setValues(Row *r, QList<QVariant> values);
+    // `held` shows what `read` (a row just read) holds, as a row read from the database.
+    void takeReadValues(Row *held, Row &read);
     // Rows for the cells the query reads after those held, each a row read from the database.
     std::vector<std::unique_ptr<Row>> addStoredRows(QSqlQuery &q);
     // Gives back the cells no row reads any more once they are many.

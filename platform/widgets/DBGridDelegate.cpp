@@ -178,7 +178,7 @@ QComboBox *DBGridDelegate::makeDropDown(QWidget *parent, const DBGridColumn &col
 void DBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
 {
     if (!m_spares.keep(editor))
-        QStyledItemDelegate::destroyEditor(editor, index);
+        TextCellDelegate::destroyEditor(editor, index);
 }
 
 CellKind DBGridDelegate::kindOf(const QModelIndex &index) const
@@ -240,7 +240,7 @@ void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
         editor->setProperty(kStartTextProperty, shown);
         return;
     }
-    QStyledItemDelegate::setEditorData(editor, index);
+    TextCellDelegate::setEditorData(editor, index);
 }
 
 void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
@@ -263,7 +263,7 @@ void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     } else if (const QMetaProperty p = editor->metaObject()->userProperty(); p.isValid())
         value = p.read(editor);
     else
-        return QStyledItemDelegate::setModelData(editor, model, index);
+        return TextCellDelegate::setModelData(editor, model, index);
     // Only a real change is written: leaving a cell as it was must not run the field's handlers again
     // (a product fill would put back the price the clerk has just typed over).
     const QVariant old = index.data(Qt::EditRole);
@@ -300,5 +300,5 @@ bool DBGridDelegate::eventFilter(QObject *object, QEvent *event)
             return true;
         }
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return TextCellDelegate::eventFilter(object, event);
 }

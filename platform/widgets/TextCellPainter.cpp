@@ -1,8 +1,10 @@
 #include "platform/widgets/TextCellPainter.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QWidget>
@@ -19,9 +21,14 @@ bool plainTextCell(const QStyleOptionViewItem &o)
            && !o.text.contains(QLatin1Char('\n')) && !o.text.contains(QChar::LineSeparator)
            && !o.text.endsWith(QLatin1Char(' '));
 }
-} // namespace
 
-const TextCellPainter::Laid &TextCellPainter::laidOut(const QStyleOptionViewItem &option, int width)
+struct Laid
+{
+    QStaticText text;
+    qreal width = 0;
+};
+
+const Laid &laidOut(const QStyleOptionViewItem &option, int width)
 {
     // Painting happens on the program's one window thread only. The texts hold their fonts' glyphs, so
     // they are never destroyed: at exit the fonts go first.
@@ -31,7 +38,7 @@ const TextCellPainter::Laid &TextCellPainter::laidOut(const QStyleOptionViewItem
     if (const Laid *kept = cache.object(key))
         return *kept;
     // Cut short as the style cuts a line that does not fit.
-    const QFontMetrics metrics(option.font);
+    const QFontMetrics &metrics = option.fontMetrics;
     auto *laid = new Laid;
     laid->text.setTextFormat(Qt::PlainText);
     laid->text.setPerformanceHint(QStaticText::AggressiveCaching);
@@ -43,6 +50,7 @@ const TextCellPainter::Laid &TextCellPainter::laidOut(const QStyleOptionViewItem
     cache.insert(key, laid);
     return *cache.object(key);
 }
+} // namespace
 
 bool TextCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option)
 {
@@ -61,10 +69,8 @@ bool TextCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
     const Laid &laid = laidOut(option, textRect.width());
-    const QFontMetrics metrics(option.font);
-    const int height = metrics.height();
     const QRect line = QStyle::alignedRect(option.direction, option.displayAlignment & Qt::AlignVertical_Mask,
-                                           QSize(textRect.width(), height), textRect);
+                                           QSize(textRect.width(), option.fontMetrics.height()), textRect);
     qreal x = textRect.x();
     const Qt::Alignment horizontal = QStyle::visualAlignment(option.direction, option.displayAlignment);
     if (horizontal & Qt::AlignRight)

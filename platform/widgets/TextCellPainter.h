@@ -1,7 +1,4 @@
 #pragma once
-#include <QCache>
-#include <QStaticText>
-#include <QString>
 
 class QPainter;
 class QStyleOptionViewItem;
@@ -13,17 +10,7 @@ class QStyleOptionViewItem;
 // wrapped lines, the focus frame) are left to the style. The texts laid out are kept for every grid of the
 // program together, the most recently drawn few thousand, so their memory stays bounded however many
 // grids there are.
-class TextCellPainter
-{
-public:
-    // False when the cell is not one it draws; then nothing has been drawn.
-    static bool paint(QPainter *painter, const QStyleOptionViewItem &option);
-
-private:
-    struct Laid
-    {
-        QStaticText text;
-        qreal width = 0;
-    };
-    static const Laid &laidOut(const QStyleOptionViewItem &option, int width);
-};
+namespace TextCellPainter {
+// False when the cell is not one it draws; then nothing has been drawn.
+bool paint(QPainter *painter, const QStyleOptionViewItem &option);
+} // namespace TextCellPainter

@@ -25,6 +25,7 @@ private slots:
     void valueSetAgainKeepsItsCell_data();
     void valueSetAgainKeepsItsCell();
     void rowsKeptComeBackAsTheyWere();
+    void queryReadThroughTheDriverAlike();
 
 private:
     QSqlDatabase m_db;
@@ -298,6 +299,31 @@ void TestCompactCells::rowsKeptComeBackAsTheyWere()
     QCOMPARE(cells.text(more, 1), QStringView(u"东莞市长安镇精密模具配件有限公司"));
     QCOMPARE(cells.text(3, 1), QStringView(u"广州市白云区鹤龙街道精品服装批发商行0"));
     QCOMPARE(cells.text(1, 0), QStringView(u"件"));
+}
+
+void TestCompactCells::queryReadThroughTheDriverAlike()
+{
+    // A query its statement cannot serve (here one that may scroll back) is read through the driver, to the
+    // same values.
+    const QString sql = QStringLiteral(
+        "SELECT '深圳市南山区科技园华南五金交电批发有限公司', 40275134.25, 150000, 0.068, NULL, '', x'00ff', "
+        "'货' || hex(zeroblob(20000))");
+    CompactCells direct, driver;
+    for (CompactCells *cells : {&direct, &driver}) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(cells == &direct);
+        QVERIFY(q.exec(sql));
+        cells->reset(8);
+        QSqlError error;
+        QCOMPARE(cells->appendRows(q, &error), 0);
+        QVERIFY(!error.isValid());
+        QCOMPARE(cells->rowCount(), 1);
+    }
+    for (int c = 0; c < 8; ++c) {
+        compareExactly(driver.value(0, c), direct.value(0, c));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCompactCells)

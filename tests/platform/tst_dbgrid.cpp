@@ -8,6 +8,7 @@
 #include "platform/widgets/GridSearch.h"
 #include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/common/DelegatePixels.h"
 
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -449,13 +450,9 @@ void TestDBGrid::cellsLookAsTheStyleDrawsThem()
     m_grid->selectRow(2);
     for (const bool enabled : {true, false}) {
         m_grid->setEnabled(enabled);
-        auto *own = m_grid->itemDelegate();
-        const QImage quick = m_grid->viewport()->grab().toImage();
         QStyledItemDelegate plain;
-        m_grid->setItemDelegate(&plain);
-        const QImage styled = m_grid->viewport()->grab().toImage();
-        m_grid->setItemDelegate(own);
-        QVERIFY2(quick == styled, enabled ? "enabled" : "disabled");
+        QVERIFY2(drawnBy(m_grid.get(), m_grid->itemDelegate()) == drawnBy(m_grid.get(), &plain),
+                 enabled ? "enabled" : "disabled");
     }
 }
 

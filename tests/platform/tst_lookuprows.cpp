@@ -6,6 +6,7 @@
 #include "platform/widgets/LookupMatches.h"
 #include "platform/widgets/LookupRows.h"
 #include "platform/widgets/TextCellDelegate.h"
+#include "tests/common/DelegatePixels.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
@@ -18,6 +19,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <optional>
+
+namespace {
+// Customers of a drop-down: codes that share their start, names of 15 characters and more.
+QList<QStringList> fourCustomers()
+{
+    return {{"KH00012", "上海浦东新区张江高科技园区精密五金制品有限公司"},
+            {"KH00120", "江苏省苏州市工业园区不锈钢制品厂"},
+            {"KH00121", "浙江省宁波市北仑区紧固件贸易公司"},
+            {"KH00300", "广东省东莞市长安镇模具配件商行"}};
+}
+} // namespace
 
 class TstLookupRows : public QObject
 {
@@ -318,10 +330,7 @@ private slots:
     void matchesLookAsTheCompleterDrawsThem()
     {
         LookupRows rows({"客户编号", "客户名称"});
-        rows.setRows({{"KH00012", "上海浦东新区张江高科技园区精密五金制品有限公司"},
-                      {"KH00120", "江苏省苏州市工业园区不锈钢制品厂"},
-                      {"KH00121", "浙江省宁波市北仑区紧固件贸易公司"},
-                      {"KH00300", "广东省东莞市长安镇模具配件商行"}});
+        rows.setRows(fourCustomers());
         QComboBox box;
         box.setEditable(true);
         LookupBox::apply(&box, {{{"客户编号", 10}, {"客户名称", 12}}, &rows, true});
@@ -342,20 +351,13 @@ private slots:
             if (!qobject_cast<MatchListDelegate *>(d))
                 completers = d;
         QVERIFY(completers);
-        const QImage quick = popup->viewport()->grab().toImage();
-        popup->setItemDelegate(completers);
-        const QImage theirs = popup->viewport()->grab().toImage();
-        popup->setItemDelegate(ours);
-        QVERIFY(quick == theirs);
+        QVERIFY(drawnBy(popup, ours) == drawnBy(popup, completers));
     }
 
     void listLooksAsTheStyleDrawsIt()
     {
         LookupRows rows({"客户编号", "客户名称"});
-        rows.setRows({{"KH00012", "上海浦东新区张江高科技园区精密五金制品有限公司"},
-                      {"KH00120", "江苏省苏州市工业园区不锈钢制品厂"},
-                      {"KH00121", "浙江省宁波市北仑区紧固件贸易公司"},
-                      {"KH00300", "广东省东莞市长安镇模具配件商行"}});
+        rows.setRows(fourCustomers());
         QComboBox box;
         box.setEditable(true);
         LookupBox::apply(&box, {{{"客户编号", 10}, {"客户名称", 12}}, &rows, true});
@@ -364,13 +366,8 @@ private slots:
         box.show();
         box.showPopup();
         QVERIFY(QTest::qWaitForWindowExposed(list));
-        QAbstractItemDelegate *own = list->itemDelegate();
-        const QImage quick = list->viewport()->grab().toImage();
         QStyledItemDelegate plain;
-        list->setItemDelegate(&plain);
-        const QImage styled = list->viewport()->grab().toImage();
-        list->setItemDelegate(own);
-        QVERIFY(quick == styled);
+        QVERIFY(drawnBy(list, list->itemDelegate()) == drawnBy(list, &plain));
     }
 
     // A value the program puts into a box while another widget has the focus, and a record renamed then,
@@ -379,10 +376,7 @@ private slots:
     void valueShownWithoutTheFocusKeepsItsMatches()
     {
         LookupRows rows({"客户编号", "客户名称"});
-        rows.setRows({{"KH00012", "上海浦东新区张江高科技园区精密五金"},
-                      {"KH00120", "江苏省苏州市工业园区不锈钢制品厂"},
-                      {"KH00121", "浙江省宁波市北仑区紧固件贸易公司"},
-                      {"KH00300", "广东省东莞市长安镇模具配件商行"}});
+        rows.setRows(fourCustomers());
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *other = new QLineEdit(&window);
