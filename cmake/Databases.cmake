@@ -21,13 +21,13 @@ foreach(db SalesDB SendDB Report)
   if(db STREQUAL "Report")
     # The delivered note and statement layouts, kept as readable files, become rows of ReportInfo.
     set(layout_args "-DLAYOUTS=${CMAKE_SOURCE_DIR}/resources/layouts/layouts.txt")
-    file(GLOB layout_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/layouts/*
-         ${CMAKE_SOURCE_DIR}/resources/layouts/earlier/*)
+    file(GLOB layout_files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/layouts/*
+         ${CMAKE_SOURCE_DIR}/resources/layouts/earlier/* ${CMAKE_SOURCE_DIR}/resources/layouts/earlier/*/*)
   elseif(db STREQUAL "SalesDB")
     # The delivered list and summary layouts, kept as readable files, become rows of tReportInfo.
     set(layout_args "-DLISTLAYOUTS=${CMAKE_SOURCE_DIR}/resources/listlayouts/listlayouts.txt")
-    file(GLOB layout_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/listlayouts/*
-         ${CMAKE_SOURCE_DIR}/resources/listlayouts/earlier/*)
+    file(GLOB layout_files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/listlayouts/*
+         ${CMAKE_SOURCE_DIR}/resources/listlayouts/earlier/* ${CMAKE_SOURCE_DIR}/resources/listlayouts/earlier/*/*)
   endif()
   add_custom_command(OUTPUT ${rows}
     COMMAND ${CMAKE_COMMAND} -DOUT=${rows} ${layout_args} -P ${CMAKE_SOURCE_DIR}/cmake/MakeRowsScript.cmake

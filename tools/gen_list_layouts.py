@@ -30,6 +30,9 @@ KINDS = {
     "line": ("[LINE#]", "center"),
     "text": ("[{f}]", "left"),
     "center": ("[{f}]", "center"),
+    # a person's name (an operator, a maker): kept on one line, smaller where the column is too narrow, so
+    # that a row grown by a long neighbour never breaks it
+    "name": ("[{f}]", "center"),
     "int": ("[{f}]", "right"),
     "qty": ("[FORMATFLOAT('#,##0.##', {f})]", "right"),
     "money": ("[FORMATFLOAT('#,##0.00', {f})]", "right"),
@@ -42,12 +45,12 @@ KINDS = {
 # Totals row: the sum's format per kind.
 SUM_FORMAT = {"int": None, "qty": "#,##0.##", "money": "#,##0.00"}
 # Kinds printed on one line: a number or a date is never wrapped; its column is sized for it (below).
-ONE_LINE = {"line", "int", "qty", "money", "price", "pct", "date", "datetime", "seconds"}
+ONE_LINE = {"line", "name", "int", "qty", "money", "price", "pct", "date", "datetime", "seconds"}
 
 # The widest values a column must hold whole, per kind: 8-digit amounts with separators in the rows (a
 # price with its four stored decimals), 10-digit sums in the totals of a summary, 8-digit ones in a list.
 ROW_SAMPLES = {
-    "line": ["9999"], "int": ["99999"], "qty": ["12,345,678.25"], "money": ["-12,345,678.90"],
+    "line": ["9999"], "name": ["系统管理员"], "int": ["99999"], "qty": ["12,345,678.25"], "money": ["-12,345,678.90"],
     "price": ["12,345,678.90", "1,234,567.0068"], "pct": ["12.75%"], "date": ["2026-12-31"],
     "datetime": ["2026-12-31 23:59"], "seconds": ["2026-12-31 23:59:59"],
 }
@@ -250,13 +253,13 @@ LISTS = [
         Col("Memo", "备注", "fMemo", "text")], maker=True),
     List("D001", "短信常用短语列表", "短信常用短语库的短语清单，A4 纵向", "FrmBaseSMS.BaseSMS", "短信常用短语列表", [
         line_col(), Col("Type", "类型", "fType", "text", 80), Col("Text", "短信内容", "fName", "text", 0, "count"),
-        Col("User", "创建者", "fUserName", "center", 70), Col("Date", "创建日期", "fDate", "date", 80)]),
+        Col("User", "创建者", "fUserName", "name", 70), Col("Date", "创建日期", "fDate", "date", 80)]),
     List("E001", "短信发送记录", "短信发送记录清单，A4 纵向", "FrmSMSSendEvent.SMSLog", "短信发送记录", [
-        line_col(), Col("User", "操作员", "fUser", "center", 60), Col("Mobile", "接收号码", "fMobNO", "text", 160, "count"),
+        line_col(), Col("User", "操作员", "fUser", "name", 80), Col("Mobile", "接收号码", "fMobNO", "text", 160, "count"),
         Col("Time", "发送时间", "fSTime", "datetime", 116), Col("Text", "信息内容", "fMSB", "text")]),
     List("S001", "系统日志记录", "系统日志记录清单，A4 纵向", "FrmSysEvent.SysLog", "系统日志记录", [
         line_col(), Col("Time", "操作时间", "A_ActDateTime", "seconds", 126),
-        Col("User", "操作员名称", "A_Name", "center", 80, "count"), Col("Host", "电脑名称", "A_HostName", "text", 96),
+        Col("User", "操作员名称", "A_Name", "name", 80, "count"), Col("Host", "电脑名称", "A_HostName", "text", 96),
         Col("IP", "IP地址", "A_HostIP", "text", 96), Col("Act", "动作", "A_Act", "center", 50),
         Col("Log", "操作说明", "A_ActLog", "text")]),
 ]

@@ -1,4 +1,5 @@
 #include "platform/report/MemoTextFit.h"
+#include "platform/report/TextLineBreaks.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -102,35 +103,61 @@ struct Line
     double height = 0;
 };
 
-std::vector<Line> wrappedLines(const MemoObject &m, const QString &text, double size, double width)
+struct Wrapped
 {
-    std::vector<Line> out;
+    std::vector<Line> lines;
+    double height = kHeightAllowancePx; // of all lines, with the allowance above and below
+    bool clean = true;                  // every line broken where TextLineBreaks allows
+};
+
+// Each paragraph is laid out once on the layout device as one line; the breaks are then chosen from the
+// advances of that line, so where a text breaks depends on the layout device alone, never on the printer.
+Wrapped wrapped(const MemoObject &m, const QString &text, double size, double width)
+{
+    Wrapped out;
     const MeasuredFont &mf = measured(m.font, size);
-    const QFont &font = mf.qfont;
     const double leading = qMax(0.0, mf.metrics.leading());
+    const double lineWidth = width / kWidthSlack; // as wrapWidthPx()
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::NoWrap);
     int offset = 0;
     for (const QString &para : text.split(u'\n')) {
-        QTextLayout layout(para, font, layoutDevice());
+        QTextLayout layout(para, mf.qfont, layoutDevice());
         layout.setTextOption(option);
         layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width / kWidthSlack); // as wrapWidthPx()
-            out.push_back({offset + line.textStart(), line.textLength(), line.height() + leading});
-        }
+        QTextLine whole = layout.createLine();
         layout.endLayout();
+        const double height = whole.height() + leading;
+        std::vector<double> x(size_t(para.size()) + 1, 0.0);
+        for (qsizetype i = 1; i <= para.size(); ++i)
+            x[size_t(i)] = whole.cursorToX(int(i));
+        bool clean = true;
+        const auto lines = TextLineBreaks::wrap(
+            para, lineWidth, [&](qsizetype from, qsizetype to) { return x[size_t(to)] - x[size_t(from)]; }, &clean);
+        out.clean = out.clean && clean;
+        if (lines.empty())
+            out.lines.push_back({offset, 0, height});
+        for (const TextLineBreaks::Line &l : lines)
+            out.lines.push_back({offset + int(l.start), int(l.length), height});
         offset += int(para.size()) + 1;
     }
+    for (const Line &l : out.lines)
+        out.height += l.height;
     return out;
 }
 
-double wrappedHeight(const MemoObject &m, const QString &text, double size, double width)
+// The lines as they print: each without the blanks it ends in.
+QStringList linesOf(const QString &text, const Wrapped &w)
 {
-    double h = kHeightAllowancePx;
-    for (const Line &l : wrappedLines(m, text, size, width))
-        h += l.height;
-    return h;
+    QStringList out;
+    out.reserve(qsizetype(w.lines.size()));
+    for (const Line &l : w.lines) {
+        int length = l.length;
+        while (length > 0 && text[l.start + length - 1].isSpace())
+            --length;
+        out << text.mid(l.start, length);
+    }
+    return out;
 }
 
 // The largest size from `from` down to `smallest` at which `text` fits one line of `width`; 0 when none.
@@ -153,7 +180,7 @@ double sizeForOneLine(const MemoObject &m, const QString &text, double from, dou
 QString cutToHeight(const MemoObject &m, const QString &text, double size, double width, double heightPx)
 {
     const QFontMetricsF &fm = metrics(m, size);
-    const std::vector<Line> lines = wrappedLines(m, text, size, width);
+    const std::vector<Line> lines = wrapped(m, text, size, width).lines;
     QStringList kept;
     double y = kHeightAllowancePx;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -259,7 +286,7 @@ int splitAt(const MemoObject &m, const QString &text, double maxHeightPx)
 {
     double y = kHeightAllowancePx;
     bool anyLine = false;
-    for (const Line &l : wrappedLines(m, text, baseSize(m), innerWidthPx(m))) {
+    for (const Line &l : wrapped(m, text, baseSize(m), innerWidthPx(m)).lines) {
         if (anyLine && y + l.height > maxHeightPx)
             return l.start;
         y += l.height;
@@ -312,12 +339,21 @@ Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
     if (!text.contains(u'\n')
         && (surelyFits(m, text, f.pointSize, width) || lineWidth(m, text, f.pointSize) <= width)) {
         f.heightPx = oneLineHeight(m, text, f.pointSize);
-        if (f.heightPx <= boxHeightPx + 0.5 || m.stretch)
+        if (f.heightPx <= boxHeightPx + 0.5 || m.stretch) {
+            f.lines = QStringList{text};
             return f;
+        }
     }
-    f.heightPx = wrappedHeight(m, text, f.pointSize, width);
-    if (f.heightPx <= boxHeightPx + 0.5)
+    auto take = [&](double size, const QString &laid, const Wrapped &w) {
+        f.pointSize = size;
+        f.text = laid;
+        f.heightPx = w.height;
+        f.lines = linesOf(laid, w);
         return f;
+    };
+    const Wrapped atBase = wrapped(m, text, f.pointSize, width);
+    if (atBase.clean && atBase.height <= boxHeightPx + 0.5)
+        return take(f.pointSize, text, atBase);
     // one line a little smaller reads better than a word broken over two
     if (!text.contains(u'\n')) {
         const double s = sizeForOneLine(m, text, f.pointSize, qMax(smallestText(m), f.pointSize * 0.8), width);
@@ -328,20 +364,30 @@ Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
             return f;
         }
     }
-    if (m.stretch)
-        return f; // the row grows to the text
-    for (double s = f.pointSize - kSizeStep; s >= smallestText(m) - 1e-9; s -= kSizeStep) {
-        const double h = wrappedHeight(m, text, s, width);
-        if (h <= boxHeightPx + 0.5) {
-            f.pointSize = s;
-            f.heightPx = h;
-            return f;
-        }
+    if (m.stretch) { // the row grows to the text, made smaller only until no figure or word has to break
+        if (atBase.clean)
+            return take(f.pointSize, text, atBase);
+        for (double s = f.pointSize - kSizeStep; s >= smallestText(m) - 1e-9; s -= kSizeStep)
+            if (const Wrapped w = wrapped(m, text, s, width); w.clean)
+                return take(s, text, w);
+        return take(smallestText(m), text, wrapped(m, text, smallestText(m), width));
     }
-    f.pointSize = smallestText(m);
-    f.text = cutToHeight(m, text, f.pointSize, width, boxHeightPx);
-    f.heightPx = wrappedHeight(m, f.text, f.pointSize, width);
-    return f;
+    // smaller until it fits the box, broken only where it may; else the largest size it fits at all
+    double fallback = 0;
+    for (double s = f.pointSize - kSizeStep; s >= smallestText(m) - 1e-9; s -= kSizeStep) {
+        const Wrapped w = wrapped(m, text, s, width);
+        if (w.height > boxHeightPx + 0.5)
+            continue;
+        if (w.clean)
+            return take(s, text, w);
+        if (fallback == 0)
+            fallback = s;
+    }
+    if (fallback > 0)
+        return take(fallback, text, wrapped(m, text, fallback, width));
+    const double smallest = smallestText(m);
+    const QString cut = cutToHeight(m, text, smallest, width, boxHeightPx);
+    return take(smallest, cut, wrapped(m, cut, smallest, width));
 }
 
 } // namespace MemoTextFit

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QPaintDevice;
 
@@ -11,7 +12,11 @@ class QPaintDevice;
 //   never wrapped or cut: it prints whole on one line, shrunk where its box is too narrow, and a box too
 //   narrow even for the smallest size shows "#" marks instead of a wrong-looking number;
 // - a text that does not fit its box first tries one line a little smaller; a stretching memo then grows
-//   its row; any other text is shrunk until it fits and, at the smallest size, ends in "…" where it is cut.
+//   its row; any other text is shrunk until it fits and, at the smallest size, ends in "…" where it is cut;
+// - a text breaks over lines only where TextLineBreaks allows (between words, after a separator such as
+//   "×", never inside a figure); where a piece is wider than its line the text is made smaller first.
+// The lines of a wrapping text are chosen here, once, with the layout device's metrics: the preview, the
+// PDF export and the printer draw those lines (PrimText::lines) and never break a text again themselves.
 // Nothing is laid out past the box, so no text crosses the rules around its cell. Sizes are measured on a
 // 96 dpi device in layout pixels, as the band heights are.
 namespace MemoTextFit {
@@ -21,6 +26,7 @@ struct Fitted
     QString text;         // what prints: the text, cut with "…", or the overflow mark
     double pointSize = 9; // the size it prints at
     bool wrap = false;    // laid out over several lines
+    QStringList lines;    // when `wrap`: the lines as they print, chosen on the layout device
     double heightPx = 0;  // height the printed text takes (a stretching memo grows to it)
 };
 

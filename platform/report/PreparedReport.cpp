@@ -7,7 +7,8 @@
 namespace {
 const char kSignature[] = "SALE-REPORT-PREPARED\n";
 // 2: texts carry their turn. Files of version 1 still open (their texts are all upright).
-constexpr qint32 kVersion = 2;
+// 3: wrapped texts carry their lines. Files of earlier versions still open (their texts break on the device).
+constexpr qint32 kVersion = 3;
 
 QDataStream &operator<<(QDataStream &s, const ReportFont &f)
 {
@@ -25,7 +26,8 @@ void write(QDataStream &s, const ReportPrimitive &p)
         [&](const auto &d) {
             using T = std::decay_t<decltype(d)>;
             if constexpr (std::is_same_v<T, PrimText>)
-                s << d.rect << d.text << d.font << qint32(d.hAlign) << qint32(d.vAlign) << d.wordWrap << d.rotation;
+                s << d.rect << d.text << d.font << qint32(d.hAlign) << qint32(d.vAlign) << d.wordWrap << d.rotation
+                  << d.lines;
             else if constexpr (std::is_same_v<T, PrimLine>)
                 s << d.from << d.to << d.width << d.color << qint32(d.style);
             else if constexpr (std::is_same_v<T, PrimRect>)
@@ -50,6 +52,8 @@ bool read(QDataStream &s, ReportPrimitive &p, qint32 version)
         s >> d.rect >> d.text >> d.font >> a >> b >> d.wordWrap;
         if (version >= 2)
             s >> d.rotation;
+        if (version >= 3)
+            s >> d.lines;
         d.hAlign = ReportHAlign(qBound(0, a, 3));
         d.vAlign = ReportVAlign(qBound(0, b, 2));
         p.data = d;

@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 #include <variant>
 #include <vector>
@@ -19,6 +20,10 @@ struct PrimText
     ReportHAlign hAlign = ReportHAlign::Left;
     ReportVAlign vAlign = ReportVAlign::Top;
     bool wordWrap = true;
+    // The lines of a wrapped memo as its layout broke them (MemoTextFit). Every device draws exactly these
+    // lines, so the preview, the PDF and the paper break a text in the same places. Empty: the text is
+    // drawn as it stands (broken by the device where `wordWrap` says so: chart labels, older files).
+    QStringList lines;
     // Degrees counter-clockwise (as read on the page) the text is turned by, about the centre of `rect`;
     // `rect` is the box the text is laid out in before turning. Chart axes turn labels that are too wide.
     double rotation = 0;

@@ -258,12 +258,12 @@ bool toHtml(const PreparedReport &report, const QString &path, QString *error, Q
                     .arg(num(t->rect.left() + 0.4), num(t->rect.top()), num(qMax(0.0, t->rect.width() - 0.8)),
                          num(t->rect.height()), t->font.family.toHtmlEscaped(), num(t->font.pointSize),
                          t->font.color.name(), QLatin1String(align),
-                         (t->wordWrap ? QString() : QStringLiteral("white-space:nowrap;"))
+                         (t->wordWrap && t->lines.isEmpty() ? QString() : QStringLiteral("white-space:nowrap;"))
                              + (t->rotation == 0 ? QString()
                                                  : QStringLiteral("transform:rotate(%1deg);").arg(num(-t->rotation))),
                          t->font.bold ? QStringLiteral("font-weight:bold;") : QString(),
                          t->font.italic ? QStringLiteral("font-style:italic;") : QString())
-                    .arg(htmlEscape(t->text));
+                    .arg(htmlEscape(t->lines.isEmpty() ? t->text : t->lines.join(u'\n')));
         }
         html += QStringLiteral("</div>\n</body></html>\n");
         QSaveFile f(file);

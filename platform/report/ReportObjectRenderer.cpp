@@ -227,8 +227,10 @@ void render(const ReportObject &o, QPointF originMm, double heightPx, ReportRend
             const MemoTextFit::Fitted fitted = MemoTextFit::fit(m, text, heightPx);
             ReportFont font = m.font;
             font.pointSize = fitted.pointSize;
-            out.push_back(
-                {o.name, makeText(MemoTextFit::textRect(m, r), fitted.text, font, m.hAlign, m.vAlign, fitted.wrap)});
+            PrimText t = makeText(MemoTextFit::textRect(m, r), fitted.text, font, m.hAlign, m.vAlign, fitted.wrap);
+            if (fitted.wrap)
+                t.lines = fitted.lines;
+            out.push_back({o.name, std::move(t)});
         }
         break;
     }

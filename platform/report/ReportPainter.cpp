@@ -423,12 +423,17 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
                 p.fillRect(scaled(t->rect, s), QColor(255, 230, 0, 140));
             state.font(t->font);
             state.textPen(t->font.color);
+            // A memo's lines were chosen when the page was laid out: drawn as they are, never broken again by
+            // this device's own metrics.
+            const bool laidOut = !t->lines.isEmpty();
+            const QString text = laidOut ? t->lines.join(u'\n') : t->text;
+            const bool wrap = t->wordWrap && !laidOut;
             if (t->hAlign == ReportHAlign::Justify) {
-                drawDistributed(p, r, t->text, t->vAlign, t->wordWrap);
+                drawDistributed(p, r, text, t->vAlign, wrap);
             } else {
                 QTextOption opt(align(t->hAlign, t->vAlign));
-                opt.setWrapMode(t->wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-                p.drawText(r, t->text, opt);
+                opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+                p.drawText(r, text, opt);
             }
             if (turned) {
                 p.restore();

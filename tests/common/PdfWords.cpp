@@ -4,6 +4,7 @@
 #include "platform/report/ReportExport.h"
 
 #include <QLineF>
+#include <algorithm>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -25,6 +26,11 @@ QList<Word> read(const PreparedReport &report, const QString &pdfPath, QString *
 {
     if (!ReportExport::toPdf(report, pdfPath, error))
         return {};
+    return readFile(pdfPath, error);
+}
+
+QList<Word> readFile(const QString &pdfPath, QString *error)
+{
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
@@ -81,6 +87,71 @@ QStringList notWhole(const QList<Word> &words, const QStringList &expected)
             found = found || w.text.contains(e);
         if (!found)
             out << e;
+    }
+    return out;
+}
+
+QStringList lines(const QList<Word> &words)
+{
+    QList<Word> sorted = words;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Word &a, const Word &b) {
+        if (a.page != b.page)
+            return a.page < b.page;
+        if (qAbs(a.box.top() - b.box.top()) > 1.5)
+            return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+    });
+    QStringList out;
+    int page = -1;
+    double top = 0;
+    QStringList line;
+    auto flush = [&] {
+        if (!line.isEmpty())
+            out << QStringLiteral("page %1: %2").arg(page).arg(line.join(u' '));
+        line.clear();
+    };
+    for (const Word &w : sorted) {
+        if (w.page != page || qAbs(w.box.top() - top) > 1.5) {
+            flush();
+            page = w.page;
+            top = w.box.top();
+        }
+        line << w.text;
+    }
+    flush();
+    return out;
+}
+
+QStringList brokenFigures(const QList<Word> &words, const PreparedReport &report)
+{
+    constexpr double kPt = 72.0 / 25.4;
+    auto digit = [](QChar c) { return c.isDigit(); };
+    auto endsInFigure = [&](const QString &s) {
+        const qsizetype n = s.size();
+        return n > 0 && (digit(s[n - 1]) || (n > 1 && s[n - 1] == u'.' && digit(s[n - 2])));
+    };
+    auto startsInFigure = [&](const QString &s) {
+        return !s.isEmpty() && (digit(s[0]) || (s.size() > 1 && s[0] == u'.' && digit(s[1])));
+    };
+    QStringList out;
+    for (int p = 0; p < report.pageCount(); ++p) {
+        for (const ReportPrimitive &item : report.pages[size_t(p)].items) {
+            const PrimText *t = item.text();
+            if (!t || t->rotation != 0)
+                continue;
+            const QRectF cell(t->rect.topLeft() * kPt, t->rect.bottomRight() * kPt);
+            QList<Word> inside;
+            for (const Word &w : words)
+                if (w.page == p + 1 && cell.contains(w.box.center()))
+                    inside << w;
+            const QStringList cellLines = lines(inside);
+            for (int i = 0; i + 1 < cellLines.size(); ++i) {
+                const QString a = cellLines[i].section(u':', 1).trimmed();
+                const QString b = cellLines[i + 1].section(u':', 1).trimmed();
+                if (endsInFigure(a) && startsInFigure(b))
+                    out << QStringLiteral("%1 | %2 (page %3)").arg(a, b).arg(p + 1);
+            }
+        }
     }
     return out;
 }

@@ -20,6 +20,17 @@ struct Word
 // The words of `report` exported to PDF at `pdfPath`. Empty with `error` set when the export or
 // pdftotext fails.
 QList<Word> read(const PreparedReport &report, const QString &pdfPath, QString *error = nullptr);
+// The words of a PDF file already written (a print job sent to a file).
+QList<Word> readFile(const QString &pdfPath, QString *error = nullptr);
+
+// The printed lines of every page as a reader takes them: the words of one line (same page, tops within
+// a point and a half) joined by blanks, left to right, lines top to bottom, as "page n: text".
+QStringList lines(const QList<Word> &words);
+
+// Figures that a text of `report` prints broken over two lines: for each text (a memo's cell), its words
+// in the PDF taken line by line; where one line ends in a digit (or a decimal point after one) and the
+// next begins with a digit (or a point before one), as "end | start (page n)".
+QStringList brokenFigures(const QList<Word> &words, const PreparedReport &report);
 
 // Pairs of words on one page whose boxes cross by more than a hair, as "a ⟷ b (page n)".
 QStringList overlaps(const QList<Word> &words);

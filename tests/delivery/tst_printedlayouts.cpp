@@ -18,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PrintFixups.h"
 #include "shell/ReportServices.h"
+#include "tests/common/DeliveredLayouts.h"
 #include "tests/common/PdfWords.h"
 #include "tests/common/TestFixture.h"
 
@@ -91,14 +92,6 @@ void clickOk(TFrmBatchPrint &w)
     QTest::mouseClick(ok, Qt::LeftButton);
 }
 
-std::shared_ptr<ReportMemoryRows> statementRows()
-{
-    return BatchStatementQuery::rows(Database::con1(),
-                                     {QStringLiteral("Select a.*, b.* From xsfh As a Inner Join xsfh_content As b "
-                                                     "On a.code = b.mainform Order By a.clientcode, b.sid"),
-                                      {}});
-}
-
 const QString kTraderNote = QStringLiteral("XSD-2026-12-14-003");
 
 // A metals trader's note: fractions of a cent in prices, six-figure quantities, eight- to ten-digit
@@ -141,46 +134,10 @@ bool addNote(TestFixture &f, const QString &code, const std::vector<TraderLine> 
     return true;
 }
 
-// `engine` loaded with the delivered layout `name` of `className` and prepared over `notes` (note layouts)
-// or over every line of the database (statements).
 bool prepareDelivered(TestFixture &fx, ReportEngine &engine, const QString &className, const QString &name,
                       const QStringList &notes, QString *error, int *firstNoteRows = nullptr)
 {
-    LayoutStore store(fx.systemFile(QStringLiteral("Report.db")));
-    std::optional<StoredLayout> layout;
-    for (const StoredLayout &l : store.layouts(className))
-        if (l.name == name)
-            layout = l;
-    if (!layout) {
-        *error = QStringLiteral("no layout ") + name;
-        return false;
-    }
-    if (!engine.loadFromBytes(layout->content, error))
-        return false;
-    PrintFixups::Options fix;
-    fix.companyName = QStringLiteral("深圳市翎澈五金贸易有限公司");
-    fix.row1026 = QStringLiteral("0");
-    PrintFixups::apply(engine, fix);
-    ReportVariables::global().set(QStringLiteral("联色说明"), QStringLiteral("白联存根 红联客户 黄联回单"));
-    ReportVariables::global().set(QStringLiteral("开始时间"), QStringLiteral("2026-12-01"));
-    ReportVariables::global().set(QStringLiteral("截止时间"), QStringLiteral("2026-12-31"));
-    ReportVariables::global().set(QStringLiteral("制单人"), QStringLiteral("系统管理员"));
-    ReportDataRegistry &reg = ReportDataRegistry::global();
-    if (className == LayoutStore::kClassNote) {
-        const int rows = NotePrintData::prepareNote(Database::con1(), reg, notes.front(), error);
-        if (rows < 0)
-            return false;
-        if (firstNoteRows)
-            *firstNoteRows = rows;
-        reg.registerSource(NotePrintData::kXSReport, NotePrintData::noteRows(Database::con1(), notes));
-    } else {
-        reg.registerSource(QStringLiteral("FSaleXSD_Report.DZReport"), statementRows());
-    }
-    const bool ok = engine.prepare(error);
-    reg.unregister(NotePrintData::kXSReport);
-    reg.unregister(NotePrintData::kTempClientInfo);
-    reg.unregister(QStringLiteral("FSaleXSD_Report.DZReport"));
-    return ok;
+    return DeliveredLayouts::prepare(fx, engine, className, name, notes, error, firstNoteRows);
 }
 
 QString describe(const QList<PdfWords::Word> &words)
