@@ -94,8 +94,15 @@ public:
             const QString total = QString::number(count[pageGroups[p]]);
             for (auto &i : pages[p].items)
                 if (auto *t = std::get_if<PrimText>(&i.data))
-                    if (t->text.contains(QChar(1)))
+                    if (t->text.contains(QChar(1))) {
                         t->text.replace(kTotalPagesToken, total);
+                        // the count is never wider than the token its lines were laid out with
+                        bool whole = true;
+                        for (QString &line : t->lines)
+                            whole = !line.replace(kTotalPagesToken, total).contains(QChar(1)) && whole;
+                        if (!whole) // a token broken over two lines: the text's own lines
+                            t->lines = t->text.split(u'\n');
+                    }
         }
     }
 

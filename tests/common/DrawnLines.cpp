@@ -33,6 +33,8 @@ public:
             m_transform = state.transform();
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
         const QPointF at = m_transform.map(p);
@@ -50,10 +52,10 @@ class RecordingDevice : public QPaintDevice
 {
 public:
     RecordingDevice(const PreparedPage &page, double dpi)
-        : m_dpi(dpi), m_width(int(std::ceil(page.widthMm / 25.4 * dpi))),
-          m_height(int(std::ceil(page.heightMm / 25.4 * dpi)))
-    {
-    }
+        : m_dpi(dpi)
+        , m_width(int(std::ceil(page.widthMm / 25.4 * dpi)))
+        , m_height(int(std::ceil(page.heightMm / 25.4 * dpi)))
+    {}
     QPaintEngine *paintEngine() const override { return &m_engine; }
     std::vector<Run> &runs() { return m_engine.runs; }
 

@@ -4,9 +4,9 @@
 #include "platform/report/ReportExport.h"
 
 #include <QLineF>
-#include <algorithm>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace PdfWords {
 

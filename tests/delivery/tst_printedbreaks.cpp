@@ -45,16 +45,13 @@ bool addNote(TestFixture &f)
     for (const Line &l : kLines)
         if (!f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, unit, countt, price, zk, money, bz) "
                     "Values (?, ?, ?, ?, ?, ?, ?, 100, ?, '')",
-                    {kNote, QStringLiteral("GG-%1").arg(++n, 5, 10, QLatin1Char('0')), l.name, l.spec, l.unit,
-                     l.count, l.price, l.money}))
+                    {kNote, QStringLiteral("GG-%1").arg(++n, 5, 10, QLatin1Char('0')), l.name, l.spec, l.unit, l.count,
+                     l.price, l.money}))
             return false;
     return true;
 }
 
-QStringList allLayouts()
-{
-    return {LayoutStore::kClassNote, LayoutStore::kClassStatement};
-}
+QStringList allLayouts() { return {LayoutStore::kClassNote, LayoutStore::kClassStatement}; }
 
 } // namespace
 
@@ -135,9 +132,9 @@ void TestPrintedBreaks::remarkOfTwoLines()
     ReportVariables::global().set(QStringLiteral("送货备注"), first + u'\n' + second);
     ReportEngine engine;
     QString error;
-    QVERIFY2(DeliveredLayouts::prepare(fx, engine, LayoutStore::kClassNote, QStringLiteral("A4 送货单"), {kNote},
-                                       &error),
-             qPrintable(error));
+    QVERIFY2(
+        DeliveredLayouts::prepare(fx, engine, LayoutStore::kClassNote, QStringLiteral("A4 送货单"), {kNote}, &error),
+        qPrintable(error));
     ReportVariables::global().set(QStringLiteral("送货备注"), QString());
     const PreparedReport &report = engine.prepared();
     const PrimText *notes = report.pages.back().findText(QStringLiteral("HeaderNotes"));

@@ -63,14 +63,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("breaksAfter"); // a piece a line may end with
-        QTest::newRow("pipe size") << "DN125×6.1×5800" << "DN125×6.1×";
-        QTest::newRow("plate size") << "1500×3000×12.5" << "1500×";
-        QTest::newRow("star separator") << "2440*1220*18mm" << "2440*1220*";
-        QTest::newRow("slash") << "HRB400/Φ25/12000" << "HRB400/";
-        QTest::newRow("code and a size") << "衬板UHMWPE-25mm厚" << "衬板UHMWPE-";
-        QTest::newRow("words") << "Q345B hot rolled 8.75 mm" << "Q345B ";
-        QTest::newRow("Chinese and figures") << "镀锌钢管4分壁厚2.75毫米" << "镀锌钢管";
-        QTest::newRow("list of numbers") << "13912345678,13787654321,15011112222" << "13912345678,";
+        QTest::newRow("pipe size") << "DN125×6.1×5800"
+                                   << "DN125×6.1×";
+        QTest::newRow("plate size") << "1500×3000×12.5"
+                                    << "1500×";
+        QTest::newRow("star separator") << "2440*1220*18mm"
+                                        << "2440*1220*";
+        QTest::newRow("slash") << "HRB400/Φ25/12000"
+                               << "HRB400/";
+        QTest::newRow("code and a size") << "衬板UHMWPE-25mm厚"
+                                         << "衬板UHMWPE-";
+        QTest::newRow("words") << "Q345B hot rolled 8.75 mm"
+                               << "Q345B ";
+        QTest::newRow("Chinese and figures") << "镀锌钢管4分壁厚2.75毫米"
+                                             << "镀锌钢管";
+        QTest::newRow("list of numbers") << "13912345678,13787654321,15011112222"
+                                         << "13912345678,";
     }
     void breaksNeverInsideAFigure()
     {
@@ -92,15 +100,14 @@ private slots:
         QTest::addColumn<bool>("clean");
         QTest::newRow("pipe size at the separator")
             << "DN125×6.1×5800" << 12.0 << QStringList{"DN125×6.1×", "5800"} << true;
-        QTest::newRow("plate size, three lines") << "1500×3000×12.5" << 6.0 << QStringList{"1500×", "3000×", "12.5"}
-                                                 << true;
-        QTest::newRow("name and size")
-            << "衬板UHMWPE-25mm厚" << 12.0 << QStringList{"衬板UHMWPE-", "25mm厚"} << true;
+        QTest::newRow("plate size, three lines")
+            << "1500×3000×12.5" << 6.0 << QStringList{"1500×", "3000×", "12.5"} << true;
+        QTest::newRow("name and size") << "衬板UHMWPE-25mm厚" << 12.0 << QStringList{"衬板UHMWPE-", "25mm厚"} << true;
         QTest::newRow("words") << "Q345B hot rolled 8.75 mm" << 11.0 << QStringList{"Q345B hot", "rolled 8.75", "mm"}
                                << true;
         // "AB12345678.0375" is wider than 9: broken outside the figure first, inside it only where it must
-        QTest::newRow("too wide a piece") << "料号AB12345678.0375" << 9.0
-                                          << QStringList{"料号", "AB", "12345678.", "0375"} << false;
+        QTest::newRow("too wide a piece")
+            << "料号AB12345678.0375" << 9.0 << QStringList{"料号", "AB", "12345678.", "0375"} << false;
         QTest::newRow("fits whole") << "DN40×3.5" << 20.0 << QStringList{"DN40×3.5"} << true;
     }
     void wrapKeepsFiguresWhole()

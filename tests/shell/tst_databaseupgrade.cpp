@@ -347,6 +347,13 @@ void TestDatabaseUpgrade::unchangedDeliveredLayoutsRenewed_data()
         << int(Kind::SalesDB) << "listlayouts/earlier/R006.rmf" << QStringLiteral("A_Code = 'R006'") << false;
     QTest::newRow("send log changed by the firm")
         << int(Kind::SalesDB) << "listlayouts/earlier/E001.rmf" << QStringLiteral("A_Code = 'E001'") << true;
+    // a layout renewed once already (the bytes a later version delivered) is renewed again
+    QTest::newRow("A4 note as version 3 delivered")
+        << int(Kind::Report) << "layouts/earlier/3/note-a4.rmf" << a4 << false;
+    QTest::newRow("send log as version 3 delivered")
+        << int(Kind::SalesDB) << "listlayouts/earlier/3/E001.rmf" << QStringLiteral("A_Code = 'E001'") << false;
+    QTest::newRow("system log of version 3 changed by the firm")
+        << int(Kind::SalesDB) << "listlayouts/earlier/3/S001.rmf" << QStringLiteral("A_Code = 'S001'") << true;
 }
 
 // A delivered layout the firm never changed takes the layout delivered now; one it changed is kept.

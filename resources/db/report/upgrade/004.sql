@@ -1,0 +1,3 @@
+-- Version 4: the tables are unchanged. The delivered A4 note gives its remarks room for two lines. The
+-- delivered rows that run after this upgrade give it to every A4 note layout the firm still has as it was
+-- delivered (by version 1 or version 3); a layout the firm changed is kept as it is.

@@ -1,0 +1,4 @@
+-- Version 5: the tables are unchanged. The delivered send log, system log and phrase lists print the
+-- operator's name on one line. The delivered rows that run after this upgrade give them to every such list
+-- layout the firm still has as it was delivered (by version 1 or version 3); a layout the firm changed is
+-- kept as it is.
