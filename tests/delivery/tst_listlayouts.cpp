@@ -145,9 +145,10 @@ void registerTraderFixture(ReportDataRegistry &reg)
                        rows({"fType", "fName", "fUserName", "fDate"},
                             {{"催款", kRemark + kRemark + kRemark, "张会计", "2026-01-20 09:00:00"},
                              {"节日", "新春快乐", "张会计", "2026-02-01 10:00:00"}}));
-    reg.registerSource("FrmSMSSendEvent.SMSLog", rows({"fUserID", "fUser", "fMobNO", "fSTime", "fMSB"},
-                                                      {{"001", "张会计", kReceivers, "2026-03-05 08:30:00", kRemark},
-                                                       {"001", "张会计", "13900000009", "2026-03-06 09:15:00", ""}}));
+    reg.registerSource("FrmSMSSendEvent.SMSLog",
+                       rows({"fUserID", "fUser", "fMobNO", "fSTime", "fMSB"},
+                            {{"001", "系统管理员", kReceivers, "2026-03-05 08:30:00", kRemark},
+                             {"001", "张会计", "13900000009", "2026-03-06 09:15:00", ""}}));
     reg.registerSource("FrmSysEvent.SysLog",
                        rows({"A_ID", "A_ActDateTime", "A_Name", "A_HostName", "A_HostIP", "A_Act", "A_ActLog"},
                             {{1, "2026-03-05 08:30:00", "张会计", "CAIWU-PC-0001", "192.168.100.200", "打印",
@@ -391,8 +392,9 @@ void TestListLayouts::tradersFigures_data()
     row("C001", {"0755-86001234", "13800000001", "0755-86001235"});
     row("B001", {"0.068", "1,234,567.89", "2026-03-05", "2026-03-06"});
     row("D001", {"2026-01-20", "2026-02-01"});
+    // the operator's name whole beside a row grown for seven receivers
     row("E001", {"13800000001", "13800000002", "13800000003", "13800000004", "13800000005", "13800000006",
-                 "13800000007", "13900000009", "2026-03-05", "08:30"});
+                 "13800000007", "13900000009", "2026-03-05", "08:30", "系统管理员"});
     row("S001", {"192.168.100.200", "2026-03-05", "08:35:00", "CAIWU-PC-0001"});
     row("R001", {money(1223027214.18), money(11000312.5), money(-8999.5), money(kh), money(13235656.19 - 8999.5)});
     row("R002", {"150,000.5", "8,800.25", "158,800.75", money(98765432.1), money(98765432.1 + 11000312.5)});
@@ -431,6 +433,9 @@ void TestListLayouts::tradersFigures()
     QVERIFY2(!words.isEmpty(), qPrintable(error));
     const QStringList broken = PdfWords::notWhole(words, whole);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u' ')));
+    // no figure of any cell (a size such as 1.2×1250×2500, a list of receivers) broken over two lines
+    const QStringList split = PdfWords::brokenFigures(words, engine.prepared());
+    QVERIFY2(split.isEmpty(), qPrintable(split.join(u'\n')));
     const QStringList overlaps = PdfWords::overlaps(words);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
 
