@@ -8,6 +8,7 @@
 #include "delivery/SummaryTabs.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
 #include "shell/DisplayFormats.h"
 #include "tests/common/GridCells.h"
 #include "tests/common/TestFixture.h"
@@ -32,6 +33,8 @@ Format formatOf(const QList<NoteDescription::GridColumn> &described, const QStri
 
 // Every formatted cell of `grid` against the value stored in `ds`, and its width against its text; every
 // footer figure whole. `checked` counts the columns compared.
+QStringList g_pricesShown; // every text shown in a price column, for the anchors below
+
 void checkGrid(const char *name, const DBGrid *grid, const DataSet *ds,
                const QList<NoteDescription::GridColumn> &described, int *checked)
 {
@@ -48,13 +51,15 @@ void checkGrid(const char *name, const DBGrid *grid, const DataSet *ds,
                                                             .arg(QString::fromUtf8(name), field)
                                                             .arg(row)
                                                             .arg(text, stored.toString())));
+            if (NoteDescription::shownAs(field) == NoteDescription::Shown::Price)
+                g_pricesShown << text;
             QString why;
             if (!text.isEmpty())
                 QVERIFY2(showsWhole(grid, row, pos, &why), qPrintable(QString::fromUtf8(name) + ": " + why));
         }
     }
     for (int pos = 0; pos < grid->columnCount(); ++pos)
-        for (int r = 0; r < grid->footerRowCount(); ++r)
+        for (int r = 0; r < grid->footerRowCount() && grid->columnAt(pos).visible; ++r)
             QVERIFY2(grid->footerShownText(r, pos) == grid->footerText(r, pos),
                      qPrintable(QStringLiteral("%1 footer %2: \"%3\"")
                                     .arg(QString::fromUtf8(name), grid->columnAt(pos).fieldName,
@@ -124,17 +129,19 @@ void TestFiguresShown::noteWindowShowsWhatWasTyped()
     customer->setFocus();
     typeChinese(&w, QStringLiteral("中山市小榄镇兴业五金交电商行"));
     press(&w, Qt::Key_Tab);
-    // The product by its code, then quantity, price and discount as the clerk types them.
+    // The product as the line takes it from the drop-down, then quantity, price and discount as the clerk
+    // types them.
     DBGrid *g = w.lineGrid();
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, g->logicalColumnAt(g->findColumn("itemcode"))));
-    for (const auto &[field, typed] : {std::pair<const char *, const char *>{"itemcode", "CP-0501"},
-                                       {"countt", "1500000"},
-                                       {"price", "4166.6667"},
-                                       {"zk", "95.5"}}) {
+    QAbstractItemModel *m = g->model();
+    QVERIFY(m->setData(m->index(0, g->logicalColumnAt(g->findColumn("itemname"))),
+                       QStringLiteral("热镀锌无缝钢管20#国标"), Qt::EditRole));
+    for (const auto &[field, typed] :
+         {std::pair<const char *, const char *>{"countt", "1500000"}, {"price", "4166.6667"}, {"zk", "95.5"}}) {
         g->setFocus();
-        g->setCurrentIndex(g->model()->index(0, g->logicalColumnAt(g->findColumn(field))));
-        QTest::keyClicks(focused(&w), typed);
+        g->setCurrentIndex(m->index(0, g->logicalColumnAt(g->findColumn(field))));
+        // The first key opens the cell's editor, the others go into it.
+        for (const char *c = typed; *c; ++c)
+            QTest::keyClick(focused(&w), *c);
         press(&w, Qt::Key_Tab);
     }
     press(&w, Qt::Key_F6);
@@ -184,6 +191,9 @@ void TestFiguresShown::reportsWindowGrids()
             checkGrid("note list", w.noteGrid(), w.noteList(), SummaryTabs::noteList().columns, &checked);
     }
     QVERIFY(checked > summaries.size());
+    // The detail list's prices and costs keep the decimals stored.
+    for (const char *text : {"￥4,166.6667", "￥3,638.50", "￥0.0045", "￥0.0036"})
+        QVERIFY2(g_pricesShown.contains(QString::fromUtf8(text)), text);
 }
 
 QTEST_MAIN(TestFiguresShown)

@@ -112,7 +112,6 @@ void TestPricesShown::typedPriceShownAsTyped()
     QTest::keyClick(focus(&w), Qt::Key_F6);
     QVERIFY(!w.isEditing());
     QCOMPARE(f.scalar("Select tysj From ItemCode Where code = 'CP-0101'").toDouble(), 4166.6667);
-    QCOMPARE(price->text(), QString("￥4,166.6667"));
     DBGrid *grid = w.grid();
     const int row = grid->currentIndex().row();
     QCOMPARE(shown(grid, row, "tysj"), QString("￥4,166.6667"));

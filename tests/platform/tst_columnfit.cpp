@@ -162,6 +162,7 @@ void TestColumnFit::widerValueTyped()
     t.ds->findField("amount")->setFormatter(currency);
     const int narrow = t.grid->columnAt(t.pos("amount")).width;
     // The clerk types a ten-digit amount into the cell.
+    QVERIFY(QTest::qWaitForWindowExposed(t.grid.get()));
     t.grid->setFocus();
     t.grid->setCurrentIndex(t.grid->gridModel()->index(0, t.grid->logicalColumnAt(t.pos("amount"))));
     QTest::keyClick(t.grid.get(), Qt::Key_F2);
@@ -169,7 +170,7 @@ void TestColumnFit::widerValueTyped()
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, "8888888888.88");
-    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Tab);
     QVERIFY(t.ds->post());
     QCOMPARE(t.grid->model()->index(0, t.grid->logicalColumnAt(t.pos("amount"))).data().toString(),
              QString("￥8,888,888,888.88"));
