@@ -21,7 +21,8 @@ int cellWidth(const QWidget *view, int advance);
 void widen(DBGrid *grid, const QStringList &fields, const QString &sample);
 
 // The widest text `model` shows in `column` over rows first..last, in `fm` (0 without rows). Made for
-// figures: only the longest texts are measured, since a figure two characters shorter is never wider.
+// figures: of the numbers whose texts have the same sign, whole digits and decimals only the largest is
+// formatted, and of the texts only the longest are measured (a figure two characters shorter is never wider).
 int widestShown(const QAbstractItemModel *model, int column, int first, int last, const QFontMetrics &fm);
 
 } // namespace ColumnFit
