@@ -110,6 +110,7 @@ private slots:
     void widerValueTyped();
     void layoutSavedNarrowerKeepsFigures();
     void textColumnsKeepTheirWidth();
+    void longListFitsEveryRow();
 };
 
 void TestColumnFit::widestValueWhenRowsAreRead_data()
@@ -209,6 +210,30 @@ void TestColumnFit::textColumnsKeepTheirWidth()
     QCOMPARE(t.grid->columnAt(t.pos("name")).width, 120);
     QCOMPARE(ColumnFit::cellWidth(t.grid.get(), t.grid->fontMetrics().horizontalAdvance("0")),
              ColumnFit::widthFor(t.grid.get(), "0"));
+}
+
+void TestColumnFit::longListFitsEveryRow()
+{
+    // Amounts and prices of every length, sign and number of decimals, in no order: every row is whole,
+    // though only the largest figure of each shape is formatted while fitting.
+    QList<QVariantList> rows;
+    quint32 seed = 20261214;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 3000; ++i) {
+        const int digits = int(next() % 10);
+        const double whole = std::floor(double(next() % 1000000000u) / std::pow(10.0, 9 - digits));
+        const double amount = (next() % 7 == 0 ? -1 : 1) * (whole + double(next() % 100) / 100);
+        const double price = whole / 1000 + double(next() % 10000) / 10000;
+        rows << QVariantList{QStringLiteral("规格%1").arg(i), amount, price};
+    }
+    Table t(rows);
+    t.open();
+    t.ds->findField("amount")->setFormatter(currency);
+    t.ds->findField("price")->setFormatter([](const QVariant &v) { return DataSetField::plainDecimal(v.toDouble()); });
+    QString why;
+    for (int row = 0; row < t.grid->rowCountShown(); ++row)
+        for (const char *field : {"amount", "price"})
+            QVERIFY2(showsWhole(t.grid.get(), row, t.pos(field), &why), qPrintable(why));
 }
 
 QTEST_MAIN(TestColumnFit)
