@@ -55,10 +55,12 @@ TFrmOldPriceSelect::TFrmOldPriceSelect(QWidget *owner, const QString &productCod
     v->addWidget(group);
 
     m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_query);
+    DBGridColumn price = DBGridColumn::make(QStringLiteral("Price"), QStringLiteral("价格"), 90);
+    DBGridColumn quantity = DBGridColumn::make(QStringLiteral("Countt"), QStringLiteral("数量"), 80);
+    price.fitValues = quantity.fitValues = true;
     m_grid->setColumns({DBGridColumn::make(QStringLiteral("OrderDate"), QStringLiteral("送货日期"), 100),
-                        DBGridColumn::make(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 200),
-                        DBGridColumn::make(QStringLiteral("Price"), QStringLiteral("价格"), 90),
-                        DBGridColumn::make(QStringLiteral("Countt"), QStringLiteral("数量"), 80)});
+                        DBGridColumn::make(QStringLiteral("ClientName"), QStringLiteral("客户名称"), 200), price,
+                        quantity});
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFrmOldPriceSelect::choose);
     v->addWidget(m_grid, 1);
 
@@ -121,6 +123,8 @@ void TFrmOldPriceSelect::search()
         m_query->open(sql, binds);
         if (DataSetField *f = m_query->findField(QStringLiteral("OrderDate")))
             f->setFormatter(DisplayFormats::storedDate);
+        if (DataSetField *f = m_query->findField(QStringLiteral("Price")))
+            f->setFormatter(DisplayFormats::price);
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }

@@ -1,6 +1,7 @@
 #include "delivery/NoteDescription.h"
 #include "delivery/NoteDescriptionGrids.h"
 
+#include "shell/DisplayFormats.h"
 #include "shell/PickLists.h"
 #include "shell/Relabel.h"
 
@@ -211,19 +212,19 @@ QList<Column> makeColumns()
                .caption = "单据金额",
                .value = Value::Number,
                .written = Written::Entry,
-               .money = true},
+               .shown = Shown::Money},
         Column{.table = Table::Header,
                .field = "cbtotal",
                .caption = "成本额",
                .value = Value::Number,
                .written = Written::Entry,
-               .money = true},
+               .shown = Shown::Money},
         Column{.table = Table::Header,
                .field = "lrtotal",
                .caption = "毛利润",
                .value = Value::Number,
                .written = Written::Entry,
-               .money = true},
+               .shown = Shown::Money},
         Column{
             .table = Table::Header, .field = "dy", .caption = "打印", .value = Value::Flag, .written = Written::State},
         Column{.table = Table::Header,
@@ -402,7 +403,7 @@ QList<Column> makeColumns()
                .term = Term::Price,
                .showRow = 1053,
                .showCaption = "显示单价",
-               .money = true},
+               .shown = Shown::Price},
         Column{.table = Table::Line,
                .field = "zk",
                .caption = "折扣",
@@ -414,7 +415,8 @@ QList<Column> makeColumns()
                .printed = true,
                .term = Term::Discount,
                .showRow = 1060,
-               .showCaption = "显示折扣"},
+               .showCaption = "显示折扣",
+               .shown = Shown::Percent},
         Column{.table = Table::Line,
                .field = "money",
                .caption = "金额",
@@ -427,7 +429,7 @@ QList<Column> makeColumns()
                .term = Term::Amount,
                .showRow = 1054,
                .showCaption = "显示金额",
-               .money = true},
+               .shown = Shown::Money},
         Column{.table = Table::Line,
                .field = "bz",
                .caption = "备注",
@@ -464,7 +466,7 @@ QList<Column> makeColumns()
                .term = Term::CostPrice,
                .showRow = 1055,
                .showCaption = "显示成本价",
-               .money = true},
+               .shown = Shown::Price},
         Column{.table = Table::Line,
                .field = "cb",
                .caption = "成本额",
@@ -477,7 +479,7 @@ QList<Column> makeColumns()
                .term = Term::Cost,
                .showRow = 1056,
                .showCaption = "显示成本额",
-               .money = true},
+               .shown = Shown::Money},
         Column{.table = Table::Line,
                .field = "lr",
                .caption = "毛利润",
@@ -490,7 +492,7 @@ QList<Column> makeColumns()
                .term = Term::Profit,
                .showRow = 1057,
                .showCaption = "显示毛利润",
-               .money = true},
+               .shown = Shown::Money},
         Column{.table = Table::Line,
                .field = "TypeName",
                .caption = "产品类别",
@@ -788,9 +790,40 @@ QString termedTitle(const GridColumn &column, const QString &designed)
 bool isMoney(const QString &field)
 {
     for (const Column &c : columns())
-        if (c.money && c.field.compare(field, Qt::CaseInsensitive) == 0)
+        if (c.shown != Shown::Plain && c.shown != Shown::Percent && c.field.compare(field, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+Shown shownAs(const QString &field)
+{
+    for (const Column &c : columns())
+        if (c.shown != Shown::Plain && c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return c.shown;
+    return Shown::Plain;
+}
+
+std::function<QString(const QVariant &)> displayFormat(Shown shown)
+{
+    switch (shown) {
+    case Shown::Plain:
+        break;
+    case Shown::Money:
+        return DisplayFormats::money;
+    case Shown::Price:
+        return DisplayFormats::price;
+    case Shown::Percent:
+        return DisplayFormats::discount;
+    }
+    return {};
+}
+
+bool isFigure(const GridColumn &column)
+{
+    if (column.figure || column.footer == Footer::Sum || column.footer == Footer::Money)
+        return true;
+    const Column *c = columnOf(column);
+    return c && c->isNumber();
 }
 
 const Column *columnOf(const GridColumn &column)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -30,6 +31,10 @@ enum class Editor { None, Text, Date, Number, Lookup, PickList, ReadOnly };
 
 // The note list's quick-search box for the column: none, a text box, a drop-down of the master values.
 enum class Search { None, Text, DropDown };
+
+// How a grid shows the column's values: as stored, an amount ("￥1,234.50"), a unit price or cost with its
+// own decimals ("￥0.0045", "￥7.125", "￥12.50"), a discount as typed ("95.5%").
+enum class Shown { Plain, Money, Price, Percent };
 
 // Who writes the column when a note is saved. Entry: the save writes it from the note as entered;
 // State: only the state commands write it (a new note may bring the values it starts with); None: the
@@ -62,7 +67,7 @@ struct Column
     QString searchLabel;          // that box's label, where the column has no header box label
     QString stateLabel;           // label in the note window's state details (none: not shown there)
     QString stateFlag;            // the state column whose yes shows it there (none: always shown)
-    bool money = false;           // an amount or a price: the reports window shows it in money format
+    Shown shown = Shown::Plain;   // how the grids show it (amounts and prices: money formats)
 
     bool isNumber() const { return value == Value::Number; }
 };
@@ -145,6 +150,10 @@ struct GridColumn
     int chars = 0;       // width in characters of the grid's font, where the grid sizes so (width is then 0)
 };
 
+// Whether a grid column shows figures (amounts, prices, quantities, counts): such a column is made wide
+// enough for its widest value.
+bool isFigure(const GridColumn &column);
+
 // A termed column's title with the firm's word put in: where something follows the column's word in its
 // caption ("送货单" of "送货单号") the word is replaced in the title, otherwise the title becomes the
 // word. Empty when the firm keeps the built-in word or the column is not termed.
@@ -155,8 +164,12 @@ QString termedTitle(const GridColumn &column, const QString &designed);
 const QList<GridColumn> &noteWindowList();
 // The find window's fields and its list of notes, in the order shown.
 const QList<GridColumn> &findList();
-// Whether the reports window shows a note column of this name (any case, either table) in money format.
+// Whether the grids show a note column of this name (any case, either table) as an amount or a price.
 bool isMoney(const QString &field);
+// How the grids show a note column of this name (any case, either table); Plain for an unknown name.
+Shown shownAs(const QString &field);
+// The field formatter that shows values so (none for Plain).
+std::function<QString(const QVariant &)> displayFormat(Shown shown);
 
 // The reports window's note list (the notes of the chosen customer) and its detail list (lines with their
 // note's header), in the order shown; the detail list's designed columns are followed, hidden, by any

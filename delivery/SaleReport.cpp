@@ -65,6 +65,7 @@ DBGridColumn column(const NoteDescription::GridColumn &d)
     }
     if (d.footer == Foot::Sum || d.footer == Foot::Money)
         g.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    g.fitValues = NoteDescription::isFigure(d);
     return g;
 }
 

@@ -33,16 +33,16 @@ QString percent(const QVariant &v)
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2).remove(QRegularExpression("\\.?0+$")) + u'%';
 }
 
-// Money columns: the summaries' money figures, as their entries give them, and the note columns the note
-// description calls amounts or prices.
-bool isMoneyField(const QString &name)
+// How a column reads: the summaries' money figures, as their entries give them, as amounts; the note
+// columns as the note description shows them (amounts, prices with their decimals, discounts as typed).
+std::function<QString(const QVariant &)> formatOf(const QString &name)
 {
     for (const SummaryTabs::Tab &tab : SummaryTabs::all())
         for (const NoteDescription::GridColumn &c : tab.columns)
             if (c.figure && c.footer == NoteDescription::Footer::Money
                 && c.name.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-    return NoteDescription::isMoney(name);
+                return DisplayFormats::money;
+    return NoteDescription::displayFormat(NoteDescription::shownAs(name));
 }
 
 void setTitle(DBGrid *grid, const QString &field, const std::function<QString(const QString &)> &title)
@@ -341,8 +341,8 @@ void TFSaleXSD_Report::formatFields(DataSet *ds)
     for (int i = 0; i < ds->fieldCount(); ++i) {
         DataSetField *f = ds->field(i);
         const QString name = f->name();
-        if (isMoneyField(name))
-            f->setFormatter(DisplayFormats::money);
+        if (auto format = formatOf(name))
+            f->setFormatter(std::move(format));
         else if (name.compare(QStringLiteral("A_Points"), Qt::CaseInsensitive) == 0)
             f->setFormatter(percent);
         else if (name.compare(QStringLiteral("orderdate"), Qt::CaseInsensitive) == 0)

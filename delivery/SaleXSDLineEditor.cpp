@@ -136,8 +136,10 @@ void SaleXSDLineEditor::buildGrid(QWidget *window)
             col.footers = {DBGridFooter()};
         if (f == QLatin1String("price"))
             col.ellipsis = true;
-        if (c->isNumber())
+        if (c->isNumber()) {
             col.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            col.fitValues = true;
+        }
         col.kind = cellKindOf(*c);
         columns << col;
     }
@@ -338,17 +340,16 @@ void SaleXSDLineEditor::openLists()
 
 void SaleXSDLineEditor::formatFields()
 {
-    for (const char *f : {"money", "cb", "lr"})
-        if (DataSetField *field = m_lines->findField(QString::fromLatin1(f)))
-            field->setFormatter(DisplayFormats::money);
-    if (DataSetField *zk = m_lines->findField(QStringLiteral("zk")))
-        zk->setFormatter([](const QVariant &v) {
-            return v.isNull() ? QString() : QString::number(qRound64(v.toDouble())) + QLatin1Char('%');
-        });
-    for (const NoteDescription::Column *c : NoteDescription::entered(NoteDescription::Table::Line))
+    // Amounts, prices and discounts read as the note description shows them in every grid.
+    for (const NoteDescription::Column *c : NoteDescription::entered(NoteDescription::Table::Line)) {
+        DataSetField *field = m_lines->findField(c->field);
+        if (!field)
+            continue;
+        if (auto format = NoteDescription::displayFormat(c->shown))
+            field->setFormatter(std::move(format));
         if (c->editor == NoteDescription::Editor::ReadOnly)
-            if (DataSetField *field = m_lines->findField(c->field))
-                field->setReadOnly(true);
+            field->setReadOnly(true);
+    }
 }
 
 void SaleXSDLineEditor::reload(const QVariant &code)

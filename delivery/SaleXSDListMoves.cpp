@@ -1,5 +1,6 @@
 // The note list's rows: the query with the quick-search conditions, the moves, a note read again in
 // place and the saved note's row.
+#include "delivery/NoteDescription.h"
 #include "delivery/SaleXSDListPanel.h"
 
 #include "platform/db/DataSet.h"
@@ -83,9 +84,11 @@ void SaleXSDListPanel::formatFields()
     for (const char *f : {"orderdate"})
         if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
             field->setFormatter(DisplayFormats::storedDate);
-    for (const char *f : {"Total", "cbtotal", "lrtotal"})
-        if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
-            field->setFormatter(DisplayFormats::money);
+    for (const NoteDescription::Column &c : NoteDescription::columns())
+        if (c.table == NoteDescription::Table::Header)
+            if (auto format = NoteDescription::displayFormat(c.shown))
+                if (DataSetField *field = m_list->findField(c.field))
+                    field->setFormatter(std::move(format));
     for (const char *f : {"dy", "sh", "sk", "zf"})
         if (DataSetField *field = m_list->findField(QString::fromLatin1(f)))
             field->setCheckBox(true);

@@ -201,6 +201,7 @@ void SaleXSDListPanel::buildGrid(QWidget *window)
         col.checkBox = described && described->value == NoteDescription::Value::Flag;
         if (col.checkBox)
             col.alignment = Qt::AlignCenter;
+        col.fitValues = NoteDescription::isFigure(c);
         switch (c.footer) {
         case NoteDescription::Footer::Total:
             col.footers = {DBGridFooter::fixedText(QStringLiteral("合计："))};

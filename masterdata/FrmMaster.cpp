@@ -106,11 +106,16 @@ void TFrmMaster::build()
         if (f.kind == Kind::PickList)
             m_list->setFieldChangeHandler(f.field, [this, name = f.field](DataSetField &) { learnField(name); });
 
-    // Prices and limits read as money in the list and in the detail page while browsing.
+    // Limits read as money, prices with their own decimals, in the list and in the detail page while
+    // browsing.
     connect(m_list, &DataSet::rowsReset, this, [this] {
-        for (const MasterDescription::Field &f : m_d.fields)
-            if (DataSetField *field = f.kind == Kind::Money ? m_list->findField(f.field) : nullptr)
+        for (const MasterDescription::Field &f : m_d.fields) {
+            DataSetField *field = m_list->findField(f.field);
+            if (field && f.kind == Kind::Money)
                 field->setFormatter(DisplayFormats::money);
+            else if (field && f.kind == Kind::Price)
+                field->setFormatter(DisplayFormats::price);
+        }
     });
     readNumbering();
     LoadGridLayout(m_grid, m_d.formName);
@@ -223,9 +228,10 @@ QWidget *TFrmMaster::buildDetail()
         QWidget *editor = nullptr;
         switch (f.kind) {
         case Kind::Text:
-        case Kind::Money: {
+        case Kind::Money:
+        case Kind::Price: {
             auto *e = new QLineEdit(page);
-            if (f.kind == Kind::Money)
+            if (f.kind != Kind::Text)
                 e->setValidator(new QDoubleValidator(e));
             else
                 limitTextWidth(e, f.maxLength); // the column's width, cut the way every editor cuts
@@ -354,6 +360,7 @@ void TFrmMaster::buildGrid()
             continue;
         DBGridColumn col = DBGridColumn::make(c.field, c.title, c.width, !c.hidden);
         col.checkBox = c.field == QLatin1String("Flags");
+        col.fitValues = m_d.kindOf(c.field) == Kind::Money || m_d.kindOf(c.field) == Kind::Price;
         if (c.field == QLatin1String("code"))
             col.footers = {DBGridFooter::fixedText(QStringLiteral("合计："))};
         else if (c.field == QLatin1String("name"))

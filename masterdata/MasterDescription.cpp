@@ -142,8 +142,8 @@ MasterDescription makeProducts()
                 F{"color", "颜    色：", K::PickList, PickLists::kColour},
                 F{"unit", "单    位：", K::PickList, PickLists::kUnit},
                 F{"parent", "类    别：", K::PickList, QStringLiteral("tProductType")},
-                F{"tysj", "预 售 价：", K::Money, {}, 0},
-                F{"cbj", "成 本 价：", K::Money, {}, 0},
+                F{"tysj", "预 售 价：", K::Price, {}, 0},
+                F{"cbj", "成 本 价：", K::Price, {}, 0},
                 F{"BarCode", "条 形 码："},
                 F{"bz", "备    注：", K::Memo, {}, 200},
                 F{"Flags", "状    态：", K::Check, {}, 0},
@@ -200,4 +200,12 @@ int MasterDescription::typedWidth(const QString &column) const
         if (f.field.compare(column, Qt::CaseInsensitive) == 0)
             return f.kind == Kind::Text || f.kind == Kind::PickList ? f.maxLength : 0;
     return 0;
+}
+
+MasterDescription::Kind MasterDescription::kindOf(const QString &column) const
+{
+    for (const Field &f : fields)
+        if (f.field.compare(column, Qt::CaseInsensitive) == 0)
+            return f.kind;
+    return Kind::Text;
 }

@@ -16,7 +16,9 @@ struct MasterDescription
         QString keyColumn;                      // the copy of the code
         QList<QPair<QString, QString>> columns; // target column, master field
     };
-    enum class Kind { Text, PickList, Memo, Check, Money };
+    // Money: an amount (a credit limit), shown with 2 decimals; Price: a unit price or cost, shown with the
+    // decimals it has (at least 2, up to 4).
+    enum class Kind { Text, PickList, Memo, Check, Money, Price };
     struct Field
     {
         QString field;
@@ -69,6 +71,8 @@ struct MasterDescription
     // The width the window's editor gives `column` (letter case ignored), which typed text is cut to; 0 where
     // the window sets none (memo, money and check fields, columns without an editor).
     int typedWidth(const QString &column) const;
+    // The kind of the field behind a list column (letter case ignored); Text where no field is described.
+    Kind kindOf(const QString &column) const;
 
     static const MasterDescription &customers();
     static const MasterDescription &products();

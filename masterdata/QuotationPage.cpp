@@ -44,10 +44,10 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     m_q->setUpdateTable(QStringLiteral("tQuotation"));
     m_q->setKeyFields({QStringLiteral("fID")});
     m_q->setCachedUpdates(true);
-    // The quoted price reads as money and the date as a day, as everywhere else.
+    // The quoted price reads as a price with its own decimals and the date as a day, as everywhere else.
     connect(m_q, &DataSet::rowsReset, this, [this] {
         if (DataSetField *price = m_q->findField(QStringLiteral("fPrice")))
-            price->setFormatter(DisplayFormats::money);
+            price->setFormatter(DisplayFormats::price);
         if (DataSetField *day = m_q->findField(QStringLiteral("fQDate")))
             day->setFormatter(DisplayFormats::storedDate);
     });
@@ -101,6 +101,7 @@ QuotationPage::QuotationPage(Side side, const Hooks &hooks, QWidget *parent)
     // The quoted price keeps every decimal typed (0.068 prices the notes at 0.068); the date takes days only.
     DBGridColumn price = DBGridColumn::make("fPrice", "单价", side == Side::Customer ? 70 : 77);
     price.kind = CellKind::Money;
+    price.fitValues = true;
     DBGridColumn day = DBGridColumn::make("fQDate", "报价日期", 81);
     day.kind = CellKind::Date;
     DBGridColumn memo = DBGridColumn::make("fMemo", "备注", 176);

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QVariant>
 
-// How every grid and window shows a day and a sum of money, so that a date reads 2026-12-14 and a price
-// ￥12.50 wherever the clerk meets it. Grids take these as field formatters (DataSetField::setFormatter).
+// How every grid and window shows a day, a sum of money, a unit price and a discount, so that a date reads
+// 2026-12-14, an amount ￥12.50, a price ￥0.0045 and a discount 95.5% wherever the clerk meets it. Grids take these as
+// field formatters (DataSetField::setFormatter).
 namespace DisplayFormats {
 
 // "2026-12-14"; empty for an invalid day.
@@ -13,5 +14,11 @@ QString date(const QDate &day);
 QString storedDate(const QVariant &stored);
 // A stored amount in the program's currency format ("￥1,234.50", "-￥3.00"); empty for null.
 QString money(const QVariant &stored);
+// A stored unit price or cost in the currency format with its own decimals, at least 2 and up to 4
+// ("￥0.0045", "￥7.125", "￥12.50"): what was typed is what is shown; empty for null.
+QString price(const QVariant &stored);
+// A stored discount (percent of the price) as typed, up to 4 decimals, with the percent sign ("95.5%",
+// "100%"); empty for null.
+QString discount(const QVariant &stored);
 
 } // namespace DisplayFormats

@@ -45,3 +45,14 @@ QString Money::toCurrencyText() const
     const QString body = fixed2(fen < 0 ? -fen : fen, true);
     return (fen < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + body;
 }
+
+QString Money::toPriceText() const
+{
+    const qint64 u = units();
+    const qint64 mag = u < 0 ? -u : u;
+    QString decimals = QStringLiteral("%1").arg(mag % kScale, 4, 10, QLatin1Char('0'));
+    while (decimals.size() > 2 && decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    const QString body = groupThousands(QString::number(mag / kScale)) + QLatin1Char('.') + decimals;
+    return (u < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + body;
+}

@@ -41,6 +41,9 @@ public:
     QString toPlainText() const;
     // The program's currency format "￥,0.00;-￥,0.00": "￥1,234.50", "-￥1,234.50", "￥0.00".
     QString toCurrencyText() const;
+    // A unit price or cost in the currency format with the decimals it has: at least 2, up to 4
+    // ("￥0.0045", "￥3.1416", "￥7.125", "￥12.50"); a fifth decimal rounds into the fourth.
+    QString toPriceText() const;
 
     constexpr Money operator-() const { return fromExact(-m_value); }
     constexpr Money operator+(Money o) const { return fromExact(m_value + o.m_value); }

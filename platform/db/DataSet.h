@@ -301,6 +301,7 @@ signals:
     void rowRemoved(int row);
     void rowChanged(int row);
     void valueChanged(int row, int fieldIndex); // one value of a row other than the one edited
+    void formatChanged(int fieldIndex);         // a field took a display format: its shown texts changed
     // For editors.
     void currentRowChanged(int row);
     void stateChanged(DataSet::State state);

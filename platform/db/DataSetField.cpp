@@ -94,6 +94,13 @@ QString DataSetField::plainDecimal(double d)
     return s;
 }
 
+void DataSetField::setFormatter(Formatter f)
+{
+    m_formatter = std::move(f);
+    if (m_ds)
+        emit m_ds->formatChanged(m_index);
+}
+
 QString DataSetField::displayText(const QVariant &v) const
 {
     if (m_formatter)

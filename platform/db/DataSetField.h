@@ -50,7 +50,7 @@ public:
     // Turns a value into display text (money formats, dates ...); the default writes numbers without
     // exponent and text as is.
     using Formatter = std::function<QString(const QVariant &)>;
-    void setFormatter(Formatter f) { m_formatter = std::move(f); }
+    void setFormatter(Formatter f);
     QString displayText(const QVariant &v) const;
 
     // Value of the current row.

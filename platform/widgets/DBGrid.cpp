@@ -4,6 +4,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/RealDecimal.h"
 
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/DBGridDelegate.h"
 #include "platform/widgets/DBGridFooterSums.h"
 #include "platform/widgets/DBGridHeader.h"
@@ -102,17 +103,24 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this, redraw](const QModelIndex &, int first, int last) {
         m_sums->rowsInserted(first, last);
+        fitRows(first, last, false);
         redraw();
     });
     connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &, int first, int last) { m_sums->rowsAboutToBeRemoved(first, last); });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, redraw);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this, redraw] {
+        fitRows(0, -1, false);
+        redraw();
+    });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this, redraw](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                if (topLeft.isValid() && bottomRight.isValid())
+                if (topLeft.isValid() && bottomRight.isValid()) {
                     m_sums->dataChanged(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
-                else
+                    fitRows(topLeft.row(), bottomRight.row(), false);
+                } else {
                     m_sums->clear();
+                    fitRows(0, -1, false);
+                }
                 redraw();
             });
     auto readAgain = [this] { updateFooter(); };
@@ -168,8 +176,14 @@ void DBGrid::setSourceModel(QAbstractItemModel *model)
         disconnect(m_dataSet, nullptr, this, nullptr);
     auto *dsm = qobject_cast<DataSetModel *>(model);
     m_dataSet = dsm ? dsm->dataSet() : nullptr;
-    if (m_dataSet)
+    if (m_dataSet) {
         connect(m_dataSet, &DataSet::currentRowChanged, this, [this] { followDataSetRow(); });
+        // A format given after the rows were read changes what they show: fit the column to it.
+        connect(m_dataSet, &DataSet::formatChanged, this, [this](int field) {
+            if (field >= 0 && field < m_dataSet->fieldCount())
+                fitRows(0, m_model->rowCount() - 1, true, m_dataSet->field(field)->name());
+        });
+    }
     m_selectionOrder.clear();
     m_model->setSourceModel(model);
     if (model) {
@@ -240,6 +254,9 @@ void DBGrid::setColumnWidthAt(int pos, int width)
 {
     if (pos < 0 || pos >= m_columns.size() || width <= 0)
         return;
+    // A figure column stays wide enough for the figures it shows (a layout saved before they came).
+    if (m_columns.at(pos).fitValues)
+        width = qMax(width, m_valueWidths.value(m_columns.at(pos).fieldName.toLower()));
     m_columns[pos].width = width;
     applyColumnsToHeader();
 }
@@ -372,8 +389,58 @@ QString DBGrid::footerShownText(int footerRow, int pos) const
 void DBGrid::updateFooter()
 {
     m_sums->clear();
+    fitRows(0, -1, false);
     placeFooter();
     m_footer->update();
+}
+
+int DBGrid::footerWidthNeeded(int pos) const
+{
+    int needed = 0;
+    const DBGridColumn &c = m_columns.at(pos);
+    for (int r = 0; r < c.footers.size(); ++r) {
+        // A designed caption ("合计：") keeps the column's designed width; figures are fitted.
+        const DBGridFooter::Kind kind = c.footers.at(r).kind;
+        if (kind == DBGridFooter::Kind::None || kind == DBGridFooter::Kind::Text)
+            continue;
+        const QString text = footerText(r, pos);
+        if (!text.isEmpty())
+            needed = qMax(needed, m_footer->fontMetrics().horizontalAdvance(text) + 2 * DBGridFooterBar::kInset
+                                      + m_footer->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    }
+    return needed;
+}
+
+void DBGrid::fitToValues() { fitRows(0, m_model->rowCount() - 1, true); }
+
+void DBGrid::fitRows(int first, int last, bool anew, const QString &onlyField)
+{
+    bool changed = false;
+    for (int pos = 0; pos < m_columns.size(); ++pos) {
+        const int logical = logicalColumnAt(pos);
+        if (logical < 0
+            || (!onlyField.isEmpty() && m_columns.at(pos).fieldName.compare(onlyField, Qt::CaseInsensitive) != 0))
+            continue;
+        DBGridColumn &c = m_columns[pos];
+        int needed = footerWidthNeeded(pos);
+        if (c.fitValues) {
+            const QString key = c.fieldName.toLower();
+            int values = anew ? 0 : m_valueWidths.value(key);
+            if (last >= first) {
+                const int widest = ColumnFit::widestShown(m_model, logical, first, last, fontMetrics());
+                if (widest > 0)
+                    values = qMax(values, ColumnFit::cellWidth(this, widest));
+            }
+            m_valueWidths.insert(key, values);
+            needed = qMax(needed, values);
+        }
+        if (needed > c.width) {
+            c.width = needed;
+            changed = true;
+        }
+    }
+    if (changed)
+        applyColumnsToHeader();
 }
 
 void DBGrid::placeFooter()
@@ -667,6 +734,7 @@ void DBGrid::modelStructureChanged()
         m_model->forgetColumnMatch();
     }
     m_selectionOrder.removeAll(QPersistentModelIndex());
+    fitRows(0, m_model->rowCount() - 1, true);
     applyColumnsToHeader();
     updateFooter();
     followDataSetRow();

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/widgets/DBGridColumn.h"
 
+#include <QHash>
 #include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -62,6 +63,10 @@ public:
     int logicalColumnAt(int pos) const;
     // Fits the width of the column at `pos` to its title and widest value.
     void fitColumnWidthAt(int pos);
+    // Widens the figure columns (DBGridColumn::fitValues) to their widest value and every column with a
+    // figure in its footer to that figure. The grid does it by itself when rows are read, added or changed
+    // and when the footer is drawn anew (updateFooter).
+    void fitToValues();
 
     // Does now the layout work a refill leaves for the next turn of the event loop (the rows' geometry,
     // showing or hiding the scroll bars for their new ranges), so that a window that has just refilled
@@ -148,6 +153,10 @@ private:
     void followDataSetRow();
     void onCurrentRowChanged(const QModelIndex &current);
     int columnIndexOfField(const QString &field) const;
+    int footerWidthNeeded(int pos) const;
+    // Rows first..last of the view (none when last < first); `anew`: the rows were read again, the
+    // widths their values need are measured afresh.
+    void fitRows(int first, int last, bool anew, const QString &onlyField = QString());
 
     DBGridModel *m_model = nullptr;
     DBGridHeader *m_header = nullptr;
@@ -172,4 +181,5 @@ private:
     bool m_syncingRow = false;
     bool m_enterMoves = false;
     std::function<bool()> m_appendRow;
+    QHash<QString, int> m_valueWidths; // figure columns (by lower-case field): the width their values need
 };

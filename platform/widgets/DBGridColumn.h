@@ -44,7 +44,10 @@ struct DBGridColumn
     LookupList lookup;              // the editor is a drop-down of these records in several columns (still editable)
     QString hint;                   // tool tip of the column's editor
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    int maxDisplayBytes = 0;     // shows only that many leading GBK bytes of long texts (0: all); the value stays whole
+    int maxDisplayBytes = 0; // shows only that many leading GBK bytes of long texts (0: all); the value stays whole
+    // A figure column (amounts, prices): made wide enough for its widest value whenever rows are read or
+    // a wider value arrives, so that no figure is cut ("￥9,999,999,840…"); it never narrows by itself.
+    bool fitValues = false;
     QList<DBGridFooter> footers; // one per footer row
 
     static DBGridColumn make(const QString &field, const QString &title, int width = 64, bool visible = true)

@@ -935,6 +935,11 @@ void TestDBGrid::footerNeverCutsASum()
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QCOMPARE(grid.footerText(0, 0), QString("1,236,263,870.36"));
+    // A column designed too narrow for its sum is widened to show it whole; narrowed by the user's hand
+    // afterwards, it elides the sum.
+    QCOMPARE(grid.footerShownText(0, 0), QString("1,236,263,870.36"));
+    QVERIFY(grid.columnAt(0).width >= width);
+    grid.horizontalHeader()->resizeSection(grid.logicalColumnAt(0), width);
     const QString shown = grid.footerShownText(0, 0);
     if (whole) {
         QCOMPARE(shown, QString("1,236,263,870.36"));
