@@ -1,5 +1,6 @@
 #pragma once
 #include "delivery/NoteLineMath.h"
+#include "platform/widgets/ScanBox.h"
 #include "shell/BrowseEditController.h"
 #include "shell/NotePickTarget.h"
 #include "shell/SettingsService.h"
@@ -66,12 +67,14 @@ public:
 
     bool appendLine();
     void deleteLine();
-    // Enter in the bar-code box: the product of the code as a new line; a refused code stays selected.
+    // A code scanned into the bar-code box (as if typed there, then Enter): the product of the code as a
+    // new line; a refused code stays selected.
     void scanBarCode(const QString &code);
     void showPriceHistory();
     NoteLineMath::Sums sums() const;
     QString moneyWords() const;
 
+    ScanBox::Outcome takeBarCode(const QString &code);
     bool hasProduct(const QString &code) const;
     void removeProduct(const QString &code);
     bool appendProduct(const NotePickTarget::Product &p, std::optional<double> quantity);
@@ -114,6 +117,7 @@ private:
     DBGrid *m_grid = nullptr;
     QMenu *m_menu = nullptr;
     QLineEdit *m_barCode = nullptr;
+    ScanBox *m_scan = nullptr;
     QLineEdit *m_defaultQty = nullptr;
     QToolButton *m_pickProduct = nullptr;
     QToolButton *m_addLine = nullptr;
