@@ -74,7 +74,6 @@ public:
     NoteLineMath::Sums sums() const;
     QString moneyWords() const;
 
-    ScanBox::Outcome takeBarCode(const QString &code);
     bool hasProduct(const QString &code) const;
     void removeProduct(const QString &code);
     bool appendProduct(const NotePickTarget::Product &p, std::optional<double> quantity);
@@ -90,6 +89,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Enter in the bar-code box, in edit mode: the code's product appended, or refused.
+    ScanBox::Outcome takeBarCode(const QString &code);
     // Looks the code up and appends its product; false when refused (the window has said why).
     bool addScannedProduct(const QString &code);
     // The columns that name the product of a line: typing one fills the line.

@@ -10,12 +10,24 @@ namespace CellEditorKeys {
 bool isEditingKey(const QKeyEvent *key)
 {
     static const QKeySequence::StandardKey kEditing[] = {
-        QKeySequence::SelectAll,         QKeySequence::Undo,             QKeySequence::Redo,
-        QKeySequence::Copy,              QKeySequence::Cut,              QKeySequence::Paste,
-        QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,  QKeySequence::SelectStartOfLine,
-        QKeySequence::SelectEndOfLine,   QKeySequence::MoveToNextWord,   QKeySequence::MoveToPreviousWord,
-        QKeySequence::SelectNextWord,    QKeySequence::SelectPreviousWord, QKeySequence::Delete,
-        QKeySequence::Backspace,         QKeySequence::DeleteEndOfWord,  QKeySequence::DeleteStartOfWord,
+        QKeySequence::SelectAll,
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::Copy,
+        QKeySequence::Cut,
+        QKeySequence::Paste,
+        QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToEndOfLine,
+        QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine,
+        QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,
+        QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord,
+        QKeySequence::Delete,
+        QKeySequence::Backspace,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteStartOfWord,
     };
     for (QKeySequence::StandardKey k : kEditing)
         if (key->matches(k))

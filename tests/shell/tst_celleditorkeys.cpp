@@ -31,7 +31,8 @@ struct GridWindow
     {
         model.appendRow({new QStandardItem(QStringLiteral("华南五金建材批发有限公司东莞分公司")),
                          new QStandardItem(QStringLiteral("1234567890.1250"))});
-        model.appendRow({new QStandardItem(QStringLiteral("DN160×7.7×4000")), new QStandardItem(QStringLiteral("36.4500"))});
+        model.appendRow(
+            {new QStandardItem(QStringLiteral("DN160×7.7×4000")), new QStandardItem(QStringLiteral("36.4500"))});
         auto *v = new QVBoxLayout(&window);
         grid = new DBGrid(&window);
         grid->setSourceModel(&model);
@@ -64,10 +65,7 @@ void type(const QString &text)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
 }
 
-QLineEdit *openEditor()
-{
-    return qobject_cast<QLineEdit *>(QApplication::focusWidget());
-}
+QLineEdit *openEditor() { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
 } // namespace
 
 class TestCellEditorKeys : public QObject
@@ -142,8 +140,8 @@ void TestCellEditorKeys::otherKeysReachTheWindow_data()
     QTest::addColumn<bool>("claimed");
     QTest::addColumn<QKeySequence>("key");
     for (const bool claimed : {false, true})
-        for (const QKeySequence &k : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F6),
-                                      QKeySequence(Qt::CTRL | Qt::Key_D)})
+        for (const QKeySequence &k :
+             {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_D)})
             QTest::addRow("%s, %s", qPrintable(k.toString()), claimed ? "claimed window" : "plain window")
                 << claimed << k;
 }
@@ -168,14 +166,14 @@ void TestCellEditorKeys::editingKeysRule_data()
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<bool>("editing");
     const QList<std::pair<QKeySequence, bool>> keys = {
-        {QKeySequence(Qt::CTRL | Qt::Key_A), true},        {QKeySequence(Qt::CTRL | Qt::Key_Z), true},
-        {QKeySequence(Qt::CTRL | Qt::Key_C), true},        {QKeySequence(Qt::CTRL | Qt::Key_V), true},
-        {QKeySequence(Qt::CTRL | Qt::Key_X), true},        {QKeySequence(Qt::Key_Home), true},
-        {QKeySequence(Qt::Key_End), true},                 {QKeySequence(Qt::SHIFT | Qt::Key_End), true},
-        {QKeySequence(Qt::Key_Delete), true},              {QKeySequence(Qt::Key_Backspace), true},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), false},       {QKeySequence(Qt::CTRL | Qt::Key_D), false},
-        {QKeySequence(Qt::Key_F3), false},                 {QKeySequence(Qt::Key_Escape), false},
-        {QKeySequence(Qt::Key_Return), false},             {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), false},
+        {QKeySequence(Qt::CTRL | Qt::Key_A), true},  {QKeySequence(Qt::CTRL | Qt::Key_Z), true},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), true},  {QKeySequence(Qt::CTRL | Qt::Key_V), true},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), true},  {QKeySequence(Qt::Key_Home), true},
+        {QKeySequence(Qt::Key_End), true},           {QKeySequence(Qt::SHIFT | Qt::Key_End), true},
+        {QKeySequence(Qt::Key_Delete), true},        {QKeySequence(Qt::Key_Backspace), true},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), false}, {QKeySequence(Qt::CTRL | Qt::Key_D), false},
+        {QKeySequence(Qt::Key_F3), false},           {QKeySequence(Qt::Key_Escape), false},
+        {QKeySequence(Qt::Key_Return), false},       {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), false},
     };
     for (const auto &[k, editing] : keys)
         QTest::addRow("%s", qPrintable(k.toString())) << k << editing;
