@@ -1,6 +1,8 @@
 #include "delivery/DeliveryWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "platform/db/DataSet.h"
+#include "platform/widgets/CellEditorKeys.h"
+#include "platform/widgets/DropDownWidth.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PopupEscape.h"
 #include "shell/AppTitle.h"
@@ -27,6 +29,10 @@ int main(int argc, char *argv[])
     DataSet::setErrorReporter([](const QString &message) { MessageService::error(nullptr, message); });
     // Esc in an open list closes the list only, in every window.
     PopupEscape::install();
+    // A grid cell being edited keeps the keys that edit its text, in every grid.
+    CellEditorKeys::install();
+    // Drop-down lists as wide as their longest entry.
+    DropDownWidth::install();
 
     TcpReachabilityProbe probe;
     NetworkHttpFetcher http;

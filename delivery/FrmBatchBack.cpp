@@ -14,7 +14,6 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,7 +45,7 @@ TFrmBatchBack::TFrmBatchBack(QWidget *owner) : QDialog(owner)
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     m_edit->setFont(big);
-    m_edit->installEventFilter(this);
+    m_scan = new ScanBox(m_edit, [this](const QString &code) { return take(code); });
     v->addWidget(m_edit);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("签回日期："), this));
@@ -97,42 +96,28 @@ TFrmBatchBack::TFrmBatchBack(QWidget *owner) : QDialog(owner)
     resize(460, 420);
 }
 
-bool TFrmBatchBack::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_edit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            addScanned();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
+bool TFrmBatchBack::addScanned() { return m_scan->submit(); }
 
-bool TFrmBatchBack::addScanned()
+ScanBox::Outcome TFrmBatchBack::take(const QString &code)
 {
-    const QString code = m_edit->text();
     if (code.trimmed().isEmpty())
-        return true;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        if (m_list->topLevelItem(i)->text(Number) == code) {
-            m_edit->clear();
-            return true;
-        }
-    }
+        return ScanBox::Outcome::Ignored;
+    // A number scanned twice is taken once, silently.
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->text(Number) == code)
+            return ScanBox::Outcome::Taken;
     QString orderDate;
     const QString refusal = NoteStates::scanRefusal(Database::con1(), code, &orderDate);
     if (!refusal.isEmpty()) {
         MessageService::information(this, refusal);
-        return false;
+        return ScanBox::Outcome::Refused;
     }
     const QString signText =
         m_date->date().toString(kDateFormat) + QLatin1Char(' ') + Clock::instance().now().time().toString(kTimeFormat);
     auto *item = new QTreeWidgetItem(m_list, {code, DisplayFormats::storedDate(orderDate), signText});
     item->setTextAlignment(OrderDate, Qt::AlignCenter);
     item->setTextAlignment(SignText, Qt::AlignCenter);
-    m_edit->clear();
-    return true;
+    return ScanBox::Outcome::Taken;
 }
 
 void TFrmBatchBack::N1Click() { qDeleteAll(m_list->selectedItems()); }

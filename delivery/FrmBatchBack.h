@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/widgets/ScanBox.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -18,19 +20,20 @@ public:
     QLineEdit *numberEdit() const { return m_edit; }
     QDateEdit *signDate() const { return m_date; }
     QTreeWidget *list() const { return m_list; }
-    // Enter in the number box: adds the note, or tells why not. False when refused.
+    // Enter in the number box: adds the note, or tells why not. False when refused (the number stays,
+    // selected, so that the next scan replaces it).
     bool addScanned();
     // "撤销签回(支持多选)": removes the selected rows from the list (nothing is written).
     void N1Click();
     // "确定(&O)".
     void RzDialogButtons1ClickOk();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    ScanBox::Outcome take(const QString &code);
+
     QLineEdit *m_edit = nullptr;
     QDateEdit *m_date = nullptr;
     QTreeWidget *m_list = nullptr;
     QMenu *m_menu = nullptr;
+    ScanBox *m_scan = nullptr;
 };

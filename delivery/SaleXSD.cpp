@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/IniFile.h"
+#include "platform/widgets/CellEditorKeys.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/BrowseEditController.h"
@@ -216,6 +217,9 @@ bool TFSaleXSD::eventFilter(QObject *watched, QEvent *event)
     if (!w || w->window() != this || !isActiveWindow())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    // An open cell editor keeps the keys that edit its text: Ctrl+A there selects the typed text.
+    if (CellEditorKeys::staysInEditor(watched, key))
+        return false;
     const int k = key->key();
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const bool inLineGrid = m_lineEditor->isGridWidget(w);

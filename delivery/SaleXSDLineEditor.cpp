@@ -59,7 +59,7 @@ void SaleXSDLineEditor::buildPanel(QWidget *window)
     m_barCode->setPlaceholderText(QStringLiteral("在此输入条形码然后按回车键，或使用条码枪快速读取！"));
     m_barCode->setMaxLength(50);
     m_barCode->setMinimumWidth(chars(m_barCode, 40));
-    connect(m_barCode, &QLineEdit::returnPressed, this, [this] { scanBarCode(m_barCode->text()); });
+    m_scan = new ScanBox(m_barCode, [this](const QString &code) { return takeBarCode(code); });
     h->addWidget(m_barCode, 2);
     m_pickProduct = new QToolButton(m_panel);
     m_pickProduct->setObjectName(QStringLiteral("SpeedButton_Product"));

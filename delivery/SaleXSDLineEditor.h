@@ -1,5 +1,6 @@
 #pragma once
 #include "delivery/NoteLineMath.h"
+#include "platform/widgets/ScanBox.h"
 #include "shell/BrowseEditController.h"
 #include "shell/NotePickTarget.h"
 #include "shell/SettingsService.h"
@@ -66,7 +67,8 @@ public:
 
     bool appendLine();
     void deleteLine();
-    // Enter in the bar-code box: the product of the code as a new line; a refused code stays selected.
+    // A code scanned into the bar-code box (as if typed there, then Enter): the product of the code as a
+    // new line; a refused code stays selected.
     void scanBarCode(const QString &code);
     void showPriceHistory();
     NoteLineMath::Sums sums() const;
@@ -87,6 +89,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Enter in the bar-code box, in edit mode: the code's product appended, or refused.
+    ScanBox::Outcome takeBarCode(const QString &code);
     // Looks the code up and appends its product; false when refused (the window has said why).
     bool addScannedProduct(const QString &code);
     // The columns that name the product of a line: typing one fills the line.
@@ -114,6 +118,7 @@ private:
     DBGrid *m_grid = nullptr;
     QMenu *m_menu = nullptr;
     QLineEdit *m_barCode = nullptr;
+    ScanBox *m_scan = nullptr;
     QLineEdit *m_defaultQty = nullptr;
     QToolButton *m_pickProduct = nullptr;
     QToolButton *m_addLine = nullptr;

@@ -197,16 +197,15 @@ QString SaleXSDLineEditor::defaultQuantityText() const { return m_defaultQty->te
 
 void SaleXSDLineEditor::scanBarCode(const QString &code)
 {
-    if (!m_modes.isEditing() || code.isEmpty())
-        return;
-    if (addScannedProduct(code)) {
-        m_barCode->clear();
-        return;
-    }
-    // Refused: the code stays in view, selected, so that the next scan replaces it instead of being
-    // appended to it.
-    m_barCode->setFocus(Qt::OtherFocusReason);
-    m_barCode->selectAll();
+    m_barCode->setText(code);
+    m_scan->submit();
+}
+
+ScanBox::Outcome SaleXSDLineEditor::takeBarCode(const QString &code)
+{
+    if (!m_modes.isEditing())
+        return ScanBox::Outcome::Ignored;
+    return addScannedProduct(code) ? ScanBox::Outcome::Taken : ScanBox::Outcome::Refused;
 }
 
 bool SaleXSDLineEditor::addScannedProduct(const QString &code)

@@ -33,6 +33,12 @@ public:
     void tickAll();         // "全选(&A)"
     // "确定(&O)" (then closes) or a double-click (stays open); false on an empty list.
     bool handOver(bool close);
+    // Enter on a row of the list: as "确定(&O)".
+    bool chooseFromList() override
+    {
+        handOver(true);
+        return true;
+    }
 
     // Gives the ticked customers to each target: numbers and codes each as one list (the targets leave
     // out what they hold already, and repeats within the list), one quotation row per customer.

@@ -345,7 +345,8 @@ void TFrmProductImport::openFor(TFrmMaster *owner)
         }
         owner->grid()->updateFooter();
     };
-    OperationLog::write(OperationLog::kEnter, t);
+    // The firm's word for what is imported, else the window's caption: the log row always says which.
+    OperationLog::write(OperationLog::kEnter, t.isEmpty() ? caption : t);
     std::unique_ptr<TFrmProductImport> dialog;
     if (products)
         dialog = std::make_unique<TFrmProductImport>(owner, caption, refresh);

@@ -1,5 +1,7 @@
 #include "shell/WindowKeyClaim.h"
 
+#include "platform/widgets/CellEditorKeys.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,6 +44,9 @@ bool WindowKeyClaim::eventFilter(QObject *watched, QEvent *event)
     // Esc stays with the widget that takes it (a grid cell's editor drops the typed value); the window's
     // Esc comes when nothing does.
     if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return false;
+    // A grid cell being edited keeps the keys that edit its text (Ctrl+A selects it, Ctrl+Z undoes typing).
+    if (CellEditorKeys::staysInEditor(watched, static_cast<QKeyEvent *>(event)))
         return false;
     // Left unaccepted, the override lets the command's short cut fire instead of the widget's binding.
     return isCommandKey(m_window, static_cast<QKeyEvent *>(event));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -40,6 +41,8 @@ private slots:
     void batchDeleteOfferedOnlyWhenAllowed();
     void batchDeleteLogsEachNote();
     void scanRefusalsAndSigning();
+    void scanAfterRefusal_data();
+    void scanAfterRefusal();
 };
 
 void TestBatchWindows::batchCountsChangedNotes()
@@ -132,6 +135,73 @@ void TestBatchWindows::scanRefusalsAndSigning()
     TFrmBatchBack empty;
     empty.RzDialogButtons1ClickOk();
     QCOMPARE(f.messages().texts().last(), QStringLiteral("请先读取送货单号！"));
+}
+
+void TestBatchWindows::scanAfterRefusal_data()
+{
+    QTest::addColumn<QStringList>("scans");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("listed");
+    const QString unknown = QStringLiteral("不存在的送货单号码！"), signedBack = QStringLiteral("该送货单已经签回！");
+    QTest::newRow("an unknown number, then a known one") << QStringList{"XSD-2026-12-15-999", "XSD-2026-12-15-003"}
+                                                         << QStringList{unknown} << QStringList{"XSD-2026-12-15-003"};
+    QTest::newRow("a signed note twice, then two known ones")
+        << QStringList{"XSD-2026-12-14-017", "XSD-2026-12-14-017", "XSD-2026-12-15-003", "XSD-2026-12-15-004"}
+        << QStringList{signedBack, signedBack} << QStringList{"XSD-2026-12-15-003", "XSD-2026-12-15-004"};
+    QTest::newRow("a known one, an unknown one, the known one again")
+        << QStringList{"XSD-2026-12-15-004", "XSD-2026-12-15-9", "XSD-2026-12-15-004"} << QStringList{unknown}
+        << QStringList{"XSD-2026-12-15-004"};
+}
+
+// Numbers read by a scanner: typed into the box, then Enter. A refused number stays in the box selected,
+// so the next scan replaces it instead of being appended to it.
+void TestBatchWindows::scanAfterRefusal()
+{
+    QFETCH(QStringList, scans);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, listed);
+    TestFixture f;
+    QVERIFY(f.loginAdmin());
+    QVERIFY(f.exec("Insert Into xsfh (code, orderdate, dy, sh, shman, sk, zf) Values "
+                   "('XSD-2026-12-15-003', '2026-12-15 00:00:00', 0, 0, null, 0, 0), "
+                   "('XSD-2026-12-15-004', '2026-12-15 00:00:00', -1, 0, null, 0, 0), "
+                   "('XSD-2026-12-14-017', '2026-12-14 00:00:00', -1, -1, '王建国', 0, 0)"));
+    TFrmBatchBack w;
+    QLineEdit *box = w.numberEdit();
+    box->setFocus();
+    f.messages().clear();
+    for (const QString &code : scans) {
+        const qsizetype before = f.messages().texts().size();
+        QTest::keyClicks(box, code);
+        QCOMPARE(box->text(), code);
+        QTest::keyClick(box, Qt::Key_Return);
+        if (f.messages().texts().size() > before) {
+            QCOMPARE(box->text(), code);
+            QCOMPARE(box->selectedText(), code);
+        } else {
+            QVERIFY(box->text().isEmpty());
+        }
+    }
+    QCOMPARE(f.messages().texts(), messages);
+    QStringList shown;
+    for (int i = 0; i < w.list()->topLevelItemCount(); ++i)
+        shown << w.list()->topLevelItem(i)->text(0);
+    QCOMPARE(shown, listed);
+    // A refused number left in the box when 确定 is pressed stops the signing and comes back selected too.
+    QTest::keyClicks(box, QStringLiteral("XSD-2026-12-14-017"));
+    w.RzDialogButtons1ClickOk();
+    QCOMPARE(f.messages().texts().last(), QStringLiteral("该送货单已经签回！"));
+    QCOMPARE(box->selectedText(), QStringLiteral("XSD-2026-12-14-017"));
+    QCOMPARE(f.scalar("Select Count(*) From xsfh Where sh = -1").toInt(), 1);
+    QTest::keyClicks(box, listed.first());
+    w.RzDialogButtons1ClickOk();
+    QCOMPARE(f.messages().texts().last(), QStringLiteral("处理完成！\n\n本次共签回%1张单！").arg(listed.size()));
+    QStringList signedNow;
+    QSqlQuery q(f.db());
+    QVERIFY(q.exec("Select code From xsfh Where sh = -1 And shman = '系统管理员' Order By code"));
+    while (q.next())
+        signedNow << q.value(0).toString();
+    QCOMPARE(signedNow, listed);
 }
 
 QTEST_MAIN(TestBatchWindows)

@@ -113,6 +113,8 @@ private slots:
     void textLongerThanItsColumnIsRefused();
     void databaseErrorStillListsAndRefreshes();
     void checksBeforeImport();
+    void openingLogged_data();
+    void openingLogged();
     void openedFromMasterWindows();
 
 private:
@@ -537,6 +539,51 @@ void TestExcelImport::openedFromMasterWindows()
     w.findChild<QAction *>("act_dr")->trigger();
     QCOMPARE(m_fx->messages().texts(), QStringList{"您没有该操作权限！"});
     QVERIFY(m_fx->messages().modals().isEmpty());
+}
+
+void TestExcelImport::openingLogged_data()
+{
+    QTest::addColumn<bool>("products");
+    QTest::addColumn<QString>("term"); // the firm's word for customers (3) or products (11); "" none
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("customers, no word of the firm") << false << ""
+                                                    << "客户资料导入"
+                                                    << "客户资料导入";
+    QTest::newRow("customers called 会员") << false << "会员"
+                                           << "会员资料导入"
+                                           << "会员";
+    QTest::newRow("products, no word of the firm") << true << ""
+                                                   << "产品资料导入"
+                                                   << "产品资料导入";
+    QTest::newRow("products called 商品") << true << "商品"
+                                          << "商品资料导入"
+                                          << "商品";
+}
+
+// Opening an import writes the log row "进入" naming what is imported: the firm's word, else the window's
+// caption, never an empty text.
+void TestExcelImport::openingLogged()
+{
+    QFETCH(bool, products);
+    QFETCH(QString, term);
+    QFETCH(QString, caption);
+    QFETCH(QString, logged);
+    QVERIFY(m_fx->exec("Update tSysField Set fNameB = ? Where fID = (Select fID From tSysField Order By fCode "
+                       "Limit 1 Offset ?)",
+                       {term, products ? 10 : 2}));
+    std::unique_ptr<QDialog> owner(products ? static_cast<QDialog *>(new TFrmProduct)
+                                            : static_cast<QDialog *>(new TFrmClient));
+    QString opened;
+    m_fx->messages().setModalHandler([&](QDialog *d) {
+        opened = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(m_fx->exec("Delete From SysLog"));
+    owner->findChild<QAction *>("act_dr")->trigger();
+    QCOMPARE(opened, caption);
+    QCOMPARE(m_fx->scalar("Select group_concat(A_Act || ':' || A_ActLog, '|') From SysLog").toString(),
+             QStringLiteral("进入:") + logged);
 }
 
 QTEST_MAIN(TestExcelImport)

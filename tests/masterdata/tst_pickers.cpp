@@ -117,6 +117,8 @@ private slots:
     void pickedLinesGetQuantity();
     void quotationRowsFollowTicks();
     void multiPickerHandsOver();
+    void multiPickerByKeys_data();
+    void multiPickerByKeys();
     void pickerByKeys_data();
     void pickerByKeys();
 
@@ -548,6 +550,52 @@ void TestPickers::pickerByKeys()
     }
     QCOMPARE(p->QDialog::result(), int(QDialog::Accepted));
     QVERIFY(!p->isVisible());
+    QVERIFY(m_fx->messages().texts().isEmpty());
+}
+
+void TestPickers::multiPickerByKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("numbers"); // the bulk SMS window's numbers afterwards
+    QTest::newRow("two of three ticked") << "商行" << QStringList{"K1", "K3"} << true
+                                         << "13800138000,13900000001,13900000002";
+    QTest::newRow("all ticked, one number shared")
+        << "商行" << QStringList{"K1", "K2", "K3"} << true << "13800138000,13900000001,13900000002";
+    QTest::newRow("a search that finds nothing") << "没有这个客户" << QStringList{} << false << "13800138000";
+}
+
+// The customer multi-picker by keys: Enter in the search box searches, Down moves into the list, and
+// Enter on a row there hands over the ticked customers and closes, as 确定 does.
+void TestPickers::multiPickerByKeys()
+{
+    using FocusKeys::commitText;
+    using FocusKeys::press;
+    QFETCH(QString, typed);
+    QFETCH(QStringList, ticked);
+    QFETCH(bool, accepted);
+    QFETCH(QString, numbers);
+    TFrmSMSSend sms;
+    auto *memo = sms.findChild<QPlainTextEdit *>("MemoNumbers");
+    memo->setPlainText("13800138000");
+    FakeStatement statement;
+    TFrmCustomerSelect p(nullptr, {&sms, nullptr, &statement});
+    p.show();
+    p.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    QCOMPARE(QApplication::focusWidget(), p.searchBox());
+    commitText(typed);
+    press(Qt::Key_Return);
+    QVERIFY(p.isVisible());
+    for (const QString &code : ticked)
+        QVERIFY(p.setTicked(rowOf(p, code), true));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QCOMPARE(p.isVisible(), !accepted);
+    QCOMPARE(p.QDialog::result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(statement.handed, accepted ? QList<QStringList>{ticked} : QList<QStringList>{});
+    QCOMPARE(memo->toPlainText(), numbers);
     QVERIFY(m_fx->messages().texts().isEmpty());
 }
 
