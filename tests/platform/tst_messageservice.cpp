@@ -326,6 +326,52 @@ private slots:
         QCOMPARE(scripted.boxes().first().defaultButton, expected);
     }
 
+    // The question before a loss: Enter on the real box presses the refusing button, so nothing is lost;
+    // its title bar offers the close button only. The scripted double records the same default.
+    void askBeforeLoss_data()
+    {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<QString>("defaultText");
+        QTest::addColumn<Answer>("recordedDefault");
+        QTest::newRow("yes/no") << Buttons::YesNo << "否(&N)" << Answer::No;
+        QTest::newRow("ok/cancel") << Buttons::OkCancel << "取消" << Answer::Cancel;
+    }
+    void askBeforeLoss()
+    {
+        QFETCH(Buttons, buttons);
+        QFETCH(QString, defaultText);
+        QFETCH(Answer, recordedDefault);
+        MessageService::install(nullptr); // the interactive service
+        QString seenDefault;
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            flags = box->windowFlags();
+            if (box->defaultButton())
+                seenDefault = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible())
+                box->done(0);
+        });
+        const QString text = QStringLiteral("您确定要删除打印样式“送货单（三联针式带金额）”吗？");
+        QVERIFY(!MessageService::askBeforeLoss(nullptr, text, QStringLiteral("提示"), buttons));
+        QCOMPARE(seenDefault, defaultText);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+        auto &scripted = ScriptedMessageService::installNew();
+        scripted.queueAnswer(Answer::Yes);
+        QVERIFY(MessageService::askBeforeLoss(nullptr, text, QStringLiteral("提示"), buttons));
+        QCOMPARE(scripted.boxes().size(), 1);
+        QCOMPARE(scripted.boxes().first().defaultButton, recordedDefault);
+        QCOMPARE(scripted.boxes().first().icon, Icon::Question);
+        QCOMPARE(scripted.boxes().first().text, text);
+    }
+
     void scriptedFileDialogs()
     {
         ScriptedFileDialogs &d = ScriptedFileDialogs::installNew();

@@ -198,7 +198,10 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
         e->setInsertPolicy(QComboBox::NoInsert);
         if (type == PropertyEditor::Format)
             e->addItems(DesignerProperties::commonFormats());
-        connect(e->lineEdit(), &QLineEdit::editingFinished, this, [e, commit] { commit(e->currentText()); });
+        connect(e->lineEdit(), &QLineEdit::editingFinished, this, [e, commit] {
+            e->lineEdit()->setModified(false); // handed over: Ctrl+Z is the designer's again
+            commit(e->currentText());
+        });
         connect(e, &QComboBox::activated, this, [e, commit](int) { commit(e->currentText()); });
         editor = e;
         break;
@@ -242,6 +245,14 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
         b->setAutoDefault(false);
     if (auto *b = qobject_cast<QPushButton *>(editor))
         b->setAutoDefault(false);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor)) {
+        // Enter or leaving the box hands its number over (or puts back the shown value): what is left in
+        // its line is no longer typing of its own.
+        connect(spin, &QAbstractSpinBox::editingFinished, this, [spin] {
+            if (auto *line = spin->findChild<QLineEdit *>())
+                line->setModified(false);
+        });
+    }
     if (qobject_cast<QAbstractSpinBox *>(editor) || qobject_cast<QComboBox *>(editor)) {
         editor->setFocusPolicy(Qt::StrongFocus); // the wheel alone never gives them the focus
         editor->installEventFilter(m_wheelGuard);
@@ -376,6 +387,32 @@ void PropertyPanel::refresh()
     else
         m_header->setText(QStringLiteral("未选择对象"));
     m_updating = false;
+}
+
+QList<QWidget *> PropertyPanel::typingBoxes() const
+{
+    QList<QWidget *> boxes;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+            || qobject_cast<QComboBox *>(w))
+            boxes << w;
+    return boxes;
+}
+
+bool PropertyPanel::holdsUnappliedTyping(const QObject *box)
+{
+    if (auto *text = qobject_cast<const QPlainTextEdit *>(box))
+        return text->document()->isModified();
+    if (auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->isModified();
+    if (auto *combo = qobject_cast<const QComboBox *>(box))
+        return combo->lineEdit() && combo->lineEdit()->isModified();
+    if (qobject_cast<const QAbstractSpinBox *>(box)) {
+        // Its inner line counts as handed over once the box finished editing (see makeEditor).
+        const auto *line = box->findChild<const QLineEdit *>();
+        return line && line->isModified();
+    }
+    return false;
 }
 
 void PropertyPanel::commitPending()
