@@ -1,6 +1,7 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PictureFileDialog.h"
+#include "platform/widgets/TitleBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -370,6 +371,40 @@ private slots:
         QCOMPARE(scripted.boxes().first().defaultButton, recordedDefault);
         QCOMPARE(scripted.boxes().first().icon, Icon::Question);
         QCOMPARE(scripted.boxes().first().text, text);
+    }
+
+    // A window manager may draw minimise and maximise on a box that asked for the close button only; the
+    // box put there is put back, so a modal box never ends out of sight with its owner blocked. A window
+    // that asked for minimise stays minimised.
+    void refusedStatesPutBack_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("close only, minimised") << int(TitleBar::Close) << int(Qt::WindowMinimized) << true;
+        QTest::newRow("close only, maximised") << int(TitleBar::Close) << int(Qt::WindowMaximized) << true;
+        QTest::newRow("minimise asked") << int(TitleBar::Minimise | TitleBar::Close) << int(Qt::WindowMinimized)
+                                        << false;
+    }
+    void refusedStatesPutBack()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, state);
+        QFETCH(bool, putBack);
+        QDialog box;
+        TitleBar::setButtons(&box, buttons);
+        TitleBar::setButtons(&box, buttons); // asked twice: still one keeper
+        QCOMPARE(box.findChildren<QObject *>(QStringLiteral("TitleBarRefusedStates")).size(), 1);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setWindowState(Qt::WindowState(state));
+        if (putBack) {
+            QTRY_COMPARE(int(box.windowState()), int(Qt::WindowNoState));
+            QVERIFY(box.isVisible());
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(int(box.windowState()), state);
+        }
     }
 
     void scriptedFileDialogs()

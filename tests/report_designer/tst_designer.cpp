@@ -1033,7 +1033,11 @@ private slots:
         QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(d.layoutBytes(), applied);
 
-        // Typed but not applied: Ctrl+Z works on the box's text, the design keeps the applied value.
+        // Typed but not applied: Ctrl+Z works on the box's text, the design keeps the applied value. (Undoing
+        // a new name leaves the object unselected: it is chosen again under its name.)
+        d.scene()->selectObjects({editor == "prop_name" ? typed : QStringLiteral("Money")});
+        w->setFocus();
+        focus = QApplication::focusWidget();
         const int steps = d.document()->undoStack()->index();
         QTest::keyClick(focus, Qt::Key_End);
         QTest::keyClick(focus, Qt::Key_Backspace);

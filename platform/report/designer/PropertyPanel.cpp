@@ -6,6 +6,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PictureFileDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -429,10 +431,18 @@ void PropertyPanel::commitPending()
 
 void PropertyPanel::apply(const QString &key, bool band, const QVariant &value)
 {
+    // The box the value was typed in keeps the focus, also when the edit hid it for a moment (a renamed
+    // object leaves the selection until it is chosen again under its new name): the next key, Ctrl+Z
+    // among them, goes where the user left off.
+    QPointer<QWidget> typedIn = QApplication::focusWidget();
+    if (typedIn && !isAncestorOf(typedIn))
+        typedIn = nullptr;
     if (band)
         applyBandProperty(key, value);
     else
         applyObjectProperty(key, value);
+    if (typedIn && typedIn->isVisible() && QApplication::focusWidget() != typedIn)
+        typedIn->setFocus(Qt::OtherFocusReason);
 }
 
 bool PropertyPanel::applyObjectProperty(const QString &key, const QVariant &value)
