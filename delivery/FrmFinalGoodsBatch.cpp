@@ -98,7 +98,7 @@ void TFrmFinalGoodsBatch::RzBitBtn2Click()
         question = scope + QStringLiteral("设为 [") + (i % 2 == 0 ? QStringLiteral("已") : QStringLiteral("未"))
                    + QString::fromUtf8(words[i / 2]) + QStringLiteral("] 状态吗？");
     }
-    if (!MessageService::askYesNo(this, question))
+    if (!MessageService::askBeforeLoss(this, question))
         return;
     const QString user = LoginContext::instance().CurUserName;
     const QDateTime now = Clock::instance().now();

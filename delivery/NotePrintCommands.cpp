@@ -89,6 +89,21 @@ bool printDefault(TFSaleXSD &w, bool print)
     return PrintServices::PrintDefaultReport(LayoutStore::kClassNote, rows, print, &w) == PrintServices::Outcome::Done;
 }
 
+QString savedWithoutPrintRight(bool print)
+{
+    return print ? QStringLiteral("单据已保存。您没有打印权限，保存后不能直接打印！")
+                 : QStringLiteral("单据已保存。您没有打印权限，保存后不能直接预览！");
+}
+
+bool afterSave(TFSaleXSD &w, bool print)
+{
+    if (!RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesPrint, false, &w)) {
+        MessageService::information(&w, savedWithoutPrintRight(print));
+        return false;
+    }
+    return printDefault(w, print);
+}
+
 bool printChosen(TFSaleXSD &w, bool print)
 {
     if (!RightsCheck::check(Rights::Tree::XSGL, Rights::XSGL::SalesPrint, true, &w))

@@ -17,6 +17,11 @@ void wire(TFSaleXSD &window, BrowseEditController &modes, const QHash<QString, Q
 
 // Prints (`print`) or previews the current note with the default layout. False when nothing went out.
 bool printDefault(TFSaleXSD &window, bool print);
+// The action after a save (preview or print with the default layout). A clerk without the print right is
+// told that the note is saved and which action was not allowed (savedWithoutPrintRight), not the bare
+// refusal, which would read as if the save had failed.
+bool afterSave(TFSaleXSD &window, bool print);
+QString savedWithoutPrintRight(bool print);
 // Prepares the current note and opens the layout chooser.
 bool printChosen(TFSaleXSD &window, bool print);
 // "批量打印" / "打印空白单据": the batch printing window on the current note's number or for blank forms.

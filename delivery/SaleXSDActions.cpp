@@ -253,7 +253,8 @@ void TFSaleXSD::act_canExecute()
 {
     if (!isEditing())
         return;
-    if (!MessageService::askOkCancel(this, QStringLiteral("您确定要取消本次操作吗？")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要取消本次操作吗？"), QStringLiteral("提示"),
+                                       MessageService::Buttons::OkCancel))
         return;
     {
         ScrollHandlerGuard scroll(*m_list);

@@ -7,6 +7,7 @@
 #include "shell/SettingsService.h"
 
 #include "delivery/FrmFinalGoodsBatch.h"
+#include "delivery/NotePrintCommands.h"
 #include "delivery/NoteSave.h"
 #include "delivery/NoteStates.h"
 #include "platform/db/DataSet.h"
@@ -240,10 +241,8 @@ bool TFSaleXSD::act_okExecute()
         m_modes->refresh();
     }
     const int after = m_settings.text(SettingsRow::kAfterSave).trimmed().toInt();
-    if (after == 1)
-        m_actions.value(QStringLiteral("act_yl"))->trigger();
-    else if (after == 2)
-        m_actions.value(QStringLiteral("act_dy"))->trigger();
+    if (after == 1 || after == 2)
+        NotePrintCommands::afterSave(*this, after == 2);
     else if (after == 3)
         act_xzExecute();
     if (wantSms)
@@ -268,7 +267,7 @@ void TFSaleXSD::act_scExecute()
         return;
     }
     const QString code = m_list->value(QStringLiteral("code")).toString();
-    if (!MessageService::askYesNo(this, QStringLiteral("您确定要删除单据编号“") + code + QStringLiteral("”吗？")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要删除单据编号“") + code + QStringLiteral("”吗？")))
         return;
     QString error;
     if (!NoteSave::remove(Database::con1(), LoginContext::instance(), code, m_actionCaption, &error)) {

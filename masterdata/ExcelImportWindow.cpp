@@ -233,14 +233,15 @@ void TFrmProductImport::removeSelectedRows()
     for (const QModelIndex &i : m_grid->selectionModel()->selectedRows())
         rows << i.row();
     if (rows.size() < 2) {
-        if (!MessageService::askYesNo(this, QStringLiteral("你确定要删除当前选择记录吗？"), QStringLiteral("系统信息")))
+        if (!MessageService::askBeforeLoss(this, QStringLiteral("你确定要删除当前选择记录吗？"),
+                                           QStringLiteral("系统信息")))
             return;
         if (m_grid->currentIndex().isValid())
             m_rows->removeRows(m_grid->currentIndex().row(), 1);
         return;
     }
-    if (!MessageService::askYesNo(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"),
-                                  QStringLiteral("系统信息")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"),
+                                       QStringLiteral("系统信息")))
         return;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int r : std::as_const(rows))

@@ -552,7 +552,7 @@ bool TFrmMaster::removeChosen()
     const QString question =
         many ? QStringLiteral("您确定将所选择的数据删除？注意：与之关联客户报价的记录也会一并删除，删除后不可恢复！")
              : m_d.deleteOneQuestion;
-    if (!MessageService::askYesNo(this, question, kSystemInfo)) {
+    if (!MessageService::askBeforeLoss(this, question, kSystemInfo)) {
         m_grid->clearSelection();
         return false;
     }
@@ -614,14 +614,14 @@ bool TFrmMaster::updateSpell()
 {
     const QString spell = m_d.spellField;
     if (isEditing()) {
-        if (!MessageService::askYesNo(this, QStringLiteral("您确定要更新当前") + m_d.recordWord
-                                                + QStringLiteral("的助记码吗？")))
+        if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要更新当前") + m_d.recordWord
+                                                     + QStringLiteral("的助记码吗？")))
             return false;
         m_list->setValue(spell, Pinyin::initials(m_list->value(QStringLiteral("name")).toString()));
         return true;
     }
-    if (!MessageService::askYesNo(this,
-                                  QStringLiteral("您确定要更新所有") + m_d.recordWord + QStringLiteral("的助记码吗？")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要更新所有") + m_d.recordWord
+                                                 + QStringLiteral("的助记码吗？")))
         return false;
     if (!RightsCheck::check(Rights::Tree::JCSJ, m_d.rightEdit, true, this))
         return false;

@@ -194,7 +194,7 @@ bool TFrmProductTypeBatch::apply()
         return false;
     }
     const bool all = m_all->isChecked();
-    if (!MessageService::askYesNo(
+    if (!MessageService::askBeforeLoss(
             this, all ? QStringLiteral("您确定将表格中的所有产品设为“") + category + QStringLiteral("”分类吗？")
                       : QStringLiteral("您确定将选中的产品设为“") + category + QStringLiteral("”分类吗？")))
         return false;

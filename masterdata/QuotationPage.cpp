@@ -366,8 +366,9 @@ bool QuotationPage::removeAll()
     }
     const QString code = m_hooks.masterCode();
     const QString other = m_side == Side::Customer ? QStringLiteral("产品") : QStringLiteral("客户");
-    if (!MessageService::askYesNo(this, QStringLiteral("您确定要删除") + recordWord() + QStringLiteral("编号“") + code
-                                            + QStringLiteral("”的所有") + other + QStringLiteral("报价吗？")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要删除") + recordWord() + QStringLiteral("编号“")
+                                                 + code + QStringLiteral("”的所有") + other
+                                                 + QStringLiteral("报价吗？")))
         return false;
     QSqlQuery q(Database::con1());
     q.prepare(QStringLiteral("Delete From tQuotation Where ") + m_key + QStringLiteral(" = ?"));

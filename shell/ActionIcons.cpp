@@ -73,6 +73,9 @@ const QHash<QString, QString> &table()
         {"Prior", "go-previous"},
         {"Next", "go-next"},
         {"Last", "go-last"},
+        // The rights window's own commands.
+        {"SelectAll", "edit-select-all"},
+        {"Clear", "edit-clear"},
     };
     return names;
 }

@@ -23,8 +23,15 @@ public:
                                      quint16 port = TimeClient::kDefaultPort);
 
     // One synchronisation that waits for its answer (the settings window's button). True only when a
-    // plausible time arrived and the clock was really set; `error` says why not.
+    // plausible time arrived and the clock was really set; `error` is then the message for the user, naming
+    // the server and the cause (failureMessage, clockRefusedMessage).
     static bool syncNow(const QString &host, QString *error = nullptr, quint16 port = TimeClient::kDefaultPort);
+
+    // "同步失败！" with the server and why the request failed.
+    static QString failureMessage(const QString &host, const TimeClient::Result &result,
+                                  int timeoutMs = TimeClient::kDefaultTimeoutMs);
+    // The time arrived but the clock could not be set.
+    static QString clockRefusedMessage(const QString &host);
 
     TimeClient *client() const { return m_client; }
 

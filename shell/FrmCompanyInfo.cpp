@@ -175,13 +175,11 @@ bool TFrmCompanyInfo::loadRow()
 // The logo is read straight from the stored bytes: no file is written to show it.
 void TFrmCompanyInfo::showLogo(const QByteArray &bytes)
 {
-    QImage image;
-    if (!bytes.isEmpty())
-        image.loadFromData(bytes);
-    m_logoBytes = image.isNull() ? QByteArray() : bytes;
-    m_picture->setImage(image);
-    m_picture->setToolTip(image.isNull() ? QStringLiteral("双击导入图片") : QStringLiteral("双击查看大图"));
-    m_saveAsButton->setEnabled(!image.isNull());
+    // Stored bytes that are no readable picture leave a notice in the box, and nothing to keep.
+    const bool shown = m_picture->loadData(bytes);
+    m_logoBytes = shown ? bytes : QByteArray();
+    m_picture->setToolTip(shown ? QStringLiteral("双击查看大图") : QStringLiteral("双击导入图片"));
+    m_saveAsButton->setEnabled(shown);
 }
 
 void TFrmCompanyInfo::setEditing(bool on)
@@ -235,7 +233,8 @@ void TFrmCompanyInfo::deleteLogo()
 {
     if (!m_editing || !m_picture->hasPicture())
         return;
-    if (!MessageService::askOkCancel(this, QStringLiteral("您确定要删除当前图标吗？"), kInfoCaption))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要删除当前图标吗？"), kInfoCaption,
+                                       MessageService::Buttons::OkCancel))
         return;
     m_chosenFile.clear();
     showLogo({});
@@ -323,7 +322,8 @@ void TFrmCompanyInfo::cancelEdit()
     if (!RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::CoInfoEdit, true, this))
         return;
     if (m_modified) {
-        if (!MessageService::askOkCancel(this, QStringLiteral("信息已发生变化，您确定要取消修改吗？"), kInfoCaption))
+        if (!MessageService::askBeforeLoss(this, QStringLiteral("信息已发生变化，您确定要取消修改吗？"), kInfoCaption,
+                                           MessageService::Buttons::OkCancel))
             return;
         loadRow();
     }

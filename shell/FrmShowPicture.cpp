@@ -31,7 +31,7 @@ TFrmShowPicture::TFrmShowPicture(const QImage &image, QWidget *owner) : QDialog(
     centred->setChecked(true);
     auto *save = new QPushButton(QStringLiteral("保存图片"), this);
     save->setObjectName(QStringLiteral("Button_Save"));
-    auto *viewer = new QPushButton(QStringLiteral("使用Windows图片查看器预览"), this);
+    auto *viewer = new QPushButton(QStringLiteral("使用系统图片查看器预览"), this);
     viewer->setObjectName(QStringLiteral("Button_Viewer"));
     for (QPushButton *b : {save, viewer})
         b->setFlat(true);

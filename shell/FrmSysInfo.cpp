@@ -284,7 +284,7 @@ QWidget *TFrmSysInfo::buildSecondTab()
     auto *start = new QGroupBox(QStringLiteral("系统启动与登录"), page);
     auto *startLayout = new QVBoxLayout(start);
     startLayout->addWidget(check(1131, QStringLiteral("随系统启动万年历"), start));
-    m_autoStart = new QCheckBox(QStringLiteral("随Windows登录启动系统(若杀软弹出阻止提示，请选择允许)"), start);
+    m_autoStart = new QCheckBox(QStringLiteral("登录桌面时自动启动系统"), start);
     m_autoStart->setObjectName(QStringLiteral("ChkAutoRun"));
     startLayout->addWidget(m_autoStart);
 
@@ -498,7 +498,7 @@ void TFrmSysInfo::syncNow()
     if (set)
         MessageService::information(this, kSyncDone);
     else
-        MessageService::error(this, kSyncFailed, QStringLiteral("提示"));
+        MessageService::error(this, error, QStringLiteral("提示"));
     m_syncButton->setEnabled(m_checks.value(SettingsRow::kClockSync)->isChecked());
 }
 

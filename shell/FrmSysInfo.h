@@ -47,7 +47,6 @@ public:
     static inline const QString kSavedMessage = QStringLiteral("系统参数设置成功！");
     static inline const QString kNoFolderMessage = QStringLiteral("备份数据存放目录不存在，请重新选择！");
     static inline const QString kSyncDone = QStringLiteral("同步服务器时间成功！");
-    static inline const QString kSyncFailed = QStringLiteral("同步失败！请尝试更换服务器或稍后再试。");
 
     explicit TFrmSysInfo(QWidget *owner = nullptr, const QString &actionCaption = kCaption);
 

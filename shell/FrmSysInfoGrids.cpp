@@ -196,7 +196,8 @@ bool TBillRulesGrid::deleteCurrent()
         MessageService::information(this, QStringLiteral("系统内置的单据类型不能删除！"));
         return false;
     }
-    if (!MessageService::askOkCancel(this, QStringLiteral("您确定要删除当前记录吗？")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要删除当前记录吗？"), QStringLiteral("提示"),
+                                       MessageService::Buttons::OkCancel))
         return false;
     if (const qint64 id = item(r, Name)->data(kIdRole).toLongLong(); id > 0)
         m_deleted << id;

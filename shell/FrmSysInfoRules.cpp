@@ -76,7 +76,33 @@ void setAutostartDir(const QString &dir) { redirect() = dir; }
 
 QString autostartFile() { return autostartDir() + QLatin1Char('/') + kAppTitle + QStringLiteral(".desktop"); }
 
-bool isAutoRun() { return QFileInfo::exists(autostartFile()); }
+bool isAutoRun()
+{
+    QFile f(autostartFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // An entry is a few lines; what lies past the first 64 KB is no entry of ours.
+    const QStringList lines = QString::fromUtf8(f.read(64 * 1024)).split(QLatin1Char('\n'));
+    bool inEntry = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if ((key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            || (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false")))
+            return false;
+    }
+    return true;
+}
 
 bool setAutoRun(bool enable, const QString &program, QString *error)
 {

@@ -34,6 +34,8 @@ bool ensureBackupFolder(const QString &folder, const QString &programDir);
 QString autostartDir();
 void setAutostartDir(const QString &dir); // tests redirect it; empty: back to the user's folder
 QString autostartFile();
+// True when the entry is there and the desktop has not switched it off (Hidden=true, or
+// X-GNOME-Autostart-enabled=false as a session's settings write it).
 bool isAutoRun();
 // Writes (replacing) or removes the entry for `program`. False with `error` when that failed.
 bool setAutoRun(bool enable, const QString &program, QString *error = nullptr);

@@ -133,7 +133,9 @@ bool RecordWindow::store()
 
 bool RecordWindow::cancelEdit()
 {
-    if (!isEditing() || !MessageService::askOkCancel(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo))
+    if (!isEditing()
+        || !MessageService::askBeforeLoss(this, QStringLiteral("您确定要取消修改吗？"), kSystemInfo,
+                                          MessageService::Buttons::OkCancel))
         return false;
     m_rows->cancel();
     setEditing(false);

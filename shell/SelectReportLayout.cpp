@@ -222,8 +222,8 @@ bool TFrmSelectReport::runFunction(DevFunction f, const QString &fileIn)
         if (r < 0)
             return false;
         // A stored layout cannot be brought back once deleted: ask first.
-        if (!MessageService::askYesNo(this, QStringLiteral("您确定要删除打印样式“") + m_layouts[r].name
-                                                + QStringLiteral("”吗？")))
+        if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要删除打印样式“") + m_layouts[r].name
+                                                     + QStringLiteral("”吗？")))
             return false;
         if (!m_store.remove(m_layouts[r].id, &error)) {
             MessageService::error(this, error);
@@ -284,8 +284,8 @@ bool TFrmSelectReport::deleteReportDb()
         MessageService::information(this, QStringLiteral("打印样式库不存在。"));
         return false;
     }
-    if (!MessageService::askYesNo(this, QStringLiteral("确定要删除打印样式库吗？程序下次启动时会重新写入初始样式，"
-                                                       "原文件另存为 Report.db.bak。")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("确定要删除打印样式库吗？程序下次启动时会重新写入初始样式，"
+                                                            "原文件另存为 Report.db.bak。")))
         return false;
     const QString copy = path + QStringLiteral(".bak");
     QFile::remove(copy);

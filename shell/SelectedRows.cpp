@@ -12,10 +12,10 @@ bool remove(QWidget *owner, DBGrid *grid, DataSet *rows, const QString &caption)
 {
     const QList<int> selected = grid->selectedSourceRows();
     const bool many = selected.size() >= 2;
-    if (!MessageService::askYesNo(owner,
-                                  many ? QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！")
-                                       : QStringLiteral("你确定要删除当前记录吗？"),
-                                  caption))
+    if (!MessageService::askBeforeLoss(owner,
+                                       many ? QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！")
+                                            : QStringLiteral("你确定要删除当前记录吗？"),
+                                       caption))
         return false;
     QList<DataSet::Bookmark> marks;
     if (many)

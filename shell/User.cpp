@@ -497,7 +497,7 @@ bool TFrmUser::removeChosen()
             MessageService::information(this, kNoDeleteSelf, kCaption);
             return false;
         }
-    if (!MessageService::askYesNo(this, chosen.size() < 2 ? kAskDeleteOne : kAskDeleteMany, kCaption))
+    if (!MessageService::askBeforeLoss(this, chosen.size() < 2 ? kAskDeleteOne : kAskDeleteMany, kCaption))
         return false;
     return deleteAllOrNone(chosen);
 }

@@ -8,6 +8,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "shell/OperationLog.h"
 #include "shell/RecordToolBar.h"
 #include "shell/UserRules.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -52,10 +54,14 @@ void TFrmUserRight::buildUi()
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const ActionTable::Entry defs[] = {{"Action1", "全选", "Ctrl+A"}, {"Action2", "清除", "Ctrl+E"},
-                                       {"Action4", "存盘", "Ctrl+S"}, {"Action5", "撤销", "Ctrl+Z"},
-                                       {"Action6", "刷新", "F5"},     {"Action9", "关闭", "Esc"}};
+    // Caption and picture on every button, the pictures those of the other record windows' bars.
+    const ActionTable::Entry defs[] = {
+        {"Action1", "全选", "Ctrl+A", nullptr, "SelectAll"}, {"Action2", "清除", "Ctrl+E", nullptr, "Clear"},
+        {"Action4", "存盘", "Ctrl+S", nullptr, "Save"},      {"Action5", "撤销", "Ctrl+Z", nullptr, "Cancel"},
+        {"Action6", "刷新", "F5", nullptr, "Refresh"},       {"Action9", "关闭", "Esc", nullptr, "Close"}};
     const QList<QAction *> made = ActionTable::make(this, defs, bar);
+    for (qsizetype i = 0; i < made.size(); ++i)
+        made[i]->setIcon(RecordToolBar::image(QString::fromLatin1(defs[i].image)));
     m_actAll = made.at(0);
     m_actClear = made.at(1);
     m_actSave = made.at(2);
@@ -76,6 +82,7 @@ void TFrmUserRight::buildUi()
     const QList<QAction *> moveActions = ActionTable::make(this, moves, bar);
     for (int i = 0; i < 4; ++i) {
         m_nav[i] = moveActions.at(i);
+        m_nav[i]->setIcon(RecordToolBar::image(QString::fromLatin1(moves[i].name)));
         connect(m_nav[i], &QAction::triggered, this, [this, i] { moveUser(i); });
     }
 
@@ -360,7 +367,7 @@ bool TFrmUserRight::save()
 
 bool TFrmUserRight::discard()
 {
-    if (!m_modified || !MessageService::askYesNo(this, kAskDiscard, UserRules::kCaption))
+    if (!m_modified || !MessageService::askBeforeLoss(this, kAskDiscard, UserRules::kCaption))
         return false;
     loadCurrentUser();
     setModified(false);
@@ -383,6 +390,17 @@ bool TFrmUserRight::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFrmUserRight::showEvent(QShowEvent *event)
+{
+    // Opens centred on the window that owns it (the main window or the user window); a plain window is
+    // placed by no one else.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        WindowPlacement::centre(this);
+    }
+    QWidget::showEvent(event);
 }
 
 void TFrmUserRight::closeEvent(QCloseEvent *event)

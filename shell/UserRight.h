@@ -59,6 +59,7 @@ public:
     void moveUser(int how);      // 0 first, 1 prior, 2 next, 3 last
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -87,4 +88,5 @@ private:
     bool m_modified = false;
     bool m_painting = false;
     bool m_loadingUsers = false;
+    bool m_placed = false; // centred on its owner once, when first shown
 };

@@ -176,10 +176,11 @@ void TFrmBaseSMS::deletePhrases()
     }
     QList<int> rows = m_browser->grid()->selectedSourceRows();
     if (rows.size() < 2) {
-        if (!MessageService::askYesNo(this, QStringLiteral("你确定要删除当前记录吗？")))
+        if (!MessageService::askBeforeLoss(this, QStringLiteral("你确定要删除当前记录吗？")))
             return;
         rows = {ds->currentRow()};
-    } else if (!MessageService::askYesNo(this, QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"))) {
+    } else if (!MessageService::askBeforeLoss(this,
+                                              QStringLiteral("您确定将所选择的数据删除? 注意：删除后不可恢复！"))) {
         return;
     }
     const QString caption = bookCaption();

@@ -177,7 +177,7 @@ void TFrmSMSSendEvent::clearLog()
 {
     if (!allowed(Clear, this))
         return;
-    if (!MessageService::askYesNo(this, QStringLiteral("您确定要清空日志记录吗？")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要清空日志记录吗？")))
         return;
     QString error;
     if (!SmsSendLog::clear(&error))

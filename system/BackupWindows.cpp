@@ -136,7 +136,7 @@ void TFrmDataRestore::RzBitBtn2Click()
         MessageService::information(this, QStringLiteral("请选择一个备份文件！"));
         return;
     }
-    if (!MessageService::askYesNo(this, QStringLiteral("当前数据将会删除且不可恢复，是否继续恢复数据？")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("当前数据将会删除且不可恢复，是否继续恢复数据？")))
         return;
     if (!QFileInfo(file).isFile()) {
         MessageService::information(this, QStringLiteral("文件不存在，请选择正确的备份文件！"));

@@ -246,9 +246,7 @@ void TFrmSysEvent::Action1Execute()
 {
     if (!RightsCheck::check(Rights::Tree::XTWH, Rights::XTWH::SysLogDelete, true, this))
         return;
-    if (MessageService::instance().show(this, MessageService::Icon::Question, QStringLiteral("提示"),
-                                        QStringLiteral("您确定要清空日志记录吗？"), MessageService::Buttons::YesNo)
-        != MessageService::Answer::Yes)
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要清空日志记录吗？")))
         return;
     QSqlQuery q(Database::con1());
     if (!q.exec(QStringLiteral("Delete From SysLog"))) {

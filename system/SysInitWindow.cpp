@@ -69,7 +69,8 @@ void TFrmSysinitialize::RadioButton3Click()
 
 void TFrmSysinitialize::RzBitBtn1Click()
 {
-    if (!MessageService::askYesNo(this, QStringLiteral("您确定要删除选中项目中的数据吗？"), QStringLiteral("询问")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("您确定要删除选中项目中的数据吗？"),
+                                       QStringLiteral("询问")))
         return;
     using DataMaintenance::InitChoice;
     const InitChoice choice = m_allNotes->isChecked()     ? InitChoice::Notes

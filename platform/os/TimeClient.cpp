@@ -54,6 +54,22 @@ bool TimeClient::plausible(quint32 raw, const QDate &earliest)
     return !earliest.isValid() || t >= QDateTime(earliest, QTime(0, 0), Qt::UTC);
 }
 
+TimeClient::Failure TimeClient::failureOf(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+        return Failure::UnknownHost;
+    case QAbstractSocket::ConnectionRefusedError:
+        return Failure::Refused;
+    case QAbstractSocket::SocketTimeoutError:
+        return Failure::TimedOut;
+    case QAbstractSocket::RemoteHostClosedError:
+        return Failure::NoAnswer;
+    default:
+        return Failure::Network;
+    }
+}
+
 bool TimeClient::isBusy() const { return m_socket != nullptr; }
 
 void TimeClient::abandon()
@@ -73,7 +89,9 @@ void TimeClient::request()
     abandon();
     if (m_host.trimmed().isEmpty()) {
         // Reported from the event loop like every other outcome, so callers see one path.
-        QTimer::singleShot(0, this, [this] { complete({false, {}, 0, tr("no time server given")}); });
+        QTimer::singleShot(0, this, [this] {
+            complete({false, {}, 0, tr("no time server given"), Failure::NoServer});
+        });
         return;
     }
     auto *s = new QTcpSocket(this);
@@ -100,6 +118,7 @@ void TimeClient::onReadyRead()
         r.time = decode(raw);
     } else {
         r.error = tr("implausible time from the server");
+        r.failure = Failure::Implausible;
     }
     complete(r);
 }
@@ -113,7 +132,7 @@ void TimeClient::onDisconnected()
         onReadyRead();
         return;
     }
-    complete({false, {}, 0, tr("the server closed the connection without an answer")});
+    complete({false, {}, 0, tr("the server closed the connection without an answer"), Failure::NoAnswer});
 }
 
 void TimeClient::onError()
@@ -125,13 +144,13 @@ void TimeClient::onError()
         onDisconnected();
         return;
     }
-    complete({false, {}, 0, m_socket->errorString()});
+    complete({false, {}, 0, m_socket->errorString(), failureOf(m_socket->error())});
 }
 
 void TimeClient::onTimeout()
 {
     if (m_socket)
-        complete({false, {}, 0, tr("no answer within %1 ms").arg(m_timeoutMs)});
+        complete({false, {}, 0, tr("no answer within %1 ms").arg(m_timeoutMs), Failure::TimedOut});
 }
 
 void TimeClient::complete(Result result)

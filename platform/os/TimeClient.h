@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractSocket>
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -19,13 +20,29 @@ public:
     static constexpr quint16 kDefaultPort = 37;
     static constexpr int kDefaultTimeoutMs = 2500;
 
+    // Why a request failed, in the kinds a user can act on.
+    enum class Failure {
+        None,
+        NoServer,    // no host name given
+        UnknownHost, // the name could not be looked up
+        Refused,     // the host refused the connection (no time service on it)
+        TimedOut,    // no answer within the time allowed
+        NoAnswer,    // connected, but closed without the four bytes
+        Implausible, // an answer no correct server gives
+        Network,     // any other network error (see `error`)
+    };
+
     struct Result
     {
         bool ok = false;
         QDateTime time;  // UTC, valid when ok
         quint32 raw = 0; // the counter as received
         QString error;   // why it failed, when !ok
+        Failure failure = Failure::None;
     };
+
+    // The kind of a socket's error.
+    static Failure failureOf(QAbstractSocket::SocketError error);
 
     explicit TimeClient(QObject *parent = nullptr);
     ~TimeClient() override;

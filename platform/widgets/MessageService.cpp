@@ -1,4 +1,5 @@
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TitleBar.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -95,6 +96,15 @@ bool MessageService::askOkCancel(QWidget *owner, const QString &text, const QStr
     return instance().show(owner, Icon::Question, caption, text, Buttons::OkCancel) == Answer::Ok;
 }
 
+bool MessageService::askBeforeLoss(QWidget *owner, const QString &text, const QString &caption, Buttons buttons)
+{
+    const bool okCancel = buttons == Buttons::OkCancel;
+    const Answer a =
+        instance().showWithDefault(owner, Icon::Question, caption, text, okCancel ? Buttons::OkCancel : Buttons::YesNo,
+                                   okCancel ? Answer::Cancel : Answer::No);
+    return a == Answer::Yes || a == Answer::Ok;
+}
+
 // --- interactive ---------------------------------------------------------------
 
 MessageService::Answer InteractiveMessageService::show(QWidget *owner, Icon icon, const QString &caption,
@@ -108,6 +118,9 @@ MessageService::Answer InteractiveMessageService::showWithDefault(QWidget *owner
                                                                   Answer defaultButton)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, owner);
+    // A message box's title bar has the close button only (it means the refusing button, below); left to
+    // itself the window system may add minimise and maximise.
+    TitleBar::setButtons(&box, TitleBar::Close);
     struct Choice
     {
         Answer answer;

@@ -43,6 +43,11 @@ public:
     static void error(QWidget *owner, const QString &text, const QString &caption = QStringLiteral("错误"));
     static bool askYesNo(QWidget *owner, const QString &text, const QString &caption = QStringLiteral("提示"));
     static bool askOkCancel(QWidget *owner, const QString &text, const QString &caption = QStringLiteral("提示"));
+    // The question before something is deleted, overwritten or thrown away: the refusing button (否, or 取消
+    // on an OK/Cancel box) is the default, so an Enter pressed out of habit keeps the data. True when the
+    // user agreed (是 or 确定).
+    static bool askBeforeLoss(QWidget *owner, const QString &text, const QString &caption = QStringLiteral("提示"),
+                              Buttons buttons = Buttons::YesNo);
     static int modal(QDialog *dialog) { return instance().runModal(dialog); }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/PictureBox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -9,19 +10,39 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent) { setMinimumSize(80, 8
 bool PictureBox::loadFile(const QString &path)
 {
     QImage image;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        reader.setAutoTransform(true);
-        image = reader.read();
+    QString notice;
+    if (!path.isEmpty()) {
+        if (!QFileInfo(path).isFile()) {
+            notice = kMissingFile + QDir::toNativeSeparators(path);
+        } else {
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            reader.setAutoTransform(true);
+            image = reader.read();
+            if (image.isNull())
+                notice = kUnreadable + QFileInfo(path).fileName();
+        }
     }
     setImage(image);
+    m_notice = notice;
+    return !image.isNull();
+}
+
+bool PictureBox::loadData(const QByteArray &bytes)
+{
+    QImage image;
+    if (!bytes.isEmpty())
+        image.loadFromData(bytes);
+    setImage(image);
+    if (!bytes.isEmpty() && image.isNull())
+        m_notice = kUnreadableData;
     return !image.isNull();
 }
 
 void PictureBox::setImage(const QImage &image)
 {
     m_image = image;
+    m_notice.clear();
     update();
 }
 
@@ -33,8 +54,14 @@ void PictureBox::setStretch(bool on)
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull())
+    if (m_image.isNull()) {
+        if (m_notice.isEmpty())
+            return;
+        QPainter p(this);
+        p.setPen(QColor(Qt::darkRed));
+        p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, m_notice);
         return;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_stretch) {

@@ -9,7 +9,8 @@ class QWidget;
 namespace TitleBar {
 
 enum Button { None = 0, Minimise = 1, Maximise = 2, Close = 4 };
-// `buttons`: an OR of Button. The system menu comes with Close.
+// `buttons`: an OR of Button. The system menu comes with Close. A window minimised or maximised all the
+// same (a window manager that draws its own buttons whatever a window asks for) is put back at once.
 void setButtons(QWidget *window, int buttons);
 
 } // namespace TitleBar

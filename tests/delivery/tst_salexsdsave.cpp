@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
+#include "shell/RightsTree.h"
 #include "sms/SingleSmsWindow.h"
 #include "tests/common/TestFixture.h"
 
@@ -39,6 +40,8 @@ private slots:
     void saveNewNoteFromWindow();
     void failedSaveKeepsTyping();
     void afterSaveNewNoteAndSmsHandOff();
+    void afterSaveWithoutPrintRight_data();
+    void afterSaveWithoutPrintRight();
     void closeQuestionStopsAtCheck();
     void deleteAsksAndRemoves();
     void stateCommandsFollowRules();
@@ -143,6 +146,40 @@ void TestSaleXSDSave::afterSaveNewNoteAndSmsHandOff()
     // Row 1067 = 3: a new note is started at once.
     QVERIFY(w->isEditing());
     QCOMPARE(w->Qry_Xsfh()->value("code").toString(), TFSaleXSD::kAutoNumberText);
+}
+
+void TestSaleXSDSave::afterSaveWithoutPrintRight_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("preview") << "1" << QStringLiteral("单据已保存。您没有打印权限，保存后不能直接预览！");
+    QTest::newRow("print") << "2" << QStringLiteral("单据已保存。您没有打印权限，保存后不能直接打印！");
+}
+
+// A clerk who may write notes but not print them, with the preview or print after saving: the note is
+// saved, and the one box says so and names the action not allowed (not the bare refusal).
+void TestSaleXSDSave::afterSaveWithoutPrintRight()
+{
+    QFETCH(QString, after);
+    QFETCH(QString, told);
+    QVERIFY(setRow(*m_fx, 1067, after));
+    QString rights(24, QLatin1Char('0'));
+    for (int pos : {int(Rights::XSGL::Root), int(Rights::XSGL::Sales), int(Rights::XSGL::SalesRead),
+                    int(Rights::XSGL::SalesNew), int(Rights::XSGL::SalesEdit)})
+        rights[pos - 1] = QLatin1Char('1');
+    QVERIFY(m_fx->exec("Insert Into Employee (A_Code, A_Name, A_Flag, A_XSGL) Values ('clerk02', '开单员王小明', 0, ?)",
+                       {rights}));
+    QVERIFY(m_fx->loginAs(QStringLiteral("clerk02")));
+    auto w = open();
+    typeNote(*w);
+    m_fx->messages().clear();
+    QVERIFY(w->act_okExecute());
+    QVERIFY(!w->isEditing());
+    QCOMPARE(m_fx->scalar("Select count(*) From xsfh Where code = 'XSD-2026-12-14-001'").toInt(), 1);
+    QCOMPARE(m_fx->messages().texts(), QStringList{told});
+    QCOMPARE(m_fx->messages().boxes().first().caption, QStringLiteral("提示"));
+    QCOMPARE(m_fx->messages().boxes().first().icon, MessageService::Icon::Information);
+    QVERIFY(m_fx->messages().modals().isEmpty()); // no preview, no print dialog
 }
 
 void TestSaleXSDSave::closeQuestionStopsAtCheck()

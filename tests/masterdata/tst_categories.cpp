@@ -185,14 +185,25 @@ void TestCategories::pictures()
     file.close();
     QVERIFY(f.exec("Insert Into ItemCode (code, name, PicPath) Values ('P1', 'a', ?), ('P2', 'b', ?), ('P3', 'c', ?)",
                    {good, bad, f.tempDir() + "missing.jpg"}));
+    QVERIFY(f.exec("Insert Into ItemCode (code, name, PicPath) Values ('P4', 'd', '')"));
     TFrmProduct w;
     w.show();
     QVERIFY(w.picture()->hasPicture());
+    QCOMPARE(w.picture()->notice(), QString());
     f.messages().clear();
+    // A picture that cannot be shown says so in the box, naming the file; no box interrupts browsing.
     QVERIFY(w.list()->locate("code", "P2"));
     QVERIFY(!w.picture()->hasPicture());
+    QCOMPARE(w.picture()->notice(), QStringLiteral("无法读取图片（文件已损坏或不是支持的图片格式）：bad.jpg"));
     QVERIFY(w.list()->locate("code", "P3"));
     QVERIFY(!w.picture()->hasPicture());
+    QCOMPARE(w.picture()->notice(), QStringLiteral("找不到图片文件：") + f.tempDir() + "missing.jpg");
+    // No picture asked for: an empty box, no notice.
+    QVERIFY(w.list()->locate("code", "P4"));
+    QCOMPARE(w.picture()->notice(), QString());
+    QVERIFY(w.list()->locate("code", "P1"));
+    QCOMPARE(w.picture()->notice(), QString());
+    QVERIFY(w.picture()->hasPicture());
     QVERIFY(f.messages().boxes().isEmpty());
 
     // The viewer copy is JPEG data in a file of its own, readable only by the user.

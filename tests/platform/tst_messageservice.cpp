@@ -1,6 +1,7 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PictureFileDialog.h"
+#include "platform/widgets/TitleBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -324,6 +325,86 @@ private slots:
             scripted.showWithDefault(nullptr, Icon::Question, "提示", "覆盖吗？", buttons, Answer(asked));
         QCOMPARE(scripted.boxes().size(), 1);
         QCOMPARE(scripted.boxes().first().defaultButton, expected);
+    }
+
+    // The question before a loss: Enter on the real box presses the refusing button, so nothing is lost;
+    // its title bar offers the close button only. The scripted double records the same default.
+    void askBeforeLoss_data()
+    {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<QString>("defaultText");
+        QTest::addColumn<Answer>("recordedDefault");
+        QTest::newRow("yes/no") << Buttons::YesNo << "否(&N)" << Answer::No;
+        QTest::newRow("ok/cancel") << Buttons::OkCancel << "取消" << Answer::Cancel;
+    }
+    void askBeforeLoss()
+    {
+        QFETCH(Buttons, buttons);
+        QFETCH(QString, defaultText);
+        QFETCH(Answer, recordedDefault);
+        MessageService::install(nullptr); // the interactive service
+        QString seenDefault;
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            flags = box->windowFlags();
+            if (box->defaultButton())
+                seenDefault = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible())
+                box->done(0);
+        });
+        const QString text = QStringLiteral("您确定要删除打印样式“送货单（三联针式带金额）”吗？");
+        QVERIFY(!MessageService::askBeforeLoss(nullptr, text, QStringLiteral("提示"), buttons));
+        QCOMPARE(seenDefault, defaultText);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+        auto &scripted = ScriptedMessageService::installNew();
+        scripted.queueAnswer(Answer::Yes);
+        QVERIFY(MessageService::askBeforeLoss(nullptr, text, QStringLiteral("提示"), buttons));
+        QCOMPARE(scripted.boxes().size(), 1);
+        QCOMPARE(scripted.boxes().first().defaultButton, recordedDefault);
+        QCOMPARE(scripted.boxes().first().icon, Icon::Question);
+        QCOMPARE(scripted.boxes().first().text, text);
+    }
+
+    // A window manager may draw minimise and maximise on a box that asked for the close button only; the
+    // box put there is put back, so a modal box never ends out of sight with its owner blocked. A window
+    // that asked for minimise stays minimised.
+    void refusedStatesPutBack_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("close only, minimised") << int(TitleBar::Close) << int(Qt::WindowMinimized) << true;
+        QTest::newRow("close only, maximised") << int(TitleBar::Close) << int(Qt::WindowMaximized) << true;
+        QTest::newRow("minimise asked") << int(TitleBar::Minimise | TitleBar::Close) << int(Qt::WindowMinimized)
+                                        << false;
+    }
+    void refusedStatesPutBack()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, state);
+        QFETCH(bool, putBack);
+        QDialog box;
+        TitleBar::setButtons(&box, buttons);
+        TitleBar::setButtons(&box, buttons); // asked twice: still one keeper
+        QCOMPARE(box.findChildren<QObject *>(QStringLiteral("TitleBarRefusedStates")).size(), 1);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setWindowState(Qt::WindowState(state));
+        if (putBack) {
+            QTRY_COMPARE(int(box.windowState()), int(Qt::WindowNoState));
+            QVERIFY(box.isVisible());
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(int(box.windowState()), state);
+        }
     }
 
     void scriptedFileDialogs()

@@ -1005,6 +1005,53 @@ private slots:
         QVERIFY(d.document()->layout().findObject(shownName));
     }
 
+    void undoKeysInPropertyBox_data() { enterAppliesOnlyTheValue_data(); }
+
+    // A value applied with Enter is undone by Ctrl+Z and redone by Ctrl+Y while the focus is still in its
+    // box; typing not yet applied is the box's own: Ctrl+Z takes it back and leaves the design alone.
+    void undoKeysInPropertyBox()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        ReportDesigner d;
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(d.openBytes(ReportLayoutIO::save(sampleLayout()), "t", nullptr));
+        d.scene()->selectObjects({"Money"});
+        auto *w = d.findChild<QWidget *>(editor);
+        QVERIFY2(w && w->isVisible(), qPrintable(editor));
+        const QByteArray before = d.layoutBytes();
+        typeAndEnter(w, typed);
+        const QByteArray applied = d.layoutBytes();
+        QVERIFY(applied != before);
+        QVERIFY(QApplication::focusWidget() == w || w->isAncestorOf(QApplication::focusWidget()));
+        QWidget *focus = QApplication::focusWidget();
+
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(d.layoutBytes(), before);
+        QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(d.layoutBytes(), applied);
+
+        // Typed but not applied: Ctrl+Z works on the box's text, the design keeps the applied value. (Undoing
+        // a new name leaves the object unselected: it is chosen again under its name.)
+        d.scene()->selectObjects({editor == "prop_name" ? typed : QStringLiteral("Money")});
+        w->setFocus();
+        focus = QApplication::focusWidget();
+        const int steps = d.document()->undoStack()->index();
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClick(focus, Qt::Key_Backspace);
+        QVERIFY(PropertyPanel::holdsUnappliedTyping(focus));
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(d.document()->undoStack()->index(), steps);
+        QCOMPARE(d.layoutBytes(), applied);
+        QVERIFY(!PropertyPanel::holdsUnappliedTyping(focus));
+        // With the typing taken back, the next Ctrl+Z is the designer's again.
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(d.layoutBytes(), before);
+        QVERIFY(msg->boxes().isEmpty());
+    }
+
     // Tab in the text box leaves it (the text is taken, without a tab in it).
     void tabLeavesTextBox()
     {

@@ -38,12 +38,15 @@ private slots:
     void sysRoundTrip();
     void sysCacheAndFolder();
     void unreadableSettingsSaveNothing();
+    void syncFailureIsTold_data();
     void syncFailureIsTold();
     void numberSample_data();
     void numberSample();
     void numberingGrid();
     void termsOnlyWhenShown();
     void autostartFile();
+    void autostartSwitchedOffByDesktop_data();
+    void autostartSwitchedOffByDesktop();
     void keyFieldSample();
     void companyCaptionRebuilt();
     void companyLogo();
@@ -215,13 +218,30 @@ void TestSettingsWindows::unreadableSettingsSaveNothing()
     QCOMPARE(w.result(), int(QDialog::Rejected));
 }
 
+void TestSettingsWindows::syncFailureIsTold_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("message");
+    // Nothing serves the time protocol on this machine: the connection is refused.
+    QTest::newRow("refused") << "127.0.0.1"
+                             << QStringLiteral(
+                                    "同步失败！服务器：127.0.0.1\r\n原因：服务器拒绝连接（该服务器没有提供时间服务）。"
+                                    "\r\n请尝试更换服务器或稍后再试。");
+    QTest::newRow("no server") << "  "
+                               << QStringLiteral(
+                                      "同步失败！没有指定时间服务器，请在“服务器：”中选择或输入一个时间服务器。");
+}
+
+// The box names the server asked and why it failed.
 void TestSettingsWindows::syncFailureIsTold()
 {
+    QFETCH(QString, server);
+    QFETCH(QString, message);
     setRow(1124, QStringLiteral("Y"));
     TFrmSysInfo w;
-    w.findChild<QComboBox *>(QStringLiteral("Cbo1125"))->setEditText(QStringLiteral("127.0.0.1"));
+    w.findChild<QComboBox *>(QStringLiteral("Cbo1125"))->setEditText(server);
     w.syncNow();
-    QCOMPARE(m_fx->messages().texts(), QStringList{TFrmSysInfo::kSyncFailed});
+    QCOMPARE(m_fx->messages().texts(), QStringList{message});
     QCOMPARE(m_fx->messages().boxes().first().icon, MessageService::Icon::Error);
     QVERIFY(w.findChild<QPushButton *>(QStringLiteral("RzBitBtn3"))->isEnabled());
 }
@@ -356,6 +376,43 @@ void TestSettingsWindows::autostartFile()
     QVERIFY(!QFileInfo::exists(file));
 }
 
+void TestSettingsWindows::autostartSwitchedOffByDesktop_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("shownOn");
+    const QString head =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=翎澈送货单管理系统 V2014\nExec=/opt/sale/Sale\n");
+    QTest::newRow("plain entry") << head << true;
+    QTest::newRow("hidden by the desktop") << head + QStringLiteral("Hidden=true\n") << false;
+    QTest::newRow("switched off in the session") << head + QStringLiteral("X-GNOME-Autostart-enabled=false\n") << false;
+    QTest::newRow("switched on in the session") << head + QStringLiteral("X-GNOME-Autostart-enabled=true\n") << true;
+    QTest::newRow("another group's key") << head + QStringLiteral("[Desktop Action New]\nHidden=true\n") << true;
+}
+
+// The box shows whether the program really starts with the desktop: an entry the desktop switched off
+// counts as off, and ticking the box writes an entry that starts it again.
+void TestSettingsWindows::autostartSwitchedOffByDesktop()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, shownOn);
+    QVERIFY(QDir().mkpath(SysInfoRules::autostartDir()));
+    QFile f(SysInfoRules::autostartFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(entry.toUtf8());
+    f.close();
+    TFrmSysInfo w;
+    auto *box = w.findChild<QCheckBox *>(QStringLiteral("ChkAutoRun"));
+    QCOMPARE(box->text(), QStringLiteral("登录桌面时自动启动系统"));
+    QCOMPARE(box->isChecked(), shownOn);
+    box->setChecked(true);
+    QVERIFY(w.save());
+    QVERIFY(SysInfoRules::isAutoRun());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY(text.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath() + QLatin1Char('\n'))
+            || (shownOn && text == entry));
+}
+
 void TestSettingsWindows::keyFieldSample()
 {
     setRow(1126, QStringLiteral("011"));
@@ -447,6 +504,14 @@ void TestSettingsWindows::companyLogo()
     w.deleteLogo();
     QVERIFY(w.saveRow());
     QVERIFY(m_fx->scalar(QStringLiteral("Select CPLogo From Company")).isNull());
+    QCOMPARE(w.picture()->notice(), QString());
+
+    // A stored logo that is no readable picture: the box says so, and there is nothing to save as.
+    QVERIFY(m_fx->exec(QStringLiteral("Update Company Set CPLogo = ?"), {QByteArray("\xff\xd8 not a picture")}));
+    TFrmCompanyInfo damaged;
+    QVERIFY(!damaged.picture()->hasPicture());
+    QCOMPARE(damaged.picture()->notice(), QStringLiteral("无法读取图片（图片数据已损坏或格式不受支持）"));
+    QVERIFY(!damaged.findChild<QPushButton *>(QStringLiteral("RzBitBtn5"))->isEnabled());
 }
 
 void TestSettingsWindows::companyRightsAndClosing()

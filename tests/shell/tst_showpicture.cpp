@@ -33,7 +33,7 @@ private:
     {
         auto *button = w.findChild<QPushButton *>(QStringLiteral("Button_Viewer"));
         QVERIFY(button);
-        QCOMPARE(button->text(), QStringLiteral("使用Windows图片查看器预览"));
+        QCOMPARE(button->text(), QStringLiteral("使用系统图片查看器预览"));
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // Every file below the temporary folder.

@@ -75,6 +75,10 @@ private slots:
     void clockSync_data();
     void clockSync();
     void syncNowReportsRefusedClock();
+    void failureNamesServerAndCause_data();
+    void failureNamesServerAndCause();
+    void socketErrorKinds_data();
+    void socketErrorKinds();
 };
 
 void TestTimeClient::decoding_data()
@@ -235,9 +239,90 @@ void TestTimeClient::syncNowReportsRefusedClock()
     QVERIFY(ClockSync::syncNow(QStringLiteral("127.0.0.1"), &error, server.port()));
     setter.setResult(false);
     QVERIFY(!ClockSync::syncNow(QStringLiteral("127.0.0.1"), &error, server.port()));
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, QStringLiteral("同步失败！已从服务器 127.0.0.1 取得时间，但没有修改系统时间的权限，时间未改变。"));
     QCOMPARE(setter.calls().size(), 2);
     ClockSetter::install(nullptr);
+}
+
+void TestTimeClient::failureNamesServerAndCause_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("refused") << QList<QByteArray>{} << false << false << int(TimeClient::Failure::Refused)
+                             << QStringLiteral("服务器拒绝连接（该服务器没有提供时间服务）");
+    QTest::newRow("silent server") << QList<QByteArray>{} << true << true << int(TimeClient::Failure::TimedOut)
+                                   << QStringLiteral("连接超时（0.3秒内没有应答）");
+    QTest::newRow("closed without answer")
+        << QList<QByteArray>{QByteArray("\xee\xca", 2)} << false << true << int(TimeClient::Failure::NoAnswer)
+        << QStringLiteral("服务器没有返回时间就断开了连接");
+    QTest::newRow("year 2000") << QList<QByteArray>{counterBytes(3155673600u)} << false << true
+                               << int(TimeClient::Failure::Implausible) << QStringLiteral("服务器返回的时间不正确");
+}
+
+// A failed request names the server asked and the cause, in the words of the message the user reads.
+void TestTimeClient::failureNamesServerAndCause()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(bool, hang);
+    QFETCH(bool, serverUp);
+    QFETCH(int, failure);
+    QFETCH(QString, cause);
+    quint16 port = 0;
+    std::unique_ptr<FakeTimeServer> server;
+    if (serverUp) {
+        server = std::make_unique<FakeTimeServer>();
+        server->chunks = chunks;
+        server->hang = hang;
+        port = server->port();
+    } else {
+        QTcpServer probe; // a port just given up: nothing listens there
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    TimeClient client;
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(port);
+    client.setTimeoutMs(300);
+    const TimeClient::Result r = client.fetch();
+    QVERIFY(!r.ok);
+    QCOMPARE(int(r.failure), failure);
+    QCOMPARE(ClockSync::failureMessage(QStringLiteral(" 127.0.0.1 "), r, client.timeoutMs()),
+             QStringLiteral("同步失败！服务器：127.0.0.1\r\n原因：") + cause
+                 + QStringLiteral("。\r\n请尝试更换服务器或稍后再试。"));
+}
+
+void TestTimeClient::socketErrorKinds_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("unknown host") << int(QAbstractSocket::HostNotFoundError) << int(TimeClient::Failure::UnknownHost)
+                                  << QStringLiteral("找不到该服务器（域名无法解析，请检查服务器名称和网络连接）");
+    QTest::newRow("refused") << int(QAbstractSocket::ConnectionRefusedError) << int(TimeClient::Failure::Refused)
+                             << QStringLiteral("服务器拒绝连接（该服务器没有提供时间服务）");
+    QTest::newRow("socket time-out") << int(QAbstractSocket::SocketTimeoutError) << int(TimeClient::Failure::TimedOut)
+                                     << QStringLiteral("连接超时（2.5秒内没有应答）");
+    QTest::newRow("network down") << int(QAbstractSocket::NetworkError) << int(TimeClient::Failure::Network)
+                                  << QStringLiteral("网络错误（Network unreachable）");
+}
+
+// Each socket error is one kind of failure, told in its own words (a name look-up is not made here: the
+// machine may have no name service at all).
+void TestTimeClient::socketErrorKinds()
+{
+    QFETCH(int, error);
+    QFETCH(int, failure);
+    QFETCH(QString, cause);
+    TimeClient::Result r;
+    r.error = QStringLiteral("Network unreachable");
+    r.failure = TimeClient::failureOf(QAbstractSocket::SocketError(error));
+    QCOMPARE(int(r.failure), failure);
+    QCOMPARE(ClockSync::failureMessage(QStringLiteral("ntp.ntsc.ac.cn"), r),
+             QStringLiteral("同步失败！服务器：ntp.ntsc.ac.cn\r\n原因：") + cause
+                 + QStringLiteral("。\r\n请尝试更换服务器或稍后再试。"));
 }
 
 QTEST_GUILESS_MAIN(TestTimeClient)

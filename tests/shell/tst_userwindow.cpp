@@ -7,6 +7,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowShell.h"
 #include "shell/PasswordHash.h"
+#include "shell/RecordToolBar.h"
 #include "shell/RightsCheck.h"
 #include "shell/ShellWindows.h"
 #include "shell/SysLock.h"
@@ -55,6 +56,7 @@ private slots:
     void duplicateCodeToldOnce_data();
     void duplicateCodeToldOnce();
     void opensCentredWithTheMainWindowsImages();
+    void rightsWindowCentredWithImages();
     void renamingOneselfKeepsTheSession();
     void deleteRules_data();
     void deleteRules();
@@ -388,6 +390,28 @@ void TestUserWindow::opensCentredWithTheMainWindowsImages()
     for (const QString &name : commands)
         QVERIFY2(!child<QAction>(users, qPrintable(name))->icon().isNull(), qPrintable(name));
     delete users;
+}
+
+// The rights window too opens centred on the main window, its tool bar with pictures on every button.
+void TestUserWindow::rightsWindowCentredWithImages()
+{
+    TFMain main;
+    main.setGeometry(140, 60, 1100, 760);
+    Shell::registerWindows(main);
+    main.action("Act_UserRight")->trigger();
+    auto *rights = qobject_cast<TFrmUserRight *>(main.shell()->opener().openWindow("Act_UserRight"));
+    QVERIFY(rights);
+    QVERIFY(QTest::qWaitForWindowExposed(rights));
+    const QPoint offset = rights->frameGeometry().center() - main.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    const QStringList commands = {"Action1", "Action2", "Action4", "Action5", "Action6",
+                                  "Action9", "First",   "Prior",   "Next",    "Last"};
+    for (const QString &name : commands)
+        QVERIFY2(!child<QAction>(rights, qPrintable(name))->icon().isNull(), qPrintable(name));
+    // The pictures are those of the record windows' bars where the command is the same.
+    QCOMPARE(child<QAction>(rights, "Action4")->icon().pixmap(32, 32).toImage(),
+             RecordToolBar::image(QStringLiteral("Save")).pixmap(32, 32).toImage());
+    delete rights;
 }
 
 void TestUserWindow::renamingOneselfKeepsTheSession()

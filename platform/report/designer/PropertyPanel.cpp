@@ -6,6 +6,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PictureFileDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -198,7 +200,10 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
         e->setInsertPolicy(QComboBox::NoInsert);
         if (type == PropertyEditor::Format)
             e->addItems(DesignerProperties::commonFormats());
-        connect(e->lineEdit(), &QLineEdit::editingFinished, this, [e, commit] { commit(e->currentText()); });
+        connect(e->lineEdit(), &QLineEdit::editingFinished, this, [e, commit] {
+            e->lineEdit()->setModified(false); // handed over: Ctrl+Z is the designer's again
+            commit(e->currentText());
+        });
         connect(e, &QComboBox::activated, this, [e, commit](int) { commit(e->currentText()); });
         editor = e;
         break;
@@ -242,6 +247,14 @@ QWidget *PropertyPanel::makeEditor(const QString &key, PropertyEditor type, cons
         b->setAutoDefault(false);
     if (auto *b = qobject_cast<QPushButton *>(editor))
         b->setAutoDefault(false);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor)) {
+        // Enter or leaving the box hands its number over (or puts back the shown value): what is left in
+        // its line is no longer typing of its own.
+        connect(spin, &QAbstractSpinBox::editingFinished, this, [spin] {
+            if (auto *line = spin->findChild<QLineEdit *>())
+                line->setModified(false);
+        });
+    }
     if (qobject_cast<QAbstractSpinBox *>(editor) || qobject_cast<QComboBox *>(editor)) {
         editor->setFocusPolicy(Qt::StrongFocus); // the wheel alone never gives them the focus
         editor->installEventFilter(m_wheelGuard);
@@ -378,6 +391,32 @@ void PropertyPanel::refresh()
     m_updating = false;
 }
 
+QList<QWidget *> PropertyPanel::typingBoxes() const
+{
+    QList<QWidget *> boxes;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+            || qobject_cast<QComboBox *>(w))
+            boxes << w;
+    return boxes;
+}
+
+bool PropertyPanel::holdsUnappliedTyping(const QObject *box)
+{
+    if (auto *text = qobject_cast<const QPlainTextEdit *>(box))
+        return text->document()->isModified();
+    if (auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->isModified();
+    if (auto *combo = qobject_cast<const QComboBox *>(box))
+        return combo->lineEdit() && combo->lineEdit()->isModified();
+    if (qobject_cast<const QAbstractSpinBox *>(box)) {
+        // Its inner line counts as handed over once the box finished editing (see makeEditor).
+        const auto *line = box->findChild<const QLineEdit *>();
+        return line && line->isModified();
+    }
+    return false;
+}
+
 void PropertyPanel::commitPending()
 {
     for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
@@ -392,10 +431,18 @@ void PropertyPanel::commitPending()
 
 void PropertyPanel::apply(const QString &key, bool band, const QVariant &value)
 {
+    // The box the value was typed in keeps the focus, also when the edit hid it for a moment (a renamed
+    // object leaves the selection until it is chosen again under its new name): the next key, Ctrl+Z
+    // among them, goes where the user left off.
+    QPointer<QWidget> typedIn = QApplication::focusWidget();
+    if (typedIn && !isAncestorOf(typedIn))
+        typedIn = nullptr;
     if (band)
         applyBandProperty(key, value);
     else
         applyObjectProperty(key, value);
+    if (typedIn && typedIn->isVisible() && QApplication::focusWidget() != typedIn)
+        typedIn->setFocus(Qt::OtherFocusReason);
 }
 
 bool PropertyPanel::applyObjectProperty(const QString &key, const QVariant &value)

@@ -23,6 +23,13 @@ public:
     QWidget *editor(const QString &key) const { return m_editors.value(key); }
     bool isShown(const QString &key) const;
 
+    // The property boxes that take typed text (text, number and drop-down boxes, with their inner lines).
+    QList<QWidget *> typingBoxes() const;
+    // True when `box` (one of typingBoxes()) holds typing not handed over yet: the editing keys (Ctrl+Z)
+    // then act on that text; otherwise they are the designer's, so an edit applied with Enter is undone by
+    // Ctrl+Z while the focus is still in its box.
+    static bool holdsUnappliedTyping(const QObject *box);
+
     // Hands over what is typed but not yet committed (a text box that still has the focus): called before
     // saving, previewing or closing, where a toolbar click does not take the focus away.
     void commitPending();

@@ -350,6 +350,8 @@ void ReportDesigner::buildUi()
     split->addWidget(canvas);
     auto *side = new QSplitter(Qt::Vertical, split);
     m_panel = new PropertyPanel(m_scene, side);
+    for (QWidget *box : m_panel->typingBoxes())
+        box->installEventFilter(this);
     auto *fieldBox = new QWidget(side);
     auto *fv = new QVBoxLayout(fieldBox);
     fv->setContentsMargins(0, 0, 0, 0);
@@ -389,6 +391,17 @@ void ReportDesigner::keyPressEvent(QKeyEvent *e)
 
 bool ReportDesigner::eventFilter(QObject *watched, QEvent *e)
 {
+    // In a property box whose value was applied (Enter), undo and redo are the designer's: the box does
+    // not claim the key for its own text history, so the shortcut reaches the designer's action.
+    if (e->type() == QEvent::ShortcutOverride && watched != m_view->viewport()
+        && !PropertyPanel::holdsUnappliedTyping(watched)) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(e)->keyCombination());
+        for (const char *name : {"actUndo", "actRedo"})
+            if (m_actions.value(QLatin1String(name))->shortcuts().contains(pressed)) {
+                e->ignore();
+                return true;
+            }
+    }
     if (watched == m_view->viewport() && e->type() == QEvent::MouseMove) {
         const QPointF at = m_view->mapToScene(static_cast<QMouseEvent *>(e)->position().toPoint());
         m_position->setText(QStringLiteral("横 %1 毫米，纵 %2 毫米")
@@ -681,8 +694,8 @@ bool ReportDesigner::deleteSelection()
         return false;
     const ReportBand &b = *p->bands()[size_t(band)];
     if (!b.objects().empty()
-        && !MessageService::askYesNo(this, QStringLiteral("确定要删除带区“%1”及其中的全部对象吗？").arg(b.name),
-                                     QStringLiteral("提示")))
+        && !MessageService::askBeforeLoss(this, QStringLiteral("确定要删除带区“%1”及其中的全部对象吗？").arg(b.name),
+                                          QStringLiteral("提示")))
         return false;
     const int pageIndex = m_scene->pageIndex();
     const bool done = m_doc->edit(QStringLiteral("删除带区"),
@@ -780,8 +793,8 @@ bool ReportDesigner::deletePage()
     const int index = m_scene->pageIndex();
     if (pages.size() < 2 || index < 0 || index >= int(pages.size()))
         return false;
-    if (!MessageService::askYesNo(this, QStringLiteral("确定要删除页面“%1”吗？").arg(pages[size_t(index)]->name),
-                                  QStringLiteral("提示")))
+    if (!MessageService::askBeforeLoss(this, QStringLiteral("确定要删除页面“%1”吗？").arg(pages[size_t(index)]->name),
+                                       QStringLiteral("提示")))
         return false;
     m_scene->setPageIndex(std::max(0, index - 1));
     m_doc->edit(QStringLiteral("删除页面"), [&](ReportLayout &l) {
