@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/Clock.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/WaitWindow.h"
 #include "system/DataMaintenance.h"
@@ -44,6 +45,9 @@ TFrmSysinitialize::TFrmSysinitialize(QWidget *owner, const QString &actionCaptio
     m_toDate->setCalendarPopup(true);
     m_toDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_toDate->setGeometry(250, 132, 110, 22);
+    // Dates typed whole, as in the note window.
+    DateTyping::install(m_fromDate);
+    DateTyping::install(m_toDate);
     auto *dash = new QLabel(QStringLiteral("-"), this);
     dash->setGeometry(238, 132, 10, 22);
 

@@ -51,10 +51,14 @@ void TestInitialisationWindow::typedRangeDeleted_data()
     QTest::addColumn<bool>("caretAtEnd");
     QTest::addColumn<QStringList>("left");
     const QStringList outsideMarch{QStringLiteral("XSD-2026-02-28-017"), QStringLiteral("XSD-2026-04-01-001")};
-    QTest::newRow("packed digits") << "20260301" << "20260331" << false << outsideMarch;
-    QTest::newRow("with dashes") << "2026-03-01" << "2026-03-31" << false << outsideMarch;
-    QTest::newRow("caret at the end") << "20260301" << "20260331" << true << outsideMarch;
-    QTest::newRow("one day") << "2026-3-15" << "2026-3-15" << true
+    QTest::newRow("packed digits") << "20260301"
+                                   << "20260331" << false << outsideMarch;
+    QTest::newRow("with dashes") << "2026-03-01"
+                                 << "2026-03-31" << false << outsideMarch;
+    QTest::newRow("caret at the end") << "20260301"
+                                      << "20260331" << true << outsideMarch;
+    QTest::newRow("one day") << "2026-3-15"
+                             << "2026-3-15" << true
                              << QStringList{QStringLiteral("XSD-2026-02-28-017"), QStringLiteral("XSD-2026-03-01-002"),
                                             QStringLiteral("XSD-2026-03-31-044"), QStringLiteral("XSD-2026-04-01-001")};
 }
@@ -100,7 +104,8 @@ void TestInitialisationWindow::typedRangeDeleted()
     QCOMPARE(notesLeft(fx), left);
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from xsfh_content")).toInt(), left.size());
     // The copy holds every note as it was.
-    const QString copy = QDir::fromNativeSeparators(fx.messages().texts().last().section(QStringLiteral("另存为："), 1));
+    const QString copy =
+        QDir::fromNativeSeparators(fx.messages().texts().last().section(QStringLiteral("另存为："), 1));
     QCOMPARE(ScratchDatabase::scalarIn(copy, QStringLiteral("select count(*) from xsfh")).toInt(), 5);
 }
 

@@ -15,8 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QStorageInfo>
 #include <QtTest>
@@ -30,9 +30,9 @@ const QString kQuestion = QStringLiteral("当前数据将会删除且不可恢�
 
 struct WindowRun
 {
-    QString last;     // the last message
-    bool asked;       // whether the question was put
-    bool stillOpen;   // the window stayed open
+    QString last;   // the last message
+    bool asked;     // whether the question was put
+    bool stillOpen; // the window stayed open
 };
 
 // Types `text` into `box` as the user does: plain characters by key, Chinese as the input method commits it.
@@ -133,18 +133,36 @@ void TestRestoreExamine::foreignObjects_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("table");
     QTest::addColumn<bool>("foreign");
-    QTest::newRow("delivered table, other case") << "table" << "CLIENT" << "CLIENT" << false;
-    QTest::newRow("delivered index") << "index" << "xsfh_day_number" << "xsfh" << false;
-    QTest::newRow("autonumber bookkeeping") << "table" << "sqlite_sequence" << "sqlite_sequence" << false;
-    QTest::newRow("statistics of ANALYZE") << "table" << "sqlite_stat1" << "sqlite_stat1" << false;
-    QTest::newRow("unique constraint of a delivered table")
-        << "index" << "sqlite_autoindex_Client_1" << "Client" << false;
-    QTest::newRow("unique constraint of a table of its own")
-        << "index" << "sqlite_autoindex_Extra_1" << "Extra" << true;
-    QTest::newRow("trigger on a delivered table") << "trigger" << "xsfh_after_insert" << "xsfh" << true;
-    QTest::newRow("view named like a delivered table") << "view" << "Client" << "Client" << true;
-    QTest::newRow("table of its own") << "table" << "客户备份表_2026" << "客户备份表_2026" << true;
-    QTest::newRow("index of its own") << "index" << "Client_phone_idx" << "Client" << true;
+    QTest::newRow("delivered table, other case") << "table"
+                                                 << "CLIENT"
+                                                 << "CLIENT" << false;
+    QTest::newRow("delivered index") << "index"
+                                     << "xsfh_day_number"
+                                     << "xsfh" << false;
+    QTest::newRow("autonumber bookkeeping") << "table"
+                                            << "sqlite_sequence"
+                                            << "sqlite_sequence" << false;
+    QTest::newRow("statistics of ANALYZE") << "table"
+                                           << "sqlite_stat1"
+                                           << "sqlite_stat1" << false;
+    QTest::newRow("unique constraint of a delivered table") << "index"
+                                                            << "sqlite_autoindex_Client_1"
+                                                            << "Client" << false;
+    QTest::newRow("unique constraint of a table of its own") << "index"
+                                                             << "sqlite_autoindex_Extra_1"
+                                                             << "Extra" << true;
+    QTest::newRow("trigger on a delivered table") << "trigger"
+                                                  << "xsfh_after_insert"
+                                                  << "xsfh" << true;
+    QTest::newRow("view named like a delivered table") << "view"
+                                                       << "Client"
+                                                       << "Client" << true;
+    QTest::newRow("table of its own") << "table"
+                                      << "客户备份表_2026"
+                                      << "客户备份表_2026" << true;
+    QTest::newRow("index of its own") << "index"
+                                      << "Client_phone_idx"
+                                      << "Client" << true;
 }
 
 void TestRestoreExamine::foreignObjects()
@@ -164,17 +182,16 @@ void TestRestoreExamine::backupCarryingObjectsRefused_data()
 {
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QString>("says");
-    const QString trigger =
-        QStringLiteral("CREATE TRIGGER wipe_on_save AFTER INSERT ON xsfh BEGIN DELETE FROM Client; "
-                       "UPDATE Employee SET A_PassWord = ''; END");
+    const QString trigger = QStringLiteral("CREATE TRIGGER wipe_on_save AFTER INSERT ON xsfh BEGIN DELETE FROM Client; "
+                                           "UPDATE Employee SET A_PassWord = ''; END");
     QTest::newRow("trigger") << QStringList{trigger} << QStringLiteral("触发器“wipe_on_save”");
     QTest::newRow("view") << QStringList{QStringLiteral("CREATE VIEW 客户名单视图 AS SELECT * FROM Client")}
                           << QStringLiteral("视图“客户名单视图”");
     QTest::newRow("extra table") << QStringList{QStringLiteral("CREATE TABLE 上海浦东华润管材有限公司往来账 (x)")}
                                  << QStringLiteral("数据表“上海浦东华润管材有限公司往来账”");
-    QTest::newRow("all three")
-        << QStringList{trigger, QStringLiteral("CREATE VIEW v1 AS SELECT 1"), QStringLiteral("CREATE TABLE t9 (x)")}
-        << QStringLiteral("触发器“wipe_on_save”、视图“v1”、数据表“t9”");
+    QTest::newRow("all three") << QStringList{trigger, QStringLiteral("CREATE VIEW v1 AS SELECT 1"),
+                                              QStringLiteral("CREATE TABLE t9 (x)")}
+                               << QStringLiteral("触发器“wipe_on_save”、视图“v1”、数据表“t9”");
     QTest::newRow("name with a line break")
         << QStringList{QStringLiteral("CREATE TRIGGER \"a\nb\" AFTER DELETE ON Client BEGIN SELECT 1; END")}
         << QStringLiteral("触发器“a?b”");
@@ -190,7 +207,8 @@ void TestRestoreExamine::backupCarryingObjectsRefused()
     const QString file = markedBackup(fx, QStringLiteral("送货单备份_带触发器.dat"));
     QVERIFY(!file.isEmpty());
     QVERIFY(ScratchDatabase::execIn(file, added));
-    QVERIFY(fx.exec(QStringLiteral("insert into Client (code, name) values ('KH0000000001', '上海浦东华润管材有限公司')")));
+    QVERIFY(
+        fx.exec(QStringLiteral("insert into Client (code, name) values ('KH0000000001', '上海浦东华润管材有限公司')")));
     const qint64 clients = fx.scalar(QStringLiteral("select count(*) from Client")).toLongLong();
 
     const WindowRun run = restoreThroughWindow(fx, file, MessageService::Answer::Yes);
@@ -206,7 +224,8 @@ void TestRestoreExamine::backupCarryingObjectsRefused()
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('trigger', 'view')")).toInt(),
              0);
     QCOMPARE(hiddenIn(fx.programDir()), QStringList());
-    QVERIFY(!QDir(fx.programDir() + QStringLiteral("Backup")).entryList(QDir::Files).join(',').contains("BeforeRestore"));
+    QVERIFY(
+        !QDir(fx.programDir() + QStringLiteral("Backup")).entryList(QDir::Files).join(',').contains("BeforeRestore"));
 }
 
 // A backup with exactly the delivered objects is put to the user and restored.
@@ -233,8 +252,10 @@ void TestRestoreExamine::hugeFileRefusedBeforeCopy_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
-    QTest::newRow("3 GB behind a small database") << "padded" << QStringLiteral("”已损坏，不能用于恢复！\r文件有 3221225472 字节，文件头记载的数据库只有");
-    QTest::newRow("declares more than the disk holds") << "beyond free space" << QStringLiteral("磁盘空间不足：恢复所选备份文件“");
+    QTest::newRow("3 GB behind a small database")
+        << "padded" << QStringLiteral("”已损坏，不能用于恢复！\r文件有 3221225472 字节，文件头记载的数据库只有");
+    QTest::newRow("declares more than the disk holds")
+        << "beyond free space" << QStringLiteral("磁盘空间不足：恢复所选备份文件“");
 }
 
 void TestRestoreExamine::hugeFileRefusedBeforeCopy()
