@@ -492,6 +492,8 @@ static int restoreChild(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     AppPaths::setProgramDir(args.at(2));
+    // The fixture's data folder beside the program folder: the working copies' ledger stays in the test.
+    AppPaths::setSystemDir(QDir(args.at(2)).filePath(QStringLiteral("../system")));
     if (!Database::openCon1())
         return 2;
     const int stopAt = args.at(4).toInt();
