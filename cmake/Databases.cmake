@@ -101,6 +101,7 @@ function(probe_database name base upgrades query out)
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 set(tables_query "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY rowid;")
+set(objects_query "SELECT type || ':' || name FROM sqlite_master ORDER BY rowid;")
 foreach(db SalesDB SendDB Report)
   string(TOLOWER ${db} dir)
   file(GLOB sql ${CMAKE_SOURCE_DIR}/resources/db/${dir}/*.sql)
@@ -109,6 +110,16 @@ foreach(db SalesDB SendDB Report)
   list(SORT upgrades)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sql} ${upgrades})
   probe_database(${db}-base "${sql}" "" "${tables_query}" base_tables)
+  # Every schema object (tables, indexes, and any trigger or view a script may make) of the version-1 file
+  # and of the current one: a file handed in with anything else carries what no delivered file has.
+  probe_database(${db}-base-objects "${sql}" "" "${objects_query}" base_objects)
+  probe_database(${db}-objects "${sql}" "${upgrades}" "${objects_query}" current_objects)
+  set(objects "")
+  set(object_list ${base_objects} ${current_objects})
+  list(REMOVE_DUPLICATES object_list)
+  foreach(o IN LISTS object_list)
+    string(APPEND objects "QStringLiteral(\"${o}\"), ")
+  endforeach()
   probe_database(${db} "${sql}" "${upgrades}"
     "PRAGMA user_version; SELECT m.name || '|' || p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' ORDER BY m.rowid, p.cid;"
     lines)
@@ -141,6 +152,7 @@ foreach(db SalesDB SendDB Report)
   string(APPEND schema_header "inline constexpr int k${db}Version = ${version};\n"
          "inline const QStringList k${db}Tables{${tables}};\n"
          "inline const QStringList k${db}BaseTables{${base}};\n"
+         "inline const QStringList k${db}Objects{${objects}};\n"
          "inline const QList<QPair<QString, QStringList>> k${db}Columns{${columns}};\n")
 endforeach()
 string(APPEND schema_header "} // namespace DeliveredSchema\n")

@@ -9,6 +9,7 @@
 #include "platform/db/DataSetGuards.h"
 #include "platform/os/Clock.h"
 #include "platform/widgets/DataBinding.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/LookupBox.h"
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
@@ -92,6 +93,7 @@ void SaleXSDHeaderEditor::build(QWidget *window)
             // No note (an empty list): the box stays blank.
             d->setMinimumDate(QDate(1900, 1, 1));
             d->setSpecialValueText(QStringLiteral(" "));
+            DateTyping::install(d); // a date typed whole, wherever the caret stands
             editor = d;
             break;
         }

@@ -11,6 +11,7 @@
 #include "platform/db/RowStore.h"
 #include "platform/widgets/ActionMirror.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
@@ -146,6 +147,7 @@ void SaleXSDListPanel::buildSearchGroup(QWidget *window)
         d->setObjectName(name);
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        DateTyping::install(d);
         return d;
     };
     m_orderFrom = dateBox(QStringLiteral("DateEdit_OrderFrom"));

@@ -45,6 +45,13 @@ bool isBackupFileName(const QString &fileName)
     return re.match(fileName).hasMatch();
 }
 
+QString safetyCopyName(const QString &folder, SafetyCopyKind kind, const QDateTime &when)
+{
+    return joined(folder, (kind == SafetyCopyKind::BeforeRestore ? QStringLiteral("SalesDB_BeforeRestore_")
+                                                                 : QStringLiteral("SalesDB_BeforeInit_"))
+                              + when.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db"));
+}
+
 bool isPartialBackupName(const QString &fileName)
 {
     return !fileName.endsWith(QLatin1String("-journal")) && isBackupFileName(workingCopyTarget(fileName));
@@ -52,7 +59,7 @@ bool isPartialBackupName(const QString &fileName)
 
 bool isBackupFolderFileName(const QString &fileName)
 {
-    static const QRegularExpression safety(QStringLiteral("^SalesDB_BeforeRestore_\\d{14}\\.db$"),
+    static const QRegularExpression safety(QStringLiteral("^SalesDB_Before(Restore|Init)_\\d{14}\\.db$"),
                                            QRegularExpression::CaseInsensitiveOption);
     // The copy a database's upgrade keeps (see SchemaUpgrade::snapshotName()).
     static const QRegularExpression upgrade(
@@ -74,7 +81,12 @@ QStringList removeStalePartials(const QString &folder)
 
 QStringList removeLeftovers(const QString &programDir, const QString &otherFolder)
 {
-    QStringList removed = removeStaleWorkingCopies(programDir, &isProgramDatabaseName);
+    // Copies a killed writer left wherever it wrote them (a backup under a name and in a folder of the
+    // user's choosing), then what lies in the program's own folders from before copies were recorded.
+    QStringList removed;
+    for (const QString &path : removeRecordedWorkingCopies())
+        removed << QFileInfo(path).fileName();
+    removed += removeStaleWorkingCopies(programDir, &isProgramDatabaseName);
     removed += removeStalePartials(ownFolder(programDir));
     if (!otherFolder.trimmed().isEmpty()
         && QFileInfo(otherFolder).canonicalFilePath() != QFileInfo(ownFolder(programDir)).canonicalFilePath())

@@ -29,8 +29,12 @@ QStringList deleteOldBackups(const QString &folder, const QString &daysText, con
 // True for the hidden partial copy a backup leaves while it is written ("." + a backup name's base +
 // "." + six letters or digits + ".dat"; see writeFileReplacing()).
 bool isPartialBackupName(const QString &fileName);
-// True for the files the program writes into a backup folder: backups, the copy of the database a
-// restore keeps ("SalesDB_BeforeRestore_" + yyyyMMddHHmmss + ".db") and the copy an upgrade keeps
+// The copy of the database a restore or an initialisation keeps before it changes anything, in `folder`:
+// "SalesDB_BeforeRestore_" / "SalesDB_BeforeInit_" + yyyyMMddHHmmss + ".db".
+enum class SafetyCopyKind { BeforeRestore, BeforeInitialisation };
+QString safetyCopyName(const QString &folder, SafetyCopyKind kind, const QDateTime &when);
+// True for the files the program writes into a backup folder: backups, the copies of the database a
+// restore and an initialisation keep (safetyCopyName()) and the copy an upgrade keeps
 // ("SalesDB_V1_BeforeUpgrade_" + yyyyMMddHHmmss + ".db", likewise SendDB and Report).
 bool isBackupFolderFileName(const QString &fileName);
 // True for the database files of the program folder (SalesDB.db, SendDB.db).
@@ -41,7 +45,9 @@ bool isProgramDatabaseName(const QString &fileName);
 QStringList removeStalePartials(const QString &folder);
 // The same for every folder the program writes whole database files to: the program folder (a restore
 // stages the backup beside SalesDB.db), its "Backup" folder, and `otherFolder` (the backup folder of row
-// 1030 or the one a backup goes to) when given. Run at start, before a backup and before a restore.
+// 1030 or the one a backup goes to) when given; and first every recorded working copy whose writer is
+// gone, in any folder and of any name (removeRecordedWorkingCopies()). Run at start, before a backup and
+// before a restore.
 QStringList removeLeftovers(const QString &programDir, const QString &otherFolder = QString());
 
 // The cached settings rows the close reads.

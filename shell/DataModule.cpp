@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetField.h"
 #include "platform/db/Database.h"
+#include "platform/db/SchemaObjects.h"
 #include "platform/os/AppPaths.h"
 #include "platform/os/VersionMarker.h"
 #include "platform/report/ReportData.h"
@@ -17,6 +18,7 @@
 
 #include <DeliveredSchema.h>
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -82,6 +84,26 @@ bool isUsable(QSqlDatabase db, QString *error, const QString &shownFile)
 {
     return Database::checkContents(db, DeliveredSchema::kSalesDBBaseTables, DeliveredSchema::kSalesDBVersion, error,
                                    shownFile);
+}
+
+bool hasOnlyDeliveredObjects(QSqlDatabase db, QString *error, const QString &shownFile)
+{
+    QList<SchemaObjects::Object> present;
+    QString why;
+    if (!SchemaObjects::read(db, &present, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    const QList<SchemaObjects::Object> extra = SchemaObjects::foreign(present, DeliveredSchema::kSalesDBObjects);
+    if (extra.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("数据库文件“%1”含有本系统的数据库没有的对象：%2。这些对象会在保存或读取数据时执行"
+                                "不属于本系统的操作，不能使用。")
+                     .arg(QDir::toNativeSeparators(shownFile.isEmpty() ? db.databaseName() : shownFile),
+                          SchemaObjects::describe(extra));
+    return false;
 }
 
 bool isUsableFile(const QString &file, QString *error, const QString &shownFile)

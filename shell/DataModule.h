@@ -14,6 +14,11 @@ namespace SalesDbCheck {
 bool isUsable(QSqlDatabase db, QString *error, const QString &shownFile = QString());
 // The same for a file that is not open: opened on a connection of its own and closed again.
 bool isUsableFile(const QString &file, QString *error, const QString &shownFile = QString());
+// Whether the open database `db` holds only the schema objects the delivered SalesDB has (of any version:
+// the version-1 scripts and every upgrade script): no trigger, view, table or index of its own. Such an
+// object in a file handed in would run its own statements at the next save or read. False with the clerk's
+// text naming `shownFile` and the objects.
+bool hasOnlyDeliveredObjects(QSqlDatabase db, QString *error, const QString &shownFile = QString());
 // Brings the file up to date (its upgrade scripts, after a snapshot in the backup folder) and checks that it
 // has every table and column of the program's schema: what start-up does before anything reads the file.
 bool bringUpToDate(QSqlDatabase db, QString *error, const QString &shownFile = QString());

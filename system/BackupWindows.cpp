@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 const QString kFilter = QStringLiteral("备份文件(*.dat)");
 }
@@ -136,18 +138,27 @@ void TFrmDataRestore::RzBitBtn2Click()
         MessageService::information(this, QStringLiteral("请选择一个备份文件！"));
         return;
     }
-    if (!MessageService::askBeforeLoss(this, QStringLiteral("当前数据将会删除且不可恢复，是否继续恢复数据？")))
-        return;
     if (!QFileInfo(file).isFile()) {
         MessageService::information(this, QStringLiteral("文件不存在，请选择正确的备份文件！"));
         return;
     }
-    DataMaintenance::RestoreResult result;
-    {
-        WaitBox wait(this, QStringLiteral("恢复数据中，请稍后..."));
+    // The file is examined first; the user is asked only about one that can be restored.
+    std::optional<WaitBox> wait;
+    wait.emplace(this, QStringLiteral("正在检查备份文件，请稍后..."));
+    QApplication::processEvents();
+    const auto mayReplace = [&] {
+        wait.reset();
+        if (!MessageService::askBeforeLoss(this, QStringLiteral("当前数据将会删除且不可恢复，是否继续恢复数据？")))
+            return false;
+        wait.emplace(this, QStringLiteral("恢复数据中，请稍后..."));
         QApplication::processEvents();
-        result = DataMaintenance::restore(file, AppPaths::programDir(), Clock::instance().now());
-    }
+        return true;
+    };
+    const DataMaintenance::RestoreResult result =
+        DataMaintenance::restore(file, AppPaths::programDir(), Clock::instance().now(), {}, mayReplace);
+    wait.reset();
+    if (result.declined)
+        return;
     if (!result.ok) {
         // The current database is still in place: the user may choose another file.
         MessageService::error(this, QStringLiteral("数据库恢复失败！\r") + result.error);

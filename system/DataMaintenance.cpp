@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QUuid>
 
 #include <cerrno>
@@ -91,6 +92,18 @@ bool copyDurably(const QString &from, const QString &to, QString *error)
     return false;
 }
 
+// A size as the clerk reads it: "3.0 GB", "12.5 MB", "800 字节".
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= (qint64(1) << 30))
+        return QStringLiteral("%1 GB").arg(double(bytes) / double(qint64(1) << 30), 0, 'f', 1);
+    if (bytes >= (1 << 20))
+        return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
+    if (bytes >= 1024)
+        return QStringLiteral("%1 KB").arg(double(bytes) / 1024.0, 0, 'f', 1);
+    return QStringLiteral("%1 字节").arg(bytes);
+}
+
 } // namespace
 
 QString backupFolder(const QString &programDir) { return withSlash(programDir) + BackupOnExit::kDefaultFolderName; }
@@ -128,7 +141,29 @@ bool backup(const QSqlDatabase &db, const QString &target, const QString &progra
     return Database::snapshot(db, target, error);
 }
 
-FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString &shownFile)
+QString keepSafetyCopy(const QSqlDatabase &db, const QString &programDir, SafetyCopy kind, const QDateTime &now,
+                       QString *error)
+{
+    QString why;
+    if (!BackupOnExit::makeOwnFolder(programDir, &why)) {
+        if (error)
+            *error = why;
+        return QString();
+    }
+    const QString file = BackupOnExit::safetyCopyName(backupFolder(programDir),
+                                                      kind == SafetyCopy::BeforeRestore
+                                                          ? BackupOnExit::SafetyCopyKind::BeforeRestore
+                                                          : BackupOnExit::SafetyCopyKind::BeforeInitialisation,
+                                                      now);
+    if (!Database::snapshot(db, file, &why)) {
+        if (error)
+            *error = QStringLiteral("无法保存当前数据的安全副本：") + why;
+        return QString();
+    }
+    return file;
+}
+
+FileCheck checkFileHeader(const QString &file, QString *detail)
 {
     auto set = [detail](const QString &d) {
         if (detail)
@@ -138,33 +173,86 @@ FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString 
         set(QString());
         return FileCheck::Missing;
     }
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            set(f.errorString());
-            return FileCheck::Unreadable;
-        }
-        // An empty file, a file of another kind and a copy cut short are told apart by their header
-        // alone; the database library would call all of them "not a database".
-        const DatabaseFileHeader::Finding header =
-            DatabaseFileHeader::inspect(f.read(DatabaseFileHeader::kHeaderBytes), f.size());
-        set(header.cause);
-        // A copy taken during a write may be shorter than its header says until the journal beside it
-        // is rolled back: the database check below judges it then.
-        const bool journalBeside = QFileInfo(file + QStringLiteral("-journal")).size() > 0;
-        switch (header.verdict) {
-        case DatabaseFileHeader::Verdict::Plausible:
-            break;
-        case DatabaseFileHeader::Verdict::NotDatabase:
-            return FileCheck::NotDatabase;
-        case DatabaseFileHeader::Verdict::Incomplete:
-            if (journalBeside)
-                break;
-            return FileCheck::Incomplete;
-        case DatabaseFileHeader::Verdict::Damaged:
-            return FileCheck::Damaged;
-        }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        set(f.errorString());
+        return FileCheck::Unreadable;
     }
+    // An empty file, a file of another kind and a copy cut short are told apart by their header
+    // alone; the database library would call all of them "not a database".
+    const DatabaseFileHeader::Finding header =
+        DatabaseFileHeader::inspect(f.read(DatabaseFileHeader::kHeaderBytes), f.size());
+    set(header.cause);
+    // A copy taken during a write may be shorter or longer than its header says until the journal beside
+    // it is rolled back: the database check judges it then.
+    const bool journalBeside = QFileInfo(file + QStringLiteral("-journal")).size() > 0;
+    switch (header.verdict) {
+    case DatabaseFileHeader::Verdict::Plausible:
+        break;
+    case DatabaseFileHeader::Verdict::NotDatabase:
+        return FileCheck::NotDatabase;
+    case DatabaseFileHeader::Verdict::Incomplete:
+        if (journalBeside)
+            break;
+        return FileCheck::Incomplete;
+    case DatabaseFileHeader::Verdict::Oversized:
+        if (journalBeside)
+            break;
+        return FileCheck::Damaged;
+    case DatabaseFileHeader::Verdict::Damaged:
+        return FileCheck::Damaged;
+    }
+    set(QString());
+    return FileCheck::Ok;
+}
+
+QString spaceShortage(const QString &backupFile, const QString &programDir)
+{
+    const QFileInfo chosen(backupFile);
+    const qint64 staged = chosen.size() + QFileInfo(backupFile + QStringLiteral("-journal")).size();
+    const QString dbFile = withSlash(programDir) + Database::kSalesDbFile;
+    const qint64 safety = QFileInfo(dbFile).size();
+    // The staged copy lies beside the database, the safety copy in the backup folder (made when missing,
+    // so measured where it will be made).
+    const QString folder = backupFolder(programDir);
+    const QStorageInfo programDisk(programDir);
+    const QStorageInfo backupDisk(QFileInfo(folder).isDir() ? folder : programDir);
+    if (!programDisk.isValid() || !backupDisk.isValid())
+        return QString(); // not measurable: the copy itself reports a full disk
+    // Room for the journal the checks and the upgrade write, and a little for the file system.
+    constexpr qint64 kSlack = 4 << 20;
+    struct Need
+    {
+        QStorageInfo disk;
+        QString folder;
+        qint64 bytes;
+    };
+    QList<Need> needs;
+    if (programDisk.rootPath() == backupDisk.rootPath() && programDisk.device() == backupDisk.device())
+        needs.append({programDisk, programDir, staged + safety + kSlack});
+    else
+        needs = {{programDisk, programDir, staged + kSlack}, {backupDisk, folder, safety + kSlack}};
+    for (const Need &n : needs) {
+        const qint64 available = n.disk.bytesAvailable();
+        if (available >= 0 && available < n.bytes)
+            return QStringLiteral(
+                       "磁盘空间不足：恢复所选备份文件“%1”（%2）需要 %3 的空间，文件夹“%4”所在的磁盘只剩 %5，"
+                       "请清理磁盘后再试。")
+                .arg(QDir::toNativeSeparators(backupFile), sizeText(chosen.size()), sizeText(n.bytes),
+                     QDir::toNativeSeparators(n.folder), sizeText(available));
+    }
+    return QString();
+}
+
+FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString &shownFile)
+{
+    auto set = [detail](const QString &d) {
+        if (detail)
+            *detail = d;
+    };
+    const FileCheck header = checkFileHeader(file, detail);
+    if (header != FileCheck::Ok)
+        return header;
     // Opened as the program opens its database: a journal beside the file is rolled back first. The
     // header was sound, so a file the library cannot open is a damaged one.
     FileCheck result = FileCheck::Damaged;
@@ -188,6 +276,11 @@ FileCheck checkDatabaseFile(const QString &file, QString *detail, const QString 
             }
             // The rule the program starts by: what passes here, the next start accepts.
             if (!SalesDbCheck::isUsable(db, message, shownFile.isEmpty() ? file : shownFile)) {
+                result = FileCheck::Foreign;
+                return false;
+            }
+            // A backup brings data, never statements of its own.
+            if (!SalesDbCheck::hasOnlyDeliveredObjects(db, message, shownFile.isEmpty() ? file : shownFile)) {
                 result = FileCheck::Foreign;
                 return false;
             }
@@ -231,7 +324,7 @@ QString checkMessage(FileCheck check, const QString &detail, const QString &file
 }
 
 RestoreResult restore(const QString &backupFile, const QString &programDir, const QDateTime &now,
-                      const std::function<void(RestoreStep)> &observer)
+                      const std::function<void(RestoreStep)> &observer, const std::function<bool()> &mayReplace)
 {
     RestoreResult r;
     auto step = [&](RestoreStep s) {
@@ -244,6 +337,21 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
         return r;
     }
     BackupOnExit::removeLeftovers(programDir);
+    // Looked at before anything is copied: a file that is no database, or far larger than the database
+    // its header describes, or one the disks have no room for, is refused at once.
+    {
+        QString detail;
+        const FileCheck header = checkFileHeader(backupFile, &detail);
+        if (header != FileCheck::Ok) {
+            r.error = checkMessage(header, detail, backupFile);
+            return r;
+        }
+        const QString shortage = spaceShortage(backupFile, programDir);
+        if (!shortage.isEmpty()) {
+            r.error = shortage;
+            return r;
+        }
+    }
     // A file copied while its database was being written has the journal of the unfinished write beside
     // it. It is staged with the copy, so SQLite rolls the write back as it would on the original.
     const QString backupJournal = backupFile + QStringLiteral("-journal");
@@ -270,6 +378,11 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
                 why = checkMessage(check, detail, backupFile);
                 return false;
             }
+            // Only a file that can be restored is put to the user.
+            if (mayReplace && !mayReplace()) {
+                r.declined = true;
+                return false;
+            }
             // A backup of an older version is installed as this program works with it.
             if (!SalesDbCheck::bringFileUpToDate(staged, &detail, backupFile)) {
                 why = checkMessage(FileCheck::Foreign, detail, backupFile);
@@ -277,16 +390,9 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
             }
             step(RestoreStep::Verified);
             // The database as it is now, kept where the user finds backups.
-            const QString folder = backupFolder(programDir);
-            if (!BackupOnExit::makeOwnFolder(programDir, &why))
+            const QString safety = keepSafetyCopy(Database::con1(), programDir, SafetyCopy::BeforeRestore, now, &why);
+            if (safety.isEmpty())
                 return false;
-            const QString safety = folder + QStringLiteral("/SalesDB_BeforeRestore_")
-                                   + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db");
-            QString snapError;
-            if (!Database::snapshot(Database::con1(), safety, &snapError)) {
-                why = QStringLiteral("无法保存当前数据的安全副本：") + snapError;
-                return false;
-            }
             r.safetyCopy = safety;
             step(RestoreStep::SafetyCopied);
             Database::closeAll();
@@ -304,6 +410,8 @@ RestoreResult restore(const QString &backupFile, const QString &programDir, cons
     // Rolled back and deleted by the check; whatever is left of it belongs to no file any more.
     if (!stagedJournal.isEmpty())
         QFile::remove(stagedJournal);
+    if (r.declined)
+        return r;
     if (!replaced) {
         if (why.isEmpty())
             why = describeFileError(replaced, dbFile);

@@ -13,7 +13,7 @@ quint32 bigEndian(const QByteArray &head, int at, int bytes)
     return value;
 }
 
-Finding found(Verdict verdict, const QString &cause) { return Finding{verdict, cause}; }
+Finding found(Verdict verdict, const QString &cause) { return Finding{verdict, cause, -1}; }
 } // namespace
 
 Finding inspect(const QByteArray &head, qint64 fileSize)
@@ -38,16 +38,28 @@ Finding inspect(const QByteArray &head, qint64 fileSize)
     // library keeps for this purpose; files of very old writers leave it unset.
     const quint32 pages = bigEndian(head, 28, 4);
     const bool countValid = pages != 0 && bigEndian(head, 24, 4) == bigEndian(head, 92, 4);
-    if (countValid && fileSize < qint64(pages) * pageSize)
+    const qint64 declared = countValid ? qint64(pages) * pageSize : -1;
+    if (countValid && fileSize < declared)
         return found(Verdict::Incomplete, QStringLiteral("文件头记载的大小为 %1 字节（%2 页），文件只有 %3 字节")
-                                              .arg(qint64(pages) * pageSize)
+                                              .arg(declared)
                                               .arg(pages)
                                               .arg(fileSize));
+    // A file the library wrote ends with its last page; anything beyond is not part of the database (a
+    // huge file with a database header in front is refused before a single byte of it is copied).
+    if (countValid && fileSize > declared)
+        return found(Verdict::Oversized,
+                     QStringLiteral("文件有 %1 字节，文件头记载的数据库只有 %2 字节（%3 页），其余 %4 字节不属于数据库")
+                         .arg(fileSize)
+                         .arg(declared)
+                         .arg(pages)
+                         .arg(fileSize - declared));
     if (fileSize % pageSize != 0)
         return found(
             Verdict::Incomplete,
             QStringLiteral("文件大小 %1 字节不是页大小 %2 字节的整数倍，最后一页不完整").arg(fileSize).arg(pageSize));
-    return {};
+    Finding plausible;
+    plausible.declaredSize = declared;
+    return plausible;
 }
 
 } // namespace DatabaseFileHeader

@@ -13,12 +13,14 @@ enum class Verdict {
     NotDatabase, // empty, or not a database file at all
     Incomplete,  // a database file's beginning, but shorter than its own header says it is
     Damaged,     // a database header whose fields are impossible
+    Oversized,   // longer than its header says: what lies beyond the database's pages is not the database's
 };
 
 struct Finding
 {
     Verdict verdict = Verdict::Plausible;
     QString cause; // in a phrase, with the figures that show it ("文件只有 100 字节……"); empty when plausible
+    qint64 declaredSize = -1; // the size the header gives the database, -1 when it gives none
 };
 
 // The number of bytes of a file inspect() needs to see.

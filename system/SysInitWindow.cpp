@@ -1,13 +1,16 @@
 #include "system/SysInitWindow.h"
 
 #include "platform/db/Database.h"
+#include "platform/os/AppPaths.h"
 #include "platform/os/Clock.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/WaitWindow.h"
 #include "system/DataMaintenance.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +45,9 @@ TFrmSysinitialize::TFrmSysinitialize(QWidget *owner, const QString &actionCaptio
     m_toDate->setCalendarPopup(true);
     m_toDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_toDate->setGeometry(250, 132, 110, 22);
+    // Dates typed whole, as in the note window.
+    DateTyping::install(m_fromDate);
+    DateTyping::install(m_toDate);
     auto *dash = new QLabel(QStringLiteral("-"), this);
     dash->setGeometry(238, 132, 10, 22);
 
@@ -77,14 +83,22 @@ void TFrmSysinitialize::RzBitBtn1Click()
                               : m_everything->isChecked() ? InitChoice::Everything
                                                           : InitChoice::NotesInRange;
     QString error;
+    QString safetyCopy;
     bool ok = false;
     {
         WaitBox wait(this, QStringLiteral("数据删除中，请稍后..."));
         QApplication::processEvents();
-        ok = DataMaintenance::initialise(Database::con1(), choice, m_fromDate->date(), m_toDate->date(), &error);
+        // What is deleted can be had back: the database as it was goes to the backup folder first, and
+        // nothing is deleted when it cannot be kept.
+        safetyCopy = DataMaintenance::keepSafetyCopy(Database::con1(), AppPaths::programDir(),
+                                                     DataMaintenance::SafetyCopy::BeforeInitialisation,
+                                                     Clock::instance().now(), &error);
+        ok = !safetyCopy.isEmpty()
+             && DataMaintenance::initialise(Database::con1(), choice, m_fromDate->date(), m_toDate->date(), &error);
     }
     if (ok)
-        MessageService::information(this, QStringLiteral("数据删除完毕！"));
+        MessageService::information(this, QStringLiteral("数据删除完毕！\r删除前的数据已另存为：")
+                                              + QDir::toNativeSeparators(safetyCopy));
     else
         MessageService::error(this, QStringLiteral("数据删除失败，原因：\r") + error);
     accept();

@@ -1,5 +1,7 @@
 #include "platform/os/FileReplace.h"
 
+#include "platform/os/AppPaths.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,74 @@ Liveness removeIfAbandoned(const QString &path)
     }
     ::close(fd);
     return result;
+}
+// The ledger of working copies: one absolute path a line, in the user's data folder. A writer records its
+// copy as soon as the copy is made and locked, and takes it out once the copy is in place or gone; what a
+// killed writer recorded stays, wherever the copy lies and whatever it is named, until a clean-up finds
+// its lock free.
+const QLatin1String kLedgerName("WorkingCopies.txt");
+
+QString ledgerPath() { return AppPaths::systemDir() + kLedgerName; }
+
+// Runs `edit` on the ledger's lines under an exclusive lock and writes back what it returns; the ledger
+// goes when it is empty. Does nothing when the ledger cannot be opened (the folder-wise clean-up remains).
+void editLedger(const std::function<QStringList(const QStringList &)> &edit, bool create)
+{
+    const QByteArray path = QFile::encodeName(ledgerPath());
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return;
+    }
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, n);
+    }
+    QStringList lines;
+    for (const QByteArray &line : text.split('\n'))
+        if (!line.isEmpty())
+            lines << QFile::decodeName(line);
+    const QStringList kept = edit(lines);
+    if (kept != lines) {
+        if (kept.isEmpty()) {
+            ::unlink(path.constData()); // still locked: a writer waiting on it opens a fresh one afterwards
+        } else {
+            QByteArray out;
+            for (const QString &line : kept)
+                out += QFile::encodeName(line) + '\n';
+            if (::ftruncate(fd, 0) == 0)
+                (void)!::pwrite(fd, out.constData(), size_t(out.size()), 0);
+        }
+    }
+    ::close(fd);
+}
+
+void recordWorkingCopy(const QString &copy)
+{
+    editLedger([&](QStringList lines) { return lines << copy; }, true);
+}
+
+void forgetWorkingCopy(const QString &copy)
+{
+    editLedger(
+        [&](QStringList lines) {
+            lines.removeAll(copy);
+            return lines;
+        },
+        false);
+}
+
+// A file older than `seconds`, by its last write.
+bool idleFor(const QFileInfo &fi, qint64 seconds)
+{
+    return fi.lastModified().secsTo(QDateTime::currentDateTime()) >= seconds;
 }
 } // namespace
 
@@ -99,6 +169,16 @@ FileReplaceResult writeFileReplacing(const QString &path, const std::function<bo
     using Step = FileReplaceResult::Step;
     const QFileInfo target(path);
     const QString suffix = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
+    // Taken out of the ledger after the copy is gone or in place (declared before the copy, so it ends after it).
+    struct Forget
+    {
+        QString name;
+        ~Forget()
+        {
+            if (!name.isEmpty())
+                forgetWorkingCopy(name);
+        }
+    } forget;
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
                         + QStringLiteral(".XXXXXX") + suffix);
     errno = 0;
@@ -108,7 +188,9 @@ FileReplaceResult writeFileReplacing(const QString &path, const std::function<bo
     }
     // Held until the copy is in place (or gone): tells a later clean-up that this copy is being written.
     ::flock(temp.handle(), LOCK_EX | LOCK_NB);
-    const QString tempName = temp.fileName();
+    const QString tempName = QFileInfo(temp.fileName()).absoluteFilePath();
+    recordWorkingCopy(tempName);
+    forget.name = tempName;
     if (!write(tempName))
         return {Step::Write, {}}; // the temporary file goes with `temp`
 
@@ -173,5 +255,48 @@ QStringList removeStaleWorkingCopies(const QString &folder, const std::function<
         if (!QFileInfo::exists(database) && fi.lastModified().secsTo(now) >= kMinAgeSeconds && QFile::remove(path))
             removed << fi.fileName();
     }
+    return removed;
+}
+
+QStringList removeRecordedWorkingCopies(int idleSeconds)
+{
+    QStringList removed;
+    if (!QFileInfo::exists(ledgerPath()))
+        return removed;
+    editLedger(
+        [&](const QStringList &lines) {
+            QStringList kept;
+            for (const QString &path : lines) {
+                const QFileInfo fi(path);
+                // Only a working copy's name is ever removed, whatever the ledger says.
+                if (!fi.isAbsolute() || workingCopyTarget(fi.fileName()).isEmpty() || fi.fileName().endsWith(kJournal))
+                    continue;
+                const QFileInfo journal(path + kJournal);
+                if (fi.exists() && !fi.isSymLink()) {
+                    if (!idleFor(fi, kMinAgeSeconds)) {
+                        kept << path;
+                        continue;
+                    }
+                    const Liveness state = removeIfAbandoned(path);
+                    const bool gone =
+                        state == Liveness::Abandoned
+                        || (state == Liveness::Unknown && idleFor(fi, idleSeconds) && QFile::remove(path));
+                    if (!gone) {
+                        kept << path;
+                        continue;
+                    }
+                    removed << path;
+                }
+                // The journal of a copy that is gone belongs to nothing.
+                if (journal.exists() && !journal.isSymLink()) {
+                    if (idleFor(journal, kMinAgeSeconds) && QFile::remove(journal.absoluteFilePath()))
+                        removed << journal.absoluteFilePath();
+                    else
+                        kept << path;
+                }
+            }
+            return kept;
+        },
+        false);
     return removed;
 }

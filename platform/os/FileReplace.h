@@ -59,3 +59,11 @@ QString workingCopyTarget(const QString &fileName);
 inline constexpr int kWorkingCopyIdleSeconds = 10 * 60;
 QStringList removeStaleWorkingCopies(const QString &folder, const std::function<bool(const QString &target)> &isOurs,
                                      int idleSeconds = kWorkingCopyIdleSeconds);
+
+// Every working copy writeFileReplacing() makes is recorded in a ledger in the user's data folder
+// (AppPaths::systemDir()) while it is written, and taken out once it is in place or removed. A writer that
+// is killed leaves its entry: this removes every recorded copy whose writer is gone (by the same lock and
+// age rule as removeStaleWorkingCopies()), with its journal, in whatever folder and under whatever name it
+// lies, and forgets the entries of copies that are gone. Copies still being written stay recorded. Returns
+// the paths removed.
+QStringList removeRecordedWorkingCopies(int idleSeconds = kWorkingCopyIdleSeconds);

@@ -1,4 +1,5 @@
 #include "delivery/FrmOldPriceSelect.h"
+#include "delivery/NoteDescription.h"
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -93,6 +94,7 @@ private slots:
     void headerStateMatrix_data();
     void headerStateMatrix();
     void newNoteDefaults();
+    void headerDateTypedWhole();
     void copyNote();
     void cancelReturnsToPreviousNote();
     void clientFillByName();
@@ -274,6 +276,24 @@ void TestSaleXSD::newNoteDefaults()
     QVERIFY(setRow(*m_fx, 1073, "两天"));
     w->act_xzExecute();
     QCOMPARE(h->fieldByName("orderdate")->asDate(), QDate(2026, 12, 14));
+}
+
+// The delivery date typed whole into its box, with the caret where a click left it (at the end).
+void TestSaleXSD::headerDateTypedWhole()
+{
+    auto w = open();
+    w->act_xzExecute();
+    const NoteDescription::Column *c =
+        NoteDescription::find(NoteDescription::Table::Header, QStringLiteral("orderdate"));
+    QVERIFY(c);
+    auto *box = child<QDateEdit>(w.get(), NoteDescription::boxName(*c));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, "2027-1-5");
+    QCOMPARE(box->date(), QDate(2027, 1, 5));
+    QCOMPARE(w->Qry_Xsfh()->fieldByName("orderdate")->asDate(), QDate(2027, 1, 5));
+    m_fx->messages().queueAnswer(MessageService::Answer::Ok);
+    w->act_canExecute();
 }
 
 void TestSaleXSD::copyNote()

@@ -94,8 +94,8 @@ void TestMaintenance::backupWhileWritten()
 {
     TestFixture fx;
     QVERIFY(fx.isValid());
-    QVERIFY(fx.exec(QStringLiteral("create table Probe (v integer)")));
-    QVERIFY(fx.exec(QStringLiteral("insert into Probe values (1)")));
+    // Rows of a delivered table: a backup carries no table of its own.
+    QVERIFY(fx.exec(QStringLiteral("insert into Options (A_Type, A_Name) values ('探测', '1')")));
     // Another connection is half-way through a write when the backup starts.
     const QString other = QStringLiteral("writer");
     {
@@ -104,7 +104,7 @@ void TestMaintenance::backupWhileWritten()
         QVERIFY(w.open());
         QSqlQuery q(w);
         QVERIFY(q.exec(QStringLiteral("begin immediate")));
-        QVERIFY(q.exec(QStringLiteral("insert into Probe values (2)")));
+        QVERIFY(q.exec(QStringLiteral("insert into Options (A_Type, A_Name) values ('探测', '2')")));
 
         const QString file = fx.programDir() + QStringLiteral("Backup/b.dat");
         QString error;
@@ -112,7 +112,9 @@ void TestMaintenance::backupWhileWritten()
         QVERIFY(q.exec(QStringLiteral("commit")));
         QCOMPARE(checkDatabaseFile(file), FileCheck::Ok);
         // The snapshot holds what was committed when it was taken.
-        QCOMPARE(ScratchDatabase::scalarIn(file, QStringLiteral("select count(*) from Probe")).toInt(), 1);
+        QCOMPARE(ScratchDatabase::scalarIn(file, QStringLiteral("select count(*) from Options where A_Type = '探测'"))
+                     .toInt(),
+                 1);
         w.close();
     }
     QSqlDatabase::removeDatabase(other);
@@ -254,7 +256,7 @@ void TestMaintenance::restoreGoodBackup()
     QVERIFY2(r.ok, qPrintable(r.error));
     // con1 is open again, on the restored data.
     QVERIFY(Database::con1().isOpen());
-    QCOMPARE(fx.scalar(QStringLiteral("select v from Marker")).toString(), QStringLiteral("new"));
+    QCOMPARE(fx.scalar(kMarkerValue).toString(), QStringLiteral("new"));
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'after the backup'")).toInt(), 0);
     // The database as it was is kept.
     QVERIFY(QFile::exists(r.safetyCopy));
@@ -340,10 +342,7 @@ void TestMaintenance::restoreKilledPartWay()
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 86);
     QCOMPARE(checkDatabaseFile(dbFile), FileCheck::Ok);
-    QCOMPARE(
-        ScratchDatabase::scalarIn(dbFile, QStringLiteral("select count(*) from sqlite_master where name = 'Marker'"))
-            .toInt(),
-        newData ? 1 : 0);
+    QCOMPARE(ScratchDatabase::scalarIn(dbFile, kMarkerCount).toInt(), newData ? 1 : 0);
 }
 
 void TestMaintenance::initialisation_data()
@@ -434,7 +433,12 @@ void TestMaintenance::initialisationWindow()
     fx.messages().queueAnswer(MessageService::Answer::Yes);
     w.findChild<QPushButton *>("okButton")->click();
     QCOMPARE(count(fx, QStringLiteral("xsfh")), 0);
-    QCOMPARE(fx.messages().texts().last(), QStringLiteral("数据删除完毕！"));
+    // The database as it was is kept first, and the result names the copy.
+    const QString safety = fx.programDir() + QStringLiteral("Backup/SalesDB_BeforeInit_20261214100000.db");
+    QCOMPARE(fx.messages().texts().last(),
+             QStringLiteral("数据删除完毕！\r删除前的数据已另存为：") + QDir::toNativeSeparators(safety));
+    QCOMPARE(ScratchDatabase::scalarIn(safety, QStringLiteral("select count(*) from xsfh where code = 'A1'")).toInt(),
+             1);
     QCOMPARE(fx.scalar(QStringLiteral("select A_Act || A_ActLog from SysLog order by A_ID desc limit 1")).toString(),
              QStringLiteral("退出系统初始化"));
 }
@@ -461,7 +465,7 @@ void TestMaintenance::restoreWindow()
     fx.messages().queueAnswer(MessageService::Answer::Yes);
     w.findChild<QPushButton *>("RzBitBtn2")->click();
     QVERIFY(fx.messages().texts().last().startsWith(QStringLiteral("数据库恢复成功！")));
-    QCOMPARE(fx.scalar(QStringLiteral("select v from Marker")).toString(), QStringLiteral("new"));
+    QCOMPARE(fx.scalar(kMarkerValue).toString(), QStringLiteral("new"));
 }
 
 void TestMaintenance::backupWindow()
@@ -488,6 +492,8 @@ static int restoreChild(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     AppPaths::setProgramDir(args.at(2));
+    // The fixture's data folder beside the program folder: the working copies' ledger stays in the test.
+    AppPaths::setSystemDir(QDir(args.at(2)).filePath(QStringLiteral("../system")));
     if (!Database::openCon1())
         return 2;
     const int stopAt = args.at(4).toInt();

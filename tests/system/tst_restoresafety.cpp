@@ -146,7 +146,7 @@ void TestRestoreSafety::unusableBackupRefused()
     // Nothing replaced, nothing left beside the database, and the program still starts on it.
     QVERIFY(Database::con1().isOpen());
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'keep me'")).toInt(), 1);
-    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from sqlite_master where name = 'Marker'")).toInt(), 0);
+    QCOMPARE(fx.scalar(kMarkerCount).toInt(), 0);
     QCOMPARE(hiddenIn(fx.programDir()), QStringList());
     QString why;
     QVERIFY2(SalesDbCheck::isUsableFile(fx.programFile(Database::kSalesDbFile), &why), qPrintable(why));
@@ -162,7 +162,7 @@ QString copyTakenDuringWrite(TestFixture &fx, int *committed)
     QString error;
     if (!backup(fx.db(), live, fx.programDir(), &error))
         return {};
-    if (!ScratchDatabase::execIn(live, {"create table Marker (v text)", "insert into Marker values ('new')"}))
+    if (!ScratchDatabase::execIn(live, {kMarkerRow}))
         return {};
     *committed = ScratchDatabase::scalarIn(live, QStringLiteral("select count(*) from SysLog")).toInt();
     const QString copy = fx.tempDir() + QStringLiteral("inuse.dat");
@@ -178,7 +178,7 @@ QString copyTakenDuringWrite(TestFixture &fx, int *committed)
             for (int i = 0; ok && i < 2000; ++i)
                 ok = q.exec(QStringLiteral("insert into SysLog (A_Code, A_ActLog) values ('half', '%1')")
                                 .arg(QString(200, QLatin1Char('a' + i % 26))));
-            ok = ok && q.exec(QStringLiteral("update Marker set v = 'half'"));
+            ok = ok && q.exec(QStringLiteral("update Options set A_Name = 'half' where A_Type = '恢复标记'"));
             ok = ok && QFileInfo(live + "-journal").size() > 0;
             ok = ok && QFile::copy(live, copy) && QFile::copy(live + "-journal", copy + "-journal");
             q.exec(QStringLiteral("rollback"));
@@ -202,7 +202,7 @@ void TestRestoreSafety::backupCopiedInUse()
     QVERIFY(!copy.isEmpty());
     const QString text = restoreThroughWindow(fx, copy);
     QVERIFY2(text.startsWith(QStringLiteral("数据库恢复成功！")), qPrintable(text));
-    QCOMPARE(fx.scalar(QStringLiteral("select v from Marker")).toString(), QStringLiteral("new"));
+    QCOMPARE(fx.scalar(kMarkerValue).toString(), QStringLiteral("new"));
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'half'")).toInt(), 0);
     QCOMPARE(fx.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     // The chosen files are left as they were; nothing is left beside the database.
@@ -434,7 +434,7 @@ void TestRestoreSafety::restoreKeepsModeOfDatabase()
     const QString text = restoreThroughWindow(fx, good);
     ::umask(oldMask);
     QVERIFY2(text.startsWith(QStringLiteral("数据库恢复成功！")), qPrintable(text));
-    QCOMPARE(fx.scalar(QStringLiteral("select v from Marker")).toString(), QStringLiteral("new"));
+    QCOMPARE(fx.scalar(kMarkerValue).toString(), QStringLiteral("new"));
     QCOMPARE(modeOf(db), groupShared);
     const QStringList safety = QDir(fx.programDir() + QStringLiteral("Backup"))
                                    .entryList({QStringLiteral("SalesDB_BeforeRestore_*.db")}, QDir::Files);
@@ -449,6 +449,8 @@ static int restoreChild(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     AppPaths::setProgramDir(args.at(2));
+    // The fixture's data folder beside the program folder: the working copies' ledger stays in the test.
+    AppPaths::setSystemDir(QDir(args.at(2)).filePath(QStringLiteral("../system")));
     if (!Database::openCon1())
         return 2;
     const int stopAt = args.at(4).toInt();
