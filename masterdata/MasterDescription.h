@@ -69,6 +69,8 @@ struct MasterDescription
     // The width the window's editor gives `column` (letter case ignored), which typed text is cut to; 0 where
     // the window sets none (memo, money and check fields, columns without an editor).
     int typedWidth(const QString &column) const;
+    // Whether the window edits `column` in a box of several lines (a memo); every other text is one line.
+    bool holdsLines(const QString &column) const;
 
     static const MasterDescription &customers();
     static const MasterDescription &products();
