@@ -71,9 +71,9 @@ QStringList columnOf(const DataSet *ds, const QString &field)
 struct Box
 {
     QLineEdit *edit = nullptr;
-    int width = 0;                           // the column's width the box is held to
-    bool runsOnEnter = true;                 // false: the list follows every key
-    std::function<QStringList()> listed;     // the codes listed (the first letter after the stem: A, B, C)
+    int width = 0;                       // the column's width the box is held to
+    bool runsOnEnter = true;             // false: the list follows every key
+    std::function<QStringList()> listed; // the codes listed (the first letter after the stem: A, B, C)
 };
 
 // The codes end in the letter that tells the record: KH_A -> "A".

@@ -26,7 +26,7 @@ ExcelImport::Plan productPlan() { return {Kind::Products, false, {0, 1, 2, 3, 4,
 QStringList productRow(const QString &code, const QString &name, const QString &spec, const QString &price,
                        const QString &cost = QString(), const QString &memo = QString())
 {
-    return {code, name, spec, QString(), QStringLiteral("银灰"), QStringLiteral("管材"), QStringLiteral("根"),
+    return {code,  name, spec, QString(), QStringLiteral("银灰"), QStringLiteral("管材"), QStringLiteral("根"),
             price, cost, memo};
 }
 
@@ -99,18 +99,18 @@ void TestImportHostile::controlCharactersLeaveOneLineFields_data()
     QTest::newRow("tab in the code") << productRow("PE\t-110", "PE给水管", "DN110×6.6×6000", "86.4500") << "code"
                                      << "PE-110";
     QTest::newRow("line break in the name")
-        << productRow("PE-125", "PE给水管\r\n（加厚）", "DN125×7.4×6000", "102.3150") << "name" << "PE给水管（加厚）";
+        << productRow("PE-125", "PE给水管\r\n（加厚）", "DN125×7.4×6000", "102.3150") << "name"
+        << "PE给水管（加厚）";
     QTest::newRow("override in the spec")
         << productRow("PE-140", "PE给水管", QString("DN140×") + kOverride + "0006×3.8" + kPop, "131.0725") << "spec"
         << "DN140×0006×3.8";
     QTest::newRow("escape and bell in the colour")
-        << QStringList{"PE-160", "PE给水管", "DN160×9.5×6000", "", "银\x1B[31m灰\x07", "管材", "根", "150.5"}
-        << "color"
+        << QStringList{"PE-160", "PE给水管", "DN160×9.5×6000", "", "银\x1B[31m灰\x07", "管材", "根", "150.5"} << "color"
         << "银[31m灰";
-    QTest::newRow("memo keeps its lines, loses the rest")
-        << productRow("PE-180", "PE给水管", "DN180×10.7×6000", "201.3375", "", QString("承压1.6MPa\r\n") + kOverride
-                                                                                 + "国标\x0B")
-        << "bz" << "承压1.6MPa\n国标";
+    QTest::newRow("memo keeps its lines, loses the rest") << productRow(
+        "PE-180", "PE给水管", "DN180×10.7×6000", "201.3375", "", QString("承压1.6MPa\r\n") + kOverride + "国标\x0B")
+                                                          << "bz"
+                                                          << "承压1.6MPa\n国标";
 }
 
 // The pinyin and the duplicate test work on the cleaned text too: the code stored is the code looked up.
@@ -133,14 +133,27 @@ void TestImportHostile::priceBeyondMoneyIsRefused_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("cost");
     QTest::addColumn<QString>("failure"); // empty: stored
-    QTest::newRow("1e308 as the price") << "1e308" << "12.5" << "第【1】行预售价超出允许的范围：1e308";
-    QTest::newRow("-1e308 as the cost") << "36.4275" << "-1e308" << "第【1】行成本价超出允许的范围：-1e308";
-    QTest::newRow("infinity") << "inf" << "" << "第【1】行预售价超出允许的范围：inf";
-    QTest::newRow("not a number") << "nan" << "" << "第【1】行预售价超出允许的范围：nan";
-    QTest::newRow("a thousand trillion") << "1000000000000000" << ""
+    QTest::newRow("1e308 as the price") << "1e308"
+                                        << "12.5"
+                                        << "第【1】行预售价超出允许的范围：1e308";
+    QTest::newRow("-1e308 as the cost") << "36.4275"
+                                        << "-1e308"
+                                        << "第【1】行成本价超出允许的范围：-1e308";
+    QTest::newRow("infinity") << "inf"
+                              << ""
+                              << "第【1】行预售价超出允许的范围：inf";
+    QTest::newRow("not a number") << "nan"
+                                  << ""
+                                  << "第【1】行预售价超出允许的范围：nan";
+    QTest::newRow("a thousand trillion") << "1000000000000000"
+                                         << ""
                                          << "第【1】行预售价超出允许的范围：1000000000000000";
-    QTest::newRow("ten digits and four decimals") << "8765432109.0045" << "7654321098.125" << "";
-    QTest::newRow("a fraction of a fen") << "0.0045" << "0.0031" << "";
+    QTest::newRow("ten digits and four decimals") << "8765432109.0045"
+                                                  << "7654321098.125"
+                                                  << "";
+    QTest::newRow("a fraction of a fen") << "0.0045"
+                                         << "0.0031"
+                                         << "";
 }
 
 void TestImportHostile::priceBeyondMoneyIsRefused()

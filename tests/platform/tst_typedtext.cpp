@@ -24,9 +24,9 @@ private slots:
 private:
     std::unique_ptr<ScratchDatabase> m_db;
     // Values the searches run over: sizes, names and codes as a trader keeps them.
-    const QStringList m_values = {"DN160×7.7×4000",     "DN160_7.7_4000",     "含量95%以上",     "含量95以上",
-                                  "PPR\\20×2.8",        "PPR20×2.8",          "深圳市南山区翎澈商贸",
-                                  "A_B%C\\D",           "AxByCzD",            "'; drop table Item; --"};
+    const QStringList m_values = {
+        "DN160×7.7×4000", "DN160_7.7_4000",       "含量95%以上", "含量95以上", "PPR\\20×2.8",
+        "PPR20×2.8",      "深圳市南山区翎澈商贸", "A_B%C\\D",    "AxByCzD",    "'; drop table Item; --"};
 
     QStringList found(const QString &text) const;
 };
@@ -95,19 +95,28 @@ void TestTypedText::oneLineText_data()
 {
     QTest::addColumn<QString>("handedIn");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("plain text stays") << "华南五金机电设备有限公司" << "华南五金机电设备有限公司";
-    QTest::newRow("tab") << "DN160\t×7.7" << "DN160×7.7";
-    QTest::newRow("line breaks of every kind") << "螺丝\r\nM6\n镀锌\r垫片" << "螺丝M6镀锌垫片";
-    QTest::newRow("C0 controls, DEL and C1") << QString("K\x01" "0\x1B" "1\x7F" "2") + QChar(0x85) + QChar(0x9F) + "3"
+    QTest::newRow("plain text stays") << "华南五金机电设备有限公司"
+                                      << "华南五金机电设备有限公司";
+    QTest::newRow("tab") << "DN160\t×7.7"
+                         << "DN160×7.7";
+    QTest::newRow("line breaks of every kind") << "螺丝\r\nM6\n镀锌\r垫片"
+                                               << "螺丝M6镀锌垫片";
+    QTest::newRow("C0 controls, DEL and C1") << QString("K\x01"
+                                                        "0\x1B"
+                                                        "1\x7F"
+                                                        "2")
+                                                    + QChar(0x85) + QChar(0x9F) + "3"
                                              << "K0123";
-    QTest::newRow("right-to-left override") << QString("单价") + QChar(0x202E) + "00.521" + QChar(0x202C)
-                                            << "单价00.521";
+    QTest::newRow("right-to-left override")
+        << QString("单价") + QChar(0x202E) + "00.521" + QChar(0x202C) << "单价00.521";
     QTest::newRow("isolates and marks") << QString(QChar(0x2066)) + "PE100" + QChar(0x2069) + QChar(0x200F)
                                                + QChar(0x200E) + QChar(0x061C)
                                         << "PE100";
     QTest::newRow("line and paragraph separators") << QString("甲") + QChar(0x2028) + "乙" + QChar(0x2029) << "甲乙";
-    QTest::newRow("emoji and joiner stay") << QString::fromUtf8("👨‍🔧 维修") << QString::fromUtf8("👨‍🔧 维修");
-    QTest::newRow("blanks stay") << "  M8 × 40  " << "  M8 × 40  ";
+    QTest::newRow("emoji and joiner stay")
+        << QString::fromUtf8("👨‍🔧 维修") << QString::fromUtf8("👨‍🔧 维修");
+    QTest::newRow("blanks stay") << "  M8 × 40  "
+                                 << "  M8 × 40  ";
 }
 
 void TestTypedText::oneLineText()
@@ -121,9 +130,12 @@ void TestTypedText::memoText_data()
 {
     QTest::addColumn<QString>("handedIn");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("lines and tabs stay") << "第一行\n\t第二行" << "第一行\n\t第二行";
-    QTest::newRow("CRLF and CR become LF") << "甲\r\n乙\r丙" << "甲\n乙\n丙";
-    QTest::newRow("other controls go") << QString("送\x07货") + QChar(0x202E) + "备注\x0B" << "送货备注";
+    QTest::newRow("lines and tabs stay") << "第一行\n\t第二行"
+                                         << "第一行\n\t第二行";
+    QTest::newRow("CRLF and CR become LF") << "甲\r\n乙\r丙"
+                                           << "甲\n乙\n丙";
+    QTest::newRow("other controls go") << QString("送\x07货") + QChar(0x202E) + "备注\x0B"
+                                       << "送货备注";
 }
 
 void TestTypedText::memoText()
