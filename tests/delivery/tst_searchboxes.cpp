@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QtTest>
 #include <functional>
@@ -266,7 +267,9 @@ void TestSearchBoxes::postCodeBoxesMatchWhatWasTyped()
     QTest::keyClicks(region, "_");
     QCOMPARE(q->recordCount(), 0);
     region->clear();
-    QTest::keyClicks(region, "北京");
+    QInputMethodEvent chinese;
+    chinese.setCommitString(QStringLiteral("北京"));
+    QApplication::sendEvent(region, &chinese);
     QCOMPARE(q->recordCount(), 2);
     region->clear();
     QApplication::clipboard()->setText(QString(20000, u'京'));

@@ -2,6 +2,7 @@
 #include "masterdata/ExcelImportWindow.h"
 #include "platform/db/SqlConventions.h"
 #include "shell/MessageWindow.h"
+#include "shell/Pinyin.h"
 #include "tests/common/TestFixture.h"
 
 #include <QComboBox>
@@ -125,7 +126,8 @@ void TestImportHostile::controlCharactersLeaveOneLineFields()
     const QString code = Sql::oneLineText(row.at(0));
     QCOMPARE(r.failures, QStringList{"重复的产品编号：" + code});
     QCOMPARE(m_fx->scalar("Select " + column + " From ItemCode Where code = ?", {code}).toString(), stored);
-    QCOMPARE(m_fx->scalar("Select Spell From ItemCode Where code = ?", {code}).toString(), QStringLiteral("PEGSG"));
+    QCOMPARE(m_fx->scalar("Select Spell From ItemCode Where code = ?", {code}).toString(),
+             Pinyin::initials(Sql::oneLineText(row.at(1))));
 }
 
 void TestImportHostile::priceBeyondMoneyIsRefused_data()
