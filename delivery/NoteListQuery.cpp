@@ -10,8 +10,8 @@ void addLike(QString &where, QVariantList &binds, const QString &column, const Q
 {
     if (value.isEmpty())
         return;
-    where += QStringLiteral(" and %1 like '%' || ? || '%'").arg(column);
-    binds << value;
+    where += QStringLiteral(" and ") + Sql::likeContains(column);
+    binds << Sql::containsPattern(value);
 }
 
 // `filterOnly` keeps the range as a filter on the rows another index found: SQLite uses no index for a

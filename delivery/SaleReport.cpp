@@ -392,7 +392,8 @@ void TFSaleXSD_Report::buildGrids()
             continue;
         const QString field = c.fieldName;
         c.footers = {
-            DBGridFooter::custom([this, total, field](const DBGrid &g) { return detailFooter(g, total, field); })};
+            DBGridFooter::customFigure([this, total, field](const DBGrid &g) { return detailFigure(g, total, field); },
+                                       [total](double figure) { return detailFooterText(total, figure); })};
     }
     m_detailGrid->setColumns(detailCols);
     // Going past the lines read so far reads the rest.

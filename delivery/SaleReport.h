@@ -127,7 +127,10 @@ private:
     // line count and sums and gives the first page's line numbers.
     QList<qint64> readDetailTotals(const SummaryQueries::Detail &st, const QList<SummaryQueries::Statement> &parts,
                                    int pageRows);
-    QString detailFooter(const DBGrid &grid, int total, const QString &field) const;
+    // A footer figure of the detail list: total -1 the line count, 0..3 the sums of countt, money, cb
+    // and lr (over every line, also those not read yet); and how it is shown.
+    double detailFigure(const DBGrid &grid, int total, const QString &field) const;
+    static QString detailFooterText(int total, double figure);
     void completeDetailsLater();
     void hideCostColumns();
     DBGrid *gridOf(const SummaryTabs::Tab &tab) const;

@@ -290,13 +290,21 @@ QList<qint64> TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Detail &s
     return all.firstNumbers;
 }
 
-QString TFSaleXSD_Report::detailFooter(const DBGrid &grid, int total, const QString &field) const
+double TFSaleXSD_Report::detailFigure(const DBGrid &grid, int total, const QString &field) const
 {
-    // total: -1 the line count, 0..3 the sums of countt, money, cb and lr.
+    // The totals kept from the pass belong to the detail list on screen, not to a grid made with its
+    // columns (the export of every line), which holds all of its rows.
+    const bool partial = m_detailsPartial && &grid == m_detailGrid;
     if (total < 0)
-        return QString::number(m_detailsPartial ? m_detailRows : grid.model()->rowCount());
-    const double sum = m_detailsPartial ? m_detailSums.value(total) : grid.footerSum(0, grid.findColumn(field));
-    return total == 0 ? QString::number(sum, 'g', 15) : DisplayFormats::money(sum);
+        return partial ? m_detailRows : grid.model()->rowCount();
+    return partial ? m_detailSums.value(total) : grid.footerSum(0, grid.findColumn(field));
+}
+
+QString TFSaleXSD_Report::detailFooterText(int total, double figure)
+{
+    if (total < 0)
+        return QString::number(qint64(figure));
+    return total == 0 ? QString::number(figure, 'g', 15) : DisplayFormats::money(figure);
 }
 
 void TFSaleXSD_Report::completeDetailsLater()

@@ -16,6 +16,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/RowStoreColumn.h"
+#include "platform/widgets/WidthLimit.h"
 #include "shell/BrowseEditController.h"
 #include "shell/DisplayFormats.h"
 #include "shell/Money.h"
@@ -116,11 +117,14 @@ void SaleXSDListPanel::buildSearchGroup(QWidget *window)
         if (c->search == NoteDescription::Search::DropDown) {
             auto *combo = SaleXSDWidgets::dropDown(m_searchGroup, QStringLiteral("Search_") + column);
             combo->setCurrentText(QString());
+            if (combo->lineEdit())
+                limitTextWidth(combo->lineEdit(), c->size);
             editor = combo;
         } else {
             auto *e = new QLineEdit(m_searchGroup);
             e->setObjectName(QStringLiteral("Search_") + column);
-            e->setMaxLength(50);
+            // No longer than the column searched: a longer text could match nothing.
+            limitTextWidth(e, c->size);
             editor = e;
         }
         editor->setMinimumWidth(90);

@@ -17,7 +17,8 @@ TFrmCustomerSelect::TFrmCustomerSelect(QWidget *owner, const Targets &targets)
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("检索内容："), this));
-    top->addWidget(makeSearchBox(QStringLiteral("在此输入检索内容后按回车键检索")), 1);
+    top->addWidget(
+        makeSearchBox(QStringLiteral("在此输入检索内容后按回车键检索"), PickerQueries::multiCustomerTextWidth()), 1);
     v->addLayout(top);
 
     DBGridColumn tick = DBGridColumn::make("Choice", "选择", 35);

@@ -40,7 +40,8 @@ TFrmSelectClient::TFrmSelectClient(QWidget *owner, NotePickTarget &target)
     }
     form->addRow(QStringLiteral("地    区："), m_region);
     form->addRow(QStringLiteral("客户类型："), m_type);
-    form->addRow(QStringLiteral("检索内容："), makeSearchBox(QStringLiteral("在此输入检索内容后按回车键检索")));
+    form->addRow(QStringLiteral("检索内容："),
+                 makeSearchBox(QStringLiteral("在此输入检索内容后按回车键检索"), PickerQueries::customerTextWidth()));
     form->addRow(new QLabel(QStringLiteral("[检索内容可输入：编号、助记码、名称、地址、电话、联系人]"), group));
     v->addWidget(group);
 

@@ -5,6 +5,7 @@
 #include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
 #include "shell/BillNumbering.h"
+#include "shell/Money.h"
 #include "shell/Pinyin.h"
 
 #include <QLocale>
@@ -34,6 +35,13 @@ namespace {
 QString cell(const QStringList &row, int column)
 {
     return column >= 0 && column < row.size() ? row.at(column) : QString();
+}
+
+// A text cell as it is stored: what a one-line box could never hold (tabs, line breaks, control and
+// direction characters) is taken out; a memo keeps its lines.
+QString storedText(const MasterDescription &description, const QString &column, const QString &text)
+{
+    return description.holdsLines(column) ? Sql::memoText(text) : Sql::oneLineText(text);
 }
 
 // The label without its colon and inner blanks: "预 售 价：" -> "预售价".
@@ -104,8 +112,8 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
     for (int r = 0; r < rowCount; ++r) {
         const int n = r + 1;
         const QStringList row = rowAt(r);
-        const QString code = cell(row, codeColumn);
-        const QString name = cell(row, nameColumn);
+        const QString code = Sql::oneLineText(cell(row, codeColumn));
+        const QString name = Sql::oneLineText(cell(row, nameColumn));
         const bool blankCode = code.trimmed().isEmpty();
         const bool blankName = name.trimmed().isEmpty();
         // One line per row in the list of failures: a database error's detail stays on its row's line.
@@ -131,7 +139,8 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
         // cut it when typed, and a cut here would store less than the sheet holds without anyone seeing.
         QString bad;
         for (int i : std::as_const(textFields)) {
-            const QString text = cell(row, i == 0 ? codeColumn : plan.sheetColumn.at(i));
+            const QString text =
+                storedText(description, fs.at(i).column, cell(row, i == 0 ? codeColumn : plan.sheetColumn.at(i)));
             const int width = description.typedWidth(fs.at(i).column);
             if (width > 0 && Sql::truncateToWidth(text, width) != text) {
                 bad = plainLabel(fs.at(i).label) + QStringLiteral("超过%1个字符！").arg(width);
@@ -144,7 +153,7 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
                 break;
             const QString text = cell(row, plan.sheetColumn.at(i));
             if (!fs.at(i).numeric) {
-                values << text;
+                values << storedText(description, fs.at(i).column, text);
                 continue;
             }
             if (text.trimmed().isEmpty()) {
@@ -154,7 +163,13 @@ Result run(QSqlDatabase db, const Plan &plan, int rowCount, const std::function<
             bool ok = false;
             const double number = QLocale::c().toDouble(text.trimmed(), &ok);
             if (!ok) {
-                bad = plainLabel(fs.at(i).label) + QStringLiteral("不是有效的数字：") + text;
+                bad = plainLabel(fs.at(i).label) + QStringLiteral("不是有效的数字：") + Sql::oneLineText(text);
+                break;
+            }
+            // A price is money: beyond what an amount can hold (1e308, "inf") it would break every sum
+            // and every printed figure it reaches.
+            if (!Money::fromDouble(number)) {
+                bad = plainLabel(fs.at(i).label) + QStringLiteral("超出允许的范围：") + Sql::oneLineText(text);
                 break;
             }
             values << number;

@@ -8,8 +8,10 @@
 
 // Inserting the rows of a worksheet as products (ItemCode) or customers (Client). Each row is checked
 // and either inserted or listed as failed ("第【n】行..."), and the walk goes on; a text cell longer than the
-// window's editor allows for its column fails its row ("第【n】行客户名称超过50个字符！"). All rows are written in
-// one transaction, so ten thousand rows take about as long as writing them does.
+// window's editor allows for its column fails its row ("第【n】行客户名称超过50个字符！"), and so does a price
+// beyond what a sum of money can hold ("第【n】行预售价超出允许的范围：1e308"). Text cells are stored without
+// control characters, direction controls and, outside the memos, without tabs and line breaks. All rows
+// are written in one transaction, so ten thousand rows take about as long as writing them does.
 namespace ExcelImport {
 
 enum class Kind { Products, Customers };

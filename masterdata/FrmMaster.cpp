@@ -196,6 +196,8 @@ void TFrmMaster::buildSearch(QVBoxLayout *v)
         auto *box = new QLineEdit(group);
         box->setObjectName(QStringLiteral("Edit_Search%1").arg(i));
         box->setToolTip(kSearchHint);
+        // No longer than the column searched: a longer text could match nothing.
+        limitTextWidth(box, m_d.typedWidth(m_d.searchBoxes.at(i).column));
         box->installEventFilter(this);
         modes()->addWidget(box, [this](Mode m) { return m == Mode::Browse && mayReload(); });
         m_search << box;

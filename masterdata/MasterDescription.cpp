@@ -194,6 +194,14 @@ const MasterDescription &MasterDescription::products()
     return d;
 }
 
+bool MasterDescription::holdsLines(const QString &column) const
+{
+    for (const Field &f : fields)
+        if (f.field.compare(column, Qt::CaseInsensitive) == 0)
+            return f.kind == Kind::Memo;
+    return false;
+}
+
 int MasterDescription::typedWidth(const QString &column) const
 {
     for (const Field &f : fields)

@@ -73,6 +73,8 @@ struct MasterDescription
     int typedWidth(const QString &column) const;
     // The kind of the field behind a list column (letter case ignored); Text where no field is described.
     Kind kindOf(const QString &column) const;
+    // Whether the window edits `column` in a box of several lines (a memo); every other text is one line.
+    bool holdsLines(const QString &column) const;
 
     static const MasterDescription &customers();
     static const MasterDescription &products();

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/db/Transaction.h"
 #include "shell/LoginContext.h"
 #include "shell/OperationLog.h"
@@ -37,8 +38,8 @@ QString searchSql(const MasterDescription &d, const QStringList &texts, QVariant
     for (int i = 0; i < d.searchBoxes.size() && i < texts.size(); ++i) {
         if (texts.at(i).isEmpty())
             continue;
-        sql += QStringLiteral(" and ") + d.searchBoxes.at(i).column + QStringLiteral(" like ?");
-        *binds << QVariant(QLatin1Char('%') + texts.at(i) + QLatin1Char('%'));
+        sql += QStringLiteral(" and ") + Sql::likeContains(d.searchBoxes.at(i).column);
+        *binds << QVariant(Sql::containsPattern(texts.at(i)));
     }
     return sql + QStringLiteral(" order by code");
 }

@@ -10,8 +10,8 @@
 // The database rules of a master-data window, apart from its widgets. Every value is bound.
 namespace MasterRecordStore {
 
-// The quick search: every non-blank box adds "<column> like %text%" (the typed % and _ stay wildcards),
-// the boxes combined with AND, ordered by code.
+// The quick search: every non-blank box adds its column containing the text as typed (a typed % or _
+// is itself, no wildcard), the boxes combined with AND, ordered by code.
 QString searchSql(const MasterDescription &d, const QStringList &texts, QVariantList *binds);
 
 // True when another row than `oldCode` already has `code` (letter case ignored, as the column compares).

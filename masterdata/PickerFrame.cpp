@@ -7,6 +7,7 @@
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/WidthLimit.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -43,11 +44,11 @@ void PickerFrame::setUpGrid(const QList<DBGridColumn> &columns)
         m_grid->frozenView()->installEventFilter(this);
 }
 
-QLineEdit *PickerFrame::makeSearchBox(const QString &hint)
+QLineEdit *PickerFrame::makeSearchBox(const QString &hint, int width)
 {
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("Edit1"));
-    m_text->setMaxLength(50);
+    limitTextWidth(m_text, width);
     m_text->setToolTip(hint);
     m_text->setPlaceholderText(hint);
     connect(m_text, &QLineEdit::returnPressed, this, [this] { search(); });

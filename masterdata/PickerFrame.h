@@ -38,7 +38,8 @@ protected:
 
     // Creates the grid (call once the columns are known) and loads its layout.
     void setUpGrid(const QList<struct DBGridColumn> &columns);
-    QLineEdit *makeSearchBox(const QString &hint);
+    // The search box, taking at most `width` characters.
+    QLineEdit *makeSearchBox(const QString &hint, int width);
     QPushButton *addButton(QBoxLayout *row, const QString &objectName, const QString &caption);
     // Opens the result on the statement; a failure is shown and leaves the grid empty.
     bool open(const PickerQueries::Statement &s);

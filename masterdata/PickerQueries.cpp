@@ -1,21 +1,39 @@
 #include "masterdata/PickerQueries.h"
 
+#include "masterdata/MasterDescription.h"
+
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace PickerQueries {
 
 namespace {
-// " and (a Like ? or b Like ? ...)" with "%text%" bound once per column.
+// The columns each picker looks for its search text in.
+const QStringList kCustomerTextColumns = {"Code", "Name", "Tel", "Spell", "address", "contactman"};
+const QStringList kProductTextColumns = {"Code", "Name", "Spec", "Spell", "BarCode"};
+const QStringList kMultiCustomerTextColumns = {"Code", "Name", "Tel", "MobilPhone", "address", "contactman"};
+
+int widest(const MasterDescription &d, const QStringList &columns)
+{
+    int width = 0;
+    for (const QString &c : columns)
+        width = std::max(width, d.typedWidth(c));
+    return width;
+}
+
+// " and (a like ? escape ... or b like ? ...)" with the text to be found anywhere bound once per column.
 void addText(Statement &s, const QString &text, const QStringList &columns)
 {
     if (text.isEmpty())
         return;
     QStringList parts;
     for (const QString &c : columns) {
-        parts << c + QStringLiteral(" Like ?");
-        s.binds << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
+        parts << Sql::likeContains(c);
+        s.binds << QVariant(Sql::containsPattern(text));
     }
     s.sql += QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
@@ -24,15 +42,15 @@ void addContains(Statement &s, const QString &value, const QString &column)
 {
     if (value.isEmpty())
         return;
-    s.sql += QStringLiteral(" and ") + column + QStringLiteral(" Like ?");
-    s.binds << QVariant(QLatin1Char('%') + value + QLatin1Char('%'));
+    s.sql += QStringLiteral(" and ") + Sql::likeContains(column);
+    s.binds << QVariant(Sql::containsPattern(value));
 }
 } // namespace
 
 Statement customers(const QString &text, const QString &region, const QString &type)
 {
     Statement s{QStringLiteral("Select * From client Where (1=1)"), {}};
-    addText(s, text, {"Code", "Name", "Tel", "Spell", "address", "contactman"});
+    addText(s, text, kCustomerTextColumns);
     addContains(s, region, QStringLiteral("zones"));
     addContains(s, type, QStringLiteral("ctype"));
     s.sql += QStringLiteral(" And Flags = -1");
@@ -43,7 +61,7 @@ Statement products(const QString &text, const QString &category, const QString *
 {
     if (!customerCode) {
         Statement s{QStringLiteral("Select * From itemcode Where (1=1)"), {}};
-        addText(s, text, {"Code", "Name", "Spec", "Spell", "BarCode"});
+        addText(s, text, kProductTextColumns);
         addContains(s, category, QStringLiteral("parent"));
         s.sql += QStringLiteral(" And Flags = -1");
         return s;
@@ -52,7 +70,10 @@ Statement products(const QString &text, const QString &category, const QString *
                                "B.Cbj, B.Choice, B.Spell, B.BarCode From (Xsfh_Content As A Inner Join ItemCode As B "
                                "On A.ItemCode = B.Code) Inner Join Xsfh As C On C.Code = A.MainForm Where (1=1)"),
                 {}};
-    addText(s, text, {"B.Code", "B.Name", "B.Spec", "B.Spell", "B.BarCode"});
+    QStringList joined;
+    for (const QString &c : kProductTextColumns)
+        joined << QStringLiteral("B.") + c;
+    addText(s, text, joined);
     addContains(s, category, QStringLiteral("B.Parent"));
     s.sql += QStringLiteral(" And C.ClientCode = ?");
     s.binds << QVariant(*customerCode);
@@ -62,10 +83,14 @@ Statement products(const QString &text, const QString &category, const QString *
 Statement multiCustomers(const QString &text)
 {
     Statement s{QStringLiteral("Select * From Client Where (1=1)"), {}};
-    addText(s, text, {"Code", "Name", "Tel", "MobilPhone", "address", "contactman"});
+    addText(s, text, kMultiCustomerTextColumns);
     s.sql += QStringLiteral(" And Flags = -1");
     return s;
 }
+
+int customerTextWidth() { return widest(MasterDescription::customers(), kCustomerTextColumns); }
+int productTextWidth() { return widest(MasterDescription::products(), kProductTextColumns); }
+int multiCustomerTextWidth() { return widest(MasterDescription::customers(), kMultiCustomerTextColumns); }
 
 Statement regions()
 {

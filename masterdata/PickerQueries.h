@@ -4,7 +4,7 @@
 #include <QVariantList>
 
 // The statements of the three pickers. Every text the user typed or chose travels as a bound value, so
-// an apostrophe or a percent sign in a search is just a character of the search.
+// an apostrophe, a percent sign or an underscore in a search is just a character of the search.
 namespace PickerQueries {
 
 struct Statement
@@ -24,6 +24,12 @@ Statement products(const QString &text, const QString &category, const QString *
 
 // Active customers for the multi-picker by code, name, phone, mobile, address or contact.
 Statement multiCustomers(const QString &text);
+
+// How much each picker's search box takes: the widest of the columns its text is looked for in (a longer
+// text could match nothing).
+int customerTextWidth();
+int productTextWidth();
+int multiCustomerTextWidth();
 
 // The values of the region drop-down: regions are kept under 地区 by older databases and under 省份 by the
 // pick-list and customer windows, so both are offered (each value once, in name order).

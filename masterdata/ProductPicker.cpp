@@ -31,7 +31,8 @@ TFrmSelectProduct::TFrmSelectProduct(QWidget *owner, NotePickTarget *note, Quota
     g->addWidget(new QLabel(QStringLiteral("类    别："), group), 0, 0);
     g->addWidget(m_category, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("检索内容："), group), 0, 2);
-    g->addWidget(makeSearchBox(QStringLiteral("在此输入查询条件后按回车键查询")), 0, 3);
+    g->addWidget(makeSearchBox(QStringLiteral("在此输入查询条件后按回车键查询"), PickerQueries::productTextWidth()), 0,
+                 3);
     m_all = new QRadioButton(QStringLiteral("所有客户的产品"), group);
     m_all->setObjectName(QStringLiteral("RadioButton1"));
     m_all->setChecked(true);

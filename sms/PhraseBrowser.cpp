@@ -3,9 +3,11 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WidthLimit.h"
 #include "sms/PhraseStore.h"
 
 #include <QHBoxLayout>
@@ -14,6 +16,12 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
+
+namespace {
+// A phrase is a memo without a set width; a search of a few messages' length finds every phrase a firm
+// keeps, and a pasted page never reaches the database.
+constexpr int kSearchWidth = 500;
+} // namespace
 
 PhraseBrowser::PhraseBrowser(QWidget *parent) : QWidget(parent)
 {
@@ -50,6 +58,7 @@ PhraseBrowser::PhraseBrowser(QWidget *parent) : QWidget(parent)
     m_search->setObjectName(QStringLiteral("edtSearch"));
     m_search->setPlaceholderText(QStringLiteral("搜索栏"));
     m_search->setClearButtonEnabled(true);
+    limitTextWidth(m_search, kSearchWidth);
     connect(m_search, &QLineEdit::textEdited, this, &PhraseBrowser::search);
 
     auto *layout = new QHBoxLayout(this);
@@ -128,7 +137,7 @@ void PhraseBrowser::reload()
 
 void PhraseBrowser::search(const QString &text)
 {
-    open(QStringLiteral(" Where fName Like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
+    open(QStringLiteral(" Where ") + Sql::likeContains(QStringLiteral("fName")), {Sql::containsPattern(text)});
 }
 
 qint64 PhraseBrowser::currentId() const

@@ -6,6 +6,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
+#include "platform/widgets/WidthLimit.h"
 #include "system/CalendarMonth.h"
 #include "system/IdNumber.h"
 
@@ -22,6 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kRegionWidth = 9;
+constexpr int kPostCodeWidth = 6;
+
 bool attachReport(QWidget *owner)
 {
     QString error;
@@ -52,6 +56,9 @@ TFrmPostCodeQuery::TFrmPostCodeQuery(QWidget *owner) : QDialog(owner)
     m_postCodeBox = new QLineEdit(group);
     m_postCodeBox->setObjectName(QStringLiteral("Edit2"));
     m_postCodeBox->setEnabled(false);
+    // No longer than the columns searched (county 9, province 8, post code 6 characters).
+    limitTextWidth(m_regionBox, kRegionWidth);
+    limitTextWidth(m_postCodeBox, kPostCodeWidth);
     auto *g = new QHBoxLayout(group);
     g->addWidget(m_byRegion);
     g->addWidget(m_regionBox, 1);

@@ -220,4 +220,64 @@ QString truncateToGbkBytes(const QString &text, qsizetype maxBytes)
     }));
 }
 
+namespace {
+// Characters that steer the direction of the text around them: the marks, embeddings, overrides and
+// isolates. None of them shows, and an override makes "123" read as "321".
+bool isDirectionControl(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Control characters (C0, DEL and C1), line and paragraph separators and the direction controls.
+bool isForeignToText(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || isDirectionControl(c);
+}
+
+QString keptCharacters(const QString &text, const std::function<bool(char32_t)> &keep)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        // Halves of surrogate pairs are copied as they are: nothing above the BMP is taken out.
+        if (ch.isSurrogate() || keep(ch.unicode()))
+            out += ch;
+    }
+    return out;
+}
+} // namespace
+
+QString oneLineText(const QString &text)
+{
+    return keptCharacters(text, [](char32_t c) { return !isForeignToText(c); });
+}
+
+QString memoText(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return keptCharacters(lines, [](char32_t c) { return c == u'\n' || c == u'\t' || !isForeignToText(c); });
+}
+
+QString likeContains(const QString &column)
+{
+    return column + QStringLiteral(" like ? escape '") + kLikeEscape + QLatin1Char('\'');
+}
+
+QString containsPattern(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('%');
+    for (const QChar ch : text) {
+        if (ch == kLikeEscape || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            out += kLikeEscape;
+        out += ch;
+    }
+    out += QLatin1Char('%');
+    return out;
+}
+
 } // namespace Sql

@@ -60,6 +60,25 @@ std::optional<bool> parseBoolText(const QString &text);
 // a character that something else cut off at the end goes too).
 QString truncateToWidth(const QString &text, qsizetype width);
 
+// --- texts from outside ------------------------------------------------------------------------
+// A text handed in from a file (a workbook's cell) as a field of one line keeps it: control characters
+// (tabs and line breaks among them), line and paragraph separators and the bidirectional controls that
+// would turn the text around on screen and paper are taken out. Everything else stays as it is.
+QString oneLineText(const QString &text);
+// The same for a field of several lines (a memo): line breaks stay, as "\n" ("\r\n" and a lone "\r"
+// become one), and so do tabs.
+QString memoText(const QString &text);
+
+// --- searches ---------------------------------------------------------------------------------
+// A typed search text stands for itself: "%" and "_" in it are no wildcards. Every search that looks for
+// a text anywhere in a column writes likeContains(column) into its statement and binds
+// containsPattern(text) to it.
+inline constexpr QChar kLikeEscape = u'\\';
+// "<column> like ? escape '\'".
+QString likeContains(const QString &column);
+// "%" + the text with the escape character, "%" and "_" escaped + "%".
+QString containsPattern(const QString &text);
+
 // --- GBK text ---------------------------------------------------------------------------------
 // True when the GBK codec is available (it is with ICU); without it, byte counts are estimated as
 // one byte per ASCII character and two per other character.

@@ -153,11 +153,10 @@ QString excelSheetName(const QString &title)
 
 bool writeExportWorkbook(const QString &path, const ExportSheet &sheet, QString *error)
 {
-    const FileReplaceResult done =
-        writeFileReplacing(path, [&](const QString &tempName) { return writeXlsx(tempName, sheet, error); });
-    if (error && done.step == FileReplaceResult::Step::Create)
-        *error = QStringLiteral("无法在目标文件夹中写入文件：%1").arg(done.detail);
-    else if (error && done.step == FileReplaceResult::Step::Replace)
-        *error = QStringLiteral("无法保存文件：%1").arg(done.detail);
+    // What a grid shows is the firm's data: a new workbook is the owner's alone, as a backup is.
+    const FileReplaceResult done = writeFileReplacing(
+        path, [&](const QString &tempName) { return writeXlsx(tempName, sheet, error); }, NewFileAccess::Private);
+    if (error && (done.step == FileReplaceResult::Step::Create || done.step == FileReplaceResult::Step::Replace))
+        *error = describeFileError(done, path);
     return bool(done);
 }

@@ -31,5 +31,7 @@ QString excelSheetName(const QString &title);
 
 // Writes `sheet` as a one-sheet .xlsx workbook at `path`. The workbook is written beside the target under
 // a temporary name and moved over `path` only once it is complete, so a failure leaves any earlier file
-// untouched. Returns false with `error` set when the workbook could not be written.
+// untouched. A new file is readable by its owner only (and the folder's group where the folder is shared
+// through one); a file replaced keeps its permissions. Returns false with `error` set when the workbook
+// could not be written, naming the folder and the cause where the file could not be made or moved.
 bool writeExportWorkbook(const QString &path, const ExportSheet &sheet, QString *error = nullptr);

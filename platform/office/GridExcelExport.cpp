@@ -2,7 +2,9 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
+#include "platform/os/AppPaths.h"
 #include "platform/os/Clock.h"
+#include "platform/os/IniFile.h"
 #include "platform/os/Launcher.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
@@ -11,6 +13,7 @@
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -102,16 +105,20 @@ std::optional<std::pair<double, QString>> shownNumber(const QString &shown)
     return std::make_pair(negative ? -value : value, format);
 }
 
-// A footer cell: sums and counts as numbers (a sum keeps its exact value under the format it is shown
-// with), other footers as the text the grid shows.
+// A footer cell: sums, counts and the figures a window works out as numbers (a sum or figure keeps its
+// exact value under the format it is shown with), other footers as the text the grid shows.
 ExportCell footerCell(const DBGrid &grid, int footerRow, int pos)
 {
     const QString shown = grid.footerText(footerRow, pos);
     const QList<DBGridFooter> &footers = grid.columnAt(pos).footers;
-    const auto kind = footerRow < footers.size() ? footers.at(footerRow).kind : DBGridFooter::Kind::None;
-    if (kind == DBGridFooter::Kind::Sum || kind == DBGridFooter::Kind::Count) {
+    const DBGridFooter none;
+    const DBGridFooter &footer = footerRow < footers.size() ? footers.at(footerRow) : none;
+    const bool figure = footer.kind == DBGridFooter::Kind::Custom && footer.figure;
+    if (footer.kind == DBGridFooter::Kind::Sum || footer.kind == DBGridFooter::Kind::Count || figure) {
         if (const auto number = shownNumber(shown)) {
-            const double value = kind == DBGridFooter::Kind::Sum ? grid.footerSum(footerRow, pos) : number->first;
+            const double value = footer.kind == DBGridFooter::Kind::Sum ? grid.footerSum(footerRow, pos)
+                                 : figure                               ? footer.figure(grid)
+                                                                        : number->first;
             return ExportCell::numberCell(value, number->second);
         }
     }
@@ -122,7 +129,29 @@ ExportCell footerCell(const DBGrid &grid, int footerRow, int pos)
 ExportCell tickCell(bool ticked) { return ticked ? ExportCell::textCell(QStringLiteral("√")) : ExportCell{}; }
 
 QWidget *ownerOf(DBGrid *grid) { return grid ? grid->window() : nullptr; }
+
+// Where the last export went, per workstation beside the grid layouts.
+const QString kExportSection = QStringLiteral("Export");
+const QString kLastFolderKey = QStringLiteral("LastFolder");
+
+IniFile exportConfig() { return IniFile(AppPaths::programFile(QStringLiteral("Config.ini"))); }
 } // namespace
+
+QString exportDialogStart(const QString &suggestedName)
+{
+    const QString folder = exportConfig().readString(kExportSection, kLastFolderKey);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return suggestedName;
+    return QDir(folder).filePath(suggestedName);
+}
+
+void rememberExportFolder(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    IniFile config = exportConfig();
+    if (config.readString(kExportSection, kLastFolderKey) != folder)
+        config.writeString(kExportSection, kLastFolderKey, folder);
+}
 
 QString suggestedExportFileName(const QString &title, const QDateTime &now)
 {
@@ -227,8 +256,8 @@ bool DBGridToExcel::exportToExcel()
     QWidget *owner = ownerOf(grid);
     const QString suggested = suggestedExportFileName(titleName, Clock::instance().now());
     // The overwrite question below is the export's own; the dialog must not ask it first.
-    QString path = FileDialogs::instance().getSaveFileNameUnconfirmed(owner, QStringLiteral("导出到Excel"), suggested,
-                                                                      QStringLiteral("Excel文件 (*.xlsx)"));
+    QString path = FileDialogs::instance().getSaveFileNameUnconfirmed(
+        owner, QStringLiteral("导出到Excel"), exportDialogStart(suggested), QStringLiteral("Excel文件 (*.xlsx)"));
     if (path.isEmpty())
         return false;
     path = xlsxName(path);
@@ -272,6 +301,7 @@ bool DBGridToExcel::exportToExcel()
         MessageService::error(owner, QStringLiteral("导出Excel文件失败！\n\n") + error);
         return false;
     }
+    rememberExportFolder(path);
     if (showOpenExcel && !Launcher::instance().openFile(path))
         MessageService::warning(
             owner, QStringLiteral("数据已导出到文件（") + path + QStringLiteral("），但系统中没有可以打开它的程序。"),

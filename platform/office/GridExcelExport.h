@@ -28,6 +28,12 @@ public:
 // may not hold replaced.
 QString suggestedExportFileName(const QString &title, const QDateTime &now);
 
+// Where the save dialog of an export starts: the suggested name in the folder the last export of this
+// workstation went to (kept in Config.ini, section [Export]), or the bare name when there was none or the
+// folder is gone. rememberExportFolder() keeps the folder of a file just exported.
+QString exportDialogStart(const QString &suggestedName);
+void rememberExportFolder(const QString &path);
+
 // Whether another program holds the file: it cannot be opened for writing, or an office suite has left
 // its lock file beside it. False when the file does not exist.
 bool isFileInUse(const QString &path);

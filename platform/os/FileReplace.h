@@ -15,7 +15,7 @@
 // still being written: see removeStaleWorkingCopies().
 //
 // The new file keeps the permissions of the file it replaces. A new file gets what `access` asks for:
-// Public gives the usual owner read-write, others read (exports the user hands on); Private gives
+// Public gives the usual owner read-write, others read (files meant for everyone); Private gives
 // privateFilePermissions() of its folder (databases, backups: everything that holds the firm's data).
 enum class NewFileAccess { Public, Private };
 

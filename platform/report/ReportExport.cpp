@@ -1,4 +1,5 @@
 #include "platform/report/ReportExport.h"
+#include "platform/os/PrivateFile.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPrinting.h"
 
@@ -50,7 +51,8 @@ QString pageFileName(const QString &path, int page, int pageCount)
 
 struct PdfPages::Open
 {
-    explicit Open(const QString &path) : writer(path) {}
+    explicit Open(const QString &path) : file(path), writer(path) {}
+    NewPrivateFile file; // made before the writer opens it, gone after it unless kept
     QPdfWriter writer;
     QPainter painter;
 };
@@ -101,6 +103,7 @@ bool PdfPages::finish(QString *error)
         setError(error, m_error);
         return false;
     }
+    m_open->file.keep();
     return true;
 }
 
@@ -123,6 +126,7 @@ bool toImages(const PreparedReport &report, const QString &path, const QByteArra
     for (int i = 0; i < n; ++i) {
         const QString file = pageFileName(path, i, n);
         QImage img = ReportPainter::renderPage(report.pages[size_t(i)], dpi);
+        NewPrivateFile made(file);
         QImageWriter w(file, format);
         if (format.toUpper() == "JPG" || format.toUpper() == "JPEG")
             w.setQuality(90);
@@ -130,6 +134,7 @@ bool toImages(const PreparedReport &report, const QString &path, const QByteArra
             setError(error, writeFailed(file) + QLatin1Char('\n') + w.errorString());
             return false;
         }
+        made.keep();
         if (written)
             written->append(file);
     }
@@ -198,11 +203,13 @@ bool toCsv(const PreparedReport &report, const QString &path, QChar separator, Q
             out += cells.join(separator) + QStringLiteral("\r\n");
         }
     }
+    NewPrivateFile made(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write("\xEF\xBB\xBF") < 0 || f.write(out.toUtf8()) < 0 || !f.commit()) {
         setError(error, writeFailed(path));
         return false;
     }
+    made.keep();
     return true;
 }
 
@@ -225,12 +232,14 @@ bool toHtml(const PreparedReport &report, const QString &path, QString *error, Q
         const QFileInfo fi(file);
         const QString picture = fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".jpg"));
         QImage img = ReportPainter::renderPage(p, 96, true);
+        NewPrivateFile madePicture(picture);
         QImageWriter iw(picture, "JPG");
         iw.setQuality(90);
         if (!iw.write(img)) {
             setError(error, writeFailed(picture));
             return false;
         }
+        madePicture.keep();
         QString html;
         html += QStringLiteral(
                     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
@@ -266,11 +275,13 @@ bool toHtml(const PreparedReport &report, const QString &path, QString *error, Q
                     .arg(htmlEscape(t->lines.isEmpty() ? t->text : t->lines.join(u'\n')));
         }
         html += QStringLiteral("</div>\n</body></html>\n");
+        NewPrivateFile madePage(file);
         QSaveFile f(file);
         if (!f.open(QIODevice::WriteOnly) || f.write(html.toUtf8()) < 0 || !f.commit()) {
             setError(error, writeFailed(file));
             return false;
         }
+        madePage.keep();
         if (written)
             written->append(file);
     }

@@ -205,8 +205,10 @@ bool toXlsx(const PreparedReport &report, const QString &path, QString *error)
 {
     // The workbook library writes the file itself: it writes a temporary file that replaces `path` only
     // once complete, so a failure never leaves half a workbook under the chosen name.
-    const FileReplaceResult done =
-        writeFileReplacing(path, [&](const QString &tempName) { return writeXlsx(report, tempName, path, error); });
+    // A new workbook is the owner's alone, as a backup is: it holds the firm's figures.
+    const FileReplaceResult done = writeFileReplacing(
+        path, [&](const QString &tempName) { return writeXlsx(report, tempName, path, error); },
+        NewFileAccess::Private);
     if (error && (done.step == FileReplaceResult::Step::Create || done.step == FileReplaceResult::Step::Replace))
         *error = writeFailed(path);
     return bool(done);

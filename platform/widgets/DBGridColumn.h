@@ -18,13 +18,24 @@ struct DBGridFooter
     QString text;                                   // Text: shown as it is
     std::function<QString(double)> format;          // Sum: how the sum is shown (default: general, 15 digits)
     std::function<QString(const DBGrid &)> compute; // Custom: the text, asked each time the footer is drawn
+    std::function<double(const DBGrid &)> figure;   // Custom: the number that text shows (exported as a number)
 
-    static DBGridFooter fixedText(const QString &t) { return {Kind::Text, t, {}, {}}; }
-    static DBGridFooter sum(std::function<QString(double)> f = {}) { return {Kind::Sum, {}, std::move(f), {}}; }
-    static DBGridFooter count() { return {Kind::Count, {}, {}, {}}; }
+    static DBGridFooter fixedText(const QString &t) { return {Kind::Text, t, {}, {}, {}}; }
+    static DBGridFooter sum(std::function<QString(double)> f = {}) { return {Kind::Sum, {}, std::move(f), {}, {}}; }
+    static DBGridFooter count() { return {Kind::Count, {}, {}, {}, {}}; }
     static DBGridFooter custom(std::function<QString(const DBGrid &)> c)
     {
-        return {Kind::Custom, {}, {}, std::move(c)};
+        return {Kind::Custom, {}, {}, std::move(c), {}};
+    }
+    // A footer whose figure the window works out itself (a total over rows not read yet), shown through
+    // `format`; an export writes the figure as a number.
+    static DBGridFooter customFigure(std::function<double(const DBGrid &)> figure,
+                                     std::function<QString(double)> format)
+    {
+        DBGridFooter f{Kind::Custom, {}, {}, {}, {}};
+        f.compute = [figure, format](const DBGrid &g) { return format(figure(g)); };
+        f.figure = std::move(figure);
+        return f;
     }
 };
 

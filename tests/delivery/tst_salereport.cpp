@@ -671,6 +671,22 @@ void TestSaleReport::detailsReadPageByPage()
     QCOMPARE(w.details()->recordCount(), 3);
     QCOMPARE(w.details()->value("mainform").toString(), QStringLiteral("N1"));
     checkFooters();
+    // An export writes those footers as the numbers they show, lines not read yet included, as every
+    // other export writes its sums.
+    {
+        const ExportSheet sheet = buildExportSheet(*grid, QStringLiteral("送货明细列表"));
+        QCOMPARE(sheet.footerRows.size(), 1);
+        const QHash<QString, double> figures = {
+            {"OrderDate", 5}, {"countt", 9}, {"money", 150.6}, {"cb", 80.3}, {"lr", 70.3}};
+        for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+            int cell = 0; // the sheet's column of the field: the grid's columns before it that have a field
+            for (int pos = 0; pos < grid->findColumn(it.key()); ++pos)
+                cell += grid->logicalColumnAt(pos) >= 0 ? 1 : 0;
+            const ExportCell &c = sheet.footerRows.first().at(cell);
+            QVERIFY2(c.kind == ExportCell::Kind::Number, qPrintable(it.key() + " " + c.text));
+            QCOMPARE(c.number, it.value());
+        }
+    }
 
     // Going down the list past the lines read reads the rest; the user stays on their line.
     grid->setFocus();

@@ -164,9 +164,13 @@ void TestPickers::customerSearch_data()
     QTest::newRow("region and type") << ""
                                      << "广东"
                                      << "零售" << QStringList{};
+    // Typed wildcards are characters of the search: no customer holds them.
     QTest::newRow("percent sign") << "%"
                                   << ""
-                                  << "" << QStringList{"K1", "K2", "K3"};
+                                  << "" << QStringList{};
+    QTest::newRow("underscore") << "_"
+                                << ""
+                                << "" << QStringList{};
 }
 
 void TestPickers::customerSearch()

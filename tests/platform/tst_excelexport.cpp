@@ -5,6 +5,7 @@
 #include "platform/office/ExportWorkbook.h"
 #include "platform/office/GridExcelExport.h"
 #include "platform/office/WorkbookReader.h"
+#include "platform/os/AppPaths.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Launcher.h"
 #include "platform/widgets/DBGrid.h"
@@ -15,11 +16,14 @@
 
 #include <QDir>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using Cells = QList<ExcelHeaderCell>;
 Q_DECLARE_METATYPE(ExcelHeaderCell)
@@ -70,6 +74,9 @@ public:
     }
 };
 
+const QFile::Permissions kOthersAndGroup =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -97,10 +104,15 @@ private slots:
     void exportRefusals_data();
     void exportRefusals();
     void progressWindowStaysDrawn();
+    void ownerOnlyWhateverTheUmask();
+    void missingFolderNamedInChinese();
+    void dialogStartsWhereTheLastExportWent();
+    void figuresOfAWindowExportAsNumbers();
 
 private:
     void makeGrid();
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_programDir; // Config.ini, where the last export's folder is kept
     std::unique_ptr<QStandardItemModel> m_model;
     std::unique_ptr<DBGrid> m_grid;
     QStringList m_log;
@@ -114,6 +126,8 @@ void TestExcelExport::initTestCase()
 void TestExcelExport::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
+    m_programDir = std::make_unique<QTemporaryDir>();
+    AppPaths::setProgramDir(m_programDir->path());
     m_log.clear();
     Clock::install(std::make_unique<FixedClock>(QDateTime(QDate(2014, 5, 3), QTime(9, 8, 7))));
     makeGrid();
@@ -127,6 +141,7 @@ void TestExcelExport::cleanup()
     MessageService::install(nullptr);
     FileDialogs::install(nullptr);
     Launcher::install(nullptr);
+    AppPaths::setProgramDir(QString());
 }
 
 void TestExcelExport::makeGrid()
@@ -275,7 +290,8 @@ void TestExcelExport::workbookReadsBack()
         widths[m.captured(1).toInt()] = m.captured(2).toDouble();
     }
     QVERIFY(widths.value(4) > widths.value(3) + 10);
-    QVERIFY(QFileInfo(path).permissions() & QFile::ReadOther);
+    // The firm's figures are the owner's alone, as a backup is.
+    QCOMPARE(QFileInfo(path).permissions() & kOthersAndGroup, QFile::Permissions());
 }
 
 void TestExcelExport::failedWriteKeepsOldFile()
@@ -432,6 +448,101 @@ void TestExcelExport::progressWindowStaysDrawn()
     QVERIFY(ExportGridToExcel(&grid, "慢", "慢", true, false));
     QVERIFY(grabbed);
     QVERIFY(drawnMidway);
+}
+
+// However loose the process's umask, a new export is readable and writable by its owner only; a file it
+// replaces keeps the permissions it had (a firm may have shared it on purpose).
+void TestExcelExport::ownerOnlyWhateverTheUmask()
+{
+    auto &dialogs = ScriptedFileDialogs::installNew();
+    auto &messages = ScriptedMessageService::installNew();
+    RecordingLauncher::installNew();
+    const mode_t oldMask = ::umask(0);
+    auto restore = qScopeGuard([oldMask] { ::umask(oldMask); });
+    const QString fresh = m_dir->filePath("客户对账_20261215.xlsx");
+    dialogs.queueAnswer(fresh);
+    QVERIFY(ExportGridToExcel(m_grid.get(), "客户对账", "客户对账", false, false));
+    QCOMPARE(QFileInfo(fresh).permissions() & kOthersAndGroup, QFile::Permissions());
+    QVERIFY(QFileInfo(fresh).permissions() & QFile::WriteOwner);
+
+    const QString shared = m_dir->filePath("共享报表.xlsx");
+    {
+        QFile f(shared);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    dialogs.queueAnswer(shared);
+    messages.queueAnswer(MessageService::Answer::Yes); // replace it
+    QVERIFY(ExportGridToExcel(m_grid.get(), "共享报表", "共享报表", false, false));
+    QCOMPARE(QFileInfo(shared).permissions() & kOthersAndGroup, QFile::ReadGroup | QFile::ReadOther);
+}
+
+// A folder typed into the dialog that is not there: the message says so in words, naming the folder.
+void TestExcelExport::missingFolderNamedInChinese()
+{
+    auto &dialogs = ScriptedFileDialogs::installNew();
+    auto &messages = ScriptedMessageService::installNew();
+    RecordingLauncher::installNew();
+    const QString folder = m_dir->filePath("二〇二六年报表/十二月");
+    dialogs.queueAnswer(folder + "/送货明细.xlsx");
+    QVERIFY(!ExportGridToExcel(m_grid.get(), "送货明细", "送货明细"));
+    QCOMPARE(messages.texts().size(), 1);
+    const QString text = messages.texts().first();
+    QVERIFY2(text.startsWith("导出Excel文件失败！\n\n文件夹“" + QDir::toNativeSeparators(folder) + "”不存在。"),
+             qPrintable(text));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+// The save dialog offers the new file's name in the folder the last export went to, also after the
+// program started again (the folder is kept per workstation); a folder removed since is not offered.
+void TestExcelExport::dialogStartsWhereTheLastExportWent()
+{
+    auto &dialogs = ScriptedFileDialogs::installNew();
+    ScriptedMessageService::installNew();
+    RecordingLauncher::installNew();
+    QVERIFY(QDir(m_dir->path()).mkpath("财务/对账"));
+    const QString folder = m_dir->filePath("财务/对账");
+    dialogs.queueAnswer(folder + "/一月.xlsx");
+    QVERIFY(ExportGridToExcel(m_grid.get(), "送货单", "送货单", false, false));
+    QCOMPARE(dialogs.requests().first().dir, QStringLiteral("送货单_140503090807.xlsx"));
+
+    Clock::install(std::make_unique<FixedClock>(QDateTime(QDate(2014, 5, 3), QTime(10, 0, 0))));
+    dialogs.queueCancel();
+    QVERIFY(!ExportGridToExcel(m_grid.get(), "送货单", "送货单", false, false));
+    QCOMPARE(dialogs.requests().at(1).dir, folder + "/送货单_140503100000.xlsx");
+    // Kept in Config.ini beside the program, where the grid layouts are.
+    QVERIFY(fileBytes(AppPaths::programFile("Config.ini")).contains("[Export]"));
+
+    QVERIFY(QDir(folder).removeRecursively());
+    dialogs.queueCancel();
+    QVERIFY(!ExportGridToExcel(m_grid.get(), "送货单", "送货单", false, false));
+    QCOMPARE(dialogs.requests().at(2).dir, QStringLiteral("送货单_140503100000.xlsx"));
+}
+
+// A footer whose figure the window works out (a count or a sum over lines not read yet) is written as the
+// number it shows, under the format it is shown with, like the grid's own sums.
+void TestExcelExport::figuresOfAWindowExportAsNumbers()
+{
+    QList<DBGridColumn> cols = m_grid->columns();
+    cols[1].footers = {DBGridFooter::customFigure([](const DBGrid &) { return 177777.5; },
+                                                  [](double v) { return QString::number(v, 'g', 15); })};
+    cols[2].footers = {DBGridFooter::customFigure([](const DBGrid &) { return 4872.0; },
+                                                  [](double v) { return QString::number(qint64(v)); })};
+    cols[3].footers = {DBGridFooter::customFigure(
+        [](const DBGrid &) { return 1097665043.8125; },
+        [](double v) { return QStringLiteral("￥") + QLocale(QLocale::English).toString(v, 'f', 2); })};
+    m_grid->setColumns(cols);
+    const ExportSheet sheet = buildExportSheet(*m_grid, "送货明细列表");
+    QCOMPARE(sheet.footerRows.size(), 1);
+    const QList<ExportCell> &footer = sheet.footerRows.first();
+    QCOMPARE(footer.at(0).kind, ExportCell::Kind::Text); // "合计："
+    QCOMPARE(footer.at(1).kind, ExportCell::Kind::Number);
+    QCOMPARE(footer.at(1).number, 177777.5);
+    QCOMPARE(footer.at(2).kind, ExportCell::Kind::Number);
+    QCOMPARE(footer.at(2).number, 4872.0);
+    QCOMPARE(footer.at(3).kind, ExportCell::Kind::Number);
+    QCOMPARE(footer.at(3).number, 1097665043.8125); // the figure itself, shown to the fen
+    QCOMPARE(footer.at(3).numberFormat, QStringLiteral("\"￥\"#,##0.00;-\"￥\"#,##0.00"));
 }
 
 QTEST_MAIN(TestExcelExport)

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +97,43 @@ private slots:
         QVERIFY(!ReportExport::toCsv(sample(), "/nonexistent-dir/x.csv", u';', &error));
         QVERIFY(!ReportExport::toXlsx(sample(), "/nonexistent-dir/x.xlsx", &error));
         QVERIFY(!ReportExport::toPdf(PreparedReport(), "/tmp/x.pdf", &error));
+    }
+
+    // Every export holds the firm's figures: a new file is its owner's alone whatever the umask, as a
+    // backup is; a file that was there keeps its permissions; a failed export leaves no new file behind.
+    void newFilesAreTheOwnersAlone()
+    {
+        const mode_t oldMask = ::umask(0);
+        auto restore = qScopeGuard([oldMask] { ::umask(oldMask); });
+        QTemporaryDir dir;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QStringList files;
+        QVERIFY(ReportExport::toPdf(sample(), dir.filePath("送货单.pdf")));
+        QVERIFY(ReportExport::toCsv(sample(), dir.filePath("送货单.csv")));
+        QVERIFY(ReportExport::toXlsx(sample(), dir.filePath("送货单.xlsx")));
+        QVERIFY(ReportExport::toImages(sample(), dir.filePath("送货单.png"), "PNG", 96, nullptr, &files));
+        QVERIFY(ReportExport::toHtml(sample(), dir.filePath("送货单.html"), nullptr, &files));
+        files << dir.filePath("送货单.pdf") << dir.filePath("送货单.csv") << dir.filePath("送货单.xlsx")
+              << dir.filePath("送货单.jpg") << dir.filePath("送货单_2.jpg");
+        QCOMPARE(files.size(), 9);
+        for (const QString &f : files) {
+            QVERIFY2(QFileInfo(f).size() > 0, qPrintable(f));
+            QVERIFY2((QFileInfo(f).permissions() & others) == QFile::Permissions(), qPrintable(f));
+        }
+
+        const QString shared = dir.filePath("共享.csv");
+        {
+            QFile f(shared);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        QVERIFY(ReportExport::toCsv(sample(), shared));
+        QCOMPARE(QFileInfo(shared).permissions() & others, QFile::ReadGroup | QFile::ReadOther);
+
+        QString error;
+        QVERIFY(!ReportExport::toImages(sample(), dir.filePath("坏.xyz"), "NO-SUCH-FORMAT", 96, &error));
+        QVERIFY(!QFileInfo::exists(dir.filePath("坏.xyz")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("坏_1.xyz")));
     }
 
     void csvRowsWithSemicolons()
