@@ -170,4 +170,19 @@ QString ensure(QString *error, int notes)
     return file;
 }
 
+int notesArgument(const QString &text)
+{
+    QString digits = text.trimmed();
+    int unit = 1;
+    if (digits.endsWith(QLatin1Char('k'), Qt::CaseInsensitive))
+        unit = 1'000;
+    else if (digits.endsWith(QLatin1Char('M')))
+        unit = 1'000'000;
+    if (unit > 1)
+        digits.chop(1);
+    bool ok = false;
+    const qint64 notes = digits.toLongLong(&ok) * unit;
+    return ok && notes > 0 && notes <= 10'000'000 ? int(notes) : 0;
+}
+
 } // namespace LargeSalesDb

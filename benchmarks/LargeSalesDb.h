@@ -20,4 +20,8 @@ inline const QDate kLastDay{2026, 12, 31};
 // on failure, with `error` set.
 QString ensure(QString *error = nullptr, int notes = kNotes);
 
+// The number of notes a benchmark's command line asks for ("10000", "100k", "5M"), at most 10,000,000; 0
+// when the text is not one.
+int notesArgument(const QString &text);
+
 } // namespace LargeSalesDb

@@ -9,4 +9,10 @@ namespace MachineLoad {
 // system does not tell.
 QString text();
 
+// What a printed target holds under, said beside it: a ratio to a bound measured in the same run holds
+// whatever the load, since the load falls on both sides; an absolute time, or a ratio to a bound of a few
+// milliseconds, only on a quiet machine.
+inline constexpr const char *kUnderLoad = "a ratio within one run: holds under load";
+inline constexpr const char *kQuiet = "quiet machine only, load <= 2";
+
 } // namespace MachineLoad

@@ -55,9 +55,9 @@ const BarcodeObject &PainterPages::barcode(const ReportLayout &layout, const QSt
     return found<BarcodeObject>(layout, name);
 }
 
-const PainterPages::Font &PainterPages::font(const ReportFont &f, double pointSize)
+PainterPages::Font &PainterPages::font(const ReportFont &f, double pointSize)
 {
-    for (const Font &k : m_fonts)
+    for (Font &k : m_fonts)
         if (k.pointSize == pointSize && k.font == f)
             return k;
     QFont q(f.family);
@@ -66,7 +66,31 @@ const PainterPages::Font &PainterPages::font(const ReportFont &f, double pointSi
     q.setItalic(f.italic);
     q.setUnderline(f.underline);
     q.setStrikeOut(f.strikeOut);
-    return m_fonts.emplace_back(Font{f, pointSize, q});
+    const QFontMetricsF metrics(q, &m_pdf);
+    Font &made = m_fonts.emplace_back(Font{f, pointSize, q, metrics, metrics.ascent(), metrics.height()});
+    for (char16_t c = 0; c < 128; ++c)
+        made.ascii[c] = metrics.horizontalAdvance(QChar(c));
+    return made;
+}
+
+bool PainterPages::fits(Font &f, const QString &text, double width)
+{
+    double sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            sum += f.ascii[c.unicode()];
+        } else if (c.isSurrogate() || c.isMark()) {
+            return f.metrics.horizontalAdvance(text) <= width;
+        } else {
+            auto known = f.others.constFind(c.unicode());
+            if (known == f.others.constEnd())
+                known = f.others.insert(c.unicode(), f.metrics.horizontalAdvance(c));
+            sum += *known;
+        }
+        if (sum > width)
+            return f.metrics.horizontalAdvance(text) <= width;
+    }
+    return true;
 }
 
 void PainterPages::setFont(const Font &f)
@@ -91,26 +115,25 @@ void PainterPages::text(const MemoObject &memo, double top, const QString &text)
     const QRectF box = device(memo.geometry.adjusted(kInsetPx, 0, -kInsetPx, 0), top);
     // Smaller until it fits: what the page shows of a text too wide for its cell.
     double size = memo.font.pointSize;
-    const Font *f = &font(memo.font, size);
-    double width = QFontMetricsF(f->q, &m_pdf).horizontalAdvance(text);
-    while (width > box.width() && size > kSmallestPoints) {
+    Font *f = &font(memo.font, size);
+    while (size > kSmallestPoints && !fits(*f, text, box.width())) {
         size -= 0.5;
         f = &font(memo.font, size);
-        width = QFontMetricsF(f->q, &m_pdf).horizontalAdvance(text);
     }
     setFont(*f);
-    const QFontMetricsF fm(f->q, &m_pdf);
-    double x = box.left();
-    if (memo.hAlign == ReportHAlign::Right)
-        x = box.right() - width;
-    else if (memo.hAlign == ReportHAlign::Center || memo.hAlign == ReportHAlign::Justify)
-        x = box.left() + (box.width() - width) / 2;
     double y = box.top();
     if (memo.vAlign == ReportVAlign::Center)
-        y = box.top() + (box.height() - fm.height()) / 2;
+        y = box.top() + (box.height() - f->height) / 2;
     else if (memo.vAlign == ReportVAlign::Bottom)
-        y = box.bottom() - fm.height();
-    m_p.drawText(QPointF(x, y + fm.ascent()), text);
+        y = box.bottom() - f->height;
+    if (memo.hAlign == ReportHAlign::Left) {
+        m_p.drawText(QPointF(box.left(), y + f->ascent), text);
+        return;
+    }
+    // Where the text starts depends on its width: the painter places it as it lays it out.
+    const int h = memo.hAlign == ReportHAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    m_p.drawText(QRectF(box.left(), y, box.width(), f->height),
+                 h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
 }
 
 void PainterPages::grid(const std::vector<double> &xs, const std::vector<double> &ys, double widthPx)
@@ -141,7 +164,7 @@ void PainterPages::barcode(const BarcodeObject &barcode, double top, const QStri
     const Font *f = nullptr;
     if (barcode.showText) {
         f = &font(barcode.font, barcode.font.pointSize);
-        textHeight = qMin(QFontMetricsF(f->q, &m_pdf).height(), r.height() / 2);
+        textHeight = qMin(f->height, r.height() / 2);
     }
     const double unit = r.width() / modules;
     double x = r.left();

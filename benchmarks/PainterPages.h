@@ -2,8 +2,11 @@
 #include "platform/report/ReportModel.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -11,7 +14,9 @@
 // of the kind the report engine writes (300 dpi, the paper's size), the texts made by the caller from the
 // rows, with no report engine in between. A cell takes its place, font, alignment and rules from a memo of
 // the layout (where the page shows it, not how the engine would get there); a text too wide for its cell is
-// drawn smaller until a plain metrics check says it fits, as the printed page shows it. Rules are drawn once
+// drawn smaller until it fits, as the printed page shows it. Each text is laid out once, by the call that
+// draws it: whether it fits is told from its characters' advances (kept for each font), shaping only when
+// they do not show that it fits, and the painter aligns it in its box as it lays it out. Rules are drawn once
 // each: a table's as the lines of its grid.
 class PainterPages
 {
@@ -41,9 +46,16 @@ private:
         ReportFont font;
         double pointSize;
         QFont q;
+        QFontMetricsF metrics;
+        double ascent, height;
+        std::array<double, 128> ascii{};  // advances of the ASCII characters
+        QHash<char16_t, double> others{}; // of the other characters met so far
     };
-    const Font &font(const ReportFont &f, double pointSize);
+    Font &font(const ReportFont &f, double pointSize);
     void setFont(const Font &f);
+    // Whether `text` fits `width` at `f`: surely when its characters' advances added up do (shaping only
+    // kerns or joins them closer), else as the shaped text measures.
+    static bool fits(Font &f, const QString &text, double width);
     QRectF device(const QRectF &px, double top) const;
     QPointF device(double x, double y) const;
 

@@ -1,7 +1,10 @@
 #include "benchmarks/RawSqlite.h"
 
+#include <QStringDecoder>
 #include <dlfcn.h>
 #include <sqlite3.h>
+#include <time.h>
+#include <vector>
 
 namespace RawSqlite {
 namespace {
@@ -17,6 +20,8 @@ struct Api
     decltype(&sqlite3_column_int64) column_int64 = nullptr;
     decltype(&sqlite3_column_double) column_double = nullptr;
     decltype(&sqlite3_column_text16) column_text16 = nullptr;
+    decltype(&sqlite3_column_text) column_text = nullptr;
+    decltype(&sqlite3_column_bytes) column_bytes = nullptr;
     decltype(&sqlite3_column_bytes16) column_bytes16 = nullptr;
     decltype(&sqlite3_bind_text16) bind_text16 = nullptr;
     decltype(&sqlite3_bind_int64) bind_int64 = nullptr;
@@ -42,6 +47,8 @@ struct Api
         SYM(column_int64);
         SYM(column_double);
         SYM(column_text16);
+        SYM(column_text);
+        SYM(column_bytes);
         SYM(column_bytes16);
         SYM(bind_text16);
         SYM(bind_int64);
@@ -50,7 +57,7 @@ struct Api
         SYM(reset);
         SYM(exec);
 #undef SYM
-        ok = open_v2 && prepare16_v2 && step && column_text16 && bind_text16;
+        ok = open_v2 && prepare16_v2 && step && column_text16 && column_text && column_bytes && bind_text16;
     }
 };
 
@@ -62,6 +69,13 @@ Api &api()
 } // namespace
 
 bool available() { return api().ok; }
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 namespace {
 void bindAll(Api &s, sqlite3_stmt *st, const QVariantList &binds)
@@ -104,13 +118,17 @@ double insertAll(const QString &file, const QString &sql, const QList<QVariantLi
 }
 
 namespace {
-// Steps `st` to its end; with readValues reads every column as the driver would.
-void stepAll(Api &s, sqlite3_stmt *st, bool readValues, qint64 &sum, qint64 &count)
+enum class Values { Skip, Utf16BySqlite, Utf16Decoded };
+
+// Steps `st` to its end, reading every column as `values` says.
+void stepAll(Api &s, sqlite3_stmt *st, Values values, qint64 &sum, qint64 &count)
 {
     const int n = s.column_count(st);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    std::vector<QChar> buffer(256);
     while (s.step(st) == SQLITE_ROW) {
         ++count;
-        if (!readValues)
+        if (values == Values::Skip)
             continue;
         for (int i = 0; i < n; ++i) {
             switch (s.column_type(st, i)) {
@@ -121,8 +139,17 @@ void stepAll(Api &s, sqlite3_stmt *st, bool readValues, qint64 &sum, qint64 &cou
                 sum += qint64(s.column_double(st, i));
                 break;
             case SQLITE_TEXT:
-                s.column_text16(st, i);
-                sum += s.column_bytes16(st, i);
+                if (values == Values::Utf16BySqlite) {
+                    s.column_text16(st, i);
+                    sum += s.column_bytes16(st, i);
+                } else {
+                    const auto *text = reinterpret_cast<const char *>(s.column_text(st, i));
+                    const int bytes = s.column_bytes(st, i);
+                    // A text never has more UTF-16 units than UTF-8 bytes.
+                    if (size_t(bytes) > buffer.size())
+                        buffer.resize(size_t(bytes));
+                    sum += utf8.appendToBuffer(buffer.data(), QByteArrayView(text, bytes)) - buffer.data();
+                }
                 break;
             default:
                 break;
@@ -130,10 +157,9 @@ void stepAll(Api &s, sqlite3_stmt *st, bool readValues, qint64 &sum, qint64 &cou
         }
     }
 }
-} // namespace
 
-double passEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun, bool readValues,
-                qint64 *checksum, qint64 *rows)
+double run(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun, Values values,
+           qint64 *checksum, qint64 *rows)
 {
     Api &s = api();
     sqlite3 *db = nullptr;
@@ -144,17 +170,67 @@ double passEach(const QString &file, const QString &sql, const QList<QVariantLis
     qint64 sum = 0, count = 0;
     for (const QVariantList &binds : bindsPerRun) {
         bindAll(s, st, binds);
-        stepAll(s, st, readValues, sum, count);
+        stepAll(s, st, values, sum, count);
         s.reset(st);
     }
     s.finalize(st);
     const double ms = msSince(t);
     s.close(db);
     if (checksum)
-        *checksum = readValues ? sum : count;
+        *checksum = values != Values::Skip ? sum : count;
     if (rows)
         *rows = count;
     return ms;
+}
+} // namespace
+
+double passEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun, bool readValues,
+                qint64 *checksum, qint64 *rows)
+{
+    return run(file, sql, bindsPerRun, readValues ? Values::Utf16BySqlite : Values::Skip, checksum, rows);
+}
+
+double passDecoding(const QString &file, const QString &sql, const QVariantList &binds, qint64 *checksum, qint64 *rows)
+{
+    return run(file, sql, {binds}, Values::Utf16Decoded, checksum, rows);
+}
+
+void readEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun,
+              const std::function<void(const QVariantList &values)> &row)
+{
+    Api &s = api();
+    sqlite3 *db = nullptr;
+    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    s.prepare16_v2(db, sql.utf16(), -1, &st, nullptr);
+    const int n = s.column_count(st);
+    for (const QVariantList &binds : bindsPerRun) {
+        bindAll(s, st, binds);
+        while (s.step(st) == SQLITE_ROW) {
+            QVariantList values;
+            values.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                switch (s.column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    values.append(QVariant(qint64(s.column_int64(st, i))));
+                    break;
+                case SQLITE_FLOAT:
+                    values.append(QVariant(s.column_double(st, i)));
+                    break;
+                case SQLITE_TEXT:
+                    values.append(QVariant(QString::fromUtf8(reinterpret_cast<const char *>(s.column_text(st, i)),
+                                                             s.column_bytes(st, i))));
+                    break;
+                default:
+                    values.append(QVariant());
+                }
+            }
+            row(values);
+        }
+        s.reset(st);
+    }
+    s.finalize(st);
+    s.close(db);
 }
 
 double pass(const QString &file, const QString &sql, const QVariantList &binds, bool readValues, qint64 *checksum,

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariantList>
 #include <chrono>
+#include <functional>
 
 // SQLite itself, reached through the library Qt's driver already loaded (no link change), so a benchmark
 // can print the time SQLite alone needs beside ours.
@@ -13,6 +14,9 @@ inline double msSince(Clock::time_point t)
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+// The processor time the whole process has used (all its threads), in ms.
+double processCpuMs();
+
 // False when libsqlite3 cannot be loaded.
 bool available();
 
@@ -22,11 +26,22 @@ bool available();
 double pass(const QString &file, const QString &sql, const QVariantList &binds, bool readValues, qint64 *checksum,
             qint64 *rows = nullptr);
 
+// The same as pass() with every value read, each text taken where SQLite holds it (UTF-8) and decoded into
+// one reused UTF-16 buffer: the least a reader that keeps text as UTF-16 must do, without the copy
+// sqlite3_column_text16 allocates for each text.
+double passDecoding(const QString &file, const QString &sql, const QVariantList &binds, qint64 *checksum,
+                    qint64 *rows = nullptr);
+
 // Opens `file` read-only once, prepares `sql` once and steps it for each entry of `bindsPerRun` (bound,
 // stepped to the end, reset), as one connection serving many small reads does. Returns the milliseconds
 // from prepare to the last step of the last run; `rows` gets the row count of all runs.
 double passEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun, bool readValues,
                 qint64 *checksum, qint64 *rows = nullptr);
+
+// As passEach(), every row's values kept as the program reads them (a whole number as qint64, a real
+// number as double, text as QString, NULL as a null value) and handed to `row`.
+void readEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun,
+              const std::function<void(const QVariantList &values)> &row);
 
 // Opens `file` read-write and inserts every row of `rows` with `sql` (one bound value per "?": texts,
 // integers, doubles, null) in one transaction. Returns the milliseconds from BEGIN to COMMIT.

@@ -2,12 +2,13 @@
 // reading the print data, preparing the pages and writing the PDF, in pages per second (target: 200 or
 // more), once with every page prepared before the PDF is written and once with each note's pages going
 // to the PDF as soon as they are prepared (how a batch prints). Beside them the lower bound from the same
-// run: the data read plus QPainter drawing each page's texts, rules and bars straight into a PDF from the
-// rows, no engine in between (PainterPages, the same bound as bench_report's); the batch's share of that
+// run: the data read with SQLite's own interface plus QPainter drawing each page's texts, rules and bars straight into
+// a PDF from the rows, no engine in between (PainterPages, the same bound as bench_report's); the batch's share of that
 // bound should be 0.8 or more. And the data read beside SQLite on one connection stepping the same
 // notes' rows (prepared once, bound and stepped per note).
 // Build: cmake --build build --target bench_batchprint; run: build/benchmarks/bench_batchprint [folder for the PDFs]
 #include "benchmarks/LargeSalesDb.h"
+#include "benchmarks/MachineLoad.h"
 #include "benchmarks/PainterPages.h"
 #include "benchmarks/RawSqlite.h"
 #include "delivery/NotePrintData.h"
@@ -199,7 +200,7 @@ int main(int argc, char **argv)
 
     const int passes = 10;
     double bestAll = 1e300, bestStream = 1e300, bestBound = 1e300, bestData = 1e300, bestRaw = 1e300;
-    int pages = 0, streamedPages = 0;
+    int pages = 0, streamedPages = 0, dataRows = 0;
     auto loadEngine = [&](ReportEngine &engine) {
         engine.loadFromBytes(layout->content, &error);
         PrintFixups::Options fix;
@@ -217,6 +218,7 @@ int main(int argc, char **argv)
             ReportEngine engine;
             auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
             data = msSince(t0);
+            dataRows = rows ? rows->rowCount() : -1;
             ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
             loadEngine(engine);
             if (!engine.prepare(&error) || !ReportExport::toPdf(engine.prepared(), output + "/batch.pdf", &error))
@@ -252,12 +254,19 @@ int main(int argc, char **argv)
             ReportEngine fixedUp; // the layout as it prints: the company name's box set by the fix-ups
             loadEngine(fixedUp);
             const auto t0 = Timer::now();
-            auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
-            if (!rows || !drawNotes(fixedUp.layout(), *rows, output + "/bound.pdf", &error)) {
+            // The rows read with SQLite's own interface: the statement prepared once, stepped per note.
+            ReportMemoryRows rows(NotePrintData::xsReportFields());
+            RawSqlite::readEach(file, NotePrintData::noteRowsStatement(), noteBinds,
+                                [&rows](const QVariantList &values) { rows.addRow(values); });
+            if (!drawNotes(fixedUp.layout(), rows, output + "/bound.pdf", &error)) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }
             bound = msSince(t0);
+            if (rows.rowCount() != dataRows) {
+                std::fprintf(stderr, "the bound read %d rows, the program %d\n", rows.rowCount(), dataRows);
+                return 1;
+            }
         }
 
         // the data read's bound: the same statement on one connection, prepared once, bound and stepped per
@@ -269,15 +278,16 @@ int main(int argc, char **argv)
         bestData = std::min(bestData, data);
         bestRaw = std::min(bestRaw, raw);
     }
-    std::printf("batch print of %d notes, three-part layout, to PDF (best of %d):\n", int(codes.size()), passes);
-    std::printf("  pages prepared first, then the PDF: %d pages in %.0f ms = %.0f pages/s (target >= 200)\n", pages,
-                bestAll, pages * 1000.0 / bestAll);
-    std::printf("  pages to the PDF as prepared:       %d pages in %.0f ms = %.0f pages/s (target >= 200)\n",
-                streamedPages, bestStream, streamedPages * 1000.0 / bestStream);
-    std::printf("  bound, data read + QPainter alone:   %d pages in %.0f ms = %.0f pages/s\n", pages, bestBound,
-                pages * 1000.0 / bestBound);
-    std::printf("  share of the bound (best times): prepared first %.2f, as prepared %.2f (target >= 0.80)\n",
-                bestBound / bestAll, bestBound / bestStream);
+    std::printf("batch print of %d notes, three-part layout, to PDF (best of %d), %s:\n", int(codes.size()), passes,
+                qPrintable(MachineLoad::text()));
+    std::printf("  pages prepared first, then the PDF: %d pages in %.0f ms = %.0f pages/s (target >= 200, %s)\n", pages,
+                bestAll, pages * 1000.0 / bestAll, MachineLoad::kQuiet);
+    std::printf("  pages to the PDF as prepared:       %d pages in %.0f ms = %.0f pages/s (target >= 200, %s)\n",
+                streamedPages, bestStream, streamedPages * 1000.0 / bestStream, MachineLoad::kQuiet);
+    std::printf("  bound, data read by SQLite's interface + QPainter alone:   %d pages in %.0f ms = %.0f pages/s\n",
+                pages, bestBound, pages * 1000.0 / bestBound);
+    std::printf("  share of the bound (best times): prepared first %.2f, as prepared %.2f (target >= 0.80, %s)\n",
+                bestBound / bestAll, bestBound / bestStream, MachineLoad::kUnderLoad);
     std::printf("  print data read: %.0f ms; raw SQLite on one connection stepping the same rows: %.0f ms (%.2fx)\n",
                 bestData, bestRaw, bestData / bestRaw);
     return 0;

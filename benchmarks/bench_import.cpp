@@ -6,6 +6,7 @@
 // Targets: shown in under 500 ms; peak growth no more than 3 times the text. The time is printed beside
 // the time merely to unpack the sheet's XML (and its shared strings) and scan it once, from the same run.
 // Build: cmake --build build --target bench_import; run: build/benchmarks/bench_import
+#include "benchmarks/MachineLoad.h"
 #include "benchmarks/RawSqlite.h"
 #include "masterdata/ExcelImport.h"
 #include "masterdata/ExcelImportWindow.h"
@@ -192,10 +193,10 @@ int windowBench(const QString &self)
     const double bound = median(bounds);
     const double ratio = double(growthKb) * 1024 / double(textBytes);
     std::printf("import window, %d rows: grid shown in %.0f ms; bound: unpacking and scanning the sheet's XML once "
-                "%.0f ms, ratio %.2f; target < 500 ms, ratio %.2f\n",
-                kWindowRows, ms, bound, ms / bound, ms / 500);
+                "%.0f ms, ratio %.2f; target < 500 ms (%s), ratio %.2f; %s\n",
+                kWindowRows, ms, bound, ms / bound, MachineLoad::kQuiet, ms / 500, qPrintable(MachineLoad::text()));
     std::printf("import window, %d rows: peak memory growth %.1f MB; bound: the sheet's text %.1f MB UTF-16, "
-                "ratio %.2f (target <= 3)\n",
+                "ratio %.2f (target <= 3, holds under load)\n",
                 kWindowRows, growthKb / 1024.0, textBytes / 1048576.0, ratio);
     return ms < 500 && ratio <= 3 && bound > 0 ? 0 : 2;
 }
@@ -249,7 +250,7 @@ int main(int argc, char **argv)
         sqlite.push_back(RawSqlite::insertAll(f.programFile(QStringLiteral("SalesDB.db")), insert, raw));
     }
     const double a = median(ours), b = median(sqlite);
-    std::printf("import of %d products: ours %.1f ms, SQLite alone %.1f ms, ratio %.2f (target <= 3)\n", kRows, a, b,
-                a / b);
+    std::printf("import of %d products: ours %.1f ms, SQLite alone %.1f ms, ratio %.2f (target <= 3, %s)\n", kRows, a,
+                b, a / b, MachineLoad::kUnderLoad);
     return a <= 3 * b && window == 0 ? 0 : 2;
 }

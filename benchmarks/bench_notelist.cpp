@@ -1,10 +1,12 @@
-// The note window on a database of 1,000,000 notes and 5,000,000 lines: opening the list for one month
+// The note window on a database of 1,000,000 notes and 5,000,000 lines (or the number of notes given as the
+// argument: 100k, 5M ...): opening the list for one month
 // with the window's own query against SQLite stepping the same statement, moving between notes (line
 // reload), and drawing a note number that never restarts.
 // Build: cmake --build build --target bench_notelist; run: build/benchmarks/bench_notelist
 // The database is generated once under build/benchmarks/cache (about a minute) and reused.
 #include "benchmarks/LargeProgram.h"
 #include "benchmarks/LargeSalesDb.h"
+#include "benchmarks/MachineLoad.h"
 #include "benchmarks/RawSqlite.h"
 #include "delivery/NoteListQuery.h"
 #include "delivery/SaleXSD.h"
@@ -16,17 +18,34 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using Timer = RawSqlite::Clock;
 using RawSqlite::msSince;
+
+namespace {
+// The processor time the calling thread has used, in ms: what a move costs the window, beside how long
+// the clerk waits for it on a machine that others share.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    LargeProgram program;
+    const int size = argc > 1 ? LargeSalesDb::notesArgument(QString::fromLocal8Bit(argv[1])) : LargeSalesDb::kNotes;
+    if (size == 0) {
+        std::fprintf(stderr, "usage: %s [notes], notes as 100k, 1M or 5M (at most 10M)\n", argv[0]);
+        return 4;
+    }
+    LargeProgram program(LargeProgram::Data::Shared, size);
     if (!program.ok())
         return 1;
     const QString file = program.file();
@@ -68,15 +87,20 @@ int main(int argc, char **argv)
     // --- moving between notes --------------------------------------------------------------------------
     DataSet *notes = window.Qry_Xsfh();
     const int moves = std::min(1000, notes->recordCount());
-    double total = 0, worst = 0;
+    double total = 0, worst = 0, worstCpu = 0, cpuOfWorst = 0;
     std::vector<double> times;
     for (int i = 0; i < moves; ++i) {
         const int row = int((qint64(i) * 7919) % notes->recordCount());
+        const double c = threadCpuMs();
         const auto t = Timer::now();
         notes->setCurrentRow(row);
         const double ms = msSince(t);
+        const double cpu = threadCpuMs() - c;
         total += ms;
+        if (ms > worst)
+            cpuOfWorst = cpu;
         worst = std::max(worst, ms);
+        worstCpu = std::max(worstCpu, cpu);
         times.push_back(ms);
         if (window.qry_xsfh_content()->recordCount() != LargeSalesDb::kLinesPerNote)
             return 3;
@@ -131,19 +155,24 @@ int main(int argc, char **argv)
             std::min(everyCode, RawSqlite::pass(file, QStringLiteral("select code from xsfh"), {}, true, &checksum));
     }
 
-    std::printf("Note list on %d notes / %d lines, one month = %lld notes (best of %d):\n", LargeSalesDb::kNotes,
-                LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, rows, passes);
+    std::printf("Note list on %d notes / %d lines, one month = %lld notes (best of %d), %s:\n", size,
+                size * LargeSalesDb::kLinesPerNote, rows, passes, qPrintable(MachineLoad::text()));
     std::printf("  sqlite3 step + read, best plan      %8.1f ms\n", best);
-    std::printf("  sqlite3 step + read, same statement  %8.1f ms   ratio %.2f (target <= 1.3)\n", raw, raw / best);
-    std::printf("  window query (list + lines)         %8.1f ms   ratio %.2f (target <= 2)\n", list, list / raw);
+    std::printf("  sqlite3 step + read, same statement  %8.1f ms   ratio %.2f (target <= 1.3, %s)\n", raw, raw / best,
+                MachineLoad::kUnderLoad);
+    std::printf("  window query (list + lines)         %8.1f ms   ratio %.2f (target <= 2, %s)\n", list, list / raw,
+                MachineLoad::kUnderLoad);
     std::printf("  window created (first list)         %8.1f ms\n", create);
     std::printf("Moving between notes (%d moves):\n", moves);
     std::sort(times.begin(), times.end());
-    std::printf("  line reload average                 %8.2f ms (target < 10)\n", total / moves);
-    std::printf("  median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", times[times.size() / 2],
-                times[times.size() * 99 / 100], worst);
+    std::printf("  line reload average                 %8.2f ms (target < 10, %s)\n", total / moves,
+                MachineLoad::kQuiet);
+    std::printf("  median %.2f ms, 99th percentile %.2f ms, worst %.2f ms (target <= 50, %s); processor time of "
+                "the window's thread in the worst move %.2f ms, in the costliest move %.2f ms\n",
+                times[times.size() / 2], times[times.size() * 99 / 100], worst, MachineLoad::kQuiet, cpuOfWorst,
+                worstCpu);
     std::printf("  sqlite3 step + read of one note     %8.2f ms\n", rawLines);
-    std::printf("Note number draw (target < 5 ms in every mode):\n");
+    std::printf("Note number draw (target < 5 ms in every mode, %s):\n", MachineLoad::kQuiet);
     for (const Draw &d : draws)
         std::printf("  %-16s %-22s %8.2f ms\n", d.name, qPrintable(d.code), d.ms);
     std::printf("  sqlite3 one index step (with schema load) %6.2f ms\n", lowest);

@@ -6,6 +6,7 @@
 // Build: cmake --build build --target bench_notesave; run: build/benchmarks/bench_notesave
 // The shared large database is copied first, so the cached file stays as generated.
 #include "benchmarks/LargeSalesDb.h"
+#include "benchmarks/MachineLoad.h"
 #include "benchmarks/RawSqlite.h"
 #include "delivery/NoteSave.h"
 #include "platform/db/Database.h"
@@ -142,11 +143,11 @@ int main(int argc, char **argv)
         boundCpu.push_back(cpuMs() - c);
         bound.push_back(msSince(t));
     }
-    std::printf("Saving a new 20-line note on %d notes / %d lines (%d saves):\n", LargeSalesDb::kNotes,
-                LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, saves);
+    std::printf("Saving a new 20-line note on %d notes / %d lines (%d saves), %s:\n", LargeSalesDb::kNotes,
+                LargeSalesDb::kNotes * LargeSalesDb::kLinesPerNote, saves, qPrintable(MachineLoad::text()));
     for (const Variant &v : variants)
-        std::printf("  our save, %-16s median     %8.2f ms (target < 20), processor %6.2f ms\n", v.name,
-                    median(v.times), median(v.cpu));
+        std::printf("  our save, %-16s median     %8.2f ms (target < 20, %s), processor %6.2f ms\n", v.name,
+                    median(v.times), MachineLoad::kQuiet, median(v.cpu));
     std::printf("  lower bound: 21 inserts, one commit     %8.2f ms, processor %6.2f ms\n", median(bound),
                 median(boundCpu));
     return 0;

@@ -189,6 +189,7 @@ int main(int argc, char **argv)
     // --- opening the window ---------------------------------------------------------------------------
     const QString loadBefore = MachineLoad::text();
     const double heapBefore = heapInUse(), residentBefore = residentBytes();
+    const double cpuBefore = RawSqlite::processCpuMs();
     const auto opening = Timer::now();
     auto *window = new TFSaleXSD(nullptr);
     window->show();
@@ -196,43 +197,73 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowActive(window))
         std::fprintf(stderr, "the note window is not active\n");
     const double open = msSince(opening);
+    // Every thread of the process: the products are read on a thread of their own.
+    const double openCpu = RawSqlite::processCpuMs() - cpuBefore;
     const double heapKept = heapInUse() - heapBefore, residentKept = residentBytes() - residentBefore;
-    // The bound of the opening: the rows the window read (the month's list, the customers, the products),
-    // read again with a bare forward-only QSqlQuery taking every value of every row, nothing kept. Then,
-    // untimed, the size of those rows' text as the program holds text (UTF-16, a number as its digits).
-    double openBound = 0, openDataSets = 0, rowsText = 0;
-    int openRows = 0;
-    for (const char *name : {"Qry_Xsfh", "Qry_Dropclient", "Qry_DropProduct"}) {
-        // The note list is a data set; the customers and products are held in row stores.
+    // The clerk starts typing a moment after the window shows; the work it leaves for idle time (the
+    // drop-downs' indexes, the cell editors made ahead) is done by then, as the event loop runs.
+    QTest::qWait(1500);
+    const double heapIdle = heapInUse() - heapBefore;
+    // The bound of the opening: the statements the window ran (the month's list, the customers, the
+    // products) stepped again with SQLite's own interface on a connection of their own, every value of
+    // every row read (numbers as numbers, text decoded to UTF-16 as the program holds it), nothing kept;
+    // the processor time and the wall-clock time, best of three. For information the same rows read by
+    // a bare forward-only QSqlQuery and into data sets. Then, untimed, the size of those rows' text as
+    // the program holds text (UTF-16, a number as its digits).
+    struct Statement
+    {
         QString sql;
         QVariantList params;
-        if (const DataSet *set = window->findChild<DataSet *>(QString::fromLatin1(name))) {
-            sql = set->sql();
-            params = set->params();
-        } else if (const RowStore *store = window->findChild<RowStore *>(QString::fromLatin1(name))) {
-            sql = store->sql();
-            params = store->params();
-        } else {
+    };
+    std::vector<Statement> statements;
+    for (const char *name : {"Qry_Xsfh", "Qry_Dropclient", "Qry_DropProduct"}) {
+        // The note list is a data set; the customers and products are held in row stores.
+        if (const DataSet *set = window->findChild<DataSet *>(QString::fromLatin1(name)))
+            statements.push_back({set->sql(), set->params()});
+        else if (const RowStore *store = window->findChild<RowStore *>(QString::fromLatin1(name)))
+            statements.push_back({store->sql(), store->params()});
+        else {
             std::fprintf(stderr, "no rows %s in the note window\n", name);
             return 1;
         }
+    }
+    double boundCpu = 1e12, boundWall = 1e12, bySqliteCpu = 1e12;
+    qint64 openRows = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        double cpu = 0, wall = 0, sqliteCpu = 0;
+        openRows = 0;
+        for (const Statement &st : statements) {
+            qint64 checksum = 0, rows = 0;
+            const double c = RawSqlite::processCpuMs();
+            wall += RawSqlite::passDecoding(program.file(), st.sql, st.params, &checksum, &rows);
+            cpu += RawSqlite::processCpuMs() - c;
+            openRows += rows;
+            // The same with SQLite converting each text to UTF-16 itself (information: it costs more).
+            const double u = RawSqlite::processCpuMs();
+            RawSqlite::pass(program.file(), st.sql, st.params, true, &checksum);
+            sqliteCpu += RawSqlite::processCpuMs() - u;
+        }
+        boundCpu = std::min(boundCpu, cpu);
+        boundWall = std::min(boundWall, wall);
+        bySqliteCpu = std::min(bySqliteCpu, sqliteCpu);
+    }
+    double queryRead = 0, openDataSets = 0, rowsText = 0;
+    for (const Statement &st : statements) {
         const auto t = Timer::now();
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant &v : params)
+        q.prepare(st.sql);
+        for (const QVariant &v : st.params)
             q.addBindValue(v);
         if (!q.exec()) {
-            std::fprintf(stderr, "%s: %s\n", name, qPrintable(q.lastError().text()));
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(st.sql), qPrintable(q.lastError().text()));
             return 1;
         }
         const int columns = q.record().count();
-        while (q.next()) {
-            ++openRows;
+        while (q.next())
             for (int c = 0; c < columns; ++c)
                 q.value(c);
-        }
-        openBound += msSince(t);
+        queryRead += msSince(t);
         if (!q.exec())
             return 1;
         while (q.next())
@@ -241,13 +272,10 @@ int main(int argc, char **argv)
         // The same statement into a data set, as the note list is read.
         const auto d = Timer::now();
         DataSet read(db);
-        read.open(sql, params);
+        read.open(st.sql, st.params);
         openDataSets += msSince(d);
     }
     const int listed = window->Qry_Xsfh()->recordCount();
-    // The clerk starts typing a moment after the window shows; the work it leaves for idle time (the
-    // drop-downs' indexes, the cell editors made ahead) is done by then, as the event loop runs.
-    QTest::qWait(1500);
 
     // --- the window's save ------------------------------------------------------------------------------
     PaintCounter paints;
@@ -419,8 +447,8 @@ int main(int argc, char **argv)
                 listedAfter, qPrintable(current));
     std::printf("  new %d-line note (F2 and F6 by keyboard, lines filled as finished cell edits)\n", kLines);
     std::printf("  before the opening %s, at the end %s\n", qPrintable(loadBefore), qPrintable(MachineLoad::text()));
-    std::printf("  F6 until the window has painted, median of %d %8.2f ms (what the clerk sees; target < 20)\n", kSaves,
-                painted);
+    std::printf("  F6 until the window has painted, median of %d %8.2f ms (what the clerk sees; target < 20, %s)\n",
+                kSaves, painted, MachineLoad::kQuiet);
     std::printf("  of it F6 to browse mode, median of %d       %8.2f ms (information)\n", kSaves, windowSave);
     std::printf("  the save service alone, options off, median of %d %8.2f ms (information)\n", kSaves,
                 median(service));
@@ -435,21 +463,30 @@ int main(int argc, char **argv)
                 "kernel %.2f ms), painting %.2f ms; medians of %d\n",
                 median(saveTime), median(saveKernel), median(settleTime), kSaves);
     std::printf("  a product code typed into a line cell: each key until its events are delivered, median of %d keys "
-                "%6.2f ms, slowest %.2f ms (target < 5)\n",
-                int(keys.size()), oneKey, slowestKey);
-    std::printf("  of them the window's first key in a code cell %8.2f ms (target < 5)\n", keys.front());
+                "%6.2f ms, slowest %.2f ms (target < 5, %s)\n",
+                int(keys.size()), oneKey, slowestKey, MachineLoad::kQuiet);
+    std::printf("  of them the window's first key in a code cell %8.2f ms (target < 5, %s)\n", keys.front(),
+                MachineLoad::kQuiet);
     std::printf("  bound: the same lines filled as finished cell edits (no editor), median of %d %8.2f ms; "
                 "ratio key / fill %.2f\n",
                 kLines, median(filled), oneKey / median(filled));
     std::printf("  the whole code typed, Enter, until the line is filled, median of %d %8.2f ms (information)\n",
                 kLines, median(typed));
-    std::printf("  opening the window (created, shown)         %8.2f ms\n", open);
-    std::printf("  bound: its %d rows (list, customers, products) read by a bare forward-only QSqlQuery %8.2f ms\n",
-                openRows, openBound);
-    std::printf("  ratio opening / bare read                   %8.2f (target <= 1.5)\n", open / openBound);
-    std::printf("  of the opening: the same rows read into data sets %8.2f ms (information)\n", openDataSets);
-    std::printf("  memory the opening keeps: heap in use +%.1f MB (resident +%.1f MB); the rows' text %.1f MB; "
-                "ratio heap / text %.2f (target <= 2)\n",
-                heapKept / kMB, residentKept / kMB, rowsText / kMB, heapKept / rowsText);
+    std::printf("  opening the window (created, shown): processor time of the process %8.2f ms, wall clock %.2f ms\n",
+                openCpu, open);
+    std::printf("  bound: its %lld rows (list, customers, products) stepped with SQLite's interface, every value read, "
+                "text decoded to UTF-16, best of 3: processor time %8.2f ms, wall clock %.2f ms\n",
+                openRows, boundCpu, boundWall);
+    std::printf("  ratio opening / bound in processor time      %8.2f (target <= 1.5, %s); wall clock %.2f "
+                "(information: the window's painting waits for the machine under load)\n",
+                openCpu / boundCpu, MachineLoad::kUnderLoad, open / boundWall);
+    std::printf("  the same rows with SQLite converting the text (sqlite3_column_text16) %.2f ms of processor time, "
+                "by a bare forward-only QSqlQuery %.2f ms, into data sets %.2f ms of wall clock (information)\n",
+                bySqliteCpu, queryRead, openDataSets);
+    std::printf("  memory the opening keeps: heap in use +%.1f MB as it shows, +%.1f MB once the drop-downs' idle "
+                "indexing has run (resident +%.1f MB); the rows' text %.1f MB; ratio heap / text %.2f, after the "
+                "indexing %.2f (target <= 2 after the indexing, a ratio of sizes: holds under load)\n",
+                heapKept / kMB, heapIdle / kMB, residentKept / kMB, rowsText / kMB, heapKept / rowsText,
+                heapIdle / rowsText);
     return 0;
 }

@@ -3,6 +3,7 @@
 // and both together, beside the lower bound of the same run: QPainter drawing each page's texts, rules and bar
 // code straight into a PDF from the rows, with no engine in between (PainterPages). Best of several passes.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_report [notes [output.pdf]] (the bound's pages go to output-bound.pdf)
+#include "benchmarks/MachineLoad.h"
 #include "benchmarks/PainterPages.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
@@ -228,13 +229,14 @@ int main(int argc, char **argv)
             boundRun();
     }
     const qint64 size = QFileInfo(pdf).size();
-    std::printf("pages: %d (best of %d passes)\n", pages, passes);
+    std::printf("pages: %d (best of %d passes), %s\n", pages, passes, qPrintable(MachineLoad::text()));
     std::printf("prepare: %lld ms (%.0f pages/s)\n", prepMs, pages * 1000.0 / prepMs);
     std::printf("pdf:     %lld ms (%.0f pages/s), %lld KiB\n", pdfMs, pages * 1000.0 / pdfMs, size / 1024);
     std::printf("total:   %lld ms (%.0f pages/s)\n", prepMs + pdfMs, pages * 1000.0 / (prepMs + pdfMs));
     std::printf("bound, QPainter drawing the pages from the rows: %lld ms (%.0f pages/s)\n", rawMs,
                 notes * 1000.0 / rawMs);
-    std::printf("share of the bound: %.2f (target >= 0.80)\n", double(rawMs) / double(prepMs + pdfMs));
+    std::printf("share of the bound: %.2f (target >= 0.80, %s)\n", double(rawMs) / double(prepMs + pdfMs),
+                MachineLoad::kUnderLoad);
     if (!warnings.isEmpty())
         std::printf("warnings: %s\n", qPrintable(warnings.join("; ")));
     return 0;
