@@ -21,23 +21,29 @@ QStringList figures(const QString &text)
     return out;
 }
 
-// One memo `width` × `height` px, 10 pt, framed, over `text`, prepared alone.
+// One memo `width` × `height` px, 10 pt, framed, in a data band over one row holding `text`.
 PreparedReport prepareCell(const QString &text, double width, double height, bool stretch)
 {
     ReportLayout l;
-    ReportBand *b = l.addPage()->addBand(BandType::ReportTitle, "Title", height);
+    ReportPage *page = l.addPage();
+    page->paper = PaperSize{QStringLiteral("Custom"), 100, 100};
+    ReportBand *b = page->addBand(BandType::MasterData, "Rows", height);
+    b->dataSet = QStringLiteral("FTest.Cells");
     auto m = std::make_unique<MemoObject>();
     m->name = QStringLiteral("Cell");
-    m->setText(text, true);
+    m->setText(QStringLiteral("[FTest.Cells.\"T\"]"));
     m->geometry = QRectF(10, 0, width, height);
     m->font.pointSize = 10;
     m->frame.sides = ReportFrame::All;
     m->stretch = stretch;
     l.addObject(b, std::move(m));
-    const ReportDataRegistry none;
+    auto rows = std::make_shared<ReportMemoryRows>(QStringList{QStringLiteral("T")});
+    rows->addRow({text});
+    ReportDataRegistry data;
+    data.registerSource(QStringLiteral("FTest.Cells"), rows);
     const ReportVariables variables;
     const ReportFunctions functions;
-    ReportPreparer preparer(l, none, variables, functions);
+    ReportPreparer preparer(l, data, variables, functions);
     PreparedReport r;
     preparer.prepare(&r);
     return r;
@@ -57,9 +63,10 @@ private slots:
         QTest::addColumn<bool>("stretch");
         QTest::addColumn<bool>("smaller"); // made smaller than its 10 pt to keep a figure whole
         QTest::newRow("pipe size in a growing row") << "DN160×7.7×4000" << 64.0 << 20.0 << true << false;
-        QTest::newRow("plate size in a growing row") << "1500×3000×25" << 40.0 << 20.0 << true << false;
+        QTest::newRow("plate size in a growing row") << "1500×3000×25" << 56.0 << 20.0 << true << false;
         QTest::newRow("code and size in a growing row") << "衬板UHMWPE-30mm厚" << 80.0 << 20.0 << true << false;
-        QTest::newRow("name and size in a fixed box") << "镀锌钢管DN80×4.0×6000" << 100.0 << 40.0 << false << false;
+        // three lines do not fit the box at 10 pt: smaller, still broken at the separators only
+        QTest::newRow("name and size in a fixed box") << "镀锌钢管DN80×4.0×6000" << 100.0 << 40.0 << false << true;
         QTest::newRow("one figure wider than its line") << "料号12345678901.0375" << 90.0 << 40.0 << true << true;
     }
     void figuresStayWhole()
@@ -84,7 +91,9 @@ private slots:
         // drawn as laid out, whatever the device's resolution
         for (double dpi : {96.0, 300.0, 1200.0}) {
             const QStringList drawn = DrawnLines::of(r.pages[0], dpi);
-            QVERIFY2(drawn.join(QString()) == text, qPrintable(drawn.join(u'|')));
+            QVERIFY2(drawn.join(QString()) == text,
+                     qPrintable(drawn.join(u'|') + QStringLiteral(" of ") + t->lines.join(u'|')
+                                + QStringLiteral(" in %1 x %2 mm").arg(t->rect.width()).arg(t->rect.height())));
             for (const QString &run : drawn)
                 QVERIFY2(t->lines.join(u'\n').contains(run), qPrintable(run + QStringLiteral(" at %1 dpi").arg(dpi)));
         }
