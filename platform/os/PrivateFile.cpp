@@ -34,7 +34,7 @@ NewPrivateFile::NewPrivateFile(const QString &path) : m_path(path)
     // O_EXCL: a file that appeared in the meantime is not ours to remove later.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
-        return; // the writer meets the same cause and reports it
+        return;         // the writer meets the same cause and reports it
     ::fchmod(fd, mode); // exactly these, whatever the umask took away
     ::close(fd);
     m_made = true;
