@@ -140,6 +140,16 @@ ProgramTrial::ProgramTrial(QString program, QString workingDir, int timeoutMs, Q
         }
         m_output += chunk;
     });
+    // The guard says when the program itself runs; the time allowed is counted from then. The guard's
+    // own start counts against a first period of the same length.
+    connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
+        m_guardText += m_process.readAllStandardError().left(32);
+        m_guardText = m_guardText.left(32);
+        if (!m_running && m_guardText.startsWith(TrialGuard::kStarted)) {
+            m_running = true;
+            m_timer.start(m_timeoutMs);
+        }
+    });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (m_stopping)
             return;
@@ -154,7 +164,8 @@ ProgramTrial::ProgramTrial(QString program, QString workingDir, int timeoutMs, Q
             return done(false, QStringLiteral("程序异常终止"));
         // The guard could not run the program: it tells the system's error number.
         bool isNumber = false;
-        const int error = m_process.readAllStandardError().left(16).trimmed().toInt(&isNumber);
+        m_guardText += m_process.readAllStandardError().left(32);
+        const int error = m_guardText.left(32).trimmed().toInt(&isNumber);
         if (exitCode == TrialGuard::kCannotExecute && isNumber)
             return done(false, QStringLiteral("程序无法执行：%1").arg(qt_error_string(error)));
         if (exitCode != 0)

@@ -66,6 +66,8 @@ private:
     QProcess m_process;
     QTimer m_timer;
     QByteArray m_output;
+    QByteArray m_guardText;  // what the guard wrote: that the program runs, or why it could not
+    bool m_running = false;  // the guard has started the program
     bool m_stopping = false; // killed by us: its end reports nothing
     bool m_done = false;
 };

@@ -99,16 +99,17 @@ bool verify(const QByteArray &sha512, const QByteArray &signature, const QByteAr
         return fail(why, QStringLiteral("%1 的摘要无效").arg(fileName));
     std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
     // Ed25519 hashes the message itself: no digest is named.
-    const bool ok = ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
-                    && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                                        size_t(signature.size()),
-                                        reinterpret_cast<const unsigned char *>(sha512.constData()),
-                                        size_t(sha512.size()))
-                           == 1;
+    const bool ok =
+        ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
+        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                            size_t(signature.size()), reinterpret_cast<const unsigned char *>(sha512.constData()),
+                            size_t(sha512.size()))
+               == 1;
     ERR_clear_error();
     if (!ok)
-        return fail(why, QStringLiteral("%1 与签名文件 %2 不符：文件不是发布者签发的，或已被改动")
-                             .arg(fileName, kSignatureFile));
+        return fail(
+            why,
+            QStringLiteral("%1 与签名文件 %2 不符：文件不是发布者签发的，或已被改动").arg(fileName, kSignatureFile));
     return true;
 }
 

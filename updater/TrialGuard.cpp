@@ -168,6 +168,9 @@ int run(int argc, char **argv)
         std::fprintf(stderr, "%d\n", error);
         return kCannotExecute;
     }
+    // The program runs: its time starts now, not with the guard's own start.
+    std::fputs(kStarted, stderr);
+    std::fflush(stderr);
 
     sigset_t none;
     sigemptyset(&none);

@@ -8,12 +8,14 @@
 //   the update program holds, reaches its end), the guard kills every process below it and reaps them
 //   before it ends itself;
 // - the trial is killed when the guard dies.
-// The guard ends with the trial's exit code (killed itself when the trial was killed by a signal), or with
-// kCannotExecute and the system's error number on its standard error when the program could not be run.
+// Once the program runs, the guard writes kStarted to its standard error, so the trial's time can be counted
+// from then on. The guard ends with the trial's exit code (killed itself when the trial was killed by a signal), or
+// with kCannotExecute and the system's error number on its standard error when the program could not be run.
 namespace TrialGuard {
 
 inline constexpr char kArgument[] = "--trial-guard";
 constexpr int kCannotExecute = 127;
+inline constexpr char kStarted[] = "+\n";
 
 // True when the command line asks for the guard: checked first thing in main(), before anything is made.
 bool isGuardCall(int argc, char **argv);

@@ -35,11 +35,11 @@ inline QByteArray sign(const QByteArray &program, const QString &keyFile = QStri
     QByteArray signature(64, '\0');
     size_t length = size_t(signature.size());
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    const bool ok = key && ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1
-                    && EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &length,
-                                      reinterpret_cast<const unsigned char *>(digest.constData()),
-                                      size_t(digest.size()))
-                           == 1;
+    const bool ok =
+        key && ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1
+        && EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &length,
+                          reinterpret_cast<const unsigned char *>(digest.constData()), size_t(digest.size()))
+               == 1;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(key);
     ERR_clear_error();

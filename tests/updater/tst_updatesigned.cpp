@@ -137,13 +137,14 @@ private slots:
         const QByteArray good = TestSigning::sign(newProgram());
         const QByteArray key = TestSigning::publicKey();
         const QString mismatch = QStringLiteral("Sale 与签名文件 Sale.sig 不符：文件不是发布者签发的，或已被改动");
-        QTest::newRow("signed by the maker") << good << key << Outcome::Installed
-                                             << QStringLiteral("主程序升级成功，正在启动...") << QString() << true;
+        QTest::newRow("signed by the maker")
+            << good << key << Outcome::Installed << QStringLiteral("主程序升级成功，正在启动...") << QString() << true;
         QTest::newRow("no signature file")
             << QByteArray() << key << Outcome::Unsigned << kUnsigned
             << QStringLiteral("服务器上没有 Sale 的签名文件 Sale.sig（HTTP 404）") << false;
-        QTest::newRow("signed with another key") << TestSigning::sign(newProgram(), QStringLiteral("test-other-key.pem"))
-                                                 << key << Outcome::BadSignature << kBadSignature << mismatch << true;
+        QTest::newRow("signed with another key")
+            << TestSigning::sign(newProgram(), QStringLiteral("test-other-key.pem")) << key << Outcome::BadSignature
+            << kBadSignature << mismatch << true;
         QTest::newRow("the maker's signature of the old program")
             << TestSigning::sign(oldProgram()) << key << Outcome::BadSignature << kBadSignature << mismatch << true;
         QTest::newRow("one bit of the signature changed")
@@ -159,10 +160,11 @@ private slots:
             << QStringLiteral("本程序未设定发布者公钥，无法验证升级文件") << false;
         QTest::newRow("key of another kind") << good << kEcKey << Outcome::NoKey << kNoKey
                                              << QStringLiteral("本程序的发布者公钥不是 Ed25519 公钥") << false;
-        QTest::newRow("key that is no key") << good << QByteArray("-----BEGIN PUBLIC KEY-----\nAAAA\n") << Outcome::NoKey
-                                            << kNoKey << QStringLiteral("本程序的发布者公钥无法读取") << false;
-        QTest::newRow("another maker's key") << good << TestSigning::otherPublicKey() << Outcome::BadSignature
-                                             << kBadSignature << mismatch << true;
+        QTest::newRow("key that is no key")
+            << good << QByteArray("-----BEGIN PUBLIC KEY-----\nAAAA\n") << Outcome::NoKey << kNoKey
+            << QStringLiteral("本程序的发布者公钥无法读取") << false;
+        QTest::newRow("another maker's key")
+            << good << TestSigning::otherPublicKey() << Outcome::BadSignature << kBadSignature << mismatch << true;
     }
     void onlyTheMakersProgramIsRun()
     {
