@@ -4,7 +4,7 @@
 #include <QString>
 
 // The program being downloaded, written as it arrives to a unique hidden file beside the installed program
-// (so the final move is a rename within one file system), with its SHA-256 taken on the way. Nothing of
+// (so the final move is a rename within one file system), with its SHA-512 taken on the way. Nothing of
 // the download is held in memory. The file is removed when this object goes, unless it was kept.
 //
 // The file is made with mkostemp rather than QTemporaryFile: the latter may keep a second descriptor open
@@ -30,7 +30,8 @@ public:
     bool finish(QString *why);
 
     qint64 size() const { return m_size; }
-    QByteArray sha256Hex() const { return m_hash.result().toHex(); }
+    // The SHA-512 digest of what was written (64 bytes): what the maker's signature is checked against.
+    QByteArray sha512() const { return m_hash.result(); }
     QString fileName() const { return m_name; }
     // The file now lives on under another name: nothing to remove, nothing to guard.
     void keep();
@@ -44,5 +45,5 @@ private:
     int m_lockFd = -1;
     bool m_keep = false;
     qint64 m_size = 0;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QCryptographicHash m_hash{QCryptographicHash::Sha512};
 };

@@ -2,12 +2,10 @@
 
 #include "platform/os/VersionMarker.h"
 #include "shell/UpdateCheck.h"
+#include "updater/TrialGuard.h"
 
 #include <QFile>
 #include <QStringList>
-
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 // A version line is short; a program that prints more than this is not answering the version argument.
@@ -142,6 +140,16 @@ ProgramTrial::ProgramTrial(QString program, QString workingDir, int timeoutMs, Q
         }
         m_output += chunk;
     });
+    // The guard says when the program itself runs; the time allowed is counted from then. The guard's
+    // own start counts against a first period of the same length.
+    connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
+        m_guardText += m_process.readAllStandardError().left(32);
+        m_guardText = m_guardText.left(32);
+        if (!m_running && m_guardText.startsWith(TrialGuard::kStarted)) {
+            m_running = true;
+            m_timer.start(m_timeoutMs);
+        }
+    });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (m_stopping)
             return;
@@ -151,10 +159,15 @@ ProgramTrial::ProgramTrial(QString program, QString workingDir, int timeoutMs, Q
     connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
         if (m_stopping)
             return; // killed by us: the reason is already given
-        endGroup();
         m_output += m_process.readAllStandardOutput().left(kMaxOutput);
         if (status != QProcess::NormalExit)
             return done(false, QStringLiteral("程序异常终止"));
+        // The guard could not run the program: it tells the system's error number.
+        bool isNumber = false;
+        m_guardText += m_process.readAllStandardError().left(32);
+        const int error = m_guardText.left(32).trimmed().toInt(&isNumber);
+        if (exitCode == TrialGuard::kCannotExecute && isNumber)
+            return done(false, QStringLiteral("程序无法执行：%1").arg(qt_error_string(error)));
         if (exitCode != 0)
             return done(false, QStringLiteral("程序以代码 %1 结束").arg(exitCode));
         const QByteArray version = m_output.trimmed();
@@ -172,19 +185,14 @@ ProgramTrial::~ProgramTrial()
 
 void ProgramTrial::start()
 {
-    m_process.setProgram(m_program);
-    m_process.setArguments({QString::fromLatin1(UpdateCheck::kVersionArgument)});
+    // Through the guard, this very program started again; the guard's input is a pipe held here and never
+    // written: its end tells the guard that the trial is given up, or that this program is gone.
+    m_process.setProgram(QStringLiteral("/proc/self/exe"));
+    m_process.setArguments(
+        {QString::fromLatin1(TrialGuard::kArgument), m_program, QString::fromLatin1(UpdateCheck::kVersionArgument)});
     m_process.setWorkingDirectory(m_workingDir);
-    m_process.setStandardInputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    // A group of its own, so that whatever it starts in turn can be ended with it.
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_timer.start(m_timeoutMs);
-    m_process.start(QIODevice::ReadOnly);
-    m_group = m_process.processId();
-    // Also from this side, so the group exists even when it is ended before the child got that far.
-    if (m_group > 0)
-        ::setpgid(pid_t(m_group), pid_t(m_group));
+    m_process.start(QIODevice::ReadWrite);
 }
 
 void ProgramTrial::cancel()
@@ -193,24 +201,19 @@ void ProgramTrial::cancel()
     stop();
 }
 
+// The guard ends the trial and everything it started once its pipe is closed; killed itself, it could
+// not, so that is only the last resort.
 void ProgramTrial::stop()
 {
     m_stopping = true;
     m_timer.stop();
-    endGroup();
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(2000);
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
     }
-}
-
-// Nothing a trial started may outlive it: a program that forks in its version answer would otherwise
-// leave its child running after the trial ended or was given up.
-void ProgramTrial::endGroup()
-{
-    if (m_group > 0)
-        ::kill(-pid_t(m_group), SIGKILL);
-    m_group = 0;
 }
 
 void ProgramTrial::done(bool ok, const QString &text)

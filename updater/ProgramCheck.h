@@ -37,8 +37,9 @@ bool runsHere(const QString &candidate, QString *why, const QString &reference =
 
 // Starts a program with the version argument (an argument list, no shell) in a given folder and waits
 // for it without blocking the caller's thread: it must print a version and end with 0 within the time
-// allowed. Its output is read in bounded amounts; a program that does not end is killed. It runs in a
-// process group of its own, which is ended with it: nothing it starts outlives the trial.
+// allowed. Its output is read in bounded amounts; a program that does not end is killed. It runs under a
+// guard (TrialGuard, this program started again), which ends everything the trial started when the trial
+// ends, when it is given up, and when this program dies: nothing it starts outlives the trial.
 class ProgramTrial : public QObject
 {
     Q_OBJECT
@@ -58,7 +59,6 @@ signals:
 private:
     void done(bool ok, const QString &text);
     void stop();
-    void endGroup();
 
     QString m_program;
     QString m_workingDir;
@@ -66,7 +66,8 @@ private:
     QProcess m_process;
     QTimer m_timer;
     QByteArray m_output;
-    qint64 m_group = 0;      // the trial's process group (its pid) while it may have members
+    QByteArray m_guardText;  // what the guard wrote: that the program runs, or why it could not
+    bool m_running = false;  // the guard has started the program
     bool m_stopping = false; // killed by us: its end reports nothing
     bool m_done = false;
 };

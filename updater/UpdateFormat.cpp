@@ -1,6 +1,5 @@
 #include "updater/UpdateFormat.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace UpdateFormat {
@@ -42,15 +41,6 @@ QString progressText(qint64 announced, qint64 received)
     const QString total = announced < 0 ? QStringLiteral("未知") : number(double(announced), true);
     return QStringLiteral("共 ") + total + QStringLiteral(" 字节，已下载 ") + number(double(received), true)
            + QStringLiteral(" 字节");
-}
-
-std::optional<QByteArray> parseSha256(const QByteArray &fileText)
-{
-    static const QRegularExpression digest(QStringLiteral("^\\s*([0-9A-Fa-f]{64})(?:\\s|$)"));
-    const QRegularExpressionMatch m = digest.match(QString::fromLatin1(fileText));
-    if (!m.hasMatch())
-        return std::nullopt;
-    return m.captured(1).toLatin1().toLower();
 }
 
 } // namespace UpdateFormat

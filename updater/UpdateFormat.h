@@ -1,9 +1,7 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
-#include <optional>
 
-// Texts the update window shows about sizes and progress, and reading the server's checksum file.
+// Texts the update window shows about sizes and progress.
 namespace UpdateFormat {
 
 // A number with at most two decimals, rounded half away from zero, trailing zeros dropped ("0.##");
@@ -17,9 +15,5 @@ QString sizeText(qint64 bytes);
 // "共 <announced> 字节，已下载 <received> 字节", counts with thousands separators; an unknown announced
 // size reads "未知".
 QString progressText(qint64 announced, qint64 received);
-
-// The SHA-256 named by a checksum file in the usual "<64 hex digits>  <name>" form (the name may be
-// missing). Returns the digest in lower-case hex, or nothing when the file does not start with one.
-std::optional<QByteArray> parseSha256(const QByteArray &fileText);
 
 } // namespace UpdateFormat

@@ -6,6 +6,7 @@
 #include "updater/DownloadFile.h"
 #include "updater/ProgramCheck.h"
 #include "updater/ProgramSwap.h"
+#include "updater/ReleaseSignature.h"
 #include "updater/UpdateFormat.h"
 
 #include <QFile>
@@ -28,7 +29,9 @@ const QString kIncomplete = QStringLiteral("下载的文件大小不符，更新
 const QString kNoSize = QStringLiteral("服务器未告知升级文件大小，更新中止！");
 const QString kTooLarge = QStringLiteral("升级文件超过 %1，更新中止！");
 const QString kTooSlow = QStringLiteral("下载速度低于 %1/秒，更新中止！");
-const QString kChecksumWrong = QStringLiteral("下载的文件校验失败，更新中止！");
+const QString kNoKey = QStringLiteral("无法验证升级文件的发布者，更新中止！");
+const QString kUnsigned = QStringLiteral("升级文件没有发布者签名，更新中止！");
+const QString kBadSignature = QStringLiteral("升级文件的签名无效，更新中止！");
 const QString kNotAProgram = QStringLiteral("下载的文件不是本机可运行的程序，更新中止！");
 const QString kNoStart = QStringLiteral("下载的程序无法启动，更新中止！");
 const QString kDownloaded = QStringLiteral("文件下载完毕，正在替换主程序...");
@@ -169,23 +172,26 @@ void UpdateRun::onSize(QNetworkReply *reply)
     if (m_announced > limit)
         return fail(Outcome::SizeRefused, kTooLarge.arg(UpdateFormat::sizeText(limit)),
                     QStringLiteral("服务器告知 %1 字节").arg(m_announced));
-    expect(sendSmall("GET", serverFile(kChecksumFile), kMaxChecksumFileBytes), &UpdateRun::onChecksum);
+    // Nothing is downloaded that could not be checked: first the key, then the signature itself.
+    QString why;
+    if (!ReleaseSignature::checkKey(m_settings.publisherKey, &why))
+        return fail(Outcome::NoKey, kNoKey, why);
+    expect(sendSmall("GET", serverFile(ReleaseSignature::kSignatureFile), kMaxSignatureFileBytes),
+           &UpdateRun::onSignature);
 }
 
-void UpdateRun::onChecksum(QNetworkReply *reply)
+void UpdateRun::onSignature(QNetworkReply *reply)
 {
-    // A server without a checksum file answers 404; any other failure leaves open whether it has one,
-    // and a download that might not be checkable is not made.
-    if (reply->error() == QNetworkReply::ContentNotFoundError && httpStatus(reply) == 404) {
-        m_expectedSha256.reset();
-    } else if (!succeeded(reply)) {
+    if (reply->error() == QNetworkReply::ContentNotFoundError && httpStatus(reply) == 404)
+        return fail(Outcome::Unsigned, kUnsigned,
+                    QStringLiteral("服务器上没有 %1 的签名文件 %2（HTTP 404）")
+                        .arg(kProgram, ReleaseSignature::kSignatureFile));
+    if (!succeeded(reply))
         return serverFailed(reply);
-    } else {
-        m_expectedSha256 = UpdateFormat::parseSha256(reply->readAll());
-        if (!m_expectedSha256)
-            return fail(Outcome::ChecksumMismatch, kChecksumWrong,
-                        QStringLiteral("%1 不是有效的校验文件").arg(kChecksumFile));
-    }
+    m_signature = reply->readAll();
+    QString why;
+    if (!ReleaseSignature::checkForm(m_signature, &why))
+        return fail(Outcome::BadSignature, kBadSignature, why);
     beginDownload();
 }
 
@@ -314,12 +320,12 @@ void UpdateRun::checkAndInstall()
                     QStringLiteral("收到 %1 字节，应为 %2 字节").arg(m_file->size()).arg(m_transferLength));
     if (!m_transferOk)
         return fail(Outcome::DownloadFailed, kDownloadFailed, m_detail);
-    if (m_expectedSha256 && m_file->sha256Hex() != *m_expectedSha256)
-        return fail(Outcome::ChecksumMismatch, kChecksumWrong,
-                    QStringLiteral("下载文件的 SHA-256 与 %1 所载的不符").arg(kChecksumFile));
     QString why;
     if (!m_file->finish(&why))
         return fail(Outcome::DownloadFailed, kDownloadFailed, QStringLiteral("写入下载文件失败：") + why);
+    // Before anything of the file is run: only the maker's program goes on to the trial start.
+    if (!ReleaseSignature::verify(m_file->sha512(), m_signature, m_settings.publisherKey, kProgram, &why))
+        return fail(Outcome::BadSignature, kBadSignature, why);
     if (!ProgramCheck::runsHere(m_file->fileName(), &why))
         return fail(Outcome::NotAProgram, kNotAProgram, why);
 

@@ -25,11 +25,13 @@ class QTcpSocket;
 //
 // Safety rules of the installation:
 // - HTTP only (no other URL scheme), no redirects followed, no compressed transfer (sizes are byte counts).
-// - The version and checksum files are read up to a few KB; every small request has a total time limit,
+// - The version and signature files are read up to a few KB; every small request has a total time limit,
 //   and the download a minimum rate, so a trickling server cannot hold the run.
 // - The download must announce its size (Content-Length), at most a few times the installed program, and
 //   deliver exactly that; it goes to a unique hidden file beside the program as it arrives, never into
-//   memory. It must match "Sale.sha256" when the server offers that file.
+//   memory. It must carry its maker's signature ("Sale.sig", checked against the maker's public key the
+//   program was built with) before it is run at all: a server without one, or a program without a key, gets
+//   nothing installed. A checksum from the same server would prove nothing, so none is asked for.
 // - It must be an ELF program of the running program's kind, and it must start: run with the version
 //   argument from the program folder, it prints a version and ends with 0 within a few seconds.
 // - The old program is kept under a side name, the new one is moved over it in one step and started; the
@@ -45,28 +47,29 @@ public:
     enum class Icon { Done = 0, Busy = 1, Failed = 2 };
     enum class Outcome {
         Running,
-        NoInternet,       // neither probe site answered
-        ServerFailed,     // version, size or checksum file could not be fetched (or was too long or too slow)
-        Latest,           // the installed program is the server's version: nothing to do
-        DownloadFailed,   // transport error, error status or time-out during the download
-        Incomplete,       // the download's size differs from the announced one (or is empty)
-        ChecksumMismatch, // the download does not match the server's checksum file
-        ReplaceFailed,    // the new program could not be put in place; the old one is untouched
-        StartFailed,      // installed, but the new program could not be started (the old one is back)
-        Installed,        // installed and started
-        Cancelled,        // stopped by cancel(); nothing was changed
-        SizeRefused,      // the download announced no size, or one above the limit
-        TooSlow,          // the download came in below the minimum rate
-        NotAProgram,      // the download is no program of this machine's kind
-        NoStart,          // the download did not answer the version argument
+        NoInternet,     // neither probe site answered
+        ServerFailed,   // version, size or signature file could not be fetched (or was too long or too slow)
+        Latest,         // the installed program is the server's version: nothing to do
+        DownloadFailed, // transport error, error status or time-out during the download
+        Incomplete,     // the download's size differs from the announced one (or is empty)
+        NoKey,          // this program has no valid public key of the maker: nothing can be checked
+        Unsigned,       // the server offers no signature for the program
+        BadSignature,   // the signature is malformed, or not the maker's signature of the download
+        ReplaceFailed,  // the new program could not be put in place; the old one is untouched
+        StartFailed,    // installed, but the new program could not be started (the old one is back)
+        Installed,      // installed and started
+        Cancelled,      // stopped by cancel(); nothing was changed
+        SizeRefused,    // the download announced no size, or one above the limit
+        TooSlow,        // the download came in below the minimum rate
+        NotAProgram,    // the download is no program of this machine's kind
+        NoStart,        // the download did not answer the version argument
     };
     Q_ENUM(Outcome)
 
     // The program the run replaces and starts, and the server's files.
     static inline const QString kProgram = QStringLiteral("Sale");
-    static inline const QString kChecksumFile = QStringLiteral("Sale.sha256");
-    // The checksum file is one line; a longer answer is refused.
-    static constexpr qint64 kMaxChecksumFileBytes = 4096;
+    // The signature file is a few dozen bytes; a longer answer is refused unread.
+    static constexpr qint64 kMaxSignatureFileBytes = 4096;
 
     // `programDir` ends with a '/'.
     UpdateRun(UpdateSettings settings, QString programDir, QObject *parent = nullptr);
@@ -119,7 +122,7 @@ private:
     void onInternetReachable();
     void onVersion(QNetworkReply *reply);
     void onSize(QNetworkReply *reply);
-    void onChecksum(QNetworkReply *reply);
+    void onSignature(QNetworkReply *reply);
     void beginDownload();
     bool acceptLength(QNetworkReply *reply);
     void readDownload(QNetworkReply *reply);
@@ -146,7 +149,7 @@ private:
     Outcome m_outcome = Outcome::Running;
     QString m_detail;
     qint64 m_announced = -1;
-    std::optional<QByteArray> m_expectedSha256;
+    QByteArray m_signature;           // the server's signature of the program
     std::optional<Refusal> m_refusal; // why the request under way was stopped by the run itself
 
     std::unique_ptr<DownloadFile> m_file;

@@ -1,4 +1,7 @@
 #pragma once
+#include "updater/ReleaseSignature.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -31,6 +34,9 @@ struct UpdateSettings
     qint64 sizeLimitFloor = 64LL * 1024 * 1024;
     // The downloaded program must answer the version argument within this long.
     int trialTimeoutMs = 5000;
+    // The maker's Ed25519 public key (PEM): only a download it has signed is installed. The one the program
+    // was built with; never read from a file beside the program.
+    QByteArray publisherKey = ReleaseSignature::builtInKey();
 
     // Probe sites and time-outs from the [Update] section of `iniPath` (keys ProbeSite1, ProbeSite2,
     // ProbeTimeout, HttpTimeout, times in ms). Missing keys keep the defaults above; a key that is present

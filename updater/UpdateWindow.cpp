@@ -215,7 +215,9 @@ void TFrmUpdate::onRunFinished(UpdateRun::Outcome outcome)
     case O::SizeRefused:
     case O::TooSlow:
     case O::Incomplete:
-    case O::ChecksumMismatch:
+    case O::NoKey:
+    case O::Unsigned:
+    case O::BadSignature:
     case O::NotAProgram:
     case O::NoStart:
         // The download failed one of the checks before it may replace the program: say which and why,

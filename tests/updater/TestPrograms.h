@@ -4,12 +4,22 @@
 // marker appended is a program that runs on this machine and carries the version the test wants.
 // UPDATE_TEST_TRIAL in the environment makes the answering copy misbehave: "hang" never ends, "crash"
 // aborts, "chatter" prints without end; "fork-hang" and "fork-answer" first start a child that lives on
-// for a minute (its pid written to the file named by UPDATE_TEST_CHILD_PID), then never end or answer.
+// for a minute, then never end or answer; "setsid-hang" and "setsid-answer" do the same with a child that
+// leaves for a session of its own, and "daemon-hang" and "daemon-answer" with a grandchild in a session of
+// its own whose parent has ended (a double fork). The file named by UPDATE_TEST_CHILD_PID gets the pid of
+// the child (or grandchild) on its first line and the trial's own on the second.
+//
+// Started as `<test> --test-run-trial PROGRAM`, the executable stands in for the update program while it
+// tries PROGRAM (through the same trial, for a minute), so a test can kill it in the middle.
 #include "platform/os/VersionMarker.h"
 #include "shell/UpdateCheck.h"
+#include "updater/ProgramCheck.h"
+#include "updater/TrialGuard.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -25,18 +35,39 @@ inline bool answerAsProgram(int argc, char **argv)
     if (argc != 2 || std::strcmp(argv[1], UpdateCheck::kVersionArgument) != 0)
         return false;
     const QByteArray mode = qgetenv("UPDATE_TEST_TRIAL");
-    if (mode.startsWith("fork-")) {
+    if (mode.startsWith("fork-") || mode.startsWith("setsid-") || mode.startsWith("daemon-")) {
+        // The lingering process is named through a pipe before the trial answers: it might be ended
+        // before it could name itself.
+        int named[2];
+        if (::pipe(named) != 0)
+            std::abort();
         const pid_t child = ::fork();
         if (child == 0) {
+            if (!mode.startsWith("fork-"))
+                ::setsid();
+            pid_t lingering = ::getpid();
+            if (mode.startsWith("daemon-")) {
+                lingering = ::fork();
+                if (lingering != 0) {
+                    [[maybe_unused]] const ssize_t n = ::write(named[1], &lingering, sizeof lingering);
+                    ::_exit(0); // the grandchild is left an orphan
+                }
+                ::setsid();
+                lingering = ::getpid();
+            } else {
+                [[maybe_unused]] const ssize_t n = ::write(named[1], &lingering, sizeof lingering);
+            }
             ::sleep(60);
             ::_exit(0);
         }
-        // The parent names the child before it answers: the child itself might be ended before it could.
+        pid_t lingering = 0;
+        if (::read(named[0], &lingering, sizeof lingering) != ssize_t(sizeof lingering))
+            std::abort();
         QFile pidFile(QString::fromLocal8Bit(qgetenv("UPDATE_TEST_CHILD_PID")));
         if (pidFile.open(QIODevice::WriteOnly))
-            pidFile.write(QByteArray::number(qint64(child)));
+            pidFile.write(QByteArray::number(qint64(lingering)) + '\n' + QByteArray::number(qint64(::getpid())));
         pidFile.close();
-        if (mode == "fork-hang")
+        if (mode.endsWith("-hang"))
             ::sleep(60);
     }
     if (mode == "hang")
@@ -47,6 +78,50 @@ inline bool answerAsProgram(int argc, char **argv)
         for (;;)
             std::fputs("2.0.1.5000\n", stdout);
     return UpdateCheck::answerVersionArgument(argc, argv);
+}
+
+// Whether the process `pid` is still there to do anything (one that ended but was not yet reaped by its
+// parent counts as gone).
+inline bool isAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.size() > close + 2 && text.at(close + 2) != 'Z' && text.at(close + 2) != 'X';
+}
+
+// The update program's stand-in for a test that kills it while it tries a program: runs the trial of
+// argv[2] from its folder for up to a minute, then ends.
+inline bool runTrialAsUpdater(int argc, char **argv)
+{
+    if (argc != 3 || std::strcmp(argv[1], "--test-run-trial") != 0)
+        return false;
+    QCoreApplication app(argc, argv);
+    const QString program = QString::fromLocal8Bit(argv[2]);
+    ProgramTrial trial(program, QFileInfo(program).absolutePath(), 60000);
+    QObject::connect(&trial, &ProgramTrial::finished, &app, &QCoreApplication::quit);
+    trial.start();
+    app.exec();
+    return true;
+}
+
+// The processes of the machine whose command line names `text` (an ended one not yet reaped does not count).
+inline QList<qint64> processesNaming(const QString &text)
+{
+    QList<qint64> out;
+    const QByteArray wanted = QFile::encodeName(text);
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(wanted) && isAlive(pid))
+            out << pid;
+    }
+    return out;
 }
 
 inline QByteArray ownBytes()
@@ -79,18 +154,6 @@ inline QByteArray otherClass(const QString &version)
     QByteArray p = program(version);
     p[4] = char(p.at(4) == 1 ? 2 : 1);
     return p;
-}
-
-// Whether the process `pid` is still there to do anything (one that ended but was not yet reaped by its
-// parent counts as gone).
-inline bool isAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && text.size() > close + 2 && text.at(close + 2) != 'Z' && text.at(close + 2) != 'X';
 }
 
 // A system program (an ELF of this machine) with a version marker appended.
@@ -130,7 +193,9 @@ inline qint64 peakMemoryKb()
 #define UPDATE_TEST_MAIN(TestObject)                                                                                   \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        if (TestPrograms::answerAsProgram(argc, argv))                                                                 \
+        if (TrialGuard::isGuardCall(argc, argv))                                                                       \
+            return TrialGuard::run(argc, argv);                                                                        \
+        if (TestPrograms::answerAsProgram(argc, argv) || TestPrograms::runTrialAsUpdater(argc, argv))                  \
             return 0;                                                                                                  \
         QApplication app(argc, argv);                                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \

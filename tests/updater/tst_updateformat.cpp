@@ -60,28 +60,6 @@ private slots:
         QCOMPARE(UpdateFormat::progressText(-1, 5000), QStringLiteral("共 未知 字节，已下载 5,000 字节"));
     }
 
-    void parseSha256_data()
-    {
-        const QByteArray hex = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08";
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QByteArray>("digest");
-        QTest::newRow("sha256sum line") << hex + "  Sale\n" << hex.toLower();
-        QTest::newRow("binary-mode line") << hex + " *Sale\n" << hex.toLower();
-        QTest::newRow("digest only") << hex << hex.toLower();
-        QTest::newRow("leading blank line") << "\n" + hex + "\n" << hex.toLower();
-        QTest::newRow("too short") << hex.left(63) + "  Sale" << QByteArray();
-        QTest::newRow("too long") << hex + "0  Sale" << QByteArray();
-        QTest::newRow("not hex") << "z" + hex.mid(1) << QByteArray();
-        QTest::newRow("empty") << QByteArray() << QByteArray();
-    }
-    void parseSha256()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QByteArray, digest);
-        const std::optional<QByteArray> parsed = UpdateFormat::parseSha256(file);
-        QCOMPARE(parsed.value_or(QByteArray()), digest);
-    }
-
     void settingsFile()
     {
         QTemporaryDir dir;

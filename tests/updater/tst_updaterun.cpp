@@ -2,6 +2,7 @@
 // refused, and that a refused or failed run leaves the installed program exactly as it was and runnable.
 #include "LocalUpdateServer.h"
 #include "TestPrograms.h"
+#include "TestSigning.h"
 
 #include "platform/os/Launcher.h"
 #include "platform/os/VersionMarker.h"
@@ -30,10 +31,8 @@ namespace {
 const QString kOld = QStringLiteral("2.0.1.4001");
 const QString kNew = QStringLiteral("2.0.1.5000");
 
-QByteArray sha256Line(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + "  Sale\n";
-}
+// The maker's signature of `data`, as the server offers it beside the program.
+LocalUpdateServer::File signatureOf(const QByteArray &data) { return LocalUpdateServer::ok(TestSigning::sign(data)); }
 
 // Real programs of this machine (copies of this test executable) marked with the old and the new version.
 const QByteArray &oldProgram()
@@ -47,7 +46,8 @@ const QByteArray &newProgram()
     return p;
 }
 constexpr auto ok = &LocalUpdateServer::ok;
-const File kNoChecksum{"not found", 404, Mode::Normal, {}, -1, -1};
+const File kNoSignature{"not found", 404, Mode::Normal, {}, -1, -1};
+const File kSignTheBody{{}, 0, Mode::Normal, {}, -1, -1}; // stands for the maker's signature of the program served
 
 struct RunRecord
 {
@@ -81,7 +81,15 @@ private:
         s.rateWindowMs = 10000;
         s.sizeLimitFloor = 0; // the limit is a few times the installed program
         s.trialTimeoutMs = 5000;
+        s.publisherKey = TestSigning::publicKey();
         return s;
+    }
+
+    // The server offers `sale` as the program, with the maker's signature of it.
+    void serveProgram(const File &sale)
+    {
+        m_server->files.insert("/Sale", sale);
+        m_server->files.insert("/Sale.sig", signatureOf(sale.body));
     }
 
     RunRecord runOnce(UpdateRun &run, bool start = true)
@@ -154,57 +162,57 @@ private slots:
     {
         QTest::addColumn<File>("version");
         QTest::addColumn<File>("sale");
-        QTest::addColumn<File>("checksum");
+        QTest::addColumn<File>("signature");
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("lastLine");
 
-        const File noChecksum = kNoChecksum;
+        const File signature = signatureOf(newProgram());
         const File newer = ok(kNew.toLatin1());
         const File sale = ok(newProgram());
 
         QTest::newRow("no newer version")
-            << ok(kOld.toLatin1()) << sale << noChecksum << Outcome::Latest << "正在连接升级服务器...";
+            << ok(kOld.toLatin1()) << sale << signature << Outcome::Latest << "正在连接升级服务器...";
         QTest::newRow("newer version installed")
-            << newer << sale << noChecksum << Outcome::Installed << "主程序升级成功，正在启动...";
-        QTest::newRow("newer version with matching checksum")
-            << newer << sale << ok(sha256Line(newProgram())) << Outcome::Installed << "主程序升级成功，正在启动...";
+            << newer << sale << signature << Outcome::Installed << "主程序升级成功，正在启动...";
+        QTest::newRow("newer version, no signature file")
+            << newer << sale << kNoSignature << Outcome::Unsigned << "升级文件没有发布者签名，更新中止！";
         QTest::newRow("size not announced by the size query, announced by the download")
-            << newer << File{newProgram(), 200, Mode::Normal, {}, LocalUpdateServer::kNoLength, -1} << noChecksum
+            << newer << File{newProgram(), 200, Mode::Normal, {}, LocalUpdateServer::kNoLength, -1} << signature
             << Outcome::Installed << "主程序升级成功，正在启动...";
         QTest::newRow("size never announced, transfer ended cleanly")
-            << newer << File{newProgram(), 200, Mode::NoLength, {}, -1} << noChecksum << Outcome::SizeRefused
+            << newer << File{newProgram(), 200, Mode::NoLength, {}, -1} << signature << Outcome::SizeRefused
             << "服务器未告知升级文件大小，更新中止！";
-        QTest::newRow("truncated download") << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << noChecksum
+        QTest::newRow("truncated download") << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << signature
                                             << Outcome::Incomplete << "下载的文件大小不符，更新中止！";
         QTest::newRow("size not announced, download truncated")
-            << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << noChecksum << Outcome::Incomplete
+            << newer << File{newProgram(), 200, Mode::Truncated, {}, -1} << signature << Outcome::Incomplete
             << "下载的文件大小不符，更新中止！";
         QTest::newRow("download smaller than announced")
-            << newer << File{newProgram(), 200, Mode::Normal, {}, newProgram().size() + 10} << noChecksum
+            << newer << File{newProgram(), 200, Mode::Normal, {}, newProgram().size() + 10} << signature
             << Outcome::Incomplete << "下载的文件大小不符，更新中止！";
         QTest::newRow("download larger than announced")
-            << newer << File{newProgram(), 200, Mode::Normal, {}, 1000} << noChecksum << Outcome::Incomplete
+            << newer << File{newProgram(), 200, Mode::Normal, {}, 1000} << signature << Outcome::Incomplete
             << "下载的文件大小不符，更新中止！";
-        QTest::newRow("empty program") << newer << ok(QByteArray()) << noChecksum << Outcome::Incomplete
+        QTest::newRow("empty program") << newer << ok(QByteArray()) << signatureOf(QByteArray()) << Outcome::Incomplete
                                        << "下载的文件大小不符，更新中止！";
-        QTest::newRow("wrong checksum") << newer << sale << ok(sha256Line("something else"))
-                                        << Outcome::ChecksumMismatch << "下载的文件校验失败，更新中止！";
-        QTest::newRow("unreadable checksum file")
-            << newer << sale << ok("not a digest\n") << Outcome::ChecksumMismatch << "下载的文件校验失败，更新中止！";
-        QTest::newRow("checksum file fails") << newer << sale << File{"boom", 500, Mode::Normal, {}, -1}
-                                             << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
-        QTest::newRow("version file 404") << File{"no", 404, Mode::Normal, {}, -1} << sale << noChecksum
+        QTest::newRow("signature of another program")
+            << newer << sale << signatureOf(oldProgram()) << Outcome::BadSignature << "升级文件的签名无效，更新中止！";
+        QTest::newRow("signature file of the wrong size") << newer << sale << ok(TestSigning::sign(newProgram()) + '\n')
+                                                          << Outcome::BadSignature << "升级文件的签名无效，更新中止！";
+        QTest::newRow("signature file fails") << newer << sale << File{"boom", 500, Mode::Normal, {}, -1}
+                                              << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
+        QTest::newRow("version file 404") << File{"no", 404, Mode::Normal, {}, -1} << sale << signature
                                           << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
-        QTest::newRow("program 404") << newer << File{"no", 404, Mode::Normal, {}, -1} << noChecksum
+        QTest::newRow("program 404") << newer << File{"no", 404, Mode::Normal, {}, -1} << signature
                                      << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
         QTest::newRow("version file redirected")
-            << File{"", 302, Mode::Normal, "Location: /elsewhere/Version.ini\r\n", -1} << sale << noChecksum
+            << File{"", 302, Mode::Normal, "Location: /elsewhere/Version.ini\r\n", -1} << sale << signature
             << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
         QTest::newRow("program redirected") << newer << File{"", 302, Mode::Normal, "Location: /elsewhere/Sale\r\n", -1}
-                                            << noChecksum << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
-        QTest::newRow("server stalls") << File{"", 200, Mode::Stall, {}, -1} << sale << noChecksum
+                                            << signature << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
+        QTest::newRow("server stalls") << File{"", 200, Mode::Stall, {}, -1} << sale << signature
                                        << Outcome::ServerFailed << "升级服务器连接失败，更新中止！";
-        QTest::newRow("download stalls") << newer << File{newProgram(), 200, Mode::StallBody, {}, -1} << noChecksum
+        QTest::newRow("download stalls") << newer << File{newProgram(), 200, Mode::StallBody, {}, -1} << signature
                                          << Outcome::DownloadFailed << "文件下载失败，更新中止！";
     }
 
@@ -212,12 +220,12 @@ private slots:
     {
         QFETCH(File, version);
         QFETCH(File, sale);
-        QFETCH(File, checksum);
+        QFETCH(File, signature);
         QFETCH(Outcome, outcome);
         QFETCH(QString, lastLine);
         m_server->files.insert("/Version.ini", version);
-        m_server->files.insert("/Sale", sale);
-        m_server->files.insert("/Sale.sha256", checksum);
+        serveProgram(sale);
+        m_server->files.insert("/Sale.sig", signature);
         if (QByteArray(QTest::currentDataTag()) == "size not announced, download truncated") {
             // HEAD gives no size; only the download's own Content-Length tells the file is short.
             m_server->files["/Sale"].headLength = LocalUpdateServer::kNoLength;
@@ -348,7 +356,7 @@ private slots:
             QVERIFY(QDir(programDir()).mkpath(QStringLiteral("Sale/keep")));
         }
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(newProgram()));
+        serveProgram(ok(newProgram()));
         if (readOnlyFolder)
             QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
         UpdateSettings s = settings();
@@ -370,7 +378,7 @@ private slots:
     void startFailureIsReported()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(newProgram()));
+        serveProgram(ok(newProgram()));
         m_launcher->queueResult(false);
         const RunRecord r = runOnce(settings());
         QCOMPARE(r.outcome, Outcome::StartFailed);
@@ -393,7 +401,7 @@ private slots:
     {
         QFETCH(bool, cancel);
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(newProgram()));
+        serveProgram(ok(newProgram()));
         UpdateRun run(settings(), programDir());
         QSignalSpy progress(&run, &UpdateRun::downloadProgress);
         run.hold(); // held from the start, so the end of the transfer cannot slip in before
@@ -420,7 +428,7 @@ private slots:
     void cancelDuringTransfer()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", File{newProgram(), 200, Mode::StallBody, {}, -1});
+        serveProgram(File{newProgram(), 200, Mode::StallBody, {}, -1});
         UpdateRun run(settings(), programDir());
         QSignalSpy progress(&run, &UpdateRun::downloadProgress);
         run.start();
@@ -436,7 +444,7 @@ private slots:
     {
         QTest::addColumn<File>("version");
         QTest::addColumn<File>("sale");
-        QTest::addColumn<File>("checksum");
+        QTest::addColumn<File>("signature");   // kSignTheBody: the maker signed what is served
         QTest::addColumn<QByteArray>("trial"); // how the downloaded copy misbehaves when tried
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("lastLine");
@@ -450,57 +458,59 @@ private slots:
         QByteArray page = "<html><head><title>Login</title></head><body>Please sign in to use this network.";
         page += QByteArray(300 * 1024, ' ') + "</body></html>\n";
 
-        QTest::newRow("web page instead of the program, no checksum")
-            << newer << ok(page) << kNoChecksum << QByteArray() << Outcome::NotAProgram << notAProgram;
-        QTest::newRow("script that would answer") << newer << ok("#!/bin/sh\necho 2.0.1.5000\n" + QByteArray(4096, '#'))
-                                                  << kNoChecksum << QByteArray() << Outcome::NotAProgram << notAProgram;
-        QTest::newRow("program of another processor") << newer << ok(TestPrograms::otherMachine(kNew)) << kNoChecksum
+        QTest::newRow("web page instead of the program, unsigned")
+            << newer << ok(page) << kNoSignature << QByteArray() << Outcome::Unsigned
+            << "升级文件没有发布者签名，更新中止！";
+        QTest::newRow("web page instead of the program, signed")
+            << newer << ok(page) << kSignTheBody << QByteArray() << Outcome::NotAProgram << notAProgram;
+        QTest::newRow("script that would answer")
+            << newer << ok("#!/bin/sh\necho 2.0.1.5000\n" + QByteArray(4096, '#')) << kSignTheBody << QByteArray()
+            << Outcome::NotAProgram << notAProgram;
+        QTest::newRow("program of another processor") << newer << ok(TestPrograms::otherMachine(kNew)) << kSignTheBody
                                                       << QByteArray() << Outcome::NotAProgram << notAProgram;
-        QTest::newRow("program of the other word size") << newer << ok(TestPrograms::otherClass(kNew)) << kNoChecksum
+        QTest::newRow("program of the other word size") << newer << ok(TestPrograms::otherClass(kNew)) << kSignTheBody
                                                         << QByteArray() << Outcome::NotAProgram << notAProgram;
-        QTest::newRow("program of another processor with its checksum")
-            << newer << ok(TestPrograms::otherMachine(kNew)) << ok(sha256Line(TestPrograms::otherMachine(kNew)))
-            << QByteArray() << Outcome::NotAProgram << notAProgram;
         QTest::newRow("program that ends with an error")
-            << newer << ok(TestPrograms::systemProgram(QStringLiteral("/bin/false"), kNew)) << kNoChecksum
+            << newer << ok(TestPrograms::systemProgram(QStringLiteral("/bin/false"), kNew)) << kSignTheBody
             << QByteArray() << Outcome::NoStart << noStart;
         QTest::newRow("program that prints no version")
-            << newer << ok(TestPrograms::systemProgram(QStringLiteral("/bin/echo"), kNew)) << kNoChecksum
+            << newer << ok(TestPrograms::systemProgram(QStringLiteral("/bin/echo"), kNew)) << kSignTheBody
             << QByteArray() << Outcome::NoStart << noStart;
         QTest::newRow("program that never ends")
-            << newer << sale << kNoChecksum << QByteArray("hang") << Outcome::NoStart << noStart;
+            << newer << sale << kSignTheBody << QByteArray("hang") << Outcome::NoStart << noStart;
         QTest::newRow("program that crashes")
-            << newer << sale << kNoChecksum << QByteArray("crash") << Outcome::NoStart << noStart;
+            << newer << sale << kSignTheBody << QByteArray("crash") << Outcome::NoStart << noStart;
         QTest::newRow("program that prints without end")
-            << newer << sale << kNoChecksum << QByteArray("chatter") << Outcome::NoStart << noStart;
+            << newer << sale << kSignTheBody << QByteArray("chatter") << Outcome::NoStart << noStart;
         QTest::newRow("endless download without Content-Length")
-            << newer << File{"MZ", 200, Mode::Endless, {}, none, none} << kNoChecksum << QByteArray()
+            << newer << File{"MZ", 200, Mode::Endless, {}, none, none} << kSignTheBody << QByteArray()
             << Outcome::SizeRefused << "服务器未告知升级文件大小，更新中止！";
         QTest::newRow("Content-Length above the limit")
-            << newer << File{"MZ", 200, Mode::Endless, {}, none, 0} << kNoChecksum << QByteArray()
+            << newer << File{"MZ", 200, Mode::Endless, {}, none, 0} << kSignTheBody << QByteArray()
             << Outcome::SizeRefused << QString(); // the line names the limit: checked below
         QTest::newRow("announced size above the limit")
-            << newer << File{"MZ", 200, Mode::Endless, {}, 0, 0} << kNoChecksum << QByteArray() << Outcome::SizeRefused
+            << newer << File{"MZ", 200, Mode::Endless, {}, 0, 0} << kSignTheBody << QByteArray() << Outcome::SizeRefused
             << QString();
         QTest::newRow("endless Version.ini") << File{"2.0.1.5000\n", 200, Mode::Endless, {}, none, none} << sale
-                                             << kNoChecksum << QByteArray() << Outcome::ServerFailed << serverFailed;
+                                             << kSignTheBody << QByteArray() << Outcome::ServerFailed << serverFailed;
         QTest::newRow("Version.ini announcing 2 GB")
-            << File{"2.0.1.5000\n", 200, Mode::Endless, {}, -1, 2LL << 30} << sale << kNoChecksum << QByteArray()
+            << File{"2.0.1.5000\n", 200, Mode::Endless, {}, -1, 2LL << 30} << sale << kSignTheBody << QByteArray()
             << Outcome::ServerFailed << serverFailed;
-        QTest::newRow("endless checksum file")
+        QTest::newRow("endless signature file")
             << newer << sale << File{"0123456789abcdef", 200, Mode::Endless, {}, none, none} << QByteArray()
             << Outcome::ServerFailed << serverFailed;
         QTest::newRow("trickled Version.ini")
-            << File{kNew.toLatin1() + QByteArray(200, ' '), 200, Mode::Trickle, {}, -1, -1} << sale << kNoChecksum
+            << File{kNew.toLatin1() + QByteArray(200, ' '), 200, Mode::Trickle, {}, -1, -1} << sale << kSignTheBody
             << QByteArray() << Outcome::ServerFailed << serverFailed;
-        QTest::newRow("trickled download") << newer << File{newProgram(), 200, Mode::Trickle, {}, -1, -1} << kNoChecksum
-                                           << QByteArray() << Outcome::TooSlow << "下载速度低于 1 KB/秒，更新中止！";
+        QTest::newRow("trickled download")
+            << newer << File{newProgram(), 200, Mode::Trickle, {}, -1, -1} << kSignTheBody << QByteArray()
+            << Outcome::TooSlow << "下载速度低于 1 KB/秒，更新中止！";
     }
     void hostile()
     {
         QFETCH(File, version);
         QFETCH(File, sale);
-        QFETCH(File, checksum);
+        QFETCH(File, signature);
         QFETCH(QByteArray, trial);
         QFETCH(Outcome, outcome);
         QFETCH(QString, lastLine);
@@ -513,8 +523,8 @@ private slots:
         if (lastLine.isEmpty())
             lastLine = QStringLiteral("升级文件超过 %1，更新中止！").arg(UpdateFormat::sizeText(limit));
         m_server->files.insert("/Version.ini", version);
-        m_server->files.insert("/Sale", sale);
-        m_server->files.insert("/Sale.sha256", checksum);
+        serveProgram(sale);
+        m_server->files.insert("/Sale.sig", signature.status == 0 ? signatureOf(sale.body) : signature);
         m_server->trickleMs = 100;
 
         // Limits small enough for the test to take a second or two, and no smaller than a normal
@@ -544,27 +554,34 @@ private slots:
     void tooLargeIsNotDownloaded()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", File{newProgram(), 200, Mode::Normal, {}, 5 * oldProgram().size(), -1});
+        serveProgram(File{newProgram(), 200, Mode::Normal, {}, 5 * oldProgram().size(), -1});
         QCOMPARE(runOnce(settings()).outcome, Outcome::SizeRefused);
         QCOMPARE(m_server->count("GET /Sale"), 0);
         verifyUntouched();
     }
 
-    // A program that starts another one while it is tried leaves nothing running: the trial's whole
-    // process group ends with it, whether the trial timed out or the program answered.
+    // A program that starts another one while it is tried leaves nothing running, however the other one
+    // tries to get away (a session of its own, an orphan in one), whether the trial timed out or the
+    // program answered.
     void trialEndsWhatItStarted_data()
     {
         QTest::addColumn<QByteArray>("trial");
         QTest::addColumn<Outcome>("outcome");
         QTest::newRow("never answers") << QByteArray("fork-hang") << Outcome::NoStart;
         QTest::newRow("answers") << QByteArray("fork-answer") << Outcome::Installed;
+        QTest::newRow("child in its own session, never answers") << QByteArray("setsid-hang") << Outcome::NoStart;
+        QTest::newRow("child in its own session, answers") << QByteArray("setsid-answer") << Outcome::Installed;
+        QTest::newRow("orphaned grandchild in its own session, never answers")
+            << QByteArray("daemon-hang") << Outcome::NoStart;
+        QTest::newRow("orphaned grandchild in its own session, answers")
+            << QByteArray("daemon-answer") << Outcome::Installed;
     }
     void trialEndsWhatItStarted()
     {
         QFETCH(QByteArray, trial);
         QFETCH(Outcome, outcome);
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(newProgram()));
+        serveProgram(ok(newProgram()));
         QTemporaryDir elsewhere;
         const QString pidFile = elsewhere.filePath(QStringLiteral("child.pid"));
         UpdateSettings s = settings();
@@ -577,9 +594,13 @@ private slots:
         QVERIFY2(r.outcome == outcome, qPrintable(r.detail));
         QFile f(pidFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const qint64 child = f.readAll().toLongLong();
-        QVERIFY(child > 0);
+        const QList<QByteArray> pids = f.readAll().split('\n');
+        const qint64 child = pids.value(0).toLongLong();
+        const qint64 tried = pids.value(1).toLongLong();
+        QVERIFY(child > 0 && tried > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!TestPrograms::isAlive(child), 5000);
+        QVERIFY(!TestPrograms::isAlive(tried));
+        QCOMPARE(TestPrograms::processesNaming(programDir()), QList<qint64>());
         if (outcome == Outcome::NoStart)
             verifyUntouched();
     }
@@ -630,8 +651,7 @@ private slots:
     {
         QFETCH(bool, duringTrial);
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale",
-                               duringTrial ? ok(newProgram()) : File{newProgram(), 200, Mode::StallBody, {}, -1});
+        serveProgram(duringTrial ? ok(newProgram()) : File{newProgram(), 200, Mode::StallBody, {}, -1});
         UpdateSettings s = settings(60000);
         s.trialTimeoutMs = 20000;
         qputenv("UPDATE_TEST_TRIAL", duringTrial ? QByteArray("hang") : QByteArray());
@@ -667,7 +687,7 @@ private slots:
         side.write("left over");
         side.close();
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(newProgram()));
+        serveProgram(ok(newProgram()));
         const RunRecord r = runOnce(settings());
         QVERIFY2(r.outcome == Outcome::Installed, qPrintable(r.detail));
         QCOMPARE(installedBytes(), newProgram());

@@ -2,6 +2,7 @@
 // when it is closed during a download, and "开始" after a failure.
 #include "LocalUpdateServer.h"
 #include "TestPrograms.h"
+#include "TestSigning.h"
 
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
@@ -92,7 +93,17 @@ private:
         s.baseUrl = m_server->baseUrl();
         s.probeSites = {QUrl(m_server->baseUrl())};
         s.httpTimeoutMs = 3000;
+        s.publisherKey = TestSigning::publicKey();
         return s;
+    }
+
+    // The server offers `sale` as the program, with its signature by the private key in `keyFile` (none
+    // when it is empty).
+    void serveProgram(const File &sale, const QString &keyFile = QStringLiteral("test-release-key.pem"))
+    {
+        m_server->files.insert("/Sale", sale);
+        if (!keyFile.isEmpty())
+            m_server->files.insert("/Sale.sig", LocalUpdateServer::ok(TestSigning::sign(sale.body, keyFile)));
     }
 
     static QStringList lines(TFrmUpdate &w)
@@ -200,7 +211,7 @@ private slots:
     void installedStartsSaleAndCloses()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(newProgram()));
+        serveProgram(ok(newProgram()));
         TFrmUpdate w(settings());
         w.show();
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 20000);
@@ -235,7 +246,7 @@ private slots:
     void failedDownloadIsAFailedStep()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", File{newProgram(), 200, Mode::StallBody, {}, -1});
+        serveProgram(File{newProgram(), 200, Mode::StallBody, {}, -1});
         UpdateSettings s = settings();
         s.httpTimeoutMs = 800;
         TFrmUpdate w(s);
@@ -253,7 +264,7 @@ private slots:
         QVERIFY(QFile::remove(program()));
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Sale/keep")));
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(newProgram()));
+        serveProgram(ok(newProgram()));
         TFrmUpdate w(settings());
         w.show();
         waitForEnd(w);
@@ -273,27 +284,39 @@ private slots:
         QTest::addColumn<QByteArray>("download");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("keyFile");
+        const QString maker = QStringLiteral("test-release-key.pem");
         const QString notAProgram = QStringLiteral("下载的文件不是本机可运行的程序，更新中止！");
         QTest::newRow("32-bit program") << TestPrograms::otherClass(kNew) << notAProgram
-                                        << QStringLiteral("原因：下载的程序不适用于本机：程序为 32 位，本机为 64 位");
+                                        << QStringLiteral("原因：下载的程序不适用于本机：程序为 32 位，本机为 64 位")
+                                        << maker;
         QTest::newRow("program of another processor")
             << TestPrograms::otherMachine(kNew) << notAProgram
             << QStringLiteral(
-                   "原因：下载的程序不适用于本机：处理器为 AArch64（机器类型 183），本机为 x86-64（机器类型 62）");
+                   "原因：下载的程序不适用于本机：处理器为 AArch64（机器类型 183），本机为 x86-64（机器类型 62）")
+            << maker;
         QTest::newRow("program that ends with an error")
             << TestPrograms::systemProgram(QStringLiteral("/bin/false"), kNew)
-            << QStringLiteral("下载的程序无法启动，更新中止！") << QStringLiteral("原因：程序以代码 1 结束");
+            << QStringLiteral("下载的程序无法启动，更新中止！") << QStringLiteral("原因：程序以代码 1 结束") << maker;
+        QTest::newRow("unsigned program")
+            << newProgram() << QStringLiteral("升级文件没有发布者签名，更新中止！")
+            << QStringLiteral("原因：服务器上没有 Sale 的签名文件 Sale.sig（HTTP 404）") << QString();
+        QTest::newRow("program signed by someone else")
+            << newProgram() << QStringLiteral("升级文件的签名无效，更新中止！")
+            << QStringLiteral("原因：Sale 与签名文件 Sale.sig 不符：文件不是发布者签发的，或已被改动")
+            << QStringLiteral("test-other-key.pem");
     }
     void failedCheckShowsItsReason()
     {
         QFETCH(QByteArray, download);
         QFETCH(QString, failure);
         QFETCH(QString, reason);
+        QFETCH(QString, keyFile);
         // The rows are written for the machine these tests run on.
         if (ProgramCheck::elfKindOf(QStringLiteral("/proc/self/exe"))->machine != 62)
             QSKIP("written for an x86-64 machine");
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", ok(download));
+        serveProgram(ok(download), keyFile);
         TFrmUpdate w(settings());
         w.show();
         waitForEnd(w);
@@ -316,7 +339,7 @@ private slots:
     void closeDuringDownload()
     {
         m_server->files.insert("/Version.ini", ok(kNew.toLatin1()));
-        m_server->files.insert("/Sale", File{newProgram(), 200, Mode::StallBody, {}, -1});
+        serveProgram(File{newProgram(), 200, Mode::StallBody, {}, -1});
         UpdateSettings s = settings();
         s.httpTimeoutMs = 60000;
         TFrmUpdate w(s);
