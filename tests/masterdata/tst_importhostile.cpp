@@ -102,7 +102,7 @@ void TestImportHostile::controlCharactersLeaveOneLineFields_data()
     QTest::newRow("line break in the name")
         << productRow("PE-125", "PE给水管\r\n（加厚）", "DN125×7.4×6000", "102.3150") << "name"
         << "PE给水管（加厚）";
-    QTest::newRow("override in the spec")
+    QTest::newRow("override in the size")
         << productRow("PE-140", "PE给水管", QString("DN140×") + kOverride + "0006×3.8" + kPop, "131.0725") << "spec"
         << "DN140×0006×3.8";
     QTest::newRow("escape and bell in the colour")
