@@ -1,9 +1,9 @@
 #include "platform/widgets/CellEditorKeys.h"
+#include "platform/widgets/ApplicationFilter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace CellEditorKeys {
 
@@ -82,14 +82,7 @@ protected:
 };
 } // namespace
 
-void install()
-{
-    static QPointer<Filter> filter;
-    if (filter || !qApp)
-        return;
-    filter = new Filter(qApp);
-    qApp->installEventFilter(filter);
-}
+void install() { installApplicationFilter<Filter>(); }
 
 } // namespace CellEditorKeys
 

@@ -1,10 +1,10 @@
 #include "platform/widgets/DropDownWidth.h"
+#include "platform/widgets/ApplicationFilter.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLayout>
 #include <QListView>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -99,14 +99,7 @@ protected:
 };
 } // namespace
 
-void install()
-{
-    static QPointer<Filter> filter;
-    if (filter || !qApp)
-        return;
-    filter = new Filter(qApp);
-    qApp->installEventFilter(filter);
-}
+void install() { installApplicationFilter<Filter>(); }
 
 } // namespace DropDownWidth
 

@@ -1,8 +1,8 @@
 #include "platform/widgets/PopupEscape.h"
+#include "platform/widgets/ApplicationFilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace PopupEscape {
 
@@ -27,14 +27,7 @@ protected:
 };
 } // namespace
 
-void install()
-{
-    static QPointer<Filter> filter;
-    if (filter || !qApp)
-        return;
-    filter = new Filter(qApp);
-    qApp->installEventFilter(filter);
-}
+void install() { installApplicationFilter<Filter>(); }
 
 } // namespace PopupEscape
 
