@@ -3,6 +3,7 @@
 #include "delivery/NoteStates.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/DisplayFormats.h"
 #include "shell/LoginContext.h"
@@ -53,6 +54,7 @@ TFrmBatchBack::TFrmBatchBack(QWidget *owner) : QDialog(owner)
     m_date->setObjectName(QStringLiteral("DateTimePicker1"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(kDateFormat);
+    DateTyping::install(m_date);
     m_date->setDate(Clock::instance().today());
     row->addWidget(m_date);
     row->addStretch();

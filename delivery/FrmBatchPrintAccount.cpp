@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "shell/LoginContext.h"
@@ -49,6 +50,7 @@ TFrmBatchPrintAccount::TFrmBatchPrintAccount(const BatchStatementSetup &setup, Q
     for (QDateEdit *d : {m_fromDate, m_toDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(kDateFormat);
+        DateTyping::install(d);
     }
     periodButton = new TPeriodButton(m_fromDate, m_toDate, range);
     periodButton->setToolTip(QStringLiteral("点击刷新当前时间段"));

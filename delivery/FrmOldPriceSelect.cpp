@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -39,6 +40,7 @@ TFrmOldPriceSelect::TFrmOldPriceSelect(QWidget *owner, const QString &productCod
     for (QDateEdit *d : {m_from, m_to}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        DateTyping::install(d);
     }
     g->addWidget(m_from);
     g->addWidget(new QLabel(QStringLiteral("至"), group));

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -138,6 +139,7 @@ TFrmSaleFindSelect::TFrmSaleFindSelect(QWidget *owner, Mode mode, QLineEdit *tar
     for (QDateEdit *d : {m_fromDate, m_toDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        DateTyping::install(d);
     }
     periodButton = new TPeriodButton(m_fromDate, m_toDate, listGroup);
     periodButton->offerNoAll();

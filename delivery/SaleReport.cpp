@@ -9,6 +9,7 @@
 #include "platform/os/Clock.h"
 #include "platform/widgets/ActionTable.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateTyping.h"
 #include "platform/widgets/GridLayout.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "shell/DisplayFormats.h"
@@ -243,6 +244,7 @@ QWidget *TFSaleXSD_Report::buildRangeGroup()
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        DateTyping::install(d);
         return d;
     };
     m_fromDate = picker("DateTimePicker1");
