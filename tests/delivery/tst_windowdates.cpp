@@ -31,9 +31,8 @@ void TestWindowDates::typedWhole_data()
 {
     QTest::addColumn<Make>("make");
     QTest::newRow("送货报表") << Make([](QLineEdit *) { return new TFSaleXSD_Report(nullptr); });
-    QTest::newRow("单据查找") << Make([](QLineEdit *target) {
-        return new TFrmSaleFindSelect(nullptr, TFrmSaleFindSelect::Mode::List, target);
-    });
+    QTest::newRow("单据查找") << Make(
+        [](QLineEdit *target) { return new TFrmSaleFindSelect(nullptr, TFrmSaleFindSelect::Mode::List, target); });
     QTest::newRow("批量回单录入") << Make([](QLineEdit *) { return new TFrmBatchBack(nullptr); });
     QTest::newRow("历史价格") << Make([](QLineEdit *) {
         return new TFrmOldPriceSelect(nullptr, QStringLiteral("PE-160"), QStringLiteral("KH0001"));
