@@ -28,16 +28,7 @@ QString discount(const QVariant &stored)
     if (stored.isNull() || stored.toString().trimmed().isEmpty())
         return QString();
     // The decimal the stored double stands for, to the four decimals a typed discount keeps.
-    const qint64 units = Money::fromDoubleOrZero(stored.toDouble()).units();
-    const qint64 mag = units < 0 ? -units : units;
-    QString text = QString::number(mag / Money::kScale);
-    if (const qint64 part = mag % Money::kScale; part != 0) {
-        QString decimals = QStringLiteral("%1").arg(part, 4, 10, QLatin1Char('0'));
-        while (decimals.endsWith(QLatin1Char('0')))
-            decimals.chop(1);
-        text += QLatin1Char('.') + decimals;
-    }
-    return (units < 0 ? QStringLiteral("-") : QString()) + text + QLatin1Char('%');
+    return Money::fromDoubleOrZero(stored.toDouble()).toTrimmedText(0) + QLatin1Char('%');
 }
 
 } // namespace DisplayFormats

@@ -46,13 +46,27 @@ QString Money::toCurrencyText() const
     return (fen < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + body;
 }
 
+namespace {
+// The magnitude of `units` (1/10000) as digits, grouped or not, keeping at least `minDecimals` decimals.
+QString trimmedDigits(qint64 units, int minDecimals, bool grouped)
+{
+    const qint64 mag = units < 0 ? -units : units;
+    QString decimals = QStringLiteral("%1").arg(mag % Money::kScale, 4, 10, QLatin1Char('0'));
+    while (decimals.size() > minDecimals && decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    const QString whole = QString::number(mag / Money::kScale);
+    return (grouped ? groupThousands(whole) : whole) + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals);
+}
+} // namespace
+
 QString Money::toPriceText() const
 {
     const qint64 u = units();
-    const qint64 mag = u < 0 ? -u : u;
-    QString decimals = QStringLiteral("%1").arg(mag % kScale, 4, 10, QLatin1Char('0'));
-    while (decimals.size() > 2 && decimals.endsWith(QLatin1Char('0')))
-        decimals.chop(1);
-    const QString body = groupThousands(QString::number(mag / kScale)) + QLatin1Char('.') + decimals;
-    return (u < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + body;
+    return (u < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + trimmedDigits(u, 2, true);
+}
+
+QString Money::toTrimmedText(int minDecimals) const
+{
+    const qint64 u = units();
+    return (u < 0 ? QStringLiteral("-") : QString()) + trimmedDigits(u, minDecimals, false);
 }

@@ -44,6 +44,9 @@ public:
     // A unit price or cost in the currency format with the decimals it has: at least 2, up to 4
     // ("￥0.0045", "￥3.1416", "￥7.125", "￥12.50"); a fifth decimal rounds into the fourth.
     QString toPriceText() const;
+    // The value to its four decimals with the trailing zeros beyond `minDecimals` dropped, no grouping
+    // and no currency sign: "95.5", "-0.0045", "12" (minDecimals 0), "12.50" (minDecimals 2).
+    QString toTrimmedText(int minDecimals) const;
 
     constexpr Money operator-() const { return fromExact(-m_value); }
     constexpr Money operator+(Money o) const { return fromExact(m_value + o.m_value); }
