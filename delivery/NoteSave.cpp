@@ -120,20 +120,55 @@ QString drawCode(QSqlDatabase db, const QString &cls, const QString &table, cons
     return r.code;
 }
 
+// The customer's texts a note carries: the note's column and the customer's column that keeps it. A new
+// customer is added with them, a known one takes them.
+struct ClientText
+{
+    const char *note;
+    const char *client;
+};
+constexpr ClientText kClientTexts[] = {
+    {"clientname", "name"}, {"tel", "tel"},      {"address", "address"},   {"contactman", "contactman"},
+    {"payment", "simple"},  {"handman", "ywgd"}, {"postname", "postcode"}, {"CarNumber", "CarNumber"}};
+
+QVariantList clientTexts(const QVariantMap &h)
+{
+    QVariantList out;
+    for (const ClientText &t : kClientTexts)
+        out << text(h, QLatin1String(t.note));
+    return out;
+}
+
+const QString &insertClientSql()
+{
+    static const QString sql = [] {
+        QStringList cols;
+        for (const ClientText &t : kClientTexts)
+            cols << QLatin1String(t.client);
+        return QStringLiteral("Insert Into client (code, %1, Flags, Spell) Values (?, %2, -1, ?)")
+            .arg(cols.join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(cols.size() - 1) + QLatin1Char('?'));
+    }();
+    return sql;
+}
+
+const QString &updateClientSql()
+{
+    static const QString sql = [] {
+        QStringList sets;
+        for (const ClientText &t : kClientTexts)
+            sets << QLatin1String(t.client) + QStringLiteral(" = ?");
+        return QStringLiteral("Update client Set %1 Where code = ?").arg(sets.join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
 // Customer keeping: a new customer is added (row 1104), a known one takes the note's texts (row 1065).
 // Returns the customer code the note carries.
 QString keepClient(QSqlDatabase db, const QVariantMap &h, const Options &o, const QDate &today)
 {
     QString code = text(h, QStringLiteral("clientcode")).trimmed();
     const QString name = text(h, QStringLiteral("clientname"));
-    const QVariantList texts = {name,
-                                text(h, QStringLiteral("tel")),
-                                text(h, QStringLiteral("address")),
-                                text(h, QStringLiteral("contactman")),
-                                text(h, QStringLiteral("payment")),
-                                text(h, QStringLiteral("handman")),
-                                text(h, QStringLiteral("postname")),
-                                text(h, QStringLiteral("CarNumber"))};
+    const QVariantList texts = clientTexts(h);
     const bool known = !code.isEmpty() && exists(db, QStringLiteral("Select code From client Where code = ?"), {code});
     if (!known) {
         if (!o.keepNewClients)
@@ -143,22 +178,14 @@ QString keepClient(QSqlDatabase db, const QVariantMap &h, const Options &o, cons
         QVariantList binds = {code};
         binds += texts;
         binds << Pinyin::initials(name);
-        QSqlQuery q =
-            prepared(db,
-                     QStringLiteral("Insert Into client (code, name, tel, address, contactman, simple, ywgd, "
-                                    "postcode, CarNumber, Flags, Spell) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, -1, ?)"),
-                     binds);
+        QSqlQuery q = prepared(db, insertClientSql(), binds);
         run(q, QStringLiteral("client"));
         return code;
     }
     if (o.updateClients) {
         QVariantList binds = texts;
         binds << code;
-        QSqlQuery q =
-            prepared(db,
-                     QStringLiteral("Update client Set name = ?, tel = ?, address = ?, contactman = ?, simple = ?, "
-                                    "ywgd = ?, postcode = ?, CarNumber = ? Where code = ?"),
-                     binds);
+        QSqlQuery q = prepared(db, updateClientSql(), binds);
         run(q, QStringLiteral("client"));
         QSqlQuery qq = prepared(db, QStringLiteral("Update tQuotation Set fCName = ? Where fCCode = ?"), {name, code});
         run(qq, QStringLiteral("client"));
@@ -265,6 +292,117 @@ QString nextCode(const QString &code)
     return head + QString::number(n).rightJustified(int(digits), QLatin1Char('0'));
 }
 
+// --- the steps of a save, each inside its transaction ----------------------------------------------------
+
+// The note's number: drawn for a new note whose number box shows kAutoNumberText, else the number typed,
+// which no other note may have.
+QString takeNumber(QSqlDatabase db, const Note &note, const QDate &today)
+{
+    QString code = text(note.header, QStringLiteral("code"));
+    const bool draw = note.isNew && note.autoCode && code == kAutoNumberText;
+    if (draw) {
+        // Under the write lock nobody else can take the number between drawing and inserting; a
+        // number already taken (a note typed by hand ahead of the sequence) makes us draw again.
+        code = drawCode(db, QStringLiteral("A"), QStringLiteral("xsfh"), today);
+        for (int attempt = 0; exists(db, QStringLiteral("Select code From xsfh Where code = ?"), {code}); ++attempt) {
+            if (attempt == 1000)
+                throw Failure{kDuplicate};
+            code = nextCode(code);
+        }
+    } else if (exists(db, QStringLiteral("Select code From xsfh Where code = ? And code <> ?"),
+                      {code, nonNull(note.editStartCode)})) {
+        throw Failure{kDuplicate};
+    }
+    return code;
+}
+
+// Another workstation may have signed back, voided or deleted the note since editing began.
+void requireStillEditable(QSqlDatabase db, const QString &editStartCode)
+{
+    QSqlQuery q = prepared(db, QStringLiteral("Select sh, zf From xsfh Where code = ?"), {editStartCode});
+    run(q, QString());
+    if (!q.next())
+        throw Failure{QStringLiteral("该送货单已被其他用户删除，不能保存修改！")};
+    if (q.value(0).toInt() != 0 || q.value(1).toInt() != 0)
+        throw Failure{QStringLiteral("该送货单已被其他用户签回或作废，不能保存修改！")};
+}
+
+// The lines as entered under the number `code`; an edited note's stored lines are replaced. Each line's
+// product is kept first (see ProductKeeping), so the line carries the product's code.
+void writeLines(QSqlDatabase db, const Note &note, const QString &code, const Options &options, const QDate &today)
+{
+    if (!note.isNew) {
+        QSqlQuery del =
+            prepared(db, QStringLiteral("Delete From xsfh_content Where mainform = ?"), {note.editStartCode});
+        run(del, QStringLiteral("lines"));
+    }
+    QList<QVariantMap> lines = note.lines;
+    {
+        ProductKeeping products(db);
+        for (QVariantMap &line : lines)
+            line.insert(QStringLiteral("itemcode"), products.keep(line, options, today));
+    }
+    const QStringList &lc = lineColumns();
+    Reused insertLine(db, QStringLiteral("Insert Into xsfh_content (mainform, ") + lc.join(QStringLiteral(", "))
+                              + QStringLiteral(") Values (?") + QStringLiteral(", ?").repeated(lc.size())
+                              + QStringLiteral(")"));
+    QVariantList lineBinds;
+    lineBinds.reserve(lc.size() + 1);
+    for (const QVariantMap &line : std::as_const(lines)) {
+        lineBinds.clear();
+        lineBinds << code;
+        for (const QString &c : lc)
+            lineBinds << stored(c, line.value(c));
+        insertLine.run(lineBinds, QStringLiteral("lines"));
+    }
+}
+
+// The header row: inserted for a new note (with the state columns it brings), else its entered columns
+// updated.
+void writeHeader(QSqlDatabase db, const Note &note, const QVariantMap &header)
+{
+    const QStringList &hc = headerColumns();
+    QVariantList binds;
+    for (const QString &c : hc)
+        binds << stored(c, header.value(c));
+    if (!note.isNew) {
+        binds << note.editStartCode;
+        QSqlQuery up = prepared(db,
+                                QStringLiteral("Update xsfh Set ") + hc.join(QStringLiteral(" = ?, "))
+                                    + QStringLiteral(" = ? Where code = ?"),
+                                binds);
+        run(up, QStringLiteral("header"));
+        return;
+    }
+    QStringList cols = hc;
+    QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(hc.size() - 1);
+    for (const QString &c : stateColumns()) {
+        if (!header.contains(c))
+            continue;
+        cols << c;
+        marks += QStringLiteral(", ?");
+        // A state flag left empty starts as "not set": the columns are NOT NULL.
+        const QVariant v = header.value(c);
+        const Column *col = NoteDescription::find(Table::Header, c);
+        binds << (v.isNull() && col && col->value == NoteDescription::Value::Flag ? QVariant(0) : stored(c, v));
+    }
+    QSqlQuery ins = prepared(db,
+                             QStringLiteral("Insert Into xsfh (") + cols.join(QStringLiteral(", "))
+                                 + QStringLiteral(") Values (") + marks + QStringLiteral(")"),
+                             binds);
+    run(ins, QStringLiteral("header"));
+}
+
+void writeLog(QSqlDatabase db, const LoginContext &ctx, bool isNew, const QString &logCaption, const QString &code)
+{
+    if (g_failingStep == QLatin1String("log"))
+        throw Failure{QStringLiteral("模拟的写入失败（log）")};
+    QString logError;
+    if (!OperationLog::write(db, ctx, isNew ? OperationLog::kAdd : OperationLog::kModify, logText(logCaption, code),
+                             &logError))
+        throw Failure{logError};
+}
+
 } // namespace
 
 QString logText(const QString &logCaption, const QString &code)
@@ -360,99 +498,14 @@ Result write(QSqlDatabase db, const LoginContext &ctx, const Note &note, const O
     try {
         const QDate today = now.date();
         QVariantMap header = note.header;
-        QString code = text(header, QStringLiteral("code"));
-        const bool draw = note.isNew && note.autoCode && code == kAutoNumberText;
-        if (draw) {
-            // Under the write lock nobody else can take the number between drawing and inserting; a
-            // number already taken (a note typed by hand ahead of the sequence) makes us draw again.
-            code = drawCode(db, QStringLiteral("A"), QStringLiteral("xsfh"), today);
-            for (int attempt = 0; exists(db, QStringLiteral("Select code From xsfh Where code = ?"), {code});
-                 ++attempt) {
-                if (attempt == 1000)
-                    throw Failure{kDuplicate};
-                code = nextCode(code);
-            }
-        } else if (exists(db, QStringLiteral("Select code From xsfh Where code = ? And code <> ?"),
-                          {code, nonNull(note.editStartCode)})) {
-            throw Failure{kDuplicate};
-        }
-        if (!note.isNew) {
-            // Another workstation may have signed back, voided or deleted the note since editing began.
-            QSqlQuery q = prepared(db, QStringLiteral("Select sh, zf From xsfh Where code = ?"), {note.editStartCode});
-            run(q, QString());
-            if (!q.next())
-                throw Failure{QStringLiteral("该送货单已被其他用户删除，不能保存修改！")};
-            if (q.value(0).toInt() != 0 || q.value(1).toInt() != 0)
-                throw Failure{QStringLiteral("该送货单已被其他用户签回或作废，不能保存修改！")};
-        }
+        const QString code = takeNumber(db, note, today);
+        if (!note.isNew)
+            requireStillEditable(db, note.editStartCode);
         header.insert(QStringLiteral("code"), code);
-
-        // Lines: the edited note's stored lines are replaced by the lines as entered.
-        if (!note.isNew) {
-            QSqlQuery del =
-                prepared(db, QStringLiteral("Delete From xsfh_content Where mainform = ?"), {note.editStartCode});
-            run(del, QStringLiteral("lines"));
-        }
-        const QStringList &lc = lineColumns();
-        QString lineSql = QStringLiteral("Insert Into xsfh_content (mainform, ") + lc.join(QStringLiteral(", "))
-                          + QStringLiteral(") Values (?") + QStringLiteral(", ?").repeated(lc.size())
-                          + QStringLiteral(")");
-        QList<QVariantMap> lines = note.lines;
-        {
-            ProductKeeping products(db);
-            for (QVariantMap &line : lines)
-                line.insert(QStringLiteral("itemcode"), products.keep(line, options, today));
-        }
-        Reused insertLine(db, lineSql);
-        QVariantList lineBinds;
-        lineBinds.reserve(lc.size() + 1);
-        for (const QVariantMap &line : std::as_const(lines)) {
-            lineBinds.clear();
-            lineBinds << code;
-            for (const QString &c : lc)
-                lineBinds << stored(c, line.value(c));
-            insertLine.run(lineBinds, QStringLiteral("lines"));
-        }
-
+        writeLines(db, note, code, options, today);
         header.insert(QStringLiteral("clientcode"), keepClient(db, header, options, today));
-
-        const QStringList &hc = headerColumns();
-        QVariantList binds;
-        for (const QString &c : hc)
-            binds << stored(c, header.value(c));
-        if (note.isNew) {
-            QStringList cols = hc;
-            QString marks = QStringLiteral("?") + QStringLiteral(", ?").repeated(hc.size() - 1);
-            for (const QString &c : stateColumns()) {
-                if (!header.contains(c))
-                    continue;
-                cols << c;
-                marks += QStringLiteral(", ?");
-                // A state flag left empty starts as "not set": the columns are NOT NULL.
-                const QVariant v = header.value(c);
-                const Column *col = NoteDescription::find(Table::Header, c);
-                binds << (v.isNull() && col && col->value == NoteDescription::Value::Flag ? QVariant(0) : stored(c, v));
-            }
-            QSqlQuery ins = prepared(db,
-                                     QStringLiteral("Insert Into xsfh (") + cols.join(QStringLiteral(", "))
-                                         + QStringLiteral(") Values (") + marks + QStringLiteral(")"),
-                                     binds);
-            run(ins, QStringLiteral("header"));
-        } else {
-            binds << note.editStartCode;
-            QSqlQuery up = prepared(db,
-                                    QStringLiteral("Update xsfh Set ") + hc.join(QStringLiteral(" = ?, "))
-                                        + QStringLiteral(" = ? Where code = ?"),
-                                    binds);
-            run(up, QStringLiteral("header"));
-        }
-
-        if (g_failingStep == QLatin1String("log"))
-            throw Failure{QStringLiteral("模拟的写入失败（log）")};
-        QString logError;
-        if (!OperationLog::write(db, ctx, note.isNew ? OperationLog::kAdd : OperationLog::kModify,
-                                 logText(logCaption, code), &logError))
-            throw Failure{logError};
+        writeHeader(db, note, header);
+        writeLog(db, ctx, note.isNew, logCaption, code);
         if (!tr.commit())
             throw Failure{tr.errorText()};
         result.ok = true;

@@ -22,6 +22,12 @@ class SaleXSDHeaderEditor;
 class SaleXSDLineEditor;
 class SaleXSDListPanel;
 class SaleXSDMasterLists;
+class QSqlDatabase;
+struct NoteSmsValues;
+namespace NoteSave {
+struct Note;
+struct Result;
+} // namespace NoteSave
 
 // "送货单管理": the delivery-note window. Left, the note list found by the quick-search conditions;
 // right, the current note: header, state boxes, line tool panel and line grid. New, edit and copy put
@@ -133,6 +139,16 @@ private:
     // Saving, deleting and states (SaleXSDSave.cpp).
     void wireSaveAndStates();
     void stateCommand(int command);
+    // The steps of "存盘(F6)", in their order: the note as entered (the line being typed posted first;
+    // `currentLine` is that line, -1 for none); the checks, each stopping with its message where the cursor
+    // goes; the credit-limit question; after the write, the SMS values the note offers, the note shown as
+    // stored, and the action the settings ask for after a save.
+    bool takeEnteredNote(NoteSave::Note *note, int *currentLine);
+    bool passesSaveChecks(QSqlDatabase db, const NoteSave::Note &note, int currentLine);
+    bool creditAccepted(QSqlDatabase db, const NoteSave::Note &note);
+    bool takeSmsValues(const NoteSave::Note &note, const NoteSave::Result &r, NoteSmsValues *sms) const;
+    void showNoteAsSaved(const NoteSave::Note &note, const NoteSave::Result &r);
+    void runAfterSaveAction();
     // The list's row being entered or edited given up (after a save, the note shown as stored instead).
     void dropListEdit();
     void reportError(const QString &message);

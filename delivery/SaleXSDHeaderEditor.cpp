@@ -2,6 +2,7 @@
 #include "delivery/SaleXSDHeaderEditor.h"
 
 #include "delivery/NoteDescription.h"
+#include "delivery/NoteHeaderLayout.h"
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NoteLineMath.h"
 #include "delivery/SaleXSDWidgets.h"
@@ -73,10 +74,11 @@ void SaleXSDHeaderEditor::build(QWidget *window)
     auto *g = new QGridLayout(m_headerGroup);
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(3);
-    // The boxes of the header columns, three to a row; the last one takes the rest of its row.
+    // The boxes of the header columns where NoteHeaderLayout places them.
     const QList<const NoteDescription::Column *> boxes = NoteDescription::entered(NoteDescription::Table::Header);
-    int place = 0; // three places to a row
-    for (const NoteDescription::Column *f : boxes) {
+    const NoteHeaderLayout::Layout places = NoteHeaderLayout::places(boxes);
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        const NoteDescription::Column *f = boxes.at(i);
         QWidget *editor = nullptr;
         switch (f->editor) {
         case NoteDescription::Editor::Lookup:
@@ -110,22 +112,11 @@ void SaleXSDHeaderEditor::build(QWidget *window)
         l->setBuddy(editor);
         m_header.insert(f->field, editor);
         m_headerLabels.insert(f->field, l);
-        // A wide box (the remark) takes the rest of its row, a row of its own when only the last place is
-        // left; so does the last box.
-        const bool wide = f->wide || f == boxes.back();
-        if (f->wide && place % 3 == 2)
-            ++place;
-        const int r = place / 3, c = (place % 3) * 2;
-        g->addWidget(l, r, c);
-        if (wide) {
-            g->addWidget(editor, r, c + 1, 1, 5 - c);
-            place = (r + 1) * 3;
-        } else {
-            g->addWidget(editor, r, c + 1);
-            ++place;
-        }
+        const NoteHeaderLayout::Place &at = places.boxes.at(i);
+        g->addWidget(l, at.row, at.labelColumn());
+        g->addWidget(editor, at.row, at.column, 1, at.columns);
     }
-    const int wordsRow = (place + 2) / 3;
+    const int wordsRow = places.wordsRow;
     m_moneyWords = new QLineEdit(m_headerGroup);
     m_moneyWords->setObjectName(QStringLiteral("Edit_MoneyWords"));
     m_moneyWords->setReadOnly(true);

@@ -123,59 +123,13 @@ bool TFSaleXSD::act_okExecute()
 {
     if (!isEditing())
         return false;
-    // What is still in the focused box or the open cell editor is part of the note (F6 and the tool-bar
-    // button leave the focus where it is).
-    PendingInput::commit(this);
     NoteSave::Note note;
     int currentLine = -1;
-    try {
-        // The line being typed is posted first, so its values are part of the note.
-        if (m_lines->isEditing()) {
-            currentLine = m_lines->currentRow();
-            m_lines->post();
-        }
-        for (int r = 0; r < m_lines->recordCount(); ++r)
-            note.lines << rowValues(*m_lines, r);
-    } catch (const DataSetError &e) {
-        reportError(e.message());
+    if (!takeEnteredNote(&note, &currentLine))
         return false;
-    }
-    // Header values as the editors hold them (the current row buffer, not the stored row).
-    for (const QString &f : m_list->fieldNames())
-        note.header.insert(f, m_list->value(f));
-    note.isNew = m_entry != NoteHeaderRules::Entry::Edit;
-    note.autoCode = m_autoCode;
-    note.editStartCode = note.isNew ? QString() : m_editStartCode;
-
     QSqlDatabase db = Database::con1();
-    if (const NoteSave::Stop stop = NoteSave::check(db, note, currentLine)) {
-        MessageService::information(this, stop.message);
-        if (stop.line >= 0) {
-            if (stop.kind == NoteSave::Stop::NoLines)
-                appendLine();
-            else
-                m_lines->setCurrentRow(stop.line);
-            lineGrid()->setFocus();
-        } else {
-            m_header->focusField(stop.field);
-        }
+    if (!passesSaveChecks(db, note, currentLine) || !creditAccepted(db, note))
         return false;
-    }
-    if (m_settings.flag(SettingsRow::kCreditWarning)) {
-        QString error;
-        const auto c = NoteSave::credit(db, note.header.value(QStringLiteral("clientcode")).toString(),
-                                        {note.header.value(QStringLiteral("code")).toString(), m_editStartCode},
-                                        NoteSave::lineTotal(note.lines), &error);
-        if (!c) {
-            reportError(error);
-            return false;
-        }
-        if (!c->within()
-            && MessageService::instance().show(this, MessageService::Icon::Information, QStringLiteral("注意"),
-                                               c->question(), MessageService::Buttons::YesNo)
-                   != MessageService::Answer::Yes)
-            return false;
-    }
     const NoteSave::Options options{m_settings.flag(SettingsRow::kLearnCustomers),
                                     m_settings.flag(SettingsRow::kUpdateClients),
                                     m_settings.flag(SettingsRow::kLearnProducts)};
@@ -190,64 +144,139 @@ bool TFSaleXSD::act_okExecute()
     }
     // The SMS values are taken before the after-save action may start a new note.
     NoteSmsValues sms;
-    const bool wantSms = NoteSms::wanted(NoteSms::Moment::AfterSave);
-    if (wantSms) {
-        sms.receiver = NoteSms::customerMobile(r.clientCode);
-        sms.contact = note.header.value(QStringLiteral("contactman")).toString();
-        sms.noteCode = r.code;
-        sms.noteDate = note.header.value(QStringLiteral("orderdate")).toDate();
+    const bool wantSms = takeSmsValues(note, r, &sms);
+    showNoteAsSaved(note, r);
+    runAfterSaveAction();
+    if (wantSms)
+        NoteSms::offer(NoteSms::Moment::AfterSave, sms, this);
+    return true;
+}
+
+bool TFSaleXSD::takeEnteredNote(NoteSave::Note *note, int *currentLine)
+{
+    // What is still in the focused box or the open cell editor is part of the note (F6 and the tool-bar
+    // button leave the focus where it is).
+    PendingInput::commit(this);
+    try {
+        // The line being typed is posted first, so its values are part of the note.
+        if (m_lines->isEditing()) {
+            *currentLine = m_lines->currentRow();
+            m_lines->post();
+        }
+        for (int r = 0; r < m_lines->recordCount(); ++r)
+            note->lines << rowValues(*m_lines, r);
+    } catch (const DataSetError &e) {
+        reportError(e.message());
+        return false;
     }
-    {
-        // A new note's row stays in the list until the drop-downs know the note's customer and products;
-        // then it shows the note as stored, in its place, so the list changes by that row only. Its lines
-        // become the lines as stored where they are; otherwise they are shown once, as saved, when this
-        // block ends.
-        const bool placing = note.isNew && m_listPanel->canPlaceSavedNote();
-        const bool linesKept = placing && m_lineEditor->keepSaved(r.code);
-        std::optional<ControlsFreezer> linesShownOnce;
-        if (!linesKept)
-            linesShownOnce.emplace(*m_lines);
-        {
-            ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
-            if (!linesKept) {
-                m_lines->cancel();
-                m_lines->cancelUpdates();
-            }
-            if (!placing)
-                dropListEdit();
-        }
-        leaveEdit();
-        // Customers and products the save added or renamed appear in the drop-downs at once; the rest of
-        // the lists and the other notes are not read again.
-        QStringList productCodes;
-        for (const QVariantMap &line : std::as_const(note.lines))
-            productCodes << line.value(QStringLiteral("itemcode")).toString();
-        const SaleXSDMasterLists::Saved saved = m_masters->takeSaved(r.clientCode, productCodes);
-        m_header->followCustomers(saved);
-        m_listPanel->followSearchLists(saved.clientRows, saved.productRows);
-        bool placed = false;
-        if (placing) {
-            ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
-            placed = m_listPanel->placeSavedNote(r.code);
-            if (!placed)
-                dropListEdit();
-        }
-        if (placed && linesKept)
-            m_listPanel->updateNavigation();
-        else if (placed)
-            Qry_XsfhAfterScroll(); // its lines as saved
+    // Header values as the editors hold them (the current row buffer, not the stored row).
+    for (const QString &f : m_list->fieldNames())
+        note->header.insert(f, m_list->value(f));
+    note->isNew = m_entry != NoteHeaderRules::Entry::Edit;
+    note->autoCode = m_autoCode;
+    note->editStartCode = note->isNew ? QString() : m_editStartCode;
+    return true;
+}
+
+bool TFSaleXSD::passesSaveChecks(QSqlDatabase db, const NoteSave::Note &note, int currentLine)
+{
+    const NoteSave::Stop stop = NoteSave::check(db, note, currentLine);
+    if (!stop)
+        return true;
+    MessageService::information(this, stop.message);
+    if (stop.line >= 0) {
+        if (stop.kind == NoteSave::Stop::NoLines)
+            appendLine();
         else
-            m_listPanel->showSavedNote(r.code, note.isNew);
-        m_modes->refresh();
+            m_lines->setCurrentRow(stop.line);
+        lineGrid()->setFocus();
+    } else {
+        m_header->focusField(stop.field);
     }
+    return false;
+}
+
+bool TFSaleXSD::creditAccepted(QSqlDatabase db, const NoteSave::Note &note)
+{
+    if (!m_settings.flag(SettingsRow::kCreditWarning))
+        return true;
+    QString error;
+    const auto c = NoteSave::credit(db, note.header.value(QStringLiteral("clientcode")).toString(),
+                                    {note.header.value(QStringLiteral("code")).toString(), m_editStartCode},
+                                    NoteSave::lineTotal(note.lines), &error);
+    if (!c) {
+        reportError(error);
+        return false;
+    }
+    return c->within()
+           || MessageService::instance().show(this, MessageService::Icon::Information, QStringLiteral("注意"),
+                                              c->question(), MessageService::Buttons::YesNo)
+                  == MessageService::Answer::Yes;
+}
+
+bool TFSaleXSD::takeSmsValues(const NoteSave::Note &note, const NoteSave::Result &r, NoteSmsValues *sms) const
+{
+    if (!NoteSms::wanted(NoteSms::Moment::AfterSave))
+        return false;
+    sms->receiver = NoteSms::customerMobile(r.clientCode);
+    sms->contact = note.header.value(QStringLiteral("contactman")).toString();
+    sms->noteCode = r.code;
+    sms->noteDate = note.header.value(QStringLiteral("orderdate")).toDate();
+    return true;
+}
+
+void TFSaleXSD::showNoteAsSaved(const NoteSave::Note &note, const NoteSave::Result &r)
+{
+    // A new note's row stays in the list until the drop-downs know the note's customer and products;
+    // then it shows the note as stored, in its place, so the list changes by that row only. Its lines
+    // become the lines as stored where they are; otherwise they are shown once, as saved, when this
+    // function returns.
+    const bool placing = note.isNew && m_listPanel->canPlaceSavedNote();
+    const bool linesKept = placing && m_lineEditor->keepSaved(r.code);
+    std::optional<ControlsFreezer> linesShownOnce;
+    if (!linesKept)
+        linesShownOnce.emplace(*m_lines);
+    {
+        ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
+        if (!linesKept) {
+            m_lines->cancel();
+            m_lines->cancelUpdates();
+        }
+        if (!placing)
+            dropListEdit();
+    }
+    leaveEdit();
+    // Customers and products the save added or renamed appear in the drop-downs at once; the rest of
+    // the lists and the other notes are not read again.
+    QStringList productCodes;
+    for (const QVariantMap &line : std::as_const(note.lines))
+        productCodes << line.value(QStringLiteral("itemcode")).toString();
+    const SaleXSDMasterLists::Saved saved = m_masters->takeSaved(r.clientCode, productCodes);
+    m_header->followCustomers(saved);
+    m_listPanel->followSearchLists(saved.clientRows, saved.productRows);
+    bool placed = false;
+    if (placing) {
+        ScrollHandlerGuard scroll(*m_list, ScrollHandlerGuard::AttachOnly);
+        placed = m_listPanel->placeSavedNote(r.code);
+        if (!placed)
+            dropListEdit();
+    }
+    if (placed && linesKept)
+        m_listPanel->updateNavigation();
+    else if (placed)
+        Qry_XsfhAfterScroll(); // its lines as saved
+    else
+        m_listPanel->showSavedNote(r.code, note.isNew);
+    m_modes->refresh();
+}
+
+void TFSaleXSD::runAfterSaveAction()
+{
     const int after = m_settings.text(SettingsRow::kAfterSave).trimmed().toInt();
     if (after == 1 || after == 2)
         NotePrintCommands::afterSave(*this, after == 2);
     else if (after == 3)
         act_xzExecute();
-    if (wantSms)
-        NoteSms::offer(NoteSms::Moment::AfterSave, sms, this);
-    return true;
 }
 
 void TFSaleXSD::dropListEdit()

@@ -819,12 +819,7 @@ void DataSet::setSort(const QList<SortKey> &keys)
         ResetScope reset(this);
         rebuildView();
     }
-    const int pos = rowOfBookmark(b);
-    m_cur = pos >= 0 ? pos : (m_view.empty() ? -1 : 0);
-    m_bof = m_eof = m_view.empty();
-    EMIT_CONTROLS(currentRowChanged(m_cur));
-    if (pos < 0)
-        doAfterScroll();
+    returnToBookmark(b);
 }
 
 // --- navigation ----------------------------------------------------------------------------------------
@@ -942,6 +937,16 @@ int DataSet::rowOfBookmark(Bookmark b) const
             return i;
     }
     return -1;
+}
+
+void DataSet::returnToBookmark(Bookmark b)
+{
+    const int pos = rowOfBookmark(b);
+    m_cur = pos >= 0 ? pos : (m_view.empty() ? -1 : 0);
+    m_bof = m_eof = m_view.empty();
+    EMIT_CONTROLS(currentRowChanged(m_cur));
+    if (pos < 0)
+        doAfterScroll();
 }
 
 bool DataSet::gotoBookmark(Bookmark b)

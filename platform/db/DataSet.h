@@ -344,6 +344,9 @@ private:
     void rebuildView();
     void setState(State s);
     void moveTo(int row, bool force = false);
+    // After the view was rebuilt: the row of `b` becomes current again (no scroll handler, it is the
+    // row it was); when it is gone or filtered out, the first row does and the scroll handler runs.
+    void returnToBookmark(Bookmark b);
     bool insertRowAt(bool atEnd); // the new row before the current one, or after the last
     void resetControls();
     void requireActive() const;

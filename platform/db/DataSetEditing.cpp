@@ -348,12 +348,7 @@ void DataSet::cancelUpdates()
         m_rows.swap(kept);
         rebuildView();
     }
-    const int pos = rowOfBookmark(b);
-    m_cur = pos >= 0 ? pos : (m_view.empty() ? -1 : 0);
-    m_bof = m_eof = m_view.empty();
-    EMIT_CONTROLS(currentRowChanged(m_cur));
-    if (pos < 0)
-        doAfterScroll();
+    returnToBookmark(b);
 }
 
 // --- handlers and controls ----------------------------------------------------------------------------------

@@ -22,10 +22,15 @@ bool isRowidName(const QString &n)
     throw DataSetError(Database::describeError(q.lastError()));
 }
 
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
+// Prepares `sql`, binds `binds` in their order and runs it; any error throws.
+QSqlQuery executed(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
+        fail(q, sql);
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    if (!q.exec())
         fail(q, sql);
     return q;
 }
@@ -84,6 +89,137 @@ QList<QPair<int, QVariant>> readReturned(QSqlQuery &q, const QList<int> &order)
     return out;
 }
 
+// --- resolving a write target, step by step ---------------------------------------------------------------
+
+// The table given, or - none given - the single table every field comes from; empty for a join (which
+// table to write is the caller's choice) or when no field names its table.
+QString tableToWrite(const QString &table, const QStringList &fieldTables)
+{
+    const QString given = table.trimmed();
+    if (!given.isEmpty())
+        return given;
+    QString found;
+    for (const QString &ft : fieldTables) {
+        if (ft.isEmpty())
+            continue;
+        if (found.isEmpty())
+            found = ft;
+        else if (found.compare(ft, Qt::CaseInsensitive) != 0)
+            return {};
+    }
+    return found;
+}
+
+// "schema.table" or "table".
+void setTableName(DataSetWriteTarget &t, const QString &name)
+{
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        t.schema = name.left(dot);
+        t.table = name.mid(dot + 1);
+    } else {
+        t.table = name;
+    }
+}
+
+struct TableColumns
+{
+    QHash<QString, QString> byLower; // lower-cased name -> as declared
+    QMap<int, QString> primaryKey;   // position in the key -> column
+};
+
+// The table's columns as declared; a table that is not there throws.
+TableColumns readColumns(const QSqlDatabase &db, const DataSetWriteTarget &t, const QString &name)
+{
+    QSqlQuery info(db);
+    const QString pragma =
+        t.schema.isEmpty()
+            ? QStringLiteral("PRAGMA table_info(%1)").arg(DataSetWriter::quoteIdentifier(t.table))
+            : QStringLiteral("PRAGMA %1.table_info(%2)")
+                  .arg(DataSetWriter::quoteIdentifier(t.schema), DataSetWriter::quoteIdentifier(t.table));
+    if (!info.exec(pragma))
+        fail(info, pragma);
+    TableColumns out;
+    while (info.next()) {
+        const QString col = info.value(1).toString();
+        out.byLower.insert(lower(col), col);
+        if (info.value(5).toInt() > 0)
+            out.primaryKey.insert(info.value(5).toInt(), col);
+    }
+    if (out.byLower.isEmpty())
+        throw DataSetError(QStringLiteral("数据表“%1”不存在。").arg(name));
+    return out;
+}
+
+// The fields that are columns of the table, each column once, and a selected rowid.
+void takeColumnFields(DataSetWriteTarget &t, const TableColumns &columns, const QStringList &fieldNames,
+                      const QStringList &fieldTables)
+{
+    bool haveSources = false;
+    for (const QString &ft : fieldTables)
+        haveSources = haveSources || !ft.isEmpty();
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        const QString &ft = fieldTables.value(i);
+        // A field is a column of the table when it comes from that table (expressions and other tables
+        // of a join have another or no source table).
+        if (haveSources && ft.compare(t.table, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString l = lower(fieldNames.at(i));
+        if (columns.byLower.contains(l) && t.fields.indexOf(i) < 0 && !t.columns.contains(columns.byLower.value(l))) {
+            t.fields << i;
+            t.columns << columns.byLower.value(l);
+        } else if (isRowidName(l) && !columns.byLower.contains(l) && t.rowidField < 0) {
+            t.rowidField = i;
+        }
+    }
+}
+
+// The key the caller named: each name must be a written column or the selected rowid.
+void takeNamedKey(DataSetWriteTarget &t, const QStringList &keyNames, const QStringList &fieldNames,
+                  const QString &name)
+{
+    for (const QString &k : keyNames) {
+        int f = -1;
+        QString col;
+        for (int i = 0; i < fieldNames.size(); ++i) {
+            if (fieldNames.at(i).compare(k, Qt::CaseInsensitive) == 0) {
+                f = i;
+                break;
+            }
+        }
+        if (f >= 0 && f == t.rowidField)
+            col = QStringLiteral("rowid");
+        else if (f >= 0 && t.fields.contains(f))
+            col = t.columns.at(t.fields.indexOf(f));
+        if (col.isEmpty())
+            throw DataSetError(QStringLiteral("关键字段“%1”不在数据表“%2”的查询结果中。").arg(k, name));
+        t.keyFields << f;
+        t.keyColumns << col;
+    }
+}
+
+// No key named: the table's primary key when all of it was selected, else a selected rowid, else none
+// (rows are then matched on all their original values).
+void takeTableKey(DataSetWriteTarget &t, const TableColumns &columns)
+{
+    auto fieldOfColumn = [&](const QString &col) {
+        const int k = t.columns.indexOf(col);
+        return k < 0 ? -1 : t.fields.at(k);
+    };
+    bool pkComplete = !columns.primaryKey.isEmpty();
+    for (const QString &col : columns.primaryKey)
+        pkComplete = pkComplete && fieldOfColumn(col) >= 0;
+    if (pkComplete) {
+        for (const QString &col : columns.primaryKey) {
+            t.keyFields << fieldOfColumn(col);
+            t.keyColumns << col;
+        }
+    } else if (t.rowidField >= 0) {
+        t.keyFields << t.rowidField;
+        t.keyColumns << QStringLiteral("rowid");
+    }
+}
+
 } // namespace
 
 QString DataSetWriteTarget::qualifiedTable() const
@@ -100,11 +236,7 @@ QList<QPair<int, QVariant>> DataSetWriter::readRow(const QSqlDatabase &db, const
     QList<int> order;
     const QString sql =
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(returningList(t, t.fields, order), t.qualifiedTable(), where);
-    QSqlQuery q = prepared(db, sql);
-    for (const QVariant &b : std::as_const(binds))
-        q.addBindValue(b);
-    if (!q.exec())
-        fail(q, sql);
+    QSqlQuery q = executed(db, sql, binds);
     if (!q.next())
         return {};
     return readReturned(q, order);
@@ -121,102 +253,16 @@ DataSetWriteTarget DataSetWriter::resolve(const QSqlDatabase &db, const QString 
                                           const QStringList &fieldNames, const QStringList &fieldTables)
 {
     DataSetWriteTarget t;
-    QString name = table.trimmed();
-    if (name.isEmpty()) {
-        QString found;
-        for (const QString &ft : fieldTables) {
-            if (ft.isEmpty())
-                continue;
-            if (found.isEmpty())
-                found = ft;
-            else if (found.compare(ft, Qt::CaseInsensitive) != 0)
-                return t; // a join: which table to write is the caller's choice
-        }
-        if (found.isEmpty())
-            return t;
-        name = found;
-    }
-    const int dot = name.indexOf(QLatin1Char('.'));
-    if (dot > 0) {
-        t.schema = name.left(dot);
-        t.table = name.mid(dot + 1);
-    } else {
-        t.table = name;
-    }
-
-    QSqlQuery info(db);
-    const QString pragma =
-        t.schema.isEmpty()
-            ? QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(t.table))
-            : QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(t.schema), quoteIdentifier(t.table));
-    if (!info.exec(pragma))
-        fail(info, pragma);
-    QHash<QString, QString> columns; // lower -> as declared
-    QMap<int, QString> pk;
-    while (info.next()) {
-        const QString col = info.value(1).toString();
-        columns.insert(lower(col), col);
-        if (info.value(5).toInt() > 0)
-            pk.insert(info.value(5).toInt(), col);
-    }
-    if (columns.isEmpty())
-        throw DataSetError(QStringLiteral("数据表“%1”不存在。").arg(name));
-
-    bool haveSources = false;
-    for (const QString &ft : fieldTables)
-        haveSources = haveSources || !ft.isEmpty();
-    for (int i = 0; i < fieldNames.size(); ++i) {
-        const QString &ft = fieldTables.value(i);
-        // A field is a column of the table when it comes from that table (expressions and other tables
-        // of a join have another or no source table).
-        if (haveSources && ft.compare(t.table, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString l = lower(fieldNames.at(i));
-        if (columns.contains(l) && t.fields.indexOf(i) < 0 && !t.columns.contains(columns.value(l))) {
-            t.fields << i;
-            t.columns << columns.value(l);
-        } else if (isRowidName(l) && !columns.contains(l) && t.rowidField < 0) {
-            t.rowidField = i;
-        }
-    }
-
-    auto fieldOfColumn = [&](const QString &col) {
-        const int k = t.columns.indexOf(col);
-        return k < 0 ? -1 : t.fields.at(k);
-    };
-    if (!keyNames.isEmpty()) {
-        for (const QString &k : keyNames) {
-            int f = -1;
-            QString col;
-            for (int i = 0; i < fieldNames.size(); ++i) {
-                if (fieldNames.at(i).compare(k, Qt::CaseInsensitive) == 0) {
-                    f = i;
-                    break;
-                }
-            }
-            if (f >= 0 && f == t.rowidField)
-                col = QStringLiteral("rowid");
-            else if (f >= 0 && t.fields.contains(f))
-                col = t.columns.at(t.fields.indexOf(f));
-            if (col.isEmpty())
-                throw DataSetError(QStringLiteral("关键字段“%1”不在数据表“%2”的查询结果中。").arg(k, name));
-            t.keyFields << f;
-            t.keyColumns << col;
-        }
+    const QString name = tableToWrite(table, fieldTables);
+    if (name.isEmpty())
         return t;
-    }
-    bool pkComplete = !pk.isEmpty();
-    for (const QString &col : pk)
-        pkComplete = pkComplete && fieldOfColumn(col) >= 0;
-    if (pkComplete) {
-        for (const QString &col : pk) {
-            t.keyFields << fieldOfColumn(col);
-            t.keyColumns << col;
-        }
-    } else if (t.rowidField >= 0) {
-        t.keyFields << t.rowidField;
-        t.keyColumns << QStringLiteral("rowid");
-    }
+    setTableName(t, name);
+    const TableColumns columns = readColumns(db, t, name);
+    takeColumnFields(t, columns, fieldNames, fieldTables);
+    if (!keyNames.isEmpty())
+        takeNamedKey(t, keyNames, fieldNames, name);
+    else
+        takeTableKey(t, columns);
     return t;
 }
 
@@ -240,11 +286,7 @@ QList<QPair<int, QVariant>> DataSetWriter::insertRow(const QSqlDatabase &db, con
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(t.qualifiedTable(), ret)
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                   .arg(t.qualifiedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), ret);
-    QSqlQuery q = prepared(db, sql);
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        fail(q, sql);
+    QSqlQuery q = executed(db, sql, binds);
     if (!q.next())
         fail(q, sql);
     auto out = readReturned(q, order);
@@ -283,11 +325,7 @@ QList<QPair<int, QVariant>> DataSetWriter::updateRow(const QSqlDatabase &db, con
     const QString where = rowMatch(t, original, binds, extra, extraBinds);
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
                             .arg(t.qualifiedTable(), sets.join(QStringLiteral(", ")), where, ret);
-    QSqlQuery q = prepared(db, sql);
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        fail(q, sql);
+    QSqlQuery q = executed(db, sql, binds);
     if (!q.next())
         throw DataSetError(DataSet::kConflictMessage);
     auto out = readReturned(q, order);
@@ -299,11 +337,7 @@ void DataSetWriter::deleteRow(const QSqlDatabase &db, const DataSetWriteTarget &
 {
     QVariantList binds;
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.qualifiedTable(), rowMatch(t, original, binds));
-    QSqlQuery q = prepared(db, sql);
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        fail(q, sql);
+    QSqlQuery q = executed(db, sql, binds);
     if (q.numRowsAffected() < 1)
         throw DataSetError(DataSet::kConflictMessage);
 }

@@ -636,117 +636,152 @@ private:
         return it->second.evaluate(*this, QString());
     }
 
+    // One walk over a master band's rows, with the group headers and footers around it.
+    struct GroupWalk
+    {
+        const DataGroup &g;
+        SourceEntry *e = nullptr;  // the master's data set; none: the master band prints once
+        size_t levels = 0;         // the group headers around the master, outer first
+        bool summaryBelow = false; // the report's totals band follows at the bottom of the last sheet
+        double totalsRoomMm = 0;   // kept free on every sheet of a pre-printed form
+        std::vector<QString> prev; // the group values of the row before
+        int lineBase = 0;          // the row the line numbers count from
+    };
+
+    // A master band with its groups: for each row, the footers of the groups that end and the headers of
+    // the groups that begin, then the row and its detail bands; the last footers after the last row.
     void runGroup(const DataGroup &g, bool lastGroup)
     {
-        SourceEntry *e = nullptr;
-        int rows = 1;
-        if (!g.master->dataSet.trimmed().isEmpty()) {
-            e = entry(g.master->dataSet.trimmed());
-            rows = e ? e->src->rowCount() : 0;
-        }
+        GroupWalk w{g};
+        const int rows = masterRows(w);
         if (rows <= 0)
             return;
         SourceEntry *savedBand = m_bandSource;
-        if (e)
-            m_bandSource = e;
-        const int savedRow = e ? e->row : 0;
+        if (w.e)
+            m_bandSource = w.e;
+        const int savedRow = w.e ? w.e->row : 0;
         m_inData = true;
         printColumnHeader();
-        // A pre-printed form (rows filled down to a totals box at the bottom) keeps the box's room on every
-        // sheet: each sheet has the same grid, and the last lines always share their sheet with the totals
-        // instead of leaving them a sheet of empty rows.
-        const bool summaryBelow = lastGroup && m_summary && m_summary->visible && m_summary->printAtBottom;
-        double totalsRoomMm = 0;
-        if (g.master->fillEmptyRows) {
-            for (const ReportBand *f : g.footers)
-                if (f->visible && f->printAtBottom)
-                    totalsRoomMm += pxToMm(f->height);
-            if (summaryBelow)
-                totalsRoomMm += pxToMm(m_summary->height);
-        }
-        m_totalsRoomMm = totalsRoomMm;
-
-        const size_t k = g.headers.size();
-        auto footerFor = [&](size_t level) -> const ReportBand * {
-            const size_t idx = k - 1 - level;
-            return idx < g.footers.size() ? g.footers[idx] : nullptr;
-        };
-        std::vector<QString> prev(k);
-        int lineBase = 0;
-        if (e)
-            m_walked.push_back(e);
-        for (int r = 0; r < rows; ++r) {
-            if (e)
-                e->row = r;
-            m_lineNo = r - lineBase + 1;
-            std::vector<QString> vals(k);
-            for (size_t j = 0; j < k; ++j)
-                vals[j] = groupValue(g.headers[j]);
-            size_t changed = k;
-            if (r == 0)
-                changed = 0;
-            else
-                for (size_t j = 0; j < k; ++j)
-                    if (vals[j] != prev[j]) {
-                        changed = j;
-                        break;
-                    }
-            if (changed < k) {
-                if (r > 0) {
-                    if (e)
-                        e->row = r - 1;
-                    m_lineNo = r - lineBase;
-                    std::vector<const ReportBand *> closing;
-                    for (size_t j = k; j-- > changed;)
-                        if (const ReportBand *f = footerFor(j))
-                            closing.push_back(f);
-                    m_totalsRoomMm = 0;
-                    printFooters(closing, g.master);
-                    m_totalsRoomMm = totalsRoomMm;
-                    if (e)
-                        e->row = r;
-                }
-                while (!m_repeating.empty() && m_repeating.back().first >= changed)
-                    m_repeating.pop_back();
-                for (size_t j = changed; j < k; ++j)
-                    if (g.headers[j]->resetLineNumbers)
-                        lineBase = r;
-                m_lineNo = r - lineBase + 1;
-                for (size_t j = changed; j < k; ++j) {
-                    const ReportBand *h = g.headers[j];
-                    if (r > 0 && (h->startNewPage || h->resetPageNumbers))
-                        m_pendingNewPage = true;
-                    if (r > 0 && h->resetPageNumbers)
-                        m_pendingReset = true;
-                    resetHostedBy(h);
-                    printBand(h, false);
-                    if (h->repeatOnEveryPage)
-                        m_repeating.emplace_back(j, h);
-                }
-            }
-            printBand(g.master, true);
-            for (const ReportBand *d : g.details)
-                runDetail(d, e);
-            prev = std::move(vals);
-        }
-        if (e)
-            e->row = rows - 1;
-        m_lineNo = rows - lineBase;
-        std::vector<const ReportBand *> closing;
-        for (size_t j = k; j-- > 0;)
-            if (const ReportBand *f = footerFor(j))
-                closing.push_back(f);
+        keepTotalsRoom(w, lastGroup);
+        if (w.e)
+            m_walked.push_back(w.e);
+        for (int r = 0; r < rows; ++r)
+            printMasterRow(w, r);
         // a totals band at the bottom after the last data: the empty rows stop above it
-        m_totalsRoomMm = 0;
-        printFooters(closing, g.master, summaryBelow ? pxToMm(m_summary->height) : 0);
+        closeGroups(w, 0, rows - 1, w.summaryBelow ? pxToMm(m_summary->height) : 0);
         m_repeating.clear();
         printColumnFooter();
         m_inData = false;
-        if (e) {
-            e->row = savedRow;
+        if (w.e) {
+            w.e->row = savedRow;
             m_walked.pop_back();
         }
         m_bandSource = savedBand;
+    }
+
+    // The master's data set and how many rows it walks (a master without a data set prints once).
+    int masterRows(GroupWalk &w)
+    {
+        w.levels = w.g.headers.size();
+        w.prev.assign(w.levels, QString());
+        if (w.g.master->dataSet.trimmed().isEmpty())
+            return 1;
+        w.e = entry(w.g.master->dataSet.trimmed());
+        return w.e ? w.e->src->rowCount() : 0;
+    }
+
+    // A pre-printed form (rows filled down to a totals box at the bottom) keeps the box's room on every
+    // sheet: each sheet has the same grid, and the last lines always share their sheet with the totals
+    // instead of leaving them a sheet of empty rows.
+    void keepTotalsRoom(GroupWalk &w, bool lastGroup)
+    {
+        w.summaryBelow = lastGroup && m_summary && m_summary->visible && m_summary->printAtBottom;
+        w.totalsRoomMm = 0;
+        if (w.g.master->fillEmptyRows) {
+            for (const ReportBand *f : w.g.footers)
+                if (f->visible && f->printAtBottom)
+                    w.totalsRoomMm += pxToMm(f->height);
+            if (w.summaryBelow)
+                w.totalsRoomMm += pxToMm(m_summary->height);
+        }
+        m_totalsRoomMm = w.totalsRoomMm;
+    }
+
+    const ReportBand *footerFor(const GroupWalk &w, size_t level) const
+    {
+        const size_t idx = w.levels - 1 - level;
+        return idx < w.g.footers.size() ? w.g.footers[idx] : nullptr;
+    }
+
+    // The first group level whose value differs from the row before; `levels` when none does.
+    static size_t firstChanged(const GroupWalk &w, const std::vector<QString> &values)
+    {
+        for (size_t j = 0; j < w.levels; ++j)
+            if (values[j] != w.prev[j])
+                return j;
+        return w.levels;
+    }
+
+    void printMasterRow(GroupWalk &w, int r)
+    {
+        if (w.e)
+            w.e->row = r;
+        m_lineNo = r - w.lineBase + 1;
+        std::vector<QString> values(w.levels);
+        for (size_t j = 0; j < w.levels; ++j)
+            values[j] = groupValue(w.g.headers[j]);
+        const size_t changed = r == 0 ? 0 : firstChanged(w, values);
+        if (changed < w.levels) {
+            if (r > 0) {
+                closeGroups(w, changed, r - 1, 0);
+                m_totalsRoomMm = w.totalsRoomMm;
+                if (w.e)
+                    w.e->row = r;
+            }
+            openGroups(w, changed, r);
+        }
+        printBand(w.g.master, true);
+        for (const ReportBand *d : w.g.details)
+            runDetail(d, w.e);
+        w.prev = std::move(values);
+    }
+
+    // The footers of the groups from `level` inwards, innermost first, printed on the values of `lastRow`
+    // (the last row of those groups). Footers take no totals room of their own.
+    void closeGroups(GroupWalk &w, size_t level, int lastRow, double belowMm)
+    {
+        if (w.e)
+            w.e->row = lastRow;
+        m_lineNo = lastRow - w.lineBase + 1;
+        std::vector<const ReportBand *> closing;
+        for (size_t j = w.levels; j-- > level;)
+            if (const ReportBand *f = footerFor(w, j))
+                closing.push_back(f);
+        m_totalsRoomMm = 0;
+        printFooters(closing, w.g.master, belowMm);
+    }
+
+    // The headers of the groups from `level` inwards that begin at row `r`: their line numbering, page
+    // breaks, aggregates and repeating on every page.
+    void openGroups(GroupWalk &w, size_t level, int r)
+    {
+        while (!m_repeating.empty() && m_repeating.back().first >= level)
+            m_repeating.pop_back();
+        for (size_t j = level; j < w.levels; ++j)
+            if (w.g.headers[j]->resetLineNumbers)
+                w.lineBase = r;
+        m_lineNo = r - w.lineBase + 1;
+        for (size_t j = level; j < w.levels; ++j) {
+            const ReportBand *h = w.g.headers[j];
+            if (r > 0 && (h->startNewPage || h->resetPageNumbers))
+                m_pendingNewPage = true;
+            if (r > 0 && h->resetPageNumbers)
+                m_pendingReset = true;
+            resetHostedBy(h);
+            printBand(h, false);
+            if (h->repeatOnEveryPage)
+                m_repeating.emplace_back(j, h);
+        }
     }
 
     void runDetail(const ReportBand *d, SourceEntry *master)

@@ -1,4 +1,5 @@
 #include "delivery/NoteDescription.h"
+#include "delivery/NoteHeaderLayout.h"
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NotePrintData.h"
 #include "delivery/NoteSave.h"
@@ -364,19 +365,26 @@ void TestNoteDescription::noteWindowEntryFollowsDescription()
     QVERIFY(layout);
     const QList<const Column *> boxes = NoteDescription::entered(Table::Header);
     QVERIFY(!boxes.isEmpty());
+    // Places as the header's layout rule gives them for the description, however many boxes it has.
+    const NoteHeaderLayout::Layout places = NoteHeaderLayout::noteWindowPlaces();
+    QCOMPARE(places.boxes.size(), boxes.size());
+    auto placeOf = [layout](QWidget *w) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        layout->getItemPosition(layout->indexOf(w), &row, &column, &rows, &columns);
+        return NoteHeaderLayout::Place{row, column, columns};
+    };
     for (int i = 0; i < boxes.size(); ++i) {
         const Column &c = *boxes.at(i);
         QWidget *box = group->findChild<QWidget *>(NoteDescription::boxName(c));
         QVERIFY2(box, qPrintable(c.field));
-        int row = -1, column = -1, rows = 0, columns = 0;
-        layout->getItemPosition(layout->indexOf(box), &row, &column, &rows, &columns);
-        QCOMPARE(row, i / 3);
-        QCOMPARE(column, (i % 3) * 2 + 1);
+        const NoteHeaderLayout::Place &at = places.boxes.at(i);
+        QVERIFY2(placeOf(box) == at, qPrintable(c.field));
         QLabel *label = nullptr;
         for (QLabel *l : group->findChildren<QLabel *>())
             if (l->buddy() == box)
                 label = l;
         QVERIFY2(label, qPrintable(c.field));
+        QVERIFY2(placeOf(label) == (NoteHeaderLayout::Place{at.row, at.labelColumn(), 1}), qPrintable(c.field));
         QCOMPARE(label->text(), int(c.term) > 0 ? word(c) + c.termFollow + QStringLiteral("：") : c.label);
         switch (c.editor) {
         case NoteDescription::Editor::Lookup:
@@ -392,6 +400,9 @@ void TestNoteDescription::noteWindowEntryFollowsDescription()
             QCOMPARE(qobject_cast<QLineEdit *>(box)->maxLength(), c.size);
         }
     }
+    auto *words = group->findChild<QLineEdit *>(QStringLiteral("Edit_MoneyWords"));
+    QVERIFY(words);
+    QCOMPARE(placeOf(words).row, places.wordsRow);
 
     const QList<const Column *> lines = NoteDescription::entered(Table::Line);
     const DBGrid *grid = w.lineGrid();

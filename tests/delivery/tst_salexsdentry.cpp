@@ -1,6 +1,7 @@
 // The note window driven from the keyboard: what is typed is saved at once by F6 or the 存盘 button,
 // Enter walks the line grid, the line commands follow the mode, and the drop-downs offer their records.
 #include "delivery/NoteDescription.h"
+#include "delivery/NoteHeaderLayout.h"
 #include "delivery/NoteHeaderRules.h"
 #include "delivery/NotePrintData.h"
 #include "delivery/SaleXSD.h"
@@ -1186,11 +1187,11 @@ void TestSaleXSDEntry::refusedScanIsReplaced()
 
 namespace {
 // Where a widget sits in a grid layout: row, column, columns spanned.
-QList<int> placeOf(QGridLayout *layout, QWidget *w)
+NoteHeaderLayout::Place placeOf(QGridLayout *layout, QWidget *w)
 {
     int row = -1, column = -1, rows = 0, columns = 0;
     layout->getItemPosition(layout->indexOf(w), &row, &column, &rows, &columns);
-    return {row, column, columns};
+    return NoteHeaderLayout::Place{row, column, columns};
 }
 } // namespace
 
@@ -1198,7 +1199,7 @@ void TestSaleXSDEntry::columnAddedToTheDescription()
 {
     // A column added as README says, each in the place it should take: a quality-check number before the
     // header's remark and a batch number before the line remark, in a copy of the description. The window
-    // shows them there, the remark keeping a row of its own, lists and searches the header's, and saves
+    // shows them there, the remark after the new box, lists and searches the header's, and saves
     // what the clerk types into both.
     using NoteDescription::Column;
     using NoteDescription::Table;
@@ -1239,9 +1240,26 @@ void TestSaleXSDEntry::columnAddedToTheDescription()
     auto *layout = qobject_cast<QGridLayout *>(group->layout());
     auto *qcBox = group->findChild<QLineEdit *>(QStringLiteral("Edit_qcno"));
     QVERIFY(qcBox);
-    QCOMPARE(placeOf(layout, group->findChild<QWidget *>(QStringLiteral("DBEdit7"))), (QList<int>{4, 1, 1}));
-    QCOMPARE(placeOf(layout, qcBox), (QList<int>{4, 3, 1}));
-    QCOMPARE(placeOf(layout, group->findChild<QWidget *>(QStringLiteral("DBEdit6"))), (QList<int>{5, 1, 5}));
+    // The boxes stand where the header's layout rule puts them for the description as it is now: the new
+    // box just after the box before it, then the remark, which reaches the right edge.
+    const QList<const Column *> boxes = NoteDescription::entered(Table::Header);
+    const NoteHeaderLayout::Layout places = NoteHeaderLayout::noteWindowPlaces();
+    qsizetype qc = 0;
+    while (qc < boxes.size() && boxes.at(qc)->field != QLatin1String("qcno"))
+        ++qc;
+    QVERIFY(qc > 0 && qc + 1 < boxes.size());
+    QCOMPARE(boxes.at(qc + 1)->field, QStringLiteral("bz"));
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        QVERIFY2(placeOf(layout, group->findChild<QWidget *>(NoteDescription::boxName(*boxes.at(i))))
+                     == places.boxes.at(i),
+                 qPrintable(boxes.at(i)->field));
+    auto follows = [](const NoteHeaderLayout::Place &a, const NoteHeaderLayout::Place &b) {
+        return b.row > a.row || (b.row == a.row && b.column > a.column);
+    };
+    QVERIFY(follows(places.boxes.at(qc - 1), places.boxes.at(qc)));
+    QVERIFY(follows(places.boxes.at(qc), places.boxes.at(qc + 1)));
+    QCOMPARE(places.boxes.at(qc + 1).column + places.boxes.at(qc + 1).columns, NoteHeaderLayout::kGridColumns);
+    QVERIFY(placeOf(layout, qcBox) == places.boxes.at(qc));
     QCOMPARE(w->lineGrid()->findColumn("batchno") + 1, w->lineGrid()->findColumn("bz"));
     QVERIFY(w->listGrid()->findColumn("qcno") >= 0);
     QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("Search_qcno")));

@@ -44,6 +44,31 @@ QString drawNote(TestFixture &f, const QDate &today)
     const auto r = BillNumbering::draw(f.db(), QStringLiteral("1012"), QStringLiteral("A"), kNotes, today);
     return r.ok ? r.code : QStringLiteral("error: ") + r.error;
 }
+
+// A fresh database with the test tables, numbering mode `mode` and - for a class given - its rule.
+bool prepare(TestFixture &f, const QString &mode, const QString &cls = QString(), const Rule &rule = {})
+{
+    return f.isValid() && prepareTables(f) && setMode(f, mode) && (cls.isEmpty() || setRule(f, cls, rule));
+}
+
+// Notes already numbered, each "code|makedate".
+bool addNotes(TestFixture &f, const QStringList &notes)
+{
+    for (const QString &n : notes) {
+        const QStringList parts = n.split(QLatin1Char('|'));
+        if (parts.size() != 2 || !addNote(f, parts.at(0), parts.at(1)))
+            return false;
+    }
+    return true;
+}
+
+// Codes made under several rules over time: the number after the date's "-" is what counts. The days
+// 2026-11-30 go up to 015, 2026-12-01 up to 004, 2026-12-14 up to 002.
+const QStringList kHistory = {
+    QStringLiteral("XSD-20261130-015|2026-11-30 23:59:59"), QStringLiteral("XSD-2026-11-30-014|2026-11-30 08:00:00"),
+    QStringLiteral("XSD-12-01-004|2026-12-01 00:00:00"),    QStringLiteral("XSD-1201-003|2026-12-01 17:30:00"),
+    QStringLiteral("XSD-20261214-002|2026-12-14 09:00:00"), QStringLiteral("XSD-2026-12-14-001|2026-12-14 08:00:00"),
+    QStringLiteral("手工999|2026-12-14 08:30:00")};
 } // namespace
 
 class TestBillNumbering : public QObject
@@ -56,11 +81,9 @@ private slots:
     void formatNumber();
     void numberIn_data();
     void numberIn();
-    void restarts_data();
-    void restarts();
-    void outgrownNumberKeepsCounting();
+    void drawsNoteNumbers_data();
+    void drawsNoteNumbers();
     void productsAndCustomers();
-    void notesWithoutDateRule();
     void failures();
     void newBillCodeUsesTheClockAndCon1();
     void twoConnectionsNeverDrawTheSameNumber();
@@ -232,77 +255,73 @@ void TestBillNumbering::numberIn()
     QCOMPARE(n.value_or(-1), expected);
 }
 
-void TestBillNumbering::restarts_data()
+void TestBillNumbering::drawsNoteNumbers_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("notes"); // already there, each "code|makedate"
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("expected");
-    // Existing notes (see restarts()): 2026-11-30 up to 015, 2026-12-01 up to 004, 2026-12-14 up to 002.
+    const QString mask = QStringLiteral("001");
     QTest::newRow("first of the day") << "3"
-                                      << "年月日" << QDate(2026, 12, 15) << "XSD-20261215-001";
+                                      << "年月日" << mask << kHistory << QDate(2026, 12, 15) << "XSD-20261215-001";
     QTest::newRow("daily, same day") << "3"
-                                     << "年月日" << QDate(2026, 12, 14) << "XSD-20261214-003";
+                                     << "年月日" << mask << kHistory << QDate(2026, 12, 14) << "XSD-20261214-003";
     QTest::newRow("daily, across midnight") << "3"
-                                            << "月-日" << QDate(2026, 12, 2) << "XSD-12-02-001";
-    QTest::newRow("monthly, first day of month") << "2"
-                                                 << "年-月-日" << QDate(2026, 12, 1) << "XSD-2026-12-01-005";
-    QTest::newRow("monthly, later in month") << "2"
-                                             << "年-月-日" << QDate(2026, 12, 31) << "XSD-2026-12-31-005";
+                                            << "月-日" << mask << kHistory << QDate(2026, 12, 2) << "XSD-12-02-001";
+    QTest::newRow("monthly, first day of month")
+        << "2"
+        << "年-月-日" << mask << kHistory << QDate(2026, 12, 1) << "XSD-2026-12-01-005";
+    QTest::newRow("monthly, later in month")
+        << "2"
+        << "年-月-日" << mask << kHistory << QDate(2026, 12, 31) << "XSD-2026-12-31-005";
     QTest::newRow("monthly, new month") << "2"
-                                        << "年-月-日" << QDate(2027, 1, 1) << "XSD-2027-01-01-001";
-    QTest::newRow("monthly, same month a year on") << "2"
-                                                   << "年月日" << QDate(2027, 11, 30) << "XSD-20271130-001";
+                                        << "年-月-日" << mask << kHistory << QDate(2027, 1, 1) << "XSD-2027-01-01-001";
+    QTest::newRow("monthly, same month a year on")
+        << "2"
+        << "年月日" << mask << kHistory << QDate(2027, 11, 30) << "XSD-20271130-001";
     QTest::newRow("never restarts") << "1"
-                                    << "年月日" << QDate(2027, 1, 1) << "XSD-20270101-016";
+                                    << "年月日" << mask << kHistory << QDate(2027, 1, 1) << "XSD-20270101-016";
     QTest::newRow("unknown mode counts on") << "9"
-                                            << "年月日" << QDate(2027, 1, 1) << "XSD-20270101-016";
+                                            << "年月日" << mask << kHistory << QDate(2027, 1, 1) << "XSD-20270101-016";
+    // A number past its mask's width keeps counting, wider.
+    const QStringList outgrown = {QStringLiteral("XSD-20261214-9999|2026-12-14 09:00:00")};
+    QTest::newRow("outgrown mask") << "3"
+                                   << "年月日"
+                                   << "0001" << outgrown << QDate(2026, 12, 14) << "XSD-20261214-10000";
+    QTest::newRow("outgrown mask, counting on")
+        << "3"
+        << "年月日"
+        << "0001" << (outgrown + QStringList{QStringLiteral("XSD-20261214-10000|2026-12-14 09:01:00")})
+        << QDate(2026, 12, 14) << "XSD-20261214-10001";
+    QTest::newRow("no date rule") << "1"
+                                  << "" << mask
+                                  << QStringList{QStringLiteral("XSD001|2026-12-13 09:00:00"),
+                                                 QStringLiteral("XSD002|2026-12-14 09:00:00")}
+                                  << QDate(2026, 12, 14) << "XSD003";
 }
 
-void TestBillNumbering::restarts()
+void TestBillNumbering::drawsNoteNumbers()
 {
     QFETCH(QString, mode);
     QFETCH(QString, rule);
+    QFETCH(QString, mask);
+    QFETCH(QStringList, notes);
     QFETCH(QDate, today);
     QFETCH(QString, expected);
     TestFixture f;
-    QVERIFY2(f.isValid(), qPrintable(f.errorString()));
-    QVERIFY(prepareTables(f));
-    QVERIFY(setMode(f, mode));
-    QVERIFY(setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), rule, QStringLiteral("001")}));
-    // Codes made under several rules over time: the number after the date's "-" is what counts.
-    QVERIFY(addNote(f, QStringLiteral("XSD-20261130-015"), QStringLiteral("2026-11-30 23:59:59")));
-    QVERIFY(addNote(f, QStringLiteral("XSD-2026-11-30-014"), QStringLiteral("2026-11-30 08:00:00")));
-    QVERIFY(addNote(f, QStringLiteral("XSD-12-01-004"), QStringLiteral("2026-12-01 00:00:00")));
-    QVERIFY(addNote(f, QStringLiteral("XSD-1201-003"), QStringLiteral("2026-12-01 17:30:00")));
-    QVERIFY(addNote(f, QStringLiteral("XSD-20261214-002"), QStringLiteral("2026-12-14 09:00:00")));
-    QVERIFY(addNote(f, QStringLiteral("XSD-2026-12-14-001"), QStringLiteral("2026-12-14 08:00:00")));
-    QVERIFY(addNote(f, QStringLiteral("手工999"), QStringLiteral("2026-12-14 08:30:00")));
+    QVERIFY2(prepare(f, mode, QStringLiteral("A"), Rule{QStringLiteral("XSD"), rule, mask}),
+             qPrintable(f.errorString()));
+    QVERIFY(addNotes(f, notes));
     QCOMPARE(drawNote(f, today), expected);
-}
-
-void TestBillNumbering::outgrownNumberKeepsCounting()
-{
-    TestFixture f;
-    QVERIFY(f.isValid());
-    QVERIFY(prepareTables(f));
-    QVERIFY(setMode(f, QStringLiteral("3")));
-    QVERIFY(
-        setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("0001")}));
-    const QDate today(2026, 12, 14);
-    QVERIFY(addNote(f, QStringLiteral("XSD-20261214-9999"), QStringLiteral("2026-12-14 09:00:00")));
-    QCOMPARE(drawNote(f, today), QStringLiteral("XSD-20261214-10000"));
-    QVERIFY(addNote(f, QStringLiteral("XSD-20261214-10000"), QStringLiteral("2026-12-14 09:01:00")));
-    QCOMPARE(drawNote(f, today), QStringLiteral("XSD-20261214-10001"));
 }
 
 void TestBillNumbering::productsAndCustomers()
 {
     TestFixture f;
-    QVERIFY(f.isValid());
-    QVERIFY(prepareTables(f));
     // A mode that is not a number concerns notes only.
-    QVERIFY(setMode(f, QStringLiteral("x")));
+    QVERIFY(prepare(f, QStringLiteral("x")));
     auto draw = [&f](const QDate &d) {
         const auto r = BillNumbering::draw(f.db(), QStringLiteral("1012"), QStringLiteral("B"), kProducts, d);
         return r.ok ? r.code : QStringLiteral("error: ") + r.error;
@@ -321,24 +340,10 @@ void TestBillNumbering::productsAndCustomers()
     QCOMPARE(draw(QDate(2026, 12, 14)), QStringLiteral("CP-1214-00021"));
 }
 
-void TestBillNumbering::notesWithoutDateRule()
-{
-    TestFixture f;
-    QVERIFY(f.isValid());
-    QVERIFY(prepareTables(f));
-    QVERIFY(setMode(f, QStringLiteral("1")));
-    QVERIFY(setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QString(), QStringLiteral("001")}));
-    QVERIFY(addNote(f, QStringLiteral("XSD001"), QStringLiteral("2026-12-13 09:00:00")));
-    QVERIFY(addNote(f, QStringLiteral("XSD002"), QStringLiteral("2026-12-14 09:00:00")));
-    QCOMPARE(drawNote(f, QDate(2026, 12, 14)), QStringLiteral("XSD003"));
-}
-
 void TestBillNumbering::failures()
 {
     TestFixture f;
-    QVERIFY(f.isValid());
-    QVERIFY(prepareTables(f));
-    QVERIFY(setMode(f, QStringLiteral("abc")));
+    QVERIFY(prepare(f, QStringLiteral("abc")));
     auto r = BillNumbering::draw(f.db(), QStringLiteral("1012"), QStringLiteral("A"), kNotes, QDate(2026, 12, 14));
     QVERIFY(!r.ok);
     QVERIFY(r.error.contains(QStringLiteral("abc")));
@@ -363,11 +368,8 @@ void TestBillNumbering::failures()
 void TestBillNumbering::newBillCodeUsesTheClockAndCon1()
 {
     TestFixture f;
-    QVERIFY(f.isValid());
-    QVERIFY(prepareTables(f));
-    QVERIFY(setMode(f, QStringLiteral("3")));
-    QVERIFY(
-        setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("001")}));
+    QVERIFY(prepare(f, QStringLiteral("3"), QStringLiteral("A"),
+                    Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("001")}));
     f.setNow(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
     QVERIFY(addNote(f, QStringLiteral("XSD-20261231-001"), QStringLiteral("2026-12-31 23:59:00")));
     QCOMPARE(BillNumbering::newBillCode(QStringLiteral("1012"), QStringLiteral("A"), kNotes).code,
@@ -380,11 +382,8 @@ void TestBillNumbering::newBillCodeUsesTheClockAndCon1()
 void TestBillNumbering::twoConnectionsNeverDrawTheSameNumber()
 {
     TestFixture f;
-    QVERIFY(f.isValid());
-    QVERIFY(prepareTables(f));
-    QVERIFY(setMode(f, QStringLiteral("3")));
-    QVERIFY(
-        setRule(f, QStringLiteral("A"), Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("001")}));
+    QVERIFY(prepare(f, QStringLiteral("3"), QStringLiteral("A"),
+                    Rule{QStringLiteral("XSD"), QStringLiteral("年月日"), QStringLiteral("001")}));
     const QString file = f.programFile(QStringLiteral("SalesDB.db"));
     const QDate today(2026, 12, 14);
     constexpr int kPerStation = 20;

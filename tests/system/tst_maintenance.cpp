@@ -7,6 +7,7 @@
 #include "system/SysInitWindow.h"
 #include "tests/common/ScratchDatabase.h"
 #include "tests/common/TestFixture.h"
+#include "tests/system/KilledRestore.h"
 #include "tests/system/MarkedBackup.h"
 
 #include <QDateEdit>
@@ -57,8 +58,6 @@ int count(TestFixture &fx, const QString &table)
 {
     return fx.scalar(QStringLiteral("select count(*) from ") + table).toInt();
 }
-
-const char *kChildFlag = "--restore-child";
 
 } // namespace
 
@@ -309,10 +308,7 @@ void TestMaintenance::restoreRefusesBadFiles()
     QVERIFY(Database::con1().isOpen());
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from SysLog where A_Code = 'keep me'")).toInt(), 1);
     QCOMPARE(checkDatabaseFile(fx.programFile(Database::kSalesDbFile)), FileCheck::Ok);
-    QStringList hidden = QDir(fx.programDir()).entryList(QDir::Files | QDir::Hidden);
-    hidden.erase(std::remove_if(hidden.begin(), hidden.end(), [](const QString &n) { return !n.startsWith('.'); }),
-                 hidden.end());
-    QCOMPARE(hidden, QStringList());
+    QCOMPARE(KilledRestore::hiddenIn(fx.programDir()), QStringList());
 }
 
 void TestMaintenance::restoreKilledPartWay_data()
@@ -336,11 +332,7 @@ void TestMaintenance::restoreKilledPartWay()
     QVERIFY(!file.isEmpty());
     const QString dbFile = fx.programFile(Database::kSalesDbFile);
     // The restore runs in a process of its own that dies at the step.
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(kChildFlag), fx.programDir(), file, QString::number(step)});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 86);
+    QCOMPARE(KilledRestore::restoreKilledAt(fx, file, RestoreStep(step)), KilledRestore::kDiedAtStep);
     QCOMPARE(checkDatabaseFile(dbFile), FileCheck::Ok);
     QCOMPARE(ScratchDatabase::scalarIn(dbFile, kMarkerCount).toInt(), newData ? 1 : 0);
 }
@@ -486,31 +478,6 @@ void TestMaintenance::backupWindow()
     QVERIFY(fx.messages().texts().last().startsWith(QStringLiteral("数据库备份失败！")));
 }
 
-// The child of restoreKilledPartWay: restores and dies at the step it was given.
-static int restoreChild(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    AppPaths::setProgramDir(args.at(2));
-    // The fixture's data folder beside the program folder: the working copies' ledger stays in the test.
-    AppPaths::setSystemDir(QDir(args.at(2)).filePath(QStringLiteral("../system")));
-    if (!Database::openCon1())
-        return 2;
-    const int stopAt = args.at(4).toInt();
-    restore(args.at(3), args.at(2), QDateTime::currentDateTime(), [stopAt](RestoreStep s) {
-        if (int(s) == stopAt)
-            ::_exit(86); // as abrupt as a kill: no clean-up runs
-    });
-    return 1;
-}
-
-int main(int argc, char *argv[])
-{
-    if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
-        return restoreChild(argc, argv);
-    QApplication app(argc, argv);
-    TestMaintenance t;
-    return QTest::qExec(&t, argc, argv);
-}
+int main(int argc, char *argv[]) { return KilledRestore::restoreTestMain<TestMaintenance>(argc, argv); }
 
 #include "tst_maintenance.moc"

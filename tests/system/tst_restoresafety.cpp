@@ -9,6 +9,7 @@
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/ScratchDatabase.h"
 #include "tests/common/TestFixture.h"
+#include "tests/system/KilledRestore.h"
 #include "tests/system/MarkedBackup.h"
 
 #include <DeliveredSchema.h>
@@ -30,6 +31,7 @@
 #include <unistd.h>
 
 using namespace DataMaintenance;
+using KilledRestore::hiddenIn;
 
 namespace {
 
@@ -57,14 +59,6 @@ void verifyChineseFirst(QString text, const QStringList &names)
     for (const QString &n : sorted)
         text.remove(n);
     QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(text));
-}
-
-QStringList hiddenIn(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    names.erase(std::remove_if(names.begin(), names.end(), [](const QString &n) { return !n.startsWith('.'); }),
-                names.end());
-    return names;
 }
 
 void age(const QString &path, int seconds)
@@ -257,13 +251,7 @@ void TestRestoreSafety::diskFullSaysSoAndNamesFolder()
     {
         const FileSizeLimit limit(8192);
         QVERIFY(limit.isSet());
-        TFrmDataRestore w(nullptr, QStringLiteral("数据恢复"));
-        w.show();
-        w.findChild<QLineEdit *>("LabeledEdit1")->setFocus();
-        QTest::keyClicks(w.findChild<QLineEdit *>("LabeledEdit1"), file);
-        fx.messages().queueAnswer(MessageService::Answer::Yes);
-        QTest::keyClick(w.findChild<QLineEdit *>("LabeledEdit1"), Qt::Key_Return);
-        text = fx.messages().texts().last();
+        text = restoreThroughWindow(fx, file);
     }
     QVERIFY2(text.startsWith(QStringLiteral("数据库恢复失败！\r")), qPrintable(text));
     const QString folder = QDir::toNativeSeparators(QFileInfo(fx.programFile(Database::kSalesDbFile)).absolutePath());
@@ -366,11 +354,7 @@ void TestRestoreSafety::killedRestoreLeavesNothingAfterNextStart()
     QVERIFY(fx.isValid());
     const QString file = markedBackup(fx, QStringLiteral("good.dat"));
     QVERIFY(!file.isEmpty());
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--restore-child"), fx.programDir(), file, QString::number(step)});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 86);
+    QCOMPARE(KilledRestore::restoreKilledAt(fx, file, RestoreStep(step)), KilledRestore::kDiedAtStep);
     const QStringList left = hiddenIn(fx.programDir());
     QVERIFY2(!left.isEmpty(), "the killed restore leaves its staged copy");
     // The killed run is over: its copies are as old as a later start finds them.
@@ -443,31 +427,6 @@ void TestRestoreSafety::restoreKeepsModeOfDatabase()
              QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// The child of killedRestoreLeavesNothingAfterNextStart: restores and dies at the step it was given.
-static int restoreChild(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    AppPaths::setProgramDir(args.at(2));
-    // The fixture's data folder beside the program folder: the working copies' ledger stays in the test.
-    AppPaths::setSystemDir(QDir(args.at(2)).filePath(QStringLiteral("../system")));
-    if (!Database::openCon1())
-        return 2;
-    const int stopAt = args.at(4).toInt();
-    restore(args.at(3), args.at(2), QDateTime::currentDateTime(), [stopAt](RestoreStep s) {
-        if (int(s) == stopAt)
-            ::_exit(86); // as abrupt as a kill: no clean-up runs
-    });
-    return 1;
-}
-
-int main(int argc, char *argv[])
-{
-    if (argc > 1 && qstrcmp(argv[1], "--restore-child") == 0)
-        return restoreChild(argc, argv);
-    QApplication app(argc, argv);
-    TestRestoreSafety t;
-    return QTest::qExec(&t, argc, argv);
-}
+int main(int argc, char *argv[]) { return KilledRestore::restoreTestMain<TestRestoreSafety>(argc, argv); }
 
 #include "tst_restoresafety.moc"
