@@ -37,7 +37,7 @@
 
 namespace {
 
-// The printers as the printing services count them for row 1070: the main window's note engine when
+// The printers as the printing services count them for the fixed printer's row: the main window's note engine when
 // there is one, so the list and its order are the ones printing uses.
 ReportPrinterBackend &printerBackend()
 {
@@ -112,6 +112,7 @@ QComboBox *TFrmGoodsOrderInfo::list(int row, const QStringList &items, QWidget *
 
 QWidget *TFrmGoodsOrderInfo::buildFirstTab()
 {
+    using namespace SettingsRow;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto *flags = new QGroupBox(QStringLiteral("参数设置一"), page);
@@ -121,10 +122,13 @@ QWidget *TFrmGoodsOrderInfo::buildFirstTab()
         int row;
         const char *caption;
         bool ticked;
-    } boxes[] = {{1062, "开单时允许手工输入单价", true},           {1063, "开单时允许手工修改送货单金额", true},
-                 {1064, "开单时允许手工输入单位", true},           {1065, "开单时自动更新客户资料", true},
-                 {1046, "超出信誉额度时给予提示", false},          {1047, "允许批量删除送货单(慎用)！", false},
-                 {1066, "签回单时需要输入签收人姓名(客签)", false}};
+    } boxes[] = {{kPriceTyped, "开单时允许手工输入单价", true},
+                 {kAmountTyped, "开单时允许手工修改送货单金额", true},
+                 {kUnitTyped, "开单时允许手工输入单位", true},
+                 {kUpdateClients, "开单时自动更新客户资料", true},
+                 {kCreditWarning, "超出信誉额度时给予提示", false},
+                 {kBatchDelete, "允许批量删除送货单(慎用)！", false},
+                 {kSignerAsked, "签回单时需要输入签收人姓名(客签)", false}};
     for (const auto &b : boxes)
         flagsLayout->addWidget(check(b.row, QString::fromUtf8(b.caption), b.ticked, flags));
     flagsLayout->addStretch();
@@ -138,27 +142,27 @@ QWidget *TFrmGoodsOrderInfo::buildFirstTab()
         QStringList items;
         int initial;
     } lists[] = {
-        {1011,
+        {kPriceSource,
          "产品单价来源：",
          {QStringLiteral("标准价格法(预设售价)"), QStringLiteral("最近价格法(当前客户最近售价)"),
           QStringLiteral("最近价格法(产品最近售价)"), QStringLiteral("客户报价法(取客户最近报价)")},
          1},
-        {1091,
+        {kSalesmanSource,
          "  业务员来源：",
          {QStringLiteral("不跳出业务员"), QStringLiteral("自动跳出客户上次业务员"),
           QStringLiteral("自动跳出上次业务员(不分客户)")},
          0},
-        {1092,
+        {kRemarkSource,
          "送货单总备注：",
          {QStringLiteral("不跳出备注"), QStringLiteral("自动跳出客户上次备注"),
           QStringLiteral("自动跳出上次备注(不分客户)"), QStringLiteral("自动提取客户资料中的备注")},
          0},
-        {1067,
+        {kAfterSave,
          "送货单保存后：",
          {QStringLiteral("无操作"), QStringLiteral("直接预览单据"), QStringLiteral("直接打印单据"),
           QStringLiteral("继续新增单据")},
          0},
-        {1071,
+        {kOpenAtStart,
          "打开软件之后：",
          {QStringLiteral("无操作"), QStringLiteral("自动新增送货单"), QStringLiteral("自动打开送货单界面")},
          0},
@@ -181,54 +185,58 @@ QWidget *TFrmGoodsOrderInfo::buildFirstTab()
 
 QWidget *TFrmGoodsOrderInfo::buildSecondTab()
 {
+    using namespace SettingsRow;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
     auto *group = new QGroupBox(QStringLiteral("参数设置二"), page);
     auto *grid = new QGridLayout(group);
 
     m_quantity = new QLineEdit(group);
-    m_quantity->setObjectName(QStringLiteral("Edt1072"));
+    m_quantity->setObjectName(QStringLiteral("Edt%1").arg(kDefaultQuantity));
     // Any quantity: digits and at most one point (validated again on saving).
     m_quantity->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), m_quantity));
     m_maxLines = new QSpinBox(group);
-    m_maxLines->setObjectName(QStringLiteral("Spin1074"));
+    m_maxLines->setObjectName(QStringLiteral("Spin%1").arg(kMaxLines));
     m_maxLines->setRange(0, 999);
     m_maxLines->setValue(1);
     m_addDays = new QSpinBox(group);
-    m_addDays->setObjectName(QStringLiteral("Spin1073"));
+    m_addDays->setObjectName(QStringLiteral("Spin%1").arg(kDeliveryDays));
     m_addDays->setRange(0, 999);
     m_addDays->setValue(0);
 
     int r = 0;
-    grid->addWidget(named(new QLabel(QStringLiteral("开单时默认数量："), group), QStringLiteral("Lbl1072")), r, 0,
-                    Qt::AlignRight);
+    grid->addWidget(
+        named(new QLabel(QStringLiteral("开单时默认数量："), group), QStringLiteral("Lbl%1").arg(kDefaultQuantity)), r,
+        0, Qt::AlignRight);
     grid->addWidget(m_quantity, r++, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("送货单只可输入："), group), QStringLiteral("Lbl1074")), r, 0,
-                    Qt::AlignRight);
+    grid->addWidget(
+        named(new QLabel(QStringLiteral("送货单只可输入："), group), QStringLiteral("Lbl%1").arg(kMaxLines)), r, 0,
+        Qt::AlignRight);
     auto *linesRow = new QHBoxLayout;
     linesRow->addWidget(m_maxLines);
     linesRow->addWidget(new QLabel(QStringLiteral("行"), group));
     grid->addLayout(linesRow, r++, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("送货日期默认增加："), group), QStringLiteral("Lbl1073")), r, 0,
-                    Qt::AlignRight);
+    grid->addWidget(
+        named(new QLabel(QStringLiteral("送货日期默认增加："), group), QStringLiteral("Lbl%1").arg(kDeliveryDays)), r,
+        0, Qt::AlignRight);
     auto *daysRow = new QHBoxLayout;
     daysRow->addWidget(m_addDays);
     daysRow->addWidget(new QLabel(QStringLiteral("天"), group));
     grid->addLayout(daysRow, r++, 1);
-    grid->addWidget(check(1083, QStringLiteral("默认列表中不显示已收款单据"), false, group), r++, 0, 1, 2);
-    grid->addWidget(check(1084, QStringLiteral("默认列表中不显示已签回单据"), false, group), r++, 0, 1, 2);
-    grid->addWidget(check(1085, QStringLiteral("默认列表中不显示已打印单据"), false, group), r++, 0, 1, 2);
+    grid->addWidget(check(kHidePaid, QStringLiteral("默认列表中不显示已收款单据"), false, group), r++, 0, 1, 2);
+    grid->addWidget(check(kHideSignedBack, QStringLiteral("默认列表中不显示已签回单据"), false, group), r++, 0, 1, 2);
+    grid->addWidget(check(kHidePrinted, QStringLiteral("默认列表中不显示已打印单据"), false, group), r++, 0, 1, 2);
 
     const struct
     {
         int row;
         const char *caption;
-    } edits[] = {{1075, "开单时默认合同号码："},
-                 {1076, "开单时默认送货车号："},
-                 {1077, "开单时默认业务员："},
-                 {1078, "开单时默认付款方式："},
-                 {1079, "开单时默认托运公司："}};
+    } edits[] = {{kDefaultContractNo, "开单时默认合同号码："},
+                 {kDefaultCarNumber, "开单时默认送货车号："},
+                 {kDefaultSalesman, "开单时默认业务员："},
+                 {kDefaultPayment, "开单时默认付款方式："},
+                 {kDefaultCarrier, "开单时默认托运公司："}};
     for (const auto &e : edits) {
         auto *edit = new QLineEdit(group);
         edit->setObjectName(QStringLiteral("Edt%1").arg(e.row));
@@ -244,6 +252,7 @@ QWidget *TFrmGoodsOrderInfo::buildSecondTab()
 
 QWidget *TFrmGoodsOrderInfo::buildFieldsTab()
 {
+    using namespace SettingsRow;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabFields"));
     auto *lines = new QGroupBox(QStringLiteral("开单界面字段显示"), page);
@@ -260,24 +269,24 @@ QWidget *TFrmGoodsOrderInfo::buildFieldsTab()
     {
         int row;
         const char *caption;
-    } sensitive[] = {{1121, "产品资料成本价"},
-                     {1116, "送货报表明细列表成本价"},
-                     {1117, "送货报表明细列表成本额"},
-                     {1118, "送货报表明细列表毛利润"},
-                     {1114, "送货报表单据列表成本额"},
-                     {1115, "送货报表单据列表毛利润"},
-                     {1110, "送货报表客户销售汇总表成本额"},
-                     {1111, "送货报表客户销售汇总表毛利润"},
-                     {1112, "送货报表产品销售汇总表成本额"},
-                     {1113, "送货报表产品销售汇总表毛利润"},
-                     {1119, "送货报表业务员业绩汇总表成本额"},
-                     {1120, "送货报表业务员业绩汇总表毛利润"},
-                     {1132, "送货报表送货车号汇总表成本额"},
-                     {1133, "送货报表送货车号汇总表毛利润"},
-                     {1134, "送货报表每天利润汇总表成本额"},
-                     {1135, "送货报表每天利润汇总表毛利润"},
-                     {1136, "送货报表每月利润汇总表成本额"},
-                     {1137, "送货报表每月利润汇总表毛利润"}};
+    } sensitive[] = {{kCostPriceShown, "产品资料成本价"},
+                     {kReportDetailsCostPrice, "送货报表明细列表成本价"},
+                     {kReportDetailsCost, "送货报表明细列表成本额"},
+                     {kReportDetailsProfit, "送货报表明细列表毛利润"},
+                     {kReportNoteListCost, "送货报表单据列表成本额"},
+                     {kReportNoteListProfit, "送货报表单据列表毛利润"},
+                     {kReportCustomerCost, "送货报表客户销售汇总表成本额"},
+                     {kReportCustomerProfit, "送货报表客户销售汇总表毛利润"},
+                     {kReportProductCost, "送货报表产品销售汇总表成本额"},
+                     {kReportProductProfit, "送货报表产品销售汇总表毛利润"},
+                     {kReportSalesmanCost, "送货报表业务员业绩汇总表成本额"},
+                     {kReportSalesmanProfit, "送货报表业务员业绩汇总表毛利润"},
+                     {kReportCarCost, "送货报表送货车号汇总表成本额"},
+                     {kReportCarProfit, "送货报表送货车号汇总表毛利润"},
+                     {kReportDailyCost, "送货报表每天利润汇总表成本额"},
+                     {kReportDailyProfit, "送货报表每天利润汇总表毛利润"},
+                     {kReportMonthlyCost, "送货报表每月利润汇总表成本额"},
+                     {kReportMonthlyProfit, "送货报表每月利润汇总表毛利润"}};
     i = 0;
     for (const auto &c : sensitive) {
         othersGrid->addWidget(check(c.row, QString::fromUtf8(c.caption), true, others), i / 2, i % 2);
@@ -291,6 +300,7 @@ QWidget *TFrmGoodsOrderInfo::buildFieldsTab()
 
 QWidget *TFrmGoodsOrderInfo::buildMemoryTab()
 {
+    using namespace SettingsRow;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabMemory"));
     auto *group = new QGroupBox(QStringLiteral("系统记忆"), page);
@@ -299,14 +309,14 @@ QWidget *TFrmGoodsOrderInfo::buildMemoryTab()
     {
         int row;
         const char *caption;
-    } boxes[] = {{1102, "启动记忆送货车号功能(开单时自动保存新的送货车号)"},
-                 {1103, "启动记忆业务员功能(开单时自动保存新的业务员)"},
-                 {1104, "启动记忆客户资料功能(开单时自动保存新的客户资料)"},
-                 {1105, "启动记忆产品资料功能(开单时自动保存新的产品资料)"},
-                 {1106, "启动记忆颜色功能(开单时自动保存新的颜色)"},
-                 {1107, "启动记忆付款方式功能(开单时自动保存新的付款方式)"},
-                 {1108, "启动记忆托运公司功能(开单时自动保存新的托运公司)"},
-                 {1109, "启动记忆计量单位功能(开单时自动保存新的计量单位)"}};
+    } boxes[] = {{kLearnCarNumbers, "启动记忆送货车号功能(开单时自动保存新的送货车号)"},
+                 {kLearnSalesmen, "启动记忆业务员功能(开单时自动保存新的业务员)"},
+                 {kLearnCustomers, "启动记忆客户资料功能(开单时自动保存新的客户资料)"},
+                 {kLearnProducts, "启动记忆产品资料功能(开单时自动保存新的产品资料)"},
+                 {kLearnColours, "启动记忆颜色功能(开单时自动保存新的颜色)"},
+                 {kLearnPayments, "启动记忆付款方式功能(开单时自动保存新的付款方式)"},
+                 {kLearnCarriers, "启动记忆托运公司功能(开单时自动保存新的托运公司)"},
+                 {kLearnUnits, "启动记忆计量单位功能(开单时自动保存新的计量单位)"}};
     for (const auto &b : boxes)
         layout->addWidget(check(b.row, QString::fromUtf8(b.caption), false, group));
     layout->addStretch();
@@ -316,6 +326,7 @@ QWidget *TFrmGoodsOrderInfo::buildMemoryTab()
 
 QWidget *TFrmGoodsOrderInfo::buildPrintTab()
 {
+    using namespace SettingsRow;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet3"));
     auto layoutCombo = [page](const QString &name) {
@@ -336,11 +347,11 @@ QWidget *TFrmGoodsOrderInfo::buildPrintTab()
     auto *formatsGrid = new QGridLayout(formats);
     m_noteLayouts = layoutCombo(QStringLiteral("CboLayoutA"));
     m_statementLayouts = layoutCombo(QStringLiteral("CboLayoutB"));
-    formatsGrid->addWidget(check(1081, QStringLiteral("只使用一种送货单格式："), false, formats), 0, 0);
+    formatsGrid->addWidget(check(kOneNoteLayout, QStringLiteral("只使用一种送货单格式："), false, formats), 0, 0);
     formatsGrid->addWidget(m_noteLayouts, 0, 1);
-    formatsGrid->addWidget(check(1082, QStringLiteral("只使用一种对账单格式："), false, formats), 1, 0);
+    formatsGrid->addWidget(check(kOneStatementLayout, QStringLiteral("只使用一种对账单格式："), false, formats), 1, 0);
     formatsGrid->addWidget(m_statementLayouts, 1, 1);
-    formatsGrid->addWidget(check(1080, QStringLiteral("不显示单价与金额"), false, formats), 2, 0, 1, 2);
+    formatsGrid->addWidget(check(kHidePrices, QStringLiteral("不显示单价与金额"), false, formats), 2, 0, 1, 2);
 
     auto *printing = new QGroupBox(QStringLiteral("打印机设置"), page);
     auto *printingGrid = new QGridLayout(printing);
@@ -348,8 +359,9 @@ QWidget *TFrmGoodsOrderInfo::buildPrintTab()
     m_printers->setObjectName(QStringLiteral("ComboBox5"));
     connect(m_printers, &QComboBox::currentIndexChanged, this,
             [this] { m_printers->setToolTip(m_printers->currentText()); });
-    printingGrid->addWidget(check(1068, QStringLiteral("打印单据弹出打印机选择窗口"), false, printing), 0, 0, 1, 2);
-    printingGrid->addWidget(check(1069, QStringLiteral("打印单据时自动指定打印机："), false, printing), 1, 0);
+    printingGrid->addWidget(check(kPrintDialog, QStringLiteral("打印单据弹出打印机选择窗口"), false, printing), 0, 0, 1,
+                            2);
+    printingGrid->addWidget(check(kFixedPrinter, QStringLiteral("打印单据时自动指定打印机："), false, printing), 1, 0);
     printingGrid->addWidget(m_printers, 1, 1);
 
     auto *layout = new QVBoxLayout(page);
@@ -366,7 +378,7 @@ QWidget *TFrmGoodsOrderInfo::buildRemarkTab()
     auto *remarkGroup = new QGroupBox(QStringLiteral("送货单备注(仅适用于部分带备注的送货单格式)"), page);
     remarkGroup->setObjectName(QStringLiteral("GrpRemark"));
     m_remark = new QPlainTextEdit(remarkGroup);
-    m_remark->setObjectName(QStringLiteral("Memo1024"));
+    m_remark->setObjectName(QStringLiteral("Memo%1").arg(SettingsRow::kNoteRemark));
     m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *remarkExample = new QLabel(
         QStringLiteral("如：收货后请核对数量，如有问题，请在收货后3天内通知本公司，逾期恕不负责。"), remarkGroup);
@@ -378,7 +390,7 @@ QWidget *TFrmGoodsOrderInfo::buildRemarkTab()
     auto *colourGroup = new QGroupBox(QStringLiteral("送货单颜色联标识(仅适用于部分带颜色联标识的送货单格式)"), page);
     colourGroup->setObjectName(QStringLiteral("GrpColours"));
     m_colours = new QComboBox(colourGroup);
-    m_colours->setObjectName(QStringLiteral("Cbo1025"));
+    m_colours->setObjectName(QStringLiteral("Cbo%1").arg(SettingsRow::kCopyColours));
     m_colours->setEditable(true);
     m_colours->addItems({QStringLiteral("①白存根②红客户③黄回单"), QStringLiteral("①白存根②红客户③蓝记帐④黄回单"),
                          QStringLiteral("①白存根②红客户③黄财务④绿收款⑤蓝仓库"),
@@ -396,7 +408,7 @@ QWidget *TFrmGoodsOrderInfo::buildRemarkTab()
     const QString captions[3] = {QStringLiteral("中间对齐"), QStringLiteral("两端对齐"), QStringLiteral("默认分配")};
     for (int i = 0; i < 3; ++i) {
         m_align[i] = new QRadioButton(captions[i], alignGroup);
-        m_align[i]->setObjectName(QStringLiteral("Rad1026_%1").arg(i));
+        m_align[i]->setObjectName(QStringLiteral("Rad%1_%2").arg(SettingsRow::kOverlayAlignment).arg(i));
         exclusive->addButton(m_align[i]);
         alignLayout->addWidget(m_align[i]);
     }
@@ -464,14 +476,16 @@ bool TFrmGoodsOrderInfo::isQuantityText(const QString &text)
 
 void TFrmGoodsOrderInfo::bindRows()
 {
+    using namespace SettingsRow;
     // Rows in the order the window is laid out; every row loads into the control it is saved from.
-    for (int row : {1062, 1063, 1064, 1065, 1046, 1047, 1066})
+    for (int row : {kPriceTyped, kAmountTyped, kUnitTyped, kUpdateClients, kCreditWarning, kBatchDelete, kSignerAsked})
         m_binder.flag(row, m_checks.value(row), m_checks.value(row)->isChecked());
-    const int listFallback[][2] = {{1011, 1}, {1091, 0}, {1092, 0}, {1067, 0}, {1071, 0}};
+    const int listFallback[][2] = {
+        {kPriceSource, 1}, {kSalesmanSource, 0}, {kRemarkSource, 0}, {kAfterSave, 0}, {kOpenAtStart, 0}};
     for (const auto &l : listFallback)
         m_binder.comboIndex(l[0], m_lists.value(l[0]), l[1]);
 
-    m_binder.add({1072, QString(),
+    m_binder.add({kDefaultQuantity, QString(),
                   [this](const QString &t) {
                       if (!isQuantityText(t))
                           return false;
@@ -479,26 +493,29 @@ void TFrmGoodsOrderInfo::bindRows()
                       return true;
                   },
                   [this] { return m_quantity->text(); }});
-    m_binder.number(1074, m_maxLines, 1);
-    m_binder.number(1073, m_addDays, 0);
-    for (int row : {1083, 1084, 1085})
+    m_binder.number(kMaxLines, m_maxLines, 1);
+    m_binder.number(kDeliveryDays, m_addDays, 0);
+    for (int row : {kHidePaid, kHideSignedBack, kHidePrinted})
         m_binder.flag(row, m_checks.value(row), false);
-    for (int row = 1075; row <= 1079; ++row)
+    for (int row : {kDefaultContractNo, kDefaultCarNumber, kDefaultSalesman, kDefaultPayment, kDefaultCarrier})
         m_binder.text(row, m_edits.value(row));
 
     for (const NoteDescription::Column *c : NoteDescription::shownColumns())
         m_binder.flag(c->showRow, m_checks.value(c->showRow), true);
     for (int row :
-         {1121, 1116, 1117, 1118, 1114, 1115, 1110, 1111, 1112, 1113, 1119, 1120, 1132, 1133, 1134, 1135, 1136, 1137})
+         {kCostPriceShown, kReportDetailsCostPrice, kReportDetailsCost, kReportDetailsProfit, kReportNoteListCost,
+          kReportNoteListProfit, kReportCustomerCost, kReportCustomerProfit, kReportProductCost, kReportProductProfit,
+          kReportSalesmanCost, kReportSalesmanProfit, kReportCarCost, kReportCarProfit, kReportDailyCost,
+          kReportDailyProfit, kReportMonthlyCost, kReportMonthlyProfit})
         m_binder.flag(row, m_checks.value(row), true);
-    for (int row = 1102; row <= 1109; ++row)
+    for (int row : kLearning)
         m_binder.flag(row, m_checks.value(row), false);
 
-    for (int row : {1081, 1082, 1080, 1068, 1069})
+    for (int row : {kOneNoteLayout, kOneStatementLayout, kHidePrices, kPrintDialog, kFixedPrinter})
         m_binder.flag(row, m_checks.value(row), false);
-    // 1070: the printer's place in the list, -1 when there is none; unreadable or out of the list: the
-    // system's default printer.
-    m_binder.add({SettingsRow::kFixedPrinterName, QStringLiteral("-1"),
+    // The printer's place in the list, -1 when there is none; unreadable or out of the list: the system's
+    // default printer.
+    m_binder.add({kFixedPrinterName, QStringLiteral("-1"),
                   [this](const QString &t) {
                       bool ok = false;
                       int i = t.trimmed().toInt(&ok);
@@ -513,17 +530,14 @@ void TFrmGoodsOrderInfo::bindRows()
                   [this] { return QString::number(m_printers->currentIndex()); }});
 
     // The remark keeps its line breaks as CR LF, as the layouts print it.
-    m_binder.add({SettingsRow::kNoteRemark, QString(),
+    m_binder.add({kNoteRemark, QString(),
                   [this](const QString &t) {
                       m_remark->setPlainText(QString(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
                       return true;
                   },
                   [this] { return m_remark->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }});
-    m_binder.text(SettingsRow::kCopyColours, m_colours);
-    m_binder.radioIndex(SettingsRow::kOverlayAlignment, {m_align[0], m_align[1], m_align[2]}, 2);
-
-    m_binder.refreshOnly(
-        {1011, 1026, 1068, 1069, 1070, 1073, 1074, 1075, 1076, 1077, 1078, 1079, 1080, 1082, 1083, 1084, 1085});
+    m_binder.text(kCopyColours, m_colours);
+    m_binder.radioIndex(kOverlayAlignment, {m_align[0], m_align[1], m_align[2]}, 2);
 }
 
 void TFrmGoodsOrderInfo::fillLayouts(QComboBox *combo, const QString &className)
@@ -573,7 +587,8 @@ bool TFrmGoodsOrderInfo::save()
         qint64 id;
     };
     QList<Choice> defaults;
-    const std::pair<int, QComboBox *> singles[] = {{1081, m_noteLayouts}, {1082, m_statementLayouts}};
+    const std::pair<int, QComboBox *> singles[] = {{SettingsRow::kOneNoteLayout, m_noteLayouts},
+                                                   {SettingsRow::kOneStatementLayout, m_statementLayouts}};
     const QString classes[] = {LayoutStore::kClassNote, LayoutStore::kClassStatement};
     for (int i = 0; i < 2; ++i) {
         const auto [row, combo] = singles[i];

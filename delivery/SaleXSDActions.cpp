@@ -172,8 +172,13 @@ void TFSaleXSD::LoadNoteOptions()
     QList<int> rows{SettingsRow::kCreditWarning,  SettingsRow::kBatchDelete, SettingsRow::kUpdateClients,
                     SettingsRow::kSignerAsked,    SettingsRow::kAfterSave,   SettingsRow::kOneNoteLayout,
                     SettingsRow::kSalesmanSource, SettingsRow::kRemarkSource};
-    // The state colours and texts (1093 to 1101) and the pick-list learning switches (1102 to 1109).
-    for (int row = SettingsRow::kBackgroundPrinted; row <= SettingsRow::kLearnUnits; ++row)
+    // The state colours and their switch, and the pick-list learning switches.
+    rows << SettingsRow::kStateColours;
+    for (int row : SettingsRow::kStateBackgrounds)
+        rows << row;
+    for (int row : SettingsRow::kStateTexts)
+        rows << row;
+    for (int row : SettingsRow::kLearning)
         rows << row;
     rows << SaleXSDLineEditor::optionRows();
     m_settings = Settings::Snapshot::read(rows);

@@ -433,9 +433,8 @@ void SaleXSDHeaderEditor::applyTerms()
 
 void SaleXSDHeaderEditor::applyStateColours()
 {
-    const int rowsOfState[] = {1097, 1098, 1099, 1100}; // printed, signed back, paid, void
     for (int s = 0; s < 4; ++s)
-        if (const auto colour = SettingsEncoding::colour(m_settings.text(rowsOfState[s]))) {
+        if (const auto colour = SettingsEncoding::colour(m_settings.text(SettingsRow::kStateTexts[s]))) {
             QPalette p = m_stateBoxes[s]->palette();
             p.setColor(QPalette::WindowText, *colour);
             m_stateBoxes[s]->setPalette(p);

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/LoginContext.h"
 #include "shell/OperationLog.h"
+#include "shell/Settings.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -115,10 +116,8 @@ bool save(const QSqlDatabase &db, const MasterDescription &d, const QHash<QStrin
 
 bool writeSetting(const QSqlDatabase &db, int id, const QString &value, QString *error)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("Insert Into DataBaseInfo (ID, A_Value) Values (?, ?) "
-                             "On Conflict(ID) Do Update Set A_Value = excluded.A_Value"));
-    return run(q, {id, value}, error);
+    // The settings table's one writer: the row is changed, never created.
+    return DataBaseInfo::write(db, id, value, error);
 }
 
 } // namespace MasterRecordStore

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlConventions.h"
 #include "platform/os/Clock.h"
+#include "shell/Settings.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -221,13 +222,12 @@ Result draw(QSqlDatabase db, const QString &dbiId, const QString &className, con
     QSqlQuery q(db);
     int mode = int(Restart::Never);
     if (notes) {
-        q.prepare(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"));
-        q.addBindValue(dbiId.trimmed().toLongLong());
-        if (!q.exec()) {
-            result.error = Database::describeError(q.lastError());
+        QString readError;
+        const QString value = DataBaseInfo::value(db, dbiId.trimmed().toInt(), &readError).value_or(QString());
+        if (!readError.isEmpty()) {
+            result.error = readError;
             return result;
         }
-        const QString value = q.next() ? q.value(0).toString() : QString();
         const auto parsed = parseMode(value);
         if (!parsed) {
             result.error = QStringLiteral("“%1”不是有效的整数值").arg(value);

@@ -182,12 +182,13 @@ QWidget *TFrmSysInfo::buildFirstTab()
     auto *group = new QGroupBox(QStringLiteral("系统升级与数据备份"), page);
     auto *grid = new QGridLayout(group);
     int r = 0;
-    grid->addWidget(check(1128, QStringLiteral("自动探测系统最新版本，并提示升级"), group), r++, 0, 1, 4);
+    grid->addWidget(check(SettingsRow::kUpdateCheck, QStringLiteral("自动探测系统最新版本，并提示升级"), group), r++, 0,
+                    1, 4);
     m_server = new QLineEdit(group);
-    m_server->setObjectName(QStringLiteral("Edt1146"));
+    m_server->setObjectName(QStringLiteral("Edt%1").arg(SettingsRow::kUpdateServer));
     m_server->installEventFilter(hint);
     m_port = new QLineEdit(group);
-    m_port->setObjectName(QStringLiteral("Edt1147"));
+    m_port->setObjectName(QStringLiteral("Edt%1").arg(SettingsRow::kUpdatePort));
     m_port->setValidator(new QIntValidator(0, 65535, m_port));
     m_port->setMaximumWidth(60);
     grid->addWidget(new QLabel(QStringLiteral("升级网址："), group), r, 0, Qt::AlignRight);
@@ -195,9 +196,9 @@ QWidget *TFrmSysInfo::buildFirstTab()
     grid->addWidget(new QLabel(QStringLiteral("端口："), group), r, 2, Qt::AlignRight);
     grid->addWidget(m_port, r++, 3);
 
-    grid->addWidget(check(1027, QStringLiteral("系统关闭时自动备份数据"), group), r++, 0, 1, 4);
+    grid->addWidget(check(SettingsRow::kBackupOnExit, QStringLiteral("系统关闭时自动备份数据"), group), r++, 0, 1, 4);
     m_folder = new QLineEdit(group);
-    m_folder->setObjectName(QStringLiteral("Edt1030"));
+    m_folder->setObjectName(QStringLiteral("Edt%1").arg(SettingsRow::kBackupFolder));
     m_folder->installEventFilter(hint);
     m_folderButton = new QToolButton(group);
     m_folderButton->setObjectName(QStringLiteral("SpeedButton1"));
@@ -213,9 +214,9 @@ QWidget *TFrmSysInfo::buildFirstTab()
     grid->addWidget(m_folderButton, r++, 3);
 
     auto *daysRow = new QHBoxLayout;
-    daysRow->addWidget(check(1028, QStringLiteral("自动删除早于此时间的备份文件"), group));
+    daysRow->addWidget(check(SettingsRow::kDeleteOldBackups, QStringLiteral("自动删除早于此时间的备份文件"), group));
     m_backupDays = new QSpinBox(group);
-    m_backupDays->setObjectName(QStringLiteral("Spin1029"));
+    m_backupDays->setObjectName(QStringLiteral("Spin%1").arg(SettingsRow::kBackupDays));
     m_backupDays->setRange(1, 999);
     m_backupDays->setValue(30);
     daysRow->addWidget(m_backupDays);
@@ -225,10 +226,10 @@ QWidget *TFrmSysInfo::buildFirstTab()
     grid->addLayout(daysRow, r++, 0, 1, 4);
 
     auto *clockRow = new QHBoxLayout;
-    clockRow->addWidget(check(1124, QStringLiteral("自动与Internet时间服务器同步"), group));
+    clockRow->addWidget(check(SettingsRow::kClockSync, QStringLiteral("自动与Internet时间服务器同步"), group));
     m_timeServerLabel = new QLabel(QStringLiteral("服务器："), group);
     m_timeServer = new QComboBox(group);
-    m_timeServer->setObjectName(QStringLiteral("Cbo1125"));
+    m_timeServer->setObjectName(QStringLiteral("Cbo%1").arg(SettingsRow::kClockServer));
     m_timeServer->setEditable(true);
     m_timeServer->addItems(timeServers());
     m_syncButton = new QPushButton(QStringLiteral("立即更新(&U)"), group);
@@ -244,7 +245,7 @@ QWidget *TFrmSysInfo::buildFirstTab()
     auto *log = new QGroupBox(QStringLiteral("操作日志记录"), page);
     auto *logGrid = new QGridLayout(log);
     m_logMax = new QSpinBox(log);
-    m_logMax->setObjectName(QStringLiteral("Spin1031"));
+    m_logMax->setObjectName(QStringLiteral("Spin%1").arg(SettingsRow::kLogMaxRows));
     m_logMax->setRange(0, 10000);
     m_logMax->setSingleStep(100);
     m_logMax->setValue(100);
@@ -256,7 +257,7 @@ QWidget *TFrmSysInfo::buildFirstTab()
     m_logKeepDays = new QRadioButton(QStringLiteral("清除久于"), log);
     m_logKeepDays->setObjectName(QStringLiteral("RadLogDays"));
     m_logDays = new QSpinBox(log);
-    m_logDays->setObjectName(QStringLiteral("Spin1032"));
+    m_logDays->setObjectName(QStringLiteral("Spin%1").arg(SettingsRow::kLogKeepDays));
     m_logDays->setRange(1, 31);
     m_logDays->setValue(30);
     keepRow->addWidget(m_logKeepDays);
@@ -283,7 +284,7 @@ QWidget *TFrmSysInfo::buildSecondTab()
     page->setObjectName(QStringLiteral("TabSheet3"));
     auto *start = new QGroupBox(QStringLiteral("系统启动与登录"), page);
     auto *startLayout = new QVBoxLayout(start);
-    startLayout->addWidget(check(1131, QStringLiteral("随系统启动万年历"), start));
+    startLayout->addWidget(check(SettingsRow::kCalendarAtStart, QStringLiteral("随系统启动万年历"), start));
     m_autoStart = new QCheckBox(QStringLiteral("登录桌面时自动启动系统"), start);
     m_autoStart->setObjectName(QStringLiteral("ChkAutoRun"));
     startLayout->addWidget(m_autoStart);
@@ -291,7 +292,7 @@ QWidget *TFrmSysInfo::buildSecondTab()
     auto *background = new QGroupBox(QStringLiteral("主窗口背景图片"), page);
     auto *backgroundGrid = new QGridLayout(background);
     m_picture = new QLineEdit(background);
-    m_picture->setObjectName(QStringLiteral("Edt1129"));
+    m_picture->setObjectName(QStringLiteral("Edt%1").arg(SettingsRow::kBackgroundPicture));
     m_picture->installEventFilter(new TextHint(this));
     auto *pictureButton = new QToolButton(background);
     pictureButton->setObjectName(QStringLiteral("SpeedButton2"));
@@ -303,9 +304,9 @@ QWidget *TFrmSysInfo::buildSecondTab()
             m_picture->setText(QDir::toNativeSeparators(file));
     });
     m_centred = new QRadioButton(QStringLiteral("图片居中显示"), background);
-    m_centred->setObjectName(QStringLiteral("Rad1130Centred"));
+    m_centred->setObjectName(QStringLiteral("Rad%1Centred").arg(SettingsRow::kBackgroundProportional));
     m_stretched = new QRadioButton(QStringLiteral("图片拉伸显示"), background);
-    m_stretched->setObjectName(QStringLiteral("Rad1130Stretched"));
+    m_stretched->setObjectName(QStringLiteral("Rad%1Stretched").arg(SettingsRow::kBackgroundProportional));
     m_stretched->setChecked(true);
     backgroundGrid->addWidget(new QLabel(QStringLiteral("背景图片所在路径："), background), 0, 0);
     backgroundGrid->addWidget(m_picture, 0, 1);
@@ -322,8 +323,12 @@ QWidget *TFrmSysInfo::buildSecondTab()
     {
         int row;
         const char *caption;
-    } switches[] = {{1138, "使用批量回单功能"},     {1139, "使用系统初始化功能"}, {1140, "使用系统日志功能"},
-                    {1141, "使用打印样式设计功能"}, {1142, "使用压缩数据库功能"}, {1143, "使用客户报价模块功能"}};
+    } switches[] = {{SettingsRow::kFeatureBatchBack, "使用批量回单功能"},
+                    {SettingsRow::kFeatureSysInit, "使用系统初始化功能"},
+                    {SettingsRow::kFeatureSysLog, "使用系统日志功能"},
+                    {SettingsRow::kFeaturePrintStyle, "使用打印样式设计功能"},
+                    {SettingsRow::kFeatureCompression, "使用压缩数据库功能"},
+                    {SettingsRow::kQuotations, "使用客户报价模块功能"}};
     int i = 0;
     for (const auto &s : switches) {
         featuresGrid->addWidget(check(s.row, QString::fromUtf8(s.caption), features), i / 2, i % 2);
@@ -351,17 +356,18 @@ QWidget *TFrmSysInfo::buildColoursTab()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabColours"));
-    QCheckBox *on = check(1101, QStringLiteral("启用单据状态颜色标识功能(单据列表中显示颜色)"), page);
+    QCheckBox *on =
+        check(SettingsRow::kStateColours, QStringLiteral("启用单据状态颜色标识功能(单据列表中显示颜色)"), page);
     const QString states[4] = {QStringLiteral("已打印的单据："), QStringLiteral("已签回的单据："),
                                QStringLiteral("已收款的单据："), QStringLiteral("已作废的单据：")};
-    auto colourGroup = [&](const QString &title, int firstRow) {
+    auto colourGroup = [&](const QString &title, const int(&rows)[4]) {
         auto *g = new QGroupBox(title, page);
         auto *grid = new QGridLayout(g);
         for (int k = 0; k < 4; ++k) {
             auto *label = new QLabel(states[k], g);
             auto *box = new TColourBox(g);
-            box->setObjectName(QStringLiteral("Colour%1").arg(firstRow + k));
-            m_colours.insert(firstRow + k, box);
+            box->setObjectName(QStringLiteral("Colour%1").arg(rows[k]));
+            m_colours.insert(rows[k], box);
             m_stateColourWidgets << label << box;
             grid->addWidget(label, k, 0);
             grid->addWidget(box, k, 1);
@@ -369,8 +375,8 @@ QWidget *TFrmSysInfo::buildColoursTab()
         return g;
     };
     auto *groups = new QHBoxLayout;
-    groups->addWidget(colourGroup(QStringLiteral("背景颜色"), 1093));
-    groups->addWidget(colourGroup(QStringLiteral("字体颜色"), 1097));
+    groups->addWidget(colourGroup(QStringLiteral("背景颜色"), SettingsRow::kStateBackgrounds));
+    groups->addWidget(colourGroup(QStringLiteral("字体颜色"), SettingsRow::kStateTexts));
 
     auto *key = new QGroupBox(QStringLiteral("关键字段"), page);
     auto *keyGrid = new QGridLayout(key);
@@ -381,8 +387,8 @@ QWidget *TFrmSysInfo::buildColoursTab()
     m_underline = new QCheckBox(QStringLiteral("下划线"), key);
     m_underline->setObjectName(QStringLiteral("ChkUnderline"));
     auto *keyColour = new TColourBox(key);
-    keyColour->setObjectName(QStringLiteral("Colour1127"));
-    m_colours.insert(1127, keyColour);
+    keyColour->setObjectName(QStringLiteral("Colour%1").arg(SettingsRow::kLabelColour));
+    m_colours.insert(SettingsRow::kLabelColour, keyColour);
     m_sample = new QLabel(QStringLiteral("翎澈送货单"), key);
     m_sample->setObjectName(QStringLiteral("LblSample"));
     for (QCheckBox *b : {m_bold, m_italic, m_underline})
@@ -409,10 +415,12 @@ QWidget *TFrmSysInfo::buildColoursTab()
 void TFrmSysInfo::bindRows()
 {
     using namespace SettingsRow;
-    auto colour = [this](int row, quint32 fallback) {
+    // A colour that cannot be read shows the row's delivered colour.
+    auto colour = [this](int row) {
         TColourBox *box = m_colours.value(row);
+        const quint32 delivered = quint32(SettingsEncoding::toInt(QString::fromUtf8(declaration(row)->delivered), 0));
         m_binder.colourValue(
-            row, [box](quint32 v) { box->setValue(v); }, [box] { return box->value(); }, fallback);
+            row, [box](quint32 v) { box->setValue(v); }, [box] { return box->value(); }, delivered);
     };
     // Rows in the order they are saved; a row that cannot be read shows its delivered value.
     m_binder.radioIndex(kNumberRestart, {m_restart[0], m_restart[1], m_restart[2]}, 2, 1);
@@ -429,24 +437,24 @@ void TFrmSysInfo::bindRows()
     m_binder.number(kLogMaxRows, m_logMax, 100);
     m_binder.number(kLogKeepDays, m_logDays, 30);
     m_binder.boolText(kLogKeepRecent, m_logKeepDays, m_logClearAll, true);
-    const quint32 delivered[] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF,
-                                 0x00FF0000, 0x00008000, 0x00800080, 0x000000FF};
-    for (int k = 0; k < 8; ++k)
-        colour(1093 + k, delivered[k]);
-    m_binder.flag(1101, m_checks.value(1101));
+    for (int row : kStateBackgrounds)
+        colour(row);
+    for (int row : kStateTexts)
+        colour(row);
+    m_binder.flag(kStateColours, m_checks.value(kStateColours));
     m_binder.flag(kClockSync, m_checks.value(kClockSync));
     m_binder.text(kClockServer, m_timeServer, timeServers().first());
     m_binder.labelStyle(kLabelStyle, m_bold, m_italic, m_underline);
-    colour(kLabelColour, 0);
+    colour(kLabelColour);
     m_binder.flag(kUpdateCheck, m_checks.value(kUpdateCheck));
     m_binder.text(kBackgroundPicture, m_picture);
     m_binder.flag(kBackgroundProportional, m_centred, m_stretched, false);
     m_binder.flag(kCalendarAtStart, m_checks.value(kCalendarAtStart));
-    for (int row = 1138; row <= 1143; ++row)
+    for (int row :
+         {kFeatureBatchBack, kFeatureSysInit, kFeatureSysLog, kFeaturePrintStyle, kFeatureCompression, kQuotations})
         m_binder.flag(row, m_checks.value(row));
     m_binder.text(kUpdateServer, m_server);
     m_binder.text(kUpdatePort, m_port);
-    m_binder.refreshOnly({1027, 1028, 1029, 1030, 1031, 1032, 1033, 1126, 1127});
 }
 
 void TFrmSysInfo::applyEnables()
@@ -464,7 +472,7 @@ void TFrmSysInfo::applyEnables()
     m_timeServer->setEnabled(clock);
     m_timeServerLabel->setEnabled(clock);
     m_syncButton->setEnabled(clock);
-    const bool colours = m_checks.value(1101)->isChecked();
+    const bool colours = m_checks.value(SettingsRow::kStateColours)->isChecked();
     for (QWidget *w : m_stateColourWidgets)
         w->setEnabled(colours);
 }

@@ -1,10 +1,12 @@
 #include "shell/Settings.h"
 
 #include "platform/db/Database.h"
+#include "shell/SettingsRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 namespace DataBaseInfo {
 
@@ -62,21 +64,63 @@ bool write(const QSqlDatabase &db, int id, const QString &value, QString *error)
 
 } // namespace DataBaseInfo
 
+namespace SettingsRow {
+
+namespace {
+QString sqlText(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+QString cppText(const QString &text)
+{
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
+}
+} // namespace
+
+QStringList disagreements(const QHash<int, QString> &rows, std::span<const Declaration> declared)
+{
+    QStringList out;
+    QList<int> ids;
+    for (const Declaration &d : declared) {
+        ids << d.id;
+        const QString text = QString::fromUtf8(d.delivered);
+        const auto it = rows.constFind(d.id);
+        if (it == rows.constEnd())
+            out << QStringLiteral("row %1 (%2) is declared in shell/SettingsRowList.h but the database does not "
+                                  "deliver it: add an upgrade script resources/db/salesdb/upgrade/NNN.sql with "
+                                  "INSERT OR IGNORE INTO DataBaseInfo (ID, A_Value) VALUES (%1, %3);")
+                       .arg(d.id)
+                       .arg(QString::fromUtf8(d.name), sqlText(text));
+        else if (*it != text)
+            out << QStringLiteral("row %1 (%2) is delivered as %3 but declared as %4 in shell/SettingsRowList.h: "
+                                  "firms' files keep the delivered text, so the declaration says %3")
+                       .arg(d.id)
+                       .arg(QString::fromUtf8(d.name), sqlText(*it), cppText(text));
+    }
+    QList<int> undeclared;
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
+        if (!ids.contains(it.key()))
+            undeclared << it.key();
+    std::sort(undeclared.begin(), undeclared.end());
+    for (int id : undeclared)
+        out << QStringLiteral("row %1 = %2 is delivered but not declared: add SETTINGS_ROW(kName, %1, %3, No) "
+                              "to shell/SettingsRowList.h (Login or LoginAndSave when the settings cache keeps it)")
+                   .arg(id)
+                   .arg(sqlText(rows.value(id)), cppText(rows.value(id)));
+    return out;
+}
+
+} // namespace SettingsRow
+
 const QList<int> &SysParamsCache::cachedRows()
 {
+    // The rows declared as cached, by number: the order the login reads them in.
     static const QList<int> rows = [] {
-        QList<int> r{1011, 1024, 1025, 1026};
-        for (int i = 1027; i <= 1033; ++i)
-            r << i;
-        r << 1041;
-        for (int i = 1068; i <= 1071; ++i)
-            r << i;
-        for (int i = 1073; i <= 1080; ++i)
-            r << i;
-        for (int i = 1082; i <= 1085; ++i)
-            r << i;
-        for (int i = 1124; i <= 1127; ++i)
-            r << i;
+        QList<int> r;
+        for (const SettingsRow::Declaration &d : SettingsRow::kDeclared)
+            if (d.cache != SettingsRow::Cache::No)
+                r << d.id;
+        std::sort(r.begin(), r.end());
         return r;
     }();
     return rows;

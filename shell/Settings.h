@@ -1,10 +1,13 @@
 #pragma once
+#include "shell/SettingsRows.h"
+
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 // Rows of the settings table DataBaseInfo (ID, A_Value). The program never inserts or deletes a row; it
 // reads them and changes A_Value. Every value is bound, never pasted into the SQL.
@@ -16,6 +19,13 @@ std::optional<QString> value(const QSqlDatabase &db, int id, QString *error = nu
 // Changes an existing row. False (with `error`) when it fails or the row does not exist.
 bool write(const QSqlDatabase &db, int id, const QString &value, QString *error = nullptr);
 } // namespace DataBaseInfo
+
+namespace SettingsRow {
+// Where the rows of a delivered database (`rows`: ID to A_Value) and the declarations disagree: a row
+// declared but not delivered, delivered but not declared, or delivered with another text. One message
+// per row, saying what to add where; empty when they agree.
+QStringList disagreements(const QHash<int, QString> &rows, std::span<const Declaration> declared = kDeclared);
+} // namespace SettingsRow
 
 // The main window's cache of settings rows, filled once per login. Every entry is empty until then; a row
 // that is not cached reads as empty too.

@@ -3,6 +3,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/Settings.h"
 #include "shell/SettingsEncoding.h"
+#include "shell/SettingsRows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -222,8 +223,14 @@ bool SettingsBinder::save(const QSqlDatabase &db, SysParamsCache *cache, QString
     }
     if (cache) {
         for (const auto &[row, value] : written)
-            if (SysParamsCache::isCached(row) && (!m_refreshSet || m_refresh.contains(row)))
+            if (refreshedOnSave(row))
                 cache->set(row, value);
     }
     return true;
+}
+
+bool SettingsBinder::refreshedOnSave(int row)
+{
+    const SettingsRow::Declaration *d = SettingsRow::declaration(row);
+    return d && d->cache == SettingsRow::Cache::LoginAndSave;
 }

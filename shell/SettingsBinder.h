@@ -16,14 +16,14 @@ class SysParamsCache;
 // written back, and the fallback shown when the row is missing or its text cannot be read.
 //
 //   SettingsBinder b;
-//   b.text(1034, accountEdit);
-//   b.comboIndex(1041, modeCombo, 0);
-//   b.boolText(1045, headRadio, tailRadio, false);
+//   b.text(SettingsRow::kSmsAccount, accountEdit);
+//   b.comboIndex(SettingsRow::kSmsMode, modeCombo, 0);
+//   b.boolText(SettingsRow::kSmsSignatureAtHead, headRadio, tailRadio, false);
 //   b.load(db);            // every bound control filled
-//   b.save(db, &cache);    // existing rows rewritten, cached rows refreshed
+//   b.save(db, &cache);    // existing rows rewritten, rows cached as LoginAndSave refreshed
 //
 // Saving rewrites only rows that exist (a missing row is never created) in one transaction, then puts
-// the new texts of the rows the settings cache keeps into the cache. A binder whose rows could not be
+// the new texts of the rows declared Cache::LoginAndSave into the settings cache. A binder whose rows could not be
 // read saves nothing: it never writes values it did not load.
 class SettingsBinder
 {
@@ -61,13 +61,9 @@ public:
     // that form or decimal). System colours pass through unchanged. Malformed text falls back.
     void colourValue(int row, std::function<void(quint32)> set, std::function<quint32()> get, quint32 fallback);
 
-    // The rows whose new texts go into the settings cache after saving (default: every cached row the
-    // binder writes). Rows the cache takes only at the next login are left out this way.
-    void refreshOnly(const QList<int> &rows)
-    {
-        m_refresh = rows;
-        m_refreshSet = true;
-    }
+    // Whether a saved row's new text goes into the settings cache: the rows declared Cache::LoginAndSave
+    // (SettingsRows.h). Rows the cache takes only at the next login keep their cached text.
+    static bool refreshedOnSave(int row);
 
     const QList<Binding> &bindings() const { return m_bindings; }
     QList<int> rows() const;
@@ -87,7 +83,5 @@ public:
 
 private:
     QList<Binding> m_bindings;
-    QList<int> m_refresh;
-    bool m_refreshSet = false;
     mutable bool m_loaded = false;
 };

@@ -65,7 +65,7 @@ TFrmSMS::TFrmSMS(const NoteSmsValues &values, QWidget *owner) : QDialog(owner), 
 void TFrmSMS::showTemplate(int index)
 {
     // Templates are read when shown, so an edit in the settings window counts at once.
-    const QString text = Settings::text(SettingsRow::kSmsFirstTemplate + qBound(0, index, 3));
+    const QString text = Settings::text(SettingsRow::kSmsTemplates[qBound(0, index, 3)]);
     m_text->setPlainText(SmsText::fillTemplate(text, m_values.contact, m_values.noteCode, m_values.noteDate));
 }
 

@@ -190,7 +190,7 @@ TFrmSMSinfo::TFrmSMSinfo(QWidget *owner) : QDialog(owner)
     m_binder.text(kSmsAccount, m_account);
     m_binder.text(kSmsPassword, m_password);
     for (int i = 0; i < 4; ++i)
-        m_binder.text(kSmsFirstTemplate + i, m_memos[i], i == 0 ? SmsText::kDefaultTemplate : QString());
+        m_binder.text(kSmsTemplates[i], m_memos[i], i == 0 ? SmsText::kDefaultTemplate : QString());
     m_binder.text(kSmsSignature, m_signature);
     m_binder.boolText(kSmsSignatureAtHead, m_head, m_tail, false);
     QString error;

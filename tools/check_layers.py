@@ -130,7 +130,10 @@ def main(argv):
     for v in found:
         print(v)
     if found:
-        print(f'{len(found)} include(s) cross the layers; see LAYERS in {os.path.basename(argv[0])}')
+        print(f'{len(found)} include(s) cross the layers; see LAYERS in {os.path.basename(argv[0])}.')
+        print('To mend: move what is included down to a folder both may use (a shared rule into shell/ or '
+              'platform/), or include a header of an allowed folder instead. Only when a window really opens '
+              "another folder's window, add that edge with its reason to LAYERS and link it in CMakeLists.txt.")
     return 1 if found else 0
 
 

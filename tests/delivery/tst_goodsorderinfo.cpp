@@ -4,7 +4,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/LayoutStore.h"
 #include "shell/MainWindow.h"
-#include "tests/common/TestFixture.h"
+#include "tests/common/SettingsWindowTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 
 // The delivery-note settings window: every row it edits, how unreadable rows fall back, the single
 // default layouts saved with the rows, the printers and the firm's own words on its captions.
-class TestGoodsOrderInfo : public QObject
+class TestGoodsOrderInfo : public SettingsWindowTest
 {
     Q_OBJECT
 private slots:
@@ -35,25 +35,14 @@ private slots:
     void relabelling();
 
 private:
-    QString row(int id) const
-    {
-        return m_fx->scalar(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"), {id}).toString();
-    }
-    void setRow(int id, const QString &v)
-    {
-        QVERIFY(m_fx->exec(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"), {v, id}));
-    }
-    std::unique_ptr<TestFixture> m_fx;
-    std::unique_ptr<TFMain> m_main;
     RecordingPrinterBackend *m_printers = nullptr;
 };
 
 void TestGoodsOrderInfo::init()
 {
-    m_fx = std::make_unique<TestFixture>();
-    QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-    m_main = std::make_unique<TFMain>();
-    QVERIFY(m_fx->loginAdmin());
+    startFixture();
+    if (QTest::currentTestFailed())
+        return;
     auto backend = std::make_unique<RecordingPrinterBackend>();
     backend->printers = {QStringLiteral("甲打印机"), QStringLiteral("乙打印机"), QStringLiteral("丙打印机")};
     backend->defaultName = QStringLiteral("乙打印机");
@@ -61,11 +50,7 @@ void TestGoodsOrderInfo::init()
     m_main->RMReport1->setPrinterBackend(std::move(backend));
 }
 
-void TestGoodsOrderInfo::cleanup()
-{
-    m_main.reset();
-    m_fx.reset();
-}
+void TestGoodsOrderInfo::cleanup() { stopFixture(); }
 
 void TestGoodsOrderInfo::bindsEveryDeliveryRow()
 {
@@ -84,9 +69,7 @@ void TestGoodsOrderInfo::bindsEveryDeliveryRow()
 
 void TestGoodsOrderInfo::roundTrip_data()
 {
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("saved");
+    roundTripColumns();
     QTest::newRow("flag Y") << 1062 << "Y"
                             << "Y";
     QTest::newRow("flag lower y") << 1062 << "y"
@@ -137,17 +120,7 @@ void TestGoodsOrderInfo::roundTrip_data()
                             << "Y";
 }
 
-void TestGoodsOrderInfo::roundTrip()
-{
-    QFETCH(int, id);
-    QFETCH(QString, stored);
-    QFETCH(QString, saved);
-    setRow(id, stored);
-    TFrmGoodsOrderInfo w;
-    QVERIFY(w.save());
-    QCOMPARE(row(id), saved);
-    QCOMPARE(m_fx->messages().texts(), QStringList{TFrmGoodsOrderInfo::kSavedMessage});
-}
+void TestGoodsOrderInfo::roundTrip() { roundTripRow<TFrmGoodsOrderInfo>(); }
 
 // Valid values survive a save unchanged, every row in its own control; a missing row stays missing.
 void TestGoodsOrderInfo::everyRowKeepsAValidValue()

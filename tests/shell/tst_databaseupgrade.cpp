@@ -6,6 +6,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/DataModule.h"
 #include "shell/DatabaseUpgrade.h"
+#include "shell/Settings.h"
 #include "sms/SmsSendLog.h"
 #include "system/DataMaintenance.h"
 
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 using Kind = DatabaseUpgrade::Kind;
+using SettingsRows = QHash<int, QString>;
 
 namespace {
 
@@ -150,6 +152,17 @@ QStringList column(const QString &file, const QString &sql)
     return values;
 }
 
+// The settings rows of a SalesDB file: ID to A_Value.
+QHash<int, QString> settingsOf(const QString &file)
+{
+    QHash<int, QString> rows;
+    withFile(file, [&](QSqlDatabase db) {
+        rows = DataBaseInfo::read(db);
+        return true;
+    });
+    return rows;
+}
+
 QByteArray bytesOf(const QString &file)
 {
     QFile f(file);
@@ -212,6 +225,10 @@ private slots:
     void refusedFilesLeftAlone_data();
     void refusedFilesLeftAlone();
     void snapshotNamesKeptWithBackups();
+    void settingsRowsDelivered_data();
+    void settingsRowsDelivered();
+    void settingsDisagreementsNamed_data();
+    void settingsDisagreementsNamed();
 };
 
 void TestDatabaseUpgrade::oldFilesUpgraded_data()
@@ -250,6 +267,7 @@ void TestDatabaseUpgrade::oldFilesUpgraded()
     Database::closeAll();
     QVERIFY(makeVersion1(k, file, before + firmData(k)));
     const QMap<QString, QStringList> rowsBefore = rowsOf(file);
+    const QHash<int, QString> settingsBefore = settingsOf(file);
 
     QString error;
     if (k == Kind::SalesDB) {
@@ -273,6 +291,8 @@ void TestDatabaseUpgrade::oldFilesUpgraded()
     const QMap<QString, QStringList> rowsAfter = rowsOf(file);
     QCOMPARE(rowsAfter.keys(), rowsBefore.keys());
     for (auto it = rowsBefore.cbegin(); it != rowsBefore.cend(); ++it) {
+        if (it.key() == QLatin1String("DataBaseInfo"))
+            continue; // by ID below: new settings rows come between the old ones
         QStringList now = rowsAfter.value(it.key());
         if (it.key() == rowsTable(k))
             now = now.mid(0, it.value().size());
@@ -281,6 +301,30 @@ void TestDatabaseUpgrade::oldFilesUpgraded()
             if (now.at(i) != it.value().at(i) && now.at(i).startsWith(it.value().at(i) + QLatin1Char('|')))
                 now[i] = it.value().at(i);
         QCOMPARE(now, it.value());
+    }
+    // Settings: every row keeps its text (the firm's changed row 1046 too); the rows an upgrade adds are
+    // those a fresh file has, with their delivered texts.
+    if (k == Kind::SalesDB) {
+        const QHash<int, QString> settingsAfter = settingsOf(file);
+        const QHash<int, QString> delivered = settingsOf(fresh);
+        for (auto it = settingsBefore.cbegin(); it != settingsBefore.cend(); ++it)
+            QVERIFY2(settingsAfter.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("row %1 was %2, is %3 after the upgrade")
+                                    .arg(it.key())
+                                    .arg(it.value(), settingsAfter.value(it.key()))));
+        for (auto it = settingsAfter.cbegin(); it != settingsAfter.cend(); ++it)
+            if (!settingsBefore.contains(it.key()))
+                QVERIFY2(delivered.value(it.key()) == it.value(),
+                         qPrintable(QStringLiteral("row %1 added as %2, delivered as %3")
+                                        .arg(it.key())
+                                        .arg(it.value(), delivered.value(it.key()))));
+        for (auto it = delivered.cbegin(); it != delivered.cend(); ++it)
+            QVERIFY2(settingsAfter.contains(it.key()),
+                     qPrintable(QStringLiteral("row %1 is in a fresh file but not in an upgraded one: deliver it "
+                                               "with INSERT OR IGNORE INTO DataBaseInfo in an upgrade script "
+                                               "(resources/db/salesdb/upgrade/NNN.sql), not in the version-1 "
+                                               "scripts")
+                                    .arg(it.key())));
     }
     if (k != Kind::SendDB) {
         const QString keys = QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(rowsKey(k), rowsTable(k));
@@ -481,6 +525,70 @@ void TestDatabaseUpgrade::snapshotNamesKeptWithBackups()
              QStringLiteral("SalesDB_V1_BeforeUpgrade_20261214090507.db"));
     QCOMPARE(SchemaUpgrade::snapshotName(QStringLiteral("/x/Report.db"), 3, at),
              QStringLiteral("Report_V3_BeforeUpgrade_20261214090507.db"));
+}
+
+// The declared settings rows (shell/SettingsRowList.h) are the rows a database delivers, fresh or brought up
+// from version 1, with the declared texts. A row declared but not delivered, or delivered but not declared,
+// is named with what to add where.
+void TestDatabaseUpgrade::settingsRowsDelivered_data()
+{
+    QTest::addColumn<bool>("upgraded");
+    QTest::newRow("a fresh SalesDB") << false;
+    QTest::newRow("SalesDB of version 1 brought up to date") << true;
+}
+
+void TestDatabaseUpgrade::settingsRowsDelivered()
+{
+    QFETCH(bool, upgraded);
+    TestFixture fx;
+    QVERIFY(fx.isValid());
+    QString file = PlatformFixture::templateDir() + QStringLiteral("/SalesDB.db");
+    if (upgraded) {
+        file = fx.tempDir() + QStringLiteral("/SalesDB_version1.db");
+        QVERIFY(makeVersion1(Kind::SalesDB, file, {}));
+        QString error;
+        QVERIFY2(DatabaseUpgrade::prepareFile(file, Kind::SalesDB, &error), qPrintable(error));
+    }
+    const QStringList problems = SettingsRow::disagreements(settingsOf(file));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// What the comparison says for a row added on one side only, or delivered with another text.
+void TestDatabaseUpgrade::settingsDisagreementsNamed_data()
+{
+    QTest::addColumn<SettingsRows>("rows");
+    QTest::addColumn<QStringList>("said"); // parts of the one message expected; none: they agree
+    const SettingsRows both{{1011, QStringLiteral("1")}, {1125, QStringLiteral("time.nist.gov")}};
+    QTest::newRow("agree") << both << QStringList{};
+    SettingsRows lacking = both;
+    lacking.remove(1125);
+    QTest::newRow("declared, not delivered")
+        << lacking
+        << QStringList{QStringLiteral("row 1125 (kClockServer)"), QStringLiteral("upgrade/NNN.sql"),
+                       QStringLiteral("INSERT OR IGNORE INTO DataBaseInfo (ID, A_Value) VALUES (1125, "
+                                      "'time.nist.gov');")};
+    SettingsRows extra = both;
+    extra.insert(1148, QStringLiteral("它's"));
+    QTest::newRow("delivered, not declared")
+        << extra
+        << QStringList{QStringLiteral("row 1148 = '它''s'"),
+                       QStringLiteral("add SETTINGS_ROW(kName, 1148, \"它's\", No) to shell/SettingsRowList.h")};
+    SettingsRows other = both;
+    other.insert(1011, QStringLiteral("0"));
+    QTest::newRow("delivered with another text")
+        << other << QStringList{QStringLiteral("row 1011 (kPriceSource) is delivered as '0' but declared as \"1\"")};
+}
+
+void TestDatabaseUpgrade::settingsDisagreementsNamed()
+{
+    QFETCH(SettingsRows, rows);
+    QFETCH(QStringList, said);
+    const SettingsRow::Declaration declared[] = {*SettingsRow::declaration(SettingsRow::kPriceSource),
+                                                 *SettingsRow::declaration(SettingsRow::kClockServer)};
+    const QStringList problems = SettingsRow::disagreements(rows, declared);
+    QCOMPARE(problems.size(), said.isEmpty() ? 0 : 1);
+    for (const QString &part : said)
+        QVERIFY2(problems.first().contains(part), qPrintable(problems.first()));
 }
 
 QTEST_MAIN(TestDatabaseUpgrade)

@@ -10,7 +10,7 @@
 #include "shell/PasswordHash.h"
 #include "shell/RightsCheck.h"
 #include "shell/ShellWindows.h"
-#include "tests/common/TestFixture.h"
+#include "tests/common/SettingsWindowTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,7 +28,7 @@
 using Answer = MessageService::Answer;
 
 // The system parameters window and the company information window.
-class TestSettingsWindows : public QObject
+class TestSettingsWindows : public SettingsWindowTest
 {
     Q_OBJECT
 private slots:
@@ -55,26 +55,15 @@ private slots:
     void dialogTitleBarHasCloseOnly();
 
 private:
-    QString row(int id) const
-    {
-        return m_fx->scalar(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"), {id}).toString();
-    }
-    void setRow(int id, const QString &v)
-    {
-        QVERIFY(m_fx->exec(QStringLiteral("Update DataBaseInfo Set A_Value = ? Where ID = ?"), {v, id}));
-    }
-    std::unique_ptr<TestFixture> m_fx;
-    std::unique_ptr<TFMain> m_main;
     ScriptedFileDialogs *m_files = nullptr;
     QTemporaryDir m_autostart;
 };
 
 void TestSettingsWindows::init()
 {
-    m_fx = std::make_unique<TestFixture>();
-    QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-    m_main = std::make_unique<TFMain>();
-    QVERIFY(m_fx->loginAdmin());
+    startFixture();
+    if (QTest::currentTestFailed())
+        return;
     m_files = &ScriptedFileDialogs::installNew();
     SysInfoRules::setAutostartDir(m_autostart.path() + QStringLiteral("/autostart"));
 }
@@ -83,15 +72,12 @@ void TestSettingsWindows::cleanup()
 {
     SysInfoRules::setAutostartDir(QString());
     FileDialogs::install(nullptr);
-    m_main.reset();
-    m_fx.reset();
+    stopFixture();
 }
 
 void TestSettingsWindows::sysRoundTrip_data()
 {
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("saved");
+    roundTripColumns();
     QTest::newRow("never restart") << 1012 << "1"
                                    << "1";
     QTest::newRow("monthly") << 1012 << "2"
@@ -164,17 +150,7 @@ void TestSettingsWindows::sysRoundTrip_data()
                           << "8080";
 }
 
-void TestSettingsWindows::sysRoundTrip()
-{
-    QFETCH(int, id);
-    QFETCH(QString, stored);
-    QFETCH(QString, saved);
-    setRow(id, stored);
-    TFrmSysInfo w;
-    QVERIFY(w.save());
-    QCOMPARE(row(id), saved);
-    QCOMPARE(m_fx->messages().texts(), QStringList{TFrmSysInfo::kSavedMessage});
-}
+void TestSettingsWindows::sysRoundTrip() { roundTripRow<TFrmSysInfo>(); }
 
 void TestSettingsWindows::sysCacheAndFolder()
 {

@@ -1,5 +1,8 @@
 -- Settings: one row per numbered option. The program only reads rows and changes A_Value; it never
--- inserts or deletes one, so every option must be delivered here.
+-- inserts or deletes one, so every option must be delivered by the database. This script makes version 1
+-- and stays as it is: a new option is declared in shell/SettingsRowList.h and delivered by the next upgrade
+-- script (upgrade/NNN.sql) with INSERT OR IGNORE INTO DataBaseInfo (ID, A_Value) VALUES (..., ...), which
+-- reaches old files and new ones alike. tst_databaseupgrade compares the declarations with the rows.
 --   flags "Y"/"N" (on exactly for "Y"); rows 1033 and 1045 hold a boolean as the text -1/0;
 --   numbers as decimal text; colours "$" + eight hex digits (0x00BBGGRR).
 CREATE TABLE DataBaseInfo (
