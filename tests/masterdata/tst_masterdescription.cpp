@@ -54,7 +54,12 @@ std::unique_ptr<TFrmMaster> openWindow(bool products)
     return w;
 }
 
-bool isText(const Row &r) { return r.kind == Kind::Text || r.kind == Kind::PickList || r.kind == Kind::Memo; }
+// A text column the window shows (the key and the tick are no such column).
+bool isText(const Row &r)
+{
+    return (r.kind == Kind::Text || r.kind == Kind::PickList || r.kind == Kind::Memo)
+           && (!r.label.isEmpty() || !r.title.isEmpty());
+}
 
 // A value the row's column holds, distinct per column and within every editor's width.
 QString sampleText(const Row &r) { return QStringLiteral("华东") + r.field.left(12); }
@@ -98,9 +103,11 @@ void TestMasterDescription::rowsReachEveryPlace()
             marks << QStringLiteral("?");
             values << sampleText(r);
         }
-    QVERIFY(fx.exec("Insert Into " + d.table + " (" + columns.join(',') + ", Flags) Values (" + marks.join(',')
-                        + ", -1)",
-                    values));
+    QString error;
+    QVERIFY2(
+        fx.exec("Insert Into " + d.table + " (" + columns.join(',') + ", Flags) Values (" + marks.join(',') + ", -1)",
+                values, &error),
+        qPrintable(error));
 
     std::unique_ptr<TFrmMaster> w = openWindow(products);
     TFrmProductImport *import = products ? new TFrmProductImport(w.get(), QStringLiteral("导入"))
@@ -156,7 +163,7 @@ void TestMasterDescription::rowsReachEveryPlace()
     for (const Row &r : d.rows)
         rowFields << r.field;
     for (const DBGridColumn &c : grid->columns())
-        QVERIFY2(containsName(rowFields, c.field), qPrintable("grid: " + c.field));
+        QVERIFY2(containsName(rowFields, c.fieldName), qPrintable("grid: " + c.fieldName));
     for (QWidget *e : w->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^DB_"))))
         QVERIFY2(containsName(rowFields, e->objectName().mid(3)), qPrintable("editor: " + e->objectName()));
     QCOMPARE(designer, rowFields);
@@ -167,9 +174,10 @@ void TestMasterDescription::rowsReachEveryPlace()
     for (const QString &f : d.gridOrder)
         QVERIFY2(grid->findColumn(f) >= 0, qPrintable("grid order: " + f));
     for (const QString &f : d.importOrder)
-        QVERIFY2(std::any_of(imported.begin(), imported.end(),
-                             [&](const ExcelImport::Field &i) { return i.column.compare(f, Qt::CaseInsensitive) == 0; }),
-                 qPrintable("import order: " + f));
+        QVERIFY2(
+            std::any_of(imported.begin(), imported.end(),
+                        [&](const ExcelImport::Field &i) { return i.column.compare(f, Qt::CaseInsensitive) == 0; }),
+            qPrintable("import order: " + f));
 }
 
 void TestMasterDescription::importStoresEveryImportedRow_data() { rowsReachEveryPlace_data(); }
@@ -197,8 +205,8 @@ void TestMasterDescription::importStoresEveryImportedRow()
     QCOMPARE(r.inserted, 1);
     const QString table = ExcelImport::tableOf(kind);
     for (int i = 0; i < fields.size(); ++i) {
-        const QVariant v = fx.scalar("Select " + fields.at(i).column + " From " + table + " Where code = ?",
-                                     {sheetRow.at(0)});
+        const QVariant v =
+            fx.scalar("Select " + fields.at(i).column + " From " + table + " Where code = ?", {sheetRow.at(0)});
         if (fields.at(i).numeric)
             QVERIFY2(qAbs(v.toDouble() - sheetRow.at(i).toDouble()) < 1e-6, qPrintable(fields.at(i).column));
         else
