@@ -56,25 +56,18 @@ TFrmReport::TFrmReport(QWidget *owner)
     setObjectName(QStringLiteral("FrmReport"));
     setWindowTitle(kCaption);
     resize(640, 420);
-    m_query = new DataSet(Database::kCon1, this);
-    m_query->setObjectName(QStringLiteral("Qry_ReportAll"));
-    m_query->setUpdateTable(QStringLiteral("tReportInfo"));
-    m_query->setKeyFields({QStringLiteral("A_ID")});
-    m_query->setAfterScroll([this] { updateNavigation(); });
-
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
-    m_bar = new RecordToolBar(this);
-    v->addWidget(m_bar);
-    connectRecordCommands(m_bar);
-    connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmReport::refresh);
-    connect(m_bar->command(C::Find), &QAction::triggered, this,
-            [this] { LocateDialog::run(m_grid, QStringLiteral("A_Code")); });
-    connect(m_bar->command(C::Filter), &QAction::triggered, this, [this] {
-        FilterDialog::run(m_grid, {QStringLiteral("A_Code"), QStringLiteral("A_Name"), QStringLiteral("A_ModifyMaker"),
-                                   QStringLiteral("A_ModifyDate"), QStringLiteral("A_Memo")});
-    });
-    m_bar->follow(m_query, modes());
+    const TableListParts list =
+        buildTableList(v, {QStringLiteral("Qry_ReportAll"),
+                           QStringLiteral("tReportInfo"),
+                           QStringLiteral("A_ID"),
+                           QStringLiteral("Select * From tReportInfo Order By A_Code"),
+                           QStringLiteral("A_Code"),
+                           {QStringLiteral("A_Code"), QStringLiteral("A_Name"), QStringLiteral("A_ModifyMaker"),
+                            QStringLiteral("A_ModifyDate"), QStringLiteral("A_Memo")}});
+    m_query = list.rows;
+    m_bar = list.bar;
 
     auto *body = new QHBoxLayout;
     m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_query);
@@ -154,13 +147,6 @@ TFrmReport::TFrmReport(QWidget *owner)
     WindowPlacement::centre(this);
 }
 
-void TFrmReport::statesChanged() { updateNavigation(); }
-
-void TFrmReport::updateNavigation()
-{
-    m_bar->setNavigation(!isEditing(), m_query->recordCount(), m_query->currentRow());
-}
-
 bool TFrmReport::codeTaken(const QString &code, const QString &oldCode)
 {
     // A_Code compares without regard to case: "c001" is taken by "C001", and a row keeping its own code
@@ -172,19 +158,7 @@ bool TFrmReport::codeTaken(const QString &code, const QString &oldCode)
            && q.next();
 }
 
-void TFrmReport::refresh()
-{
-    if (isEditing())
-        return;
-    m_grid->clearRowFilter();
-    try {
-        m_query->close();
-        m_query->open(QStringLiteral("Select * From tReportInfo Order By A_Code"));
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-    }
-    updateNavigation();
-}
+void TFrmReport::refresh() { reloadTableList(); }
 
 bool TFrmReport::refuseEmpty()
 {

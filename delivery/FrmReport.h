@@ -48,10 +48,8 @@ protected:
     void entryBegun(bool adding) override;
     void focusEntry(bool adding) override;
     bool checkEntry() override;
-    void statesChanged() override;
 
 private:
-    void updateNavigation();
     bool refuseEmpty();
     void stamp();
 

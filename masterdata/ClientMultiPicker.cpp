@@ -21,30 +21,18 @@ TFrmCustomerSelect::TFrmCustomerSelect(QWidget *owner, const Targets &targets)
         makeSearchBox(QStringLiteral("在此输入检索内容后按回车键检索"), PickerQueries::multiCustomerTextWidth()), 1);
     v->addLayout(top);
 
-    DBGridColumn tick = DBGridColumn::make("Choice", "选择", 35);
-    tick.checkBox = true;
-    setUpGrid({tick, DBGridColumn::make("contactman", "联系人", 65), DBGridColumn::make("MobilPhone", "手机号码", 70),
-               DBGridColumn::make("code", "客户编号", 70, false), DBGridColumn::make("name", "客户名称", 150),
-               DBGridColumn::make("tel", "电话", 80), DBGridColumn::make("address", "地址", 202)});
-    v->addWidget(grid(), 1);
-    connect(grid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.column() != grid()->logicalColumnAt(grid()->findColumn(QStringLiteral("Choice"))))
-            handOver(false);
-    });
-
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    connect(addButton(row, QStringLiteral("RzBitBtn1"), QStringLiteral("检索(&F)")), &QPushButton::clicked, this,
-            &TFrmCustomerSelect::search);
-    connect(addButton(row, QStringLiteral("RzBitBtn2"), QStringLiteral("清除(&C)")), &QPushButton::clicked, this,
-            &TFrmCustomerSelect::clearText);
-    connect(addButton(row, QStringLiteral("RzBitBtn3"), QStringLiteral("全选(&A)")), &QPushButton::clicked, this,
-            &TFrmCustomerSelect::tickAll);
-    connect(addButton(row, QStringLiteral("RzBitBtn4"), QStringLiteral("确定(&O)")), &QPushButton::clicked, this,
-            [this] { handOver(true); });
-    connect(addButton(row, QStringLiteral("RzBitBtn5"), QStringLiteral("取消(&C)")), &QPushButton::clicked, this,
-            &QDialog::reject);
-    v->addLayout(row);
+    setUpGrid(v,
+              {tickColumn(35), DBGridColumn::make("contactman", "联系人", 65),
+               DBGridColumn::make("MobilPhone", "手机号码", 70), DBGridColumn::make("code", "客户编号", 70, false),
+               DBGridColumn::make("name", "客户名称", 150), DBGridColumn::make("tel", "电话", 80),
+               DBGridColumn::make("address", "地址", 202)},
+              [this] { handOver(false); });
+    addButtons(v,
+               {{"RzBitBtn1", "检索(&F)", [this] { search(); }},
+                {"RzBitBtn2", "清除(&C)", [this] { clearText(); }},
+                {"RzBitBtn3", "全选(&A)", [this] { tickAll(); }},
+                {"RzBitBtn4", "确定(&O)", [this] { handOver(true); }}},
+               "RzBitBtn5");
     search();
 }
 

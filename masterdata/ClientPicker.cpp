@@ -45,26 +45,19 @@ TFrmSelectClient::TFrmSelectClient(QWidget *owner, NotePickTarget &target)
     form->addRow(new QLabel(QStringLiteral("[检索内容可输入：编号、助记码、名称、地址、电话、联系人]"), group));
     v->addWidget(group);
 
-    setUpGrid({DBGridColumn::make("code", "客户编号", 70), DBGridColumn::make("name", "客户名称", 150),
+    setUpGrid(v,
+              {DBGridColumn::make("code", "客户编号", 70), DBGridColumn::make("name", "客户名称", 150),
                DBGridColumn::make("zones", "地区", 70), DBGridColumn::make("ctype", "类型", 65),
                DBGridColumn::make("contactman", "联系人", 64, false),
                DBGridColumn::make("simple", "结算方式", 64, false), DBGridColumn::make("tel", "电话", 64, false),
                DBGridColumn::make("fax", "传真", 64, false), DBGridColumn::make("address", "地址", 64, false),
-               DBGridColumn::make("spell", "助记码", 64, false)});
-    v->addWidget(grid(), 1);
-    connect(grid(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
-
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    connect(addButton(row, QStringLiteral("RzBitBtn1"), QStringLiteral("检索(&F)")), &QPushButton::clicked, this,
-            &TFrmSelectClient::search);
-    connect(addButton(row, QStringLiteral("RzBitBtn2"), QStringLiteral("清除(&C)")), &QPushButton::clicked, this,
-            &TFrmSelectClient::clearConditions);
-    connect(addButton(row, QStringLiteral("RzBitBtn3"), QStringLiteral("确定(&O)")), &QPushButton::clicked, this,
-            &TFrmSelectClient::choose);
-    connect(addButton(row, QStringLiteral("RzBitBtn4"), QStringLiteral("取消(&C)")), &QPushButton::clicked, this,
-            &QDialog::reject);
-    v->addLayout(row);
+               DBGridColumn::make("spell", "助记码", 64, false)},
+              [this] { choose(); });
+    addButtons(v,
+               {{"RzBitBtn1", "检索(&F)", [this] { search(); }},
+                {"RzBitBtn2", "清除(&C)", [this] { clearConditions(); }},
+                {"RzBitBtn3", "确定(&O)", [this] { choose(); }}},
+               "RzBitBtn4");
     search();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/MasterDescription.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -16,16 +18,12 @@ namespace ExcelImport {
 
 enum class Kind { Products, Customers };
 
-// One of the ten mapping lists: the label it carries, the column it fills, whether the column holds a
-// number.
-struct Field
-{
-    QString label;  // "产品编号：", "规    格：" ...
-    QString column; // "Code", "Spec" ...
-    bool numeric = false;
-};
-// The ten fields in the order of the mapping group (row by row): code and name first.
+// One of the mapping lists: the label it carries, the column it fills, whether the column holds a number.
+// The lists are the rows the master description marks as imported (`MasterDescription::Row::imported`),
+// in the order of its `importOrder`: code and name first.
+using Field = MasterDescription::ImportField;
 const QList<Field> &fields(Kind kind);
+const MasterDescription &description(Kind kind);
 // "产品" or "客户": the word in the messages.
 QString word(Kind kind);
 QString tableOf(Kind kind);

@@ -90,8 +90,9 @@ void TFrmProductImport::build()
     auto *g = new QGridLayout(group);
     const QList<ExcelImport::Field> &fs = ExcelImport::fields(m_kind);
     for (int i = 0; i < fs.size(); ++i) {
-        const int row = i < 4 ? 0 : i < 7 ? 1 : 2;
-        const int col = i < 4 ? i : i < 7 ? i - 4 : i - 7;
+        // Four lists in the first row, three in each further row.
+        const int row = i < 4 ? 0 : 1 + (i - 4) / 3;
+        const int col = i < 4 ? i : (i - 4) % 3;
         auto *label = new QLabel(fs.at(i).label, group);
         label->setObjectName(QStringLiteral("Label_%1").arg(i + 1));
         auto *box = new QComboBox(group);
@@ -147,16 +148,22 @@ void TFrmProductImport::build()
     v->addLayout(bottom);
 }
 
-QList<QPair<int, int>> TFrmProductImport::relabelTerms() const { return {{0, 12}, {1, 13}, {2, 14}, {6, 15}, {4, 25}}; }
+QList<QPair<QString, int>> TFrmProductImport::relabelTerms() const
+{
+    return {{"code", 12}, {"name", 13}, {"spec", 14}, {"unit", 15}, {"color", 25}};
+}
 
-QList<QPair<int, int>> TFrmClientImport::relabelTerms() const { return {{0, 4}, {1, 5}, {9, 26}}; }
+QList<QPair<QString, int>> TFrmClientImport::relabelTerms() const { return {{"code", 4}, {"name", 5}, {"simple", 26}}; }
 
 void TFrmProductImport::showEvent(QShowEvent *event)
 {
     if (!m_relabelled) {
         m_relabelled = true;
-        for (const auto &[field, position] : relabelTerms())
-            Relabel::apply(m_labels.at(field), Settings::termAt(position), QStringLiteral("："));
+        const QList<ExcelImport::Field> &fs = ExcelImport::fields(m_kind);
+        for (const auto &[column, position] : relabelTerms())
+            for (int i = 0; i < fs.size(); ++i)
+                if (fs.at(i).column.compare(column, Qt::CaseInsensitive) == 0)
+                    Relabel::apply(m_labels.at(i), Settings::termAt(position), QStringLiteral("："));
     }
     QDialog::showEvent(event);
 }

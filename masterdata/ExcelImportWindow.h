@@ -51,8 +51,8 @@ protected:
     TFrmProductImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner,
                       ExcelImport::Kind kind);
     void showEvent(QShowEvent *event) override;
-    // The firm's terms on the mapping labels: (field index, term position).
-    virtual QList<QPair<int, int>> relabelTerms() const;
+    // The firm's terms on the mapping labels: (column, term position).
+    virtual QList<QPair<QString, int>> relabelTerms() const;
 
 private:
     void build();
@@ -81,5 +81,5 @@ public:
     TFrmClientImport(QWidget *owner, const QString &caption, std::function<void()> refreshOwner = {});
 
 protected:
-    QList<QPair<int, int>> relabelTerms() const override;
+    QList<QPair<QString, int>> relabelTerms() const override;
 };

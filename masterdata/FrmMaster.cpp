@@ -87,8 +87,7 @@ void TFrmMaster::build()
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     buildGrid();
-    ListDataSets::attach(m_d.table == QLatin1String("Client") ? ListDataSets::kClient : ListDataSets::kProduct, m_list,
-                         m_grid);
+    ListDataSets::attach(m_d.dataSet, m_list, m_grid);
     rv->addWidget(m_grid, 3);
     extendLower(rv);
     split->addWidget(right);

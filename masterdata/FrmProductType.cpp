@@ -46,24 +46,16 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption) :
     setObjectName(QStringLiteral("FrmProductType"));
     setWindowTitle(QStringLiteral("产品类别"));
     resize(568, 466);
-    m_query = new DataSet(Database::kCon1, this);
-    m_query->setObjectName(QStringLiteral("Qry_ProductType"));
-    m_query->setUpdateTable(QStringLiteral("tProductType"));
-    m_query->setKeyFields({QStringLiteral("ID")});
-    m_query->setAfterScroll([this] { updateNavigation(); });
-
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
-    m_bar = new RecordToolBar(this);
-    v->addWidget(m_bar);
-    connectRecordCommands(m_bar);
-    connect(m_bar->command(C::Refresh), &QAction::triggered, this, &TFrmProductType::refresh);
-    connect(m_bar->command(C::Find), &QAction::triggered, this,
-            [this] { LocateDialog::run(m_grid, QStringLiteral("A_Name")); });
-    connect(m_bar->command(C::Filter), &QAction::triggered, this, [this] {
-        FilterDialog::run(m_grid, {QStringLiteral("A_Name"), QStringLiteral("A_Memo")});
-    });
-    m_bar->follow(m_query, modes());
+    const TableListParts list = buildTableList(v, {QStringLiteral("Qry_ProductType"),
+                                                   QStringLiteral("tProductType"),
+                                                   QStringLiteral("ID"),
+                                                   QStringLiteral("Select * From tProductType"),
+                                                   QStringLiteral("A_Name"),
+                                                   {QStringLiteral("A_Name"), QStringLiteral("A_Memo")}});
+    m_query = list.rows;
+    m_bar = list.bar;
 
     auto *body = new QHBoxLayout;
     m_grid = ReadOnlyGrid::make(this, QStringLiteral("DBGridEh1"), m_query);
@@ -106,25 +98,7 @@ TFrmProductType::TFrmProductType(QWidget *owner, const QString &actionCaption) :
     WindowPlacement::centre(this);
 }
 
-void TFrmProductType::statesChanged() { updateNavigation(); }
-
-void TFrmProductType::updateNavigation()
-{
-    m_bar->setNavigation(!isEditing(), m_query->recordCount(), m_query->currentRow());
-}
-
-void TFrmProductType::refresh()
-{
-    if (isEditing())
-        return;
-    m_grid->clearRowFilter();
-    try {
-        m_query->close();
-        m_query->open(QStringLiteral("Select * From tProductType"));
-    } catch (const DataSetError &e) {
-        MessageService::error(this, e.message());
-    }
-}
+void TFrmProductType::refresh() { reloadTableList(); }
 
 bool TFrmProductType::mayStart(Start what)
 {

@@ -26,11 +26,8 @@ protected:
     bool mayStart(Start what) override;
     void focusEntry(bool adding) override;
     bool checkEntry() override;
-    void statesChanged() override;
 
 private:
-    void updateNavigation();
-
     RecordToolBar *m_bar;
     DataSet *m_query;
     DBGrid *m_grid;

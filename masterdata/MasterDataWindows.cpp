@@ -4,6 +4,7 @@
 #include "masterdata/FrmOptions.h"
 #include "masterdata/FrmProduct.h"
 #include "masterdata/FrmProductType.h"
+#include "masterdata/MasterDescription.h"
 #include "masterdata/Pickers.h"
 #include "shell/ListDataSets.h"
 #include "shell/MainWindow.h"
@@ -25,7 +26,8 @@ void registerWindows(TFMain &main)
 {
     TFMain *m = &main;
     Pickers::install();
-    for (const ListDataSets::Entry *e : {&ListDataSets::kClient, &ListDataSets::kQuotation, &ListDataSets::kProduct})
+    for (const ListDataSets::Entry *e :
+         {&MasterDescription::customers().dataSet, &ListDataSets::kQuotation, &MasterDescription::products().dataSet})
         ListDataSets::registerProvider(*e);
     // "其他资料": the pick lists.
     main.registerWindow(QStringLiteral("Act_Options"), [m](QWidget *owner) -> QWidget * {

@@ -6,14 +6,44 @@
 
 namespace {
 using K = MasterDescription::Kind;
-using F = MasterDescription::Field;
-using C = MasterDescription::Column;
+using R = MasterDescription::Row;
 
 // Values at their widest in the lists: a sum of money as the lists show it, a mobile number, a bar code
 // (EAN-13 and the longer codes of the same width).
 QString widestMoney() { return DisplayFormats::money(8888888.88); }
-const char *const kWidestMobile = "13888888888";
-const char *const kWidestBarCode = "6988888888888";
+const QString kWidestMobile = QStringLiteral("13888888888");
+const QString kWidestBarCode = QStringLiteral("6988888888888");
+
+// The rows named by `order` first, in its order, then the other rows `wanted` takes, in their own order.
+QList<const R *> ordered(const QList<R> &rows, const QStringList &order, bool (*wanted)(const R &))
+{
+    QList<const R *> out;
+    for (const QString &name : order)
+        for (const R &r : rows)
+            if (wanted(r) && r.field.compare(name, Qt::CaseInsensitive) == 0 && !out.contains(&r))
+                out << &r;
+    for (const R &r : rows)
+        if (wanted(r) && !out.contains(&r))
+            out << &r;
+    return out;
+}
+
+// What every reader takes from the rows: editors, grid columns, import lists, the designer's fields.
+MasterDescription completed(MasterDescription d)
+{
+    for (const R &r : std::as_const(d.rows))
+        if (!r.label.isEmpty())
+            d.fields << MasterDescription::Field{r.field, r.label, r.kind, r.pickType, r.maxLength, r.page};
+    for (const R *r : ordered(d.rows, d.gridOrder, [](const R &r) { return !r.title.isEmpty(); }))
+        d.columns << MasterDescription::Column{r->field, r->title, r->width, r->gridHidden, r->widest};
+    for (const R *r : ordered(d.rows, d.importOrder, [](const R &r) { return !r.importLabel.isEmpty(); }))
+        d.importFields << MasterDescription::ImportField{r->importLabel, r->field,
+                                                         r->kind == K::Money || r->kind == K::Price};
+    d.dataSet.key = d.formName + QLatin1Char('.') + d.dataSetName;
+    for (const R &r : std::as_const(d.rows))
+        d.dataSet.fields << r.field;
+    return d;
+}
 
 MasterDescription makeCustomers()
 {
@@ -43,57 +73,45 @@ MasterDescription makeCustomers()
                      {QStringLiteral("name"), QStringLiteral("客户名称：")},
                      {QStringLiteral("tel"), QStringLiteral("电    话：")},
                      {QStringLiteral("contactman"), QStringLiteral("联 系 人：")}};
-    d.fields = {F{"code", "客户编号："},
-                F{"spell", "助 记 码："},
-                F{"name", "客户名称："},
-                F{"zones", "所属省份：", K::PickList, PickLists::kProvince},
-                F{"City", "城    市：", K::PickList, PickLists::kCity},
-                F{"Citys", "城    区："},
-                F{"ctype", "客户类型：", K::PickList, PickLists::kCustomerType},
-                F{"postcode", "托运公司：", K::PickList, PickLists::kCarrier},
-                F{"address", "客户地址："},
-                F{"zipcode", "邮    编："},
-                F{"tel", "电    话："},
-                F{"fax", "传    真："},
-                F{"contactman", "联 系 人："},
-                F{"mobilphone", "移动电话："},
-                F{"ywgd", "业 务 员：", K::PickList, PickLists::kSalesman, 255},
-                F{"simple", "付款方式：", K::PickList, PickLists::kPayment},
-                F{"memo", "备    注：", K::Memo},
-                F{"QQNumber", "QQ号  码：", K::Text, {}, 50, 1},
-                F{"Email", "电子邮箱：", K::Text, {}, 50, 1},
-                F{"Url", "公司主页：", K::Text, {}, 50, 1},
-                F{"BankName", "开户银行：", K::Text, {}, 50, 1},
-                F{"BankAccount", "银行账号：", K::Text, {}, 50, 1},
-                F{"Credit", "信誉额度：", K::Money, {}, 0, 1},
-                F{"TaxNumber", "税    号：", K::Text, {}, 50, 1},
-                F{"Flags", "状    态：", K::Check, {}, 0, 1}};
-    d.columns = {C{"code", "客户编号", 74},
-                 C{"name", "客户名称", 100},
-                 C{"simple", "付款方式", 79},
-                 C{"tel", "电话号码", 100},
-                 C{"fax", "传真号码", 100},
-                 C{"contactman", "联系人", 80},
-                 C{"mobilphone", "手机号码", 80, false, kWidestMobile},
-                 C{"postcode", "托运公司", 100},
-                 C{"address", "客户地址", 200},
-                 C{"ywgd", "业务跟单", 100, true},
-                 C{"zipcode", "邮政编码", 70, true},
-                 C{"ctype", "客户类型", 65, true},
-                 C{"memo", "备注", 100, true},
-                 C{"spell", "助记码", 60},
-                 C{"zones", "所属地区", 65, true},
-                 C{"City", "城市", 70, true},
-                 C{"Citys", "城区", 100, true},
-                 C{"CarNumber", "送货车号", 70, true},
-                 C{"QQNumber", "QQ号码", 65, true},
-                 C{"Email", "电子邮箱", 80, true},
-                 C{"Url", "公司主页", 80, true},
-                 C{"BankName", "开户银行", 80, true},
-                 C{"BankAccount", "银行账号", 90, true},
-                 C{"Credit", "信誉额度", 65, true, widestMoney()},
-                 C{"TaxNumber", "税号", 70, true},
-                 C{"Flags", "状态", 35, true}};
+    d.dataSetName = QStringLiteral("Client");
+    d.rows = {
+        R("ID"),
+        R("code").edit("客户编号：").inGrid("客户编号", 74).imported(),
+        R("spell").edit("助 记 码：").inGrid("助记码", 60),
+        R("name").edit("客户名称：").inGrid("客户名称", 100).imported(),
+        R("zones")
+            .edit("所属省份：", K::PickList, PickLists::kProvince)
+            .inGrid("所属地区", 65)
+            .hidden()
+            .imported("地    区："),
+        R("City").edit("城    市：", K::PickList, PickLists::kCity).inGrid("城市", 70).hidden(),
+        R("Citys").edit("城    区：").inGrid("城区", 100).hidden(),
+        R("ctype").edit("客户类型：", K::PickList, PickLists::kCustomerType).inGrid("客户类型", 65).hidden(),
+        R("postcode").edit("托运公司：", K::PickList, PickLists::kCarrier).inGrid("托运公司", 100),
+        R("address").edit("客户地址：").inGrid("客户地址", 200).imported("地    址："),
+        R("zipcode").edit("邮    编：").inGrid("邮政编码", 70).hidden(),
+        R("tel").edit("电    话：").inGrid("电话号码", 100).imported(),
+        R("fax").edit("传    真：").inGrid("传真号码", 100).imported(),
+        R("contactman").edit("联 系 人：").inGrid("联系人", 80).imported(),
+        R("mobilphone").edit("移动电话：").inGrid("手机号码", 80).widestValue(kWidestMobile).imported(),
+        R("ywgd").edit("业 务 员：", K::PickList, PickLists::kSalesman).chars(255).inGrid("业务跟单", 100).hidden(),
+        R("simple").edit("付款方式：", K::PickList, PickLists::kPayment).inGrid("付款方式", 79).imported(),
+        R("memo").edit("备    注：", K::Memo).inGrid("备注", 100).hidden().imported(),
+        R("CarNumber").inGrid("送货车号", 70).hidden(),
+        R("QQNumber").edit("QQ号  码：").onPage(1).inGrid("QQ号码", 65).hidden(),
+        R("Email").edit("电子邮箱：").onPage(1).inGrid("电子邮箱", 80).hidden(),
+        R("Url").edit("公司主页：").onPage(1).inGrid("公司主页", 80).hidden(),
+        R("BankName").edit("开户银行：").onPage(1).inGrid("开户银行", 80).hidden(),
+        R("BankAccount").edit("银行账号：").onPage(1).inGrid("银行账号", 90).hidden(),
+        R("Credit").edit("信誉额度：", K::Money).onPage(1).inGrid("信誉额度", 65).hidden().widestValue(widestMoney()),
+        R("TaxNumber").edit("税    号：").onPage(1).inGrid("税号", 70).hidden(),
+        R("Flags").edit("状    态：", K::Check).onPage(1).inGrid("状态", 35).hidden(),
+        R("Choice")};
+    d.gridOrder = {"code",     "name",        "simple", "tel",       "fax",      "contactman", "mobilphone",
+                   "postcode", "address",     "ywgd",   "zipcode",   "ctype",    "memo",       "spell",
+                   "zones",    "City",        "Citys",  "CarNumber", "QQNumber", "Email",      "Url",
+                   "BankName", "BankAccount", "Credit", "TaxNumber", "Flags"};
+    d.importOrder = {"code", "name", "address", "memo", "tel", "fax", "contactman", "mobilphone", "zones", "simple"};
     d.terms = {{4, "code"}, {5, "name"}, {6, "address"}, {10, "ywgd"}, {26, "simple"}, {36, "postcode"}};
     d.cascades = {{QStringLiteral("xsfh"),
                    QStringLiteral("ClientCode"),
@@ -135,32 +153,25 @@ MasterDescription makeProducts()
                      {QStringLiteral("name"), QStringLiteral("产品名称：")},
                      {QStringLiteral("spec"), QStringLiteral("规    格：")},
                      {QStringLiteral("color"), QStringLiteral("颜    色：")}};
-    d.fields = {F{"code", "产品编号："},
-                F{"Spell", "助 记 码："},
-                F{"name", "产品名称：", K::Text, {}, 100},
-                F{"spec", "规    格："},
-                F{"color", "颜    色：", K::PickList, PickLists::kColour},
-                F{"unit", "单    位：", K::PickList, PickLists::kUnit},
-                F{"parent", "类    别：", K::PickList, QStringLiteral("tProductType")},
-                F{"tysj", "预 售 价：", K::Price, {}, 0},
-                F{"cbj", "成 本 价：", K::Price, {}, 0},
-                F{"BarCode", "条 形 码："},
-                F{"bz", "备    注：", K::Memo, {}, 200},
-                F{"Flags", "状    态：", K::Check, {}, 0},
-                F{"PicPath", "图片路径：", K::Text, {}, 255}};
-    d.columns = {C{"code", "产品编号", 74},
-                 C{"name", "产品名称", 100},
-                 C{"spec", "规格", 200},
-                 C{"color", "颜色", 70},
-                 C{"parent", "类别", 60},
-                 C{"unit", "单位", 50},
-                 C{"tysj", "预售价", 60, false, widestMoney()},
-                 C{"cbj", "成本价", 60, false, widestMoney()},
-                 C{"BarCode", "条形码", 100, false, kWidestBarCode},
-                 C{"bz", "备注", 150, true},
-                 C{"Spell", "助记码", 65},
-                 C{"Flags", "状态", 35},
-                 C{"PicPath", "图片路径", 200, true}};
+    d.dataSetName = QStringLiteral("Product");
+    d.rows = {R("ID"),
+              R("code").edit("产品编号：").inGrid("产品编号", 74).imported(),
+              R("Spell").edit("助 记 码：").inGrid("助记码", 65),
+              R("name").edit("产品名称：").chars(100).inGrid("产品名称", 100).imported(),
+              R("spec").edit("规    格：").inGrid("规格", 200).imported(),
+              R("color").edit("颜    色：", K::PickList, PickLists::kColour).inGrid("颜色", 70).imported(),
+              R("unit").edit("单    位：", K::PickList, PickLists::kUnit).inGrid("单位", 50).imported(),
+              R("parent").edit("类    别：", K::PickList, QStringLiteral("tProductType")).inGrid("类别", 60).imported(),
+              R("tysj").edit("预 售 价：", K::Price).inGrid("预售价", 60).widestValue(widestMoney()).imported(),
+              R("cbj").edit("成 本 价：", K::Price).inGrid("成本价", 60).widestValue(widestMoney()).imported(),
+              R("BarCode").edit("条 形 码：").inGrid("条形码", 100).widestValue(kWidestBarCode),
+              R("bz").edit("备    注：", K::Memo).chars(200).inGrid("备注", 150).hidden().imported(),
+              R("Flags").edit("状    态：", K::Check).inGrid("状态", 35),
+              R("PicPath").edit("图片路径：").chars(255).inGrid("图片路径", 200).hidden().imported(),
+              R("Choice")};
+    d.gridOrder = {"code", "name",    "spec", "color", "parent", "unit",   "tysj",
+                   "cbj",  "BarCode", "bz",   "Spell", "Flags",  "PicPath"};
+    d.importOrder = {"code", "name", "spec", "PicPath", "color", "parent", "unit", "tysj", "cbj", "bz"};
     d.terms = {{12, "code"}, {13, "name"}, {14, "spec"}, {15, "unit"}, {25, "color"}};
     d.cascades = {{QStringLiteral("xsfh_content"),
                    QStringLiteral("ItemCode"),
@@ -184,13 +195,13 @@ MasterDescription makeProducts()
 
 const MasterDescription &MasterDescription::customers()
 {
-    static const MasterDescription d = makeCustomers();
+    static const MasterDescription d = completed(makeCustomers());
     return d;
 }
 
 const MasterDescription &MasterDescription::products()
 {
-    static const MasterDescription d = makeProducts();
+    static const MasterDescription d = completed(makeProducts());
     return d;
 }
 
@@ -216,4 +227,58 @@ MasterDescription::Kind MasterDescription::kindOf(const QString &column) const
         if (f.field.compare(column, Qt::CaseInsensitive) == 0)
             return f.kind;
     return Kind::Text;
+}
+
+using Row = MasterDescription::Row;
+
+Row Row::edit(const char *caption, Kind k, const QString &list) const
+{
+    Row r = *this;
+    r.label = QString::fromUtf8(caption);
+    r.kind = k;
+    r.pickType = list;
+    return r;
+}
+
+Row Row::chars(int width) const
+{
+    Row r = *this;
+    r.maxLength = width;
+    return r;
+}
+
+Row Row::onPage(int p) const
+{
+    Row r = *this;
+    r.page = p;
+    return r;
+}
+
+Row Row::inGrid(const char *caption, int pixels) const
+{
+    Row r = *this;
+    r.title = QString::fromUtf8(caption);
+    r.width = pixels;
+    return r;
+}
+
+Row Row::hidden() const
+{
+    Row r = *this;
+    r.gridHidden = true;
+    return r;
+}
+
+Row Row::widestValue(const QString &value) const
+{
+    Row r = *this;
+    r.widest = value;
+    return r;
+}
+
+Row Row::imported(const char *caption) const
+{
+    Row r = *this;
+    r.importLabel = caption ? QString::fromUtf8(caption) : label;
+    return r;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/ListDataSets.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -19,14 +21,46 @@ struct MasterDescription
     // Money: an amount (a credit limit), shown with 2 decimals; Price: a unit price or cost, shown with the
     // decimals it has (at least 2, up to 4).
     enum class Kind { Text, PickList, Memo, Check, Money, Price };
+    // One column of the table, once: its editor on a detail page, its column in the list grid, its
+    // mapping list in the Excel import. The window, the grid, the designer's fields and the import all
+    // read these rows; built with the calls below, e.g.
+    //   Row("TaxNumber").edit("税    号：").onPage(1).inGrid("税号", 70).hidden().imported()
+    struct Row
+    {
+        QString field;
+        // The editor: its label ("" for none), kind, pick list (Options.A_Type, "tProductType" for the
+        // categories), the width typed text is cut to and the detail page.
+        QString label;
+        Kind kind = Kind::Text;
+        QString pickType;
+        int maxLength = 50;
+        int page = 0;
+        // The list grid: its title ("" for no column), width, hidden at first, a value at its widest (the
+        // column is made wide enough to show it whole).
+        QString title;
+        int width = 80;
+        bool gridHidden = false;
+        QString widest;
+        // The Excel import's mapping list: its label ("" when the import does not offer the column).
+        QString importLabel;
+
+        explicit Row(const char *column) : field(QString::fromLatin1(column)) {}
+        Row edit(const char *caption, Kind k = Kind::Text, const QString &list = {}) const;
+        Row chars(int width) const; // what the editor takes (text and pick lists)
+        Row onPage(int p) const;
+        Row inGrid(const char *caption, int pixels) const;
+        Row hidden() const;
+        Row widestValue(const QString &value) const;
+        Row imported(const char *caption = nullptr) const; // the import's label; default: the editor's
+    };
     struct Field
     {
         QString field;
         QString label;
         Kind kind = Kind::Text;
-        QString pickType; // Options.A_Type for PickList, "tProductType" for the category list
+        QString pickType;
         int maxLength = 50;
-        int page = 0; // detail page
+        int page = 0;
     };
     struct Column
     {
@@ -34,7 +68,13 @@ struct MasterDescription
         QString title;
         int width = 80;
         bool hidden = false;
-        QString widest; // a value at its widest: the column is made at least wide enough to show it whole
+        QString widest;
+    };
+    struct ImportField
+    {
+        QString label;  // "产品编号：", "地    址：" ...
+        QString column; // "code", "address" ...
+        bool numeric = false;
     };
     struct SearchBox
     {
@@ -63,8 +103,20 @@ struct MasterDescription
     int rightNew = 0, rightEdit = 0, rightDelete = 0, rightPrint = 0, rightDesign = 0;
     QStringList pages;
     QList<SearchBox> searchBoxes;
+    // Every column of the table, the editors' order on their pages being the rows' order.
+    QList<Row> rows;
+    // The list grid's order; rows with a grid column it does not name follow in their own order.
+    QStringList gridOrder;
+    // The import's mapping lists in the order of the group; imported rows it does not name follow.
+    QStringList importOrder;
+    QString dataSetName; // the designer's name of the list: formName + "." + dataSetName
+
+    // Derived from the rows (never listed by hand): the detail editors, the grid columns, the import's
+    // mapping lists and the designer's fields of the list.
     QList<Field> fields;
     QList<Column> columns;
+    QList<ImportField> importFields;
+    ListDataSets::Entry dataSet;
     QList<Cascade> cascades;
     QList<QPair<int, QString>> terms; // custom term number, field it renames (label and grid title)
 

@@ -26,7 +26,14 @@ PickerFrame::PickerFrame(QWidget *owner, const QString &formName, const QString 
     m_result->setCachedUpdates(true); // ticks live here only
 }
 
-void PickerFrame::setUpGrid(const QList<DBGridColumn> &columns)
+DBGridColumn PickerFrame::tickColumn(int width)
+{
+    DBGridColumn tick = DBGridColumn::make("Choice", "选择", width);
+    tick.checkBox = true;
+    return tick;
+}
+
+void PickerFrame::setUpGrid(QBoxLayout *layout, const QList<DBGridColumn> &columns, std::function<void()> doubleClicked)
 {
     m_grid = new DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
@@ -42,6 +49,13 @@ void PickerFrame::setUpGrid(const QList<DBGridColumn> &columns)
     m_grid->installEventFilter(this);
     if (m_grid->frozenView())
         m_grid->frozenView()->installEventFilter(this);
+    layout->addWidget(m_grid, 1);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            [this, chosen = std::move(doubleClicked)](const QModelIndex &index) {
+                const int tick = m_grid->findColumn(QStringLiteral("Choice"));
+                if (tick < 0 || index.column() != m_grid->logicalColumnAt(tick))
+                    chosen();
+            });
 }
 
 QLineEdit *PickerFrame::makeSearchBox(const QString &hint, int width)
@@ -56,13 +70,20 @@ QLineEdit *PickerFrame::makeSearchBox(const QString &hint, int width)
     return m_text;
 }
 
-QPushButton *PickerFrame::addButton(QBoxLayout *row, const QString &objectName, const QString &caption)
+void PickerFrame::addButtons(QBoxLayout *layout, const QList<Button> &buttons, const char *cancelName)
 {
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    QList<Button> all = buttons;
+    all << Button{cancelName, "取消(&C)", [this] { reject(); }};
+    for (const Button &b : std::as_const(all)) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QString::fromLatin1(b.objectName));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, b.pressed);
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
 }
 
 QPushButton *PickerFrame::button(const QString &objectName) const { return findChild<QPushButton *>(objectName); }

@@ -1,7 +1,10 @@
 #pragma once
 #include "masterdata/PickerQueries.h"
 
+#include "platform/widgets/DBGridColumn.h"
+
 #include <QDialog>
+#include <functional>
 
 class DBGrid;
 class DataSet;
@@ -36,11 +39,22 @@ public:
 protected:
     PickerFrame(QWidget *owner, const QString &formName, const QString &caption, const QSize &clientSize);
 
-    // Creates the grid (call once the columns are known) and loads its layout.
-    void setUpGrid(const QList<struct DBGridColumn> &columns);
+    // The tick column "选择" of the pickers that take several rows.
+    static DBGridColumn tickColumn(int width);
+    // The result grid under what `layout` holds so far, its layout loaded: a double-click on a row (not on
+    // its tick) calls `doubleClicked`.
+    void setUpGrid(QBoxLayout *layout, const QList<DBGridColumn> &columns, std::function<void()> doubleClicked);
     // The search box, taking at most `width` characters.
     QLineEdit *makeSearchBox(const QString &hint, int width);
-    QPushButton *addButton(QBoxLayout *row, const QString &objectName, const QString &caption);
+    // The row of buttons at the foot of `layout`, right-aligned, in the order given; the last is
+    // "取消(&C)", which closes the picker.
+    struct Button
+    {
+        const char *objectName;
+        const char *caption;
+        std::function<void()> pressed;
+    };
+    void addButtons(QBoxLayout *layout, const QList<Button> &buttons, const char *cancelName);
     // Opens the result on the statement; a failure is shown and leaves the grid empty.
     bool open(const PickerQueries::Statement &s);
 

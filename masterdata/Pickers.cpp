@@ -10,40 +10,34 @@
 
 namespace Pickers {
 
-void pickCustomer(QWidget *owner, NotePickTarget &note)
+namespace {
+// Every picker is made over its caller, shown modally and gone when it closes.
+template <class Picker, class... Args> void runModal(QWidget *owner, Args &&...args)
 {
-    TFrmSelectClient picker(owner, note);
+    Picker picker(owner, std::forward<Args>(args)...);
     MessageService::modal(&picker);
 }
+} // namespace
 
-void pickProducts(QWidget *owner, NotePickTarget &note)
-{
-    TFrmSelectProduct picker(owner, &note, nullptr);
-    MessageService::modal(&picker);
-}
+void pickCustomer(QWidget *owner, NotePickTarget &note) { runModal<TFrmSelectClient>(owner, note); }
 
-void pickQuotationProducts(QWidget *owner, QuotationPickTarget &t)
-{
-    TFrmSelectProduct picker(owner, nullptr, &t);
-    MessageService::modal(&picker);
-}
+void pickProducts(QWidget *owner, NotePickTarget &note) { runModal<TFrmSelectProduct>(owner, &note, nullptr); }
+
+void pickQuotationProducts(QWidget *owner, QuotationPickTarget &t) { runModal<TFrmSelectProduct>(owner, nullptr, &t); }
 
 void pickQuotationCustomers(QWidget *owner, QuotationPickTarget &t)
 {
-    TFrmCustomerSelect picker(owner, {nullptr, &t, nullptr});
-    MessageService::modal(&picker);
+    runModal<TFrmCustomerSelect>(owner, TFrmCustomerSelect::Targets{nullptr, &t, nullptr});
 }
 
 void install()
 {
     NotePickTarget::setPickers(pickCustomer, pickProducts);
     SmsNumberTarget::setPicker([](QWidget *owner, SmsNumberTarget &t) {
-        TFrmCustomerSelect picker(owner, {&t, nullptr, nullptr});
-        MessageService::modal(&picker);
+        runModal<TFrmCustomerSelect>(owner, TFrmCustomerSelect::Targets{&t, nullptr, nullptr});
     });
     StatementCustomerTarget::setPicker([](QWidget *owner, StatementCustomerTarget &t) {
-        TFrmCustomerSelect picker(owner, {nullptr, nullptr, &t});
-        MessageService::modal(&picker);
+        runModal<TFrmCustomerSelect>(owner, TFrmCustomerSelect::Targets{nullptr, nullptr, &t});
     });
 }
 

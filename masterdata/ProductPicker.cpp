@@ -50,18 +50,12 @@ TFrmSelectProduct::TFrmSelectProduct(QWidget *owner, NotePickTarget *note, Quota
     hint->setStyleSheet(QStringLiteral("color: blue"));
     v->addWidget(hint);
 
-    DBGridColumn tick = DBGridColumn::make("Choice", "选择", 30);
-    tick.checkBox = true;
-    setUpGrid({tick, DBGridColumn::make("code", "产品编号", 70), DBGridColumn::make("name", "产品名称", 130),
+    setUpGrid(v,
+              {tickColumn(30), DBGridColumn::make("code", "产品编号", 70), DBGridColumn::make("name", "产品名称", 130),
                DBGridColumn::make("spec", "规格", 150), DBGridColumn::make("color", "颜色", 65),
                DBGridColumn::make("unit", "单位", 40), DBGridColumn::make("parent", "类别", 70),
-               DBGridColumn::make("Spell", "助记码", 70), DBGridColumn::make("BarCode", "条形码", 100, false)});
-    v->addWidget(grid(), 1);
-    connect(grid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        const int pos = grid()->findColumn(QStringLiteral("Choice"));
-        if (index.column() != grid()->logicalColumnAt(pos))
-            choose(Gesture::DoubleClick);
-    });
+               DBGridColumn::make("Spell", "助记码", 70), DBGridColumn::make("BarCode", "条形码", 100, false)},
+              [this] { choose(Gesture::DoubleClick); });
     // The rules see the click before the new tick is stored, so they still read the old one.
     grid()->setCheckBoxHandler([this](int row, const QString &, bool) {
         rows()->setCurrentRow(row);
@@ -69,19 +63,12 @@ TFrmSelectProduct::TFrmSelectProduct(QWidget *owner, NotePickTarget *note, Quota
         return true;
     });
 
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    connect(addButton(row, QStringLiteral("RzBitBtn1"), QStringLiteral("刷新(&R)")), &QPushButton::clicked, this,
-            &TFrmSelectProduct::refresh);
-    connect(addButton(row, QStringLiteral("RzBitBtn2"), QStringLiteral("检索(&F)")), &QPushButton::clicked, this,
-            &TFrmSelectProduct::search);
-    connect(addButton(row, QStringLiteral("RzBitBtn3"), QStringLiteral("清除(&C)")), &QPushButton::clicked, this,
-            &TFrmSelectProduct::clearConditions);
-    connect(addButton(row, QStringLiteral("RzBitBtn5"), QStringLiteral("确定(&O)")), &QPushButton::clicked, this,
-            [this] { choose(Gesture::Ok); });
-    connect(addButton(row, QStringLiteral("RzBitBtn4"), QStringLiteral("取消(&C)")), &QPushButton::clicked, this,
-            &QDialog::reject);
-    v->addLayout(row);
+    addButtons(v,
+               {{"RzBitBtn1", "刷新(&R)", [this] { refresh(); }},
+                {"RzBitBtn2", "检索(&F)", [this] { search(); }},
+                {"RzBitBtn3", "清除(&C)", [this] { clearConditions(); }},
+                {"RzBitBtn5", "确定(&O)", [this] { choose(Gesture::Ok); }}},
+               "RzBitBtn4");
 
     search();
     // Quotation rows come from every product; a note without a customer has no products of its own.

@@ -62,17 +62,9 @@ private:
 };
 } // namespace
 
-const Entry kClient{QStringLiteral("FClient.Client"),
-                    list({"ID",         "code",     "name",        "spell",     "zones",     "City",     "Citys",
-                          "ctype",      "postcode", "address",     "zipcode",   "tel",       "fax",      "contactman",
-                          "mobilphone", "ywgd",     "simple",      "memo",      "CarNumber", "QQNumber", "Email",
-                          "Url",        "BankName", "BankAccount", "TaxNumber", "Credit",    "Flags",    "Choice"})};
 const Entry kQuotation{QStringLiteral("FClient.Quotation"),
                        list({"fID", "fCCode", "fCName", "fPCode", "fPName", "fSpec", "fColor", "fUnit", "fType",
                              "fPrice", "fQDate", "fMemo"})};
-const Entry kProduct{QStringLiteral("FProduct.Product"),
-                     list({"ID", "code", "name", "spec", "color", "unit", "parent", "tysj", "cbj", "bz", "Spell",
-                           "PicPath", "Flags", "BarCode", "Choice"})};
 const Entry kBaseSMS{QStringLiteral("FrmBaseSMS.BaseSMS"),
                      list({"fID", "fCode", "fName", "fType", "fUserCode", "fUserName", "fDate"})};
 const Entry kSMSLog{QStringLiteral("FrmSMSSendEvent.SMSLog"),

@@ -17,12 +17,10 @@ struct Entry
     QStringList fields;
 };
 
-// Customers window: every column of Client.
-extern const Entry kClient; // "FClient.Client"
+// The customers and products windows' lists ("FClient.Client", "FProduct.Product") are their master
+// descriptions' `dataSet`: every column the description has a row for.
 // Customers window, quotation page: every column of tQuotation.
 extern const Entry kQuotation; // "FClient.Quotation"
-// Products window: every column of ItemCode.
-extern const Entry kProduct; // "FProduct.Product"
 // SMS phrase book: every column of tSMSPhrase.
 extern const Entry kBaseSMS; // "FrmBaseSMS.BaseSMS"
 // SMS send log: every column of tSendList (SendDB.db).

@@ -1,7 +1,10 @@
 #include "shell/RecordWindow.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FilterDialog.h"
+#include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PendingInput.h"
 #include "shell/BrowseEditController.h"
@@ -12,6 +15,7 @@
 #include "shell/WindowKeyClaim.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -38,6 +42,48 @@ void RecordWindow::attach(DataSet *rows, DBGrid *grid)
     m_grid = grid;
 }
 
+RecordWindow::TableListParts RecordWindow::buildTableList(QVBoxLayout *layout, const TableList &list)
+{
+    using C = RecordToolBar::Command;
+    m_tableList = list;
+    m_rows = new DataSet(Database::kCon1, this);
+    m_rows->setObjectName(list.dataSetName);
+    m_rows->setUpdateTable(list.table);
+    m_rows->setKeyFields({list.key});
+    m_rows->setAfterScroll([this] { updateMoves(); });
+
+    m_tableBar = new RecordToolBar(this);
+    layout->addWidget(m_tableBar);
+    connectRecordCommands(m_tableBar);
+    connect(m_tableBar->command(C::Refresh), &QAction::triggered, this, &RecordWindow::reloadTableList);
+    connect(m_tableBar->command(C::Find), &QAction::triggered, this,
+            [this] { LocateDialog::run(m_grid, m_tableList.findColumn); });
+    connect(m_tableBar->command(C::Filter), &QAction::triggered, this,
+            [this] { FilterDialog::run(m_grid, m_tableList.filterColumns); });
+    m_tableBar->follow(m_rows, m_modes);
+    return {m_rows, m_tableBar};
+}
+
+void RecordWindow::reloadTableList()
+{
+    if (isEditing())
+        return;
+    m_grid->clearRowFilter();
+    try {
+        m_rows->close();
+        m_rows->open(m_tableList.statement);
+    } catch (const DataSetError &e) {
+        MessageService::error(this, e.message());
+    }
+    updateMoves();
+}
+
+void RecordWindow::updateMoves()
+{
+    if (m_tableBar)
+        m_tableBar->setNavigation(!isEditing(), m_rows->recordCount(), m_rows->currentRow());
+}
+
 void RecordWindow::connectRecordCommands(RecordToolBar *bar)
 {
     using C = RecordToolBar::Command;
@@ -53,6 +99,7 @@ bool RecordWindow::isEditing() const { return m_modes->isEditing(); }
 void RecordWindow::setEditing(bool on)
 {
     m_modes->setMode(on ? Mode::Edit : Mode::Browse);
+    updateMoves();
     statesChanged();
 }
 
@@ -102,6 +149,7 @@ bool RecordWindow::removeRows()
     if (isEditing() || !mayStart(Start::Delete) || refuseEmpty())
         return false;
     const bool removed = removeChosen();
+    updateMoves();
     statesChanged();
     return removed;
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class BrowseEditController;
 class DBGrid;
 class DataSet;
+class QVBoxLayout;
 class RecordToolBar;
 
 // A maintenance window over one data set: a list grid beside the editors of its current row, browsed
@@ -60,6 +62,29 @@ protected:
 
     // The data set the entries are made in and the grid that lists it; called once while building.
     void attach(DataSet *rows, DBGrid *grid);
+
+    // The list of one table under the record tool bar (the layouts, the product categories): the data set
+    // named `dataSetName` over `table`, keyed by `key` and read by `statement`; the bar on top of `layout`
+    // running the record protocol, 刷新 reading the list again, 查找 by `findColumn`, 过滤 over
+    // `filterColumns`, the F1-F4 moves and their counts following the list and the mode. The window then
+    // makes its grid over the data set and attach()es both.
+    struct TableList
+    {
+        QString dataSetName;
+        QString table;
+        QString key;
+        QString statement;
+        QString findColumn;
+        QStringList filterColumns;
+    };
+    struct TableListParts
+    {
+        DataSet *rows;
+        RecordToolBar *bar;
+    };
+    TableListParts buildTableList(QVBoxLayout *layout, const TableList &list);
+    // 刷新 of a table list: its grid's filter off, the statement read again (an error is shown).
+    void reloadTableList();
     // 新增 编辑 删除 存盘 撤销 of `bar` run the record protocol above.
     void connectRecordCommands(RecordToolBar *bar);
     DataSet *records() const { return m_rows; }
@@ -97,10 +122,13 @@ protected:
 
 private:
     bool refuseEmpty();
+    void updateMoves();
 
     QString m_exitCaption;
     Options m_options;
     BrowseEditController *m_modes;
     DataSet *m_rows = nullptr;
     DBGrid *m_grid = nullptr;
+    RecordToolBar *m_tableBar = nullptr;
+    TableList m_tableList;
 };

@@ -1,6 +1,7 @@
 #include "masterdata/FrmClient.h"
 #include "masterdata/FrmProduct.h"
 #include "masterdata/MasterDataWindows.h"
+#include "masterdata/MasterDescription.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
@@ -43,11 +44,11 @@ const ListDataSets::Entry &entryOf(Kind kind)
 {
     switch (kind) {
     case Customers:
-        return ListDataSets::kClient;
+        return MasterDescription::customers().dataSet;
     case Quotations:
         return ListDataSets::kQuotation;
     case Products:
-        return ListDataSets::kProduct;
+        return MasterDescription::products().dataSet;
     case Phrases:
         return ListDataSets::kBaseSMS;
     case SendLog:
@@ -55,6 +56,16 @@ const ListDataSets::Entry &entryOf(Kind kind)
     default:
         return ListDataSets::kSysLog;
     }
+}
+
+QList<const ListDataSets::Entry *> allEntries()
+{
+    return {&MasterDescription::customers().dataSet,
+            &ListDataSets::kQuotation,
+            &MasterDescription::products().dataSet,
+            &ListDataSets::kBaseSMS,
+            &ListDataSets::kSMSLog,
+            &ListDataSets::kSysLog};
 }
 
 QStringList lower(QStringList names)
@@ -194,14 +205,12 @@ void TestListWindows::registeredWithoutWindows()
     TestFixture fx;
     TDM1 dm;
     TFMain main;
-    for (const ListDataSets::Entry *e : {&ListDataSets::kClient, &ListDataSets::kQuotation, &ListDataSets::kProduct,
-                                         &ListDataSets::kBaseSMS, &ListDataSets::kSMSLog, &ListDataSets::kSysLog})
+    for (const ListDataSets::Entry *e : allEntries())
         ReportDataRegistry::global().unregister(e->key);
     MasterData::registerWindows(main);
     Sms::registerWindows(main);
     System::registerWindows(main);
-    for (const ListDataSets::Entry *e : {&ListDataSets::kClient, &ListDataSets::kQuotation, &ListDataSets::kProduct,
-                                         &ListDataSets::kBaseSMS, &ListDataSets::kSMSLog, &ListDataSets::kSysLog}) {
+    for (const ListDataSets::Entry *e : allEntries()) {
         QVERIFY2(ReportDataRegistry::global().keys().contains(e->key, Qt::CaseInsensitive), qPrintable(e->key));
         QCOMPARE(ReportDataRegistry::global().fields(e->key), e->fields);
         QCOMPARE(ReportDataRegistry::global().source(e->key), nullptr); // no window is open
@@ -215,9 +224,9 @@ void TestListWindows::printsWhatTheGridShows()
     TFMain main;
     QVERIFY(fx.loginAdmin());
     QVERIFY(fx.exec("Insert Into Client (code, name) Values ('K1', '甲公司'), ('K2', '乙公司'), ('K3', '丙公司')"));
-    ListDataSets::registerProvider(ListDataSets::kClient);
-    QVERIFY(ListLayoutRows::install(fx, "C001", "客户列表",
-                                    ListLayoutRows::layout("标题", ListDataSets::kClient.key, {"name"})));
+    ListDataSets::registerProvider(MasterDescription::customers().dataSet);
+    QVERIFY(ListLayoutRows::install(
+        fx, "C001", "客户列表", ListLayoutRows::layout("标题", MasterDescription::customers().dataSet.key, {"name"})));
     RecordingPrinterBackend *rec = ListLayoutRows::recordPrints(*main.RMReportAll);
     TFrmClient w;
     w.show();
