@@ -19,6 +19,7 @@
 #include "shell/MainWindow.h"
 #include "tests/common/ListLayoutRows.h"
 #include "tests/common/SummaryTabTrial.h"
+#include "tests/common/TabClicks.h"
 #include "tests/common/TestFixture.h"
 
 #include <QCheckBox>
@@ -654,8 +655,7 @@ void TestSaleReport::detailsReadPageByPage()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTabBar *tabs = w.findChild<QTabWidget *>("RzPageControl2")->tabBar();
     const int monthly = SummaryTabs::tabOf(Summary::Monthly);
-    tabs->scrollTo(monthly);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(monthly).center());
+    TabClicks::click(tabs, monthly);
     QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), monthly);
     QCOMPARE(w.summaryData(SummaryTabs::tabOf(Summary::Monthly))->value("月份").toString(),
              QStringLiteral("2026年03月"));

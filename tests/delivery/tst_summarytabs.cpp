@@ -3,7 +3,9 @@
 #include "delivery/SummaryTabs.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
 #include "tests/common/SummaryTabTrial.h"
+#include "tests/common/TabClicks.h"
 #include "tests/common/TestFixture.h"
 
 #include <QDateEdit>
@@ -37,6 +39,7 @@ private slots:
     void tabOfUnknownSummaryIsRefused();
     void faultyDetailIsRefused_data();
     void faultyDetailIsRefused();
+    void detailKindsAreOneTable();
     void cleanup();
 };
 
@@ -356,8 +359,7 @@ void TestSummaryTabs::addedTabsWithAndWithoutDetail()
     for (int i = 0; i < bar->count(); ++i) {
         const Tab &tab = *SummaryTabs::summaries().at(i);
         const QByteArray name = tab.name.toUtf8();
-        bar->scrollTo(i);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        TabClicks::click(bar, i);
         QCOMPARE(bar->currentIndex(), i);
         DataSet *ds = w.summaryData(i);
         QVERIFY2(ds->isActive(), name);
@@ -378,11 +380,9 @@ void TestSummaryTabs::addedTabsWithAndWithoutDetail()
     QVERIFY2(f.messages().boxes().isEmpty(), qPrintable(f.messages().texts().join(u'\n')));
 
     // The tab without a detail leaves no other tab's lines under it.
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->tabRect(SummaryTabs::tabOf(SummaryQueries::Summary::Customer)).center());
+    TabClicks::click(bar, SummaryTabs::tabOf(SummaryQueries::Summary::Customer));
     QVERIFY(w.details()->recordCount() > 0);
-    bar->scrollTo(bareTab);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(bareTab).center());
+    TabClicks::click(bar, bareTab);
     QCOMPARE(w.details()->recordCount(), 0);
     QCOMPARE(w.detailGrid()->columnCount(), int(SummaryTabs::details().columns.size()));
 }
@@ -404,7 +404,7 @@ void TestSummaryTabs::faultyDetailIsRefused_data()
     QTest::newRow("unknown kind") << QJsonObject{{"by", "week"}, {"field", "日期"}} << "unknown detail week";
     QTest::newRow("no field") << QJsonObject{{"by", "day"}} << "detail without a field";
     QTest::newRow("not its column") << QJsonObject{{"by", "customer"}, {"field", "clientcode"}}
-                                    << "clientcode, which is not one of its columns";
+                                    << "the detail reads clientcode, which is not one of its columns";
 }
 
 void TestSummaryTabs::faultyDetailIsRefused()
@@ -415,6 +415,30 @@ void TestSummaryTabs::faultyDetailIsRefused()
     tab.insert("detail", detail);
     const QString problems = SummaryTabs::useTable(tableWith(tab, "vehicle"));
     QVERIFY2(problems.contains(QStringLiteral("dailyOnTrial: ") + named), qPrintable(problems));
+}
+
+void TestSummaryTabs::detailKindsAreOneTable()
+{
+    // Each kind is one row, found by its name and by its key; every kind's statement runs, also for an
+    // empty summary, where it picks no line.
+    TestFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.errorString()));
+    QVERIFY(addMarchNotes(f));
+    SummaryQueries::Filter march;
+    march.from = QDate(2026, 3, 1);
+    march.to = QDate(2026, 3, 31);
+    QStringList names;
+    for (const SummaryQueries::DetailKind &kind : SummaryQueries::detailKinds()) {
+        const QByteArray name = kind.name.toUtf8();
+        QVERIFY2(!names.contains(kind.name), name);
+        names << kind.name;
+        QCOMPARE(SummaryQueries::detailKindNamed(kind.name), &kind);
+        QCOMPARE(&SummaryQueries::detailKind(kind.key), &kind);
+        QVERIFY2(kind.statement, name);
+        QCOMPARE(rowsOf(f.db(), SummaryQueries::detailOf(kind, march, SummaryQueries::Pick{})), 0);
+    }
+    QVERIFY(!SummaryQueries::detailKindNamed(QStringLiteral("year")));
+    QCOMPARE(rowsOf(f.db(), SummaryQueries::noDetail()), 0);
 }
 
 QTEST_MAIN(TestSummaryTabs)
