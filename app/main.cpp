@@ -6,6 +6,7 @@
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PopupEscape.h"
 #include "shell/AppTitle.h"
+#include "shell/GuardedApplication.h"
 #include "shell/MainWindow.h"
 #include "shell/QtTranslation.h"
 #include "shell/ShellWindows.h"
@@ -22,7 +23,8 @@ int main(int argc, char *argv[])
     // window, database or library set-up, so it needs nothing but the program file itself.
     if (UpdateCheck::answerVersionArgument(argc, argv))
         return 0;
-    QApplication app(argc, argv);
+    // An error thrown inside an event handler is shown and the program goes on.
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(kAppTitle);
     QtTranslation::install(app);
     // Errors met by grids and editors inside the event loop are shown like every other error.

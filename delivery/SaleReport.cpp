@@ -1,4 +1,4 @@
-// Construction of the reports window: actions, period group, the eight summary tabs, note list, detail list.
+// Construction of the reports window: actions, period group, the summary tabs, note list, detail list.
 #include "delivery/SaleReport.h"
 
 #include "delivery/NoteDescription.h"

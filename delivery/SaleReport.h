@@ -18,7 +18,7 @@ class QTabWidget;
 class QToolBar;
 class TPeriodButton;
 
-// "送货报表统计": eight summaries of the delivery notes over a period and a note state, the note list of
+// "送货报表统计": the summaries of the delivery notes over a period and a note state, the note list of
 // the customer under the cursor, the lines behind the current summary row, exports, summary layouts and
 // customer statements.
 //
@@ -120,6 +120,8 @@ private:
     void runTab(int tab);
     void refreshDetails(int tab);
     void refreshNoteDetails();
+    // What the current row of `ds`, the data set of `entry`, hands the entry's detail kind.
+    SummaryQueries::Pick pickOf(const DataSet &ds, const SummaryTabs::Tab &entry) const;
     void openDetails(const SummaryQueries::Detail &st);
     void openData(DataSet *ds, const SummaryQueries::Statement &st);
     void formatFields(DataSet *ds);

@@ -120,63 +120,38 @@ void TFSaleXSD_Report::refreshDetails(int tab)
     if (!ds)
         return;
     const SummaryTabs::Tab &entry = *SummaryTabs::summaries().at(tab);
-    const bool empty = !ds->isActive() || ds->isEmpty();
-    // The row's value that picks the lines; an empty summary picks by an empty value.
-    const QVariant key = empty ? QVariant(QString()) : ds->value(entry.detailField);
     try {
-        using SummaryQueries::DetailKey;
-        using SummaryTabs::DetailBy;
+        const SummaryQueries::Pick pick = pickOf(*ds, entry);
         if (entry.opensNoteList) {
             // The customer's lines replace whatever the note list's own refresh would show.
             ScrollHandlerGuard noteGuard(*m_noteList, ScrollHandlerGuard::AttachOnly);
-            openData(m_noteList, SummaryQueries::noteList(m_filter, key));
+            openData(m_noteList, SummaryQueries::noteList(m_filter, pick.key));
         }
-        switch (entry.detailBy) {
-        case DetailBy::Customer:
-            openDetails(SummaryQueries::detail(DetailKey::Customer, m_filter, key));
-            break;
-        case DetailBy::Note:
-            openDetails(SummaryQueries::detail(DetailKey::Note, m_filter, key));
-            break;
-        case DetailBy::Product:
-            openDetails(SummaryQueries::detail(DetailKey::Product, m_filter, key, productDrive(key)));
-            break;
-        case DetailBy::Salesman:
-            openDetails(SummaryQueries::detail(DetailKey::Salesman, m_filter, key));
-            break;
-        case DetailBy::Vehicle:
-            openDetails(SummaryQueries::detail(DetailKey::Vehicle, m_filter, key));
-            break;
-        case DetailBy::Year: {
-            std::optional<int> year;
-            if (!empty)
-                year = ds->value(QStringLiteral("年份")).toInt();
-            openDetails(SummaryQueries::yearDetail(*entry.summary, m_filter, year, key));
-            break;
-        }
-        case DetailBy::Day: {
-            std::optional<QDate> day;
-            if (!empty) {
-                const QDate d = QDate::fromString(key.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-                if (d.isValid())
-                    day = d;
-            }
-            openDetails(SummaryQueries::dayDetail(m_filter, day));
-            break;
-        }
-        case DetailBy::Month: {
-            std::optional<QDate> month;
-            if (!empty)
-                month = SummaryQueries::monthOfKey(key.toString());
-            openDetails(SummaryQueries::monthDetail(m_filter, month));
-            break;
-        }
-        case DetailBy::None:
-            break;
-        }
+        // A summary whose rows pick no lines leaves no other summary's lines under it.
+        openDetails(entry.detail ? SummaryQueries::detailOf(*entry.detail, m_filter, pick)
+                                 : SummaryQueries::noDetail());
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }
+}
+
+SummaryQueries::Pick TFSaleXSD_Report::pickOf(const DataSet &ds, const SummaryTabs::Tab &entry) const
+{
+    // The row's values that pick the lines; an empty summary picks by an empty value.
+    SummaryQueries::Pick pick;
+    pick.empty = !ds.isActive() || ds.isEmpty();
+    pick.key = QString();
+    if (pick.empty)
+        return pick;
+    if (!entry.detailField.isEmpty())
+        pick.key = ds.value(entry.detailField);
+    if (!entry.detail)
+        return pick;
+    if (!entry.detail->yearField.isEmpty())
+        pick.year = ds.value(entry.detail->yearField);
+    if (entry.detail->choosesDrive)
+        pick.drive = productDrive(pick.key);
+    return pick;
 }
 
 namespace {
@@ -209,10 +184,10 @@ SummaryQueries::Drive TFSaleXSD_Report::productDrive(const QVariant &itemCode) c
 
 void TFSaleXSD_Report::refreshNoteDetails()
 {
-    const QVariant code =
-        m_noteList->isEmpty() ? QVariant(QString()) : m_noteList->value(SummaryTabs::noteList().detailField);
+    const SummaryTabs::Tab &entry = SummaryTabs::noteList();
     try {
-        openDetails(SummaryQueries::detail(SummaryQueries::DetailKey::Note, m_filter, code));
+        openDetails(entry.detail ? SummaryQueries::detailOf(*entry.detail, m_filter, pickOf(*m_noteList, entry))
+                                 : SummaryQueries::noDetail());
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }

@@ -210,20 +210,111 @@ Statement noteList(const Filter &f, const QVariant &clientCode)
     return st;
 }
 
-Detail detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive)
+namespace {
+// The kinds that match one column within the period.
+Detail inPeriod(const DetailKind &kind, const Filter &f, const Pick &pick)
 {
-    static const char *const columns[] = {"a.clientcode", "a.code", "b.itemcode", "a.handman", "a.CarNumber"};
     Detail st{withFilter(kDetailSelect, f, QString()), std::nullopt};
-    // Cutting by day splits the notes read; a note is read whole by every part, and so are a product's
-    // own lines (nor can the product's lines be counted from the notes alone).
-    if (key != DetailKey::Note && key != DetailKey::Product)
+    if (kind.cutByDay)
         st.days = DaySpan{f.from, f.to.addDays(1)};
-    // A unary plus keeps the comparison (and the column's collation) but takes the product index out of
-    // the planner's choice, so the date index of the notes drives.
-    const QString column = QString::fromLatin1(columns[int(key)]);
-    addKey(st, key == DetailKey::Product && drive == Drive::Period ? u'+' + column : column, value);
+    // A unary plus keeps the comparison (and the column's collation) but takes the key's index out of the
+    // planner's choice, so the date index of the notes drives.
+    addKey(st, kind.choosesDrive && pick.drive == Drive::Period ? u'+' + kind.column : kind.column,
+           pick.empty ? QVariant(QString()) : pick.key);
     st.sql += kDetailOrder;
     return st;
+}
+
+// The year kinds: every note of one name and year in the chosen state, whatever the period.
+Detail inYear(const DetailKind &kind, const Filter &f, const Pick &pick)
+{
+    Detail st{{kDetailSelect + f.stateClause(), {}}, std::nullopt};
+    if (!pick.empty) {
+        const int year = pick.year.toInt();
+        addDays(st, QDate(year, 1, 1), QDate(year + 1, 1, 1));
+        if (kind.cutByDay)
+            st.days = DaySpan{QDate(year, 1, 1), QDate(year + 1, 1, 1)};
+    }
+    addKey(st, kind.column, pick.empty ? QVariant(QString()) : pick.key);
+    st.sql += kDetailOrder;
+    return st;
+}
+
+// The daily summary: the row's value is the day ("yyyy-MM-dd", a time of day ignored).
+Detail onDay(const DetailKind &kind, const Filter &f, const Pick &pick)
+{
+    Detail st{{kDetailSelect, {}}, std::nullopt};
+    const QDate day =
+        pick.empty ? QDate() : QDate::fromString(pick.key.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+        return noDetail();
+    st.sql += f.stateClause();
+    addDays(st, day, day.addDays(1));
+    if (kind.cutByDay)
+        st.days = DaySpan{day, day.addDays(1)};
+    st.sql += kDetailOrder;
+    return st;
+}
+
+// The monthly summary: the row's value is the month key ("2014年05月").
+Detail inMonth(const DetailKind &kind, const Filter &f, const Pick &pick)
+{
+    const std::optional<QDate> first = pick.empty ? std::nullopt : monthOfKey(pick.key.toString());
+    if (!first)
+        return noDetail();
+    Detail st{{kDetailSelect + f.stateClause(), {}}, std::nullopt};
+    addDays(st, *first, first->addMonths(1));
+    if (kind.cutByDay)
+        st.days = DaySpan{*first, first->addMonths(1)};
+    st.sql += kDetailOrder;
+    return st;
+}
+} // namespace
+
+const QList<DetailKind> &detailKinds()
+{
+    // name, key, column, year field, cut by day, chooses its drive, statement
+    static const QList<DetailKind> kinds = {
+        {"customer", DetailKey::Customer, "a.clientcode", {}, true, false, inPeriod},
+        {"note", DetailKey::Note, "a.code", {}, false, false, inPeriod},
+        {"product", DetailKey::Product, "b.itemcode", {}, false, true, inPeriod},
+        {"salesman", DetailKey::Salesman, "a.handman", {}, true, false, inPeriod},
+        {"vehicle", DetailKey::Vehicle, "a.CarNumber", {}, true, false, inPeriod},
+        {"customerYear", DetailKey::CustomerYear, "a.clientname", "年份", true, false, inYear},
+        {"salesmanYear", DetailKey::SalesmanYear, "a.handman", "年份", true, false, inYear},
+        {"day", DetailKey::Day, {}, {}, false, false, onDay},
+        {"month", DetailKey::Month, {}, {}, true, false, inMonth},
+    };
+    return kinds;
+}
+
+const DetailKind &detailKind(DetailKey key)
+{
+    for (const DetailKind &k : detailKinds())
+        if (k.key == key)
+            return k;
+    qFatal("No detail kind %d", int(key));
+}
+
+const DetailKind *detailKindNamed(const QString &name)
+{
+    for (const DetailKind &k : detailKinds())
+        if (k.name == name)
+            return &k;
+    return nullptr;
+}
+
+Detail detailOf(const DetailKind &kind, const Filter &f, const Pick &pick) { return kind.statement(kind, f, pick); }
+
+Detail noDetail() { return {{kDetailSelect + QStringLiteral(" and 1 = 0") + kDetailOrder, {}}, std::nullopt}; }
+
+Detail detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive)
+{
+    Pick pick;
+    pick.empty = false;
+    pick.key = value;
+    pick.drive = drive;
+    return detailOf(detailKind(key), f, pick);
 }
 
 Statement productLineCount(const QVariant &itemCode)
@@ -247,41 +338,28 @@ Drive narrower(qint64 productLines, qint64 periodNotes)
 
 Detail yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name)
 {
-    Detail st{{kDetailSelect + f.stateClause(), {}}, std::nullopt};
-    if (year) {
-        st.days = DaySpan{QDate(*year, 1, 1), QDate(*year + 1, 1, 1)};
-        addDays(st, st.days->from, st.days->toExclusive);
-    }
-    addKey(st, s == Summary::SalesmanYear ? QStringLiteral("a.handman") : QStringLiteral("a.clientname"),
-           year ? name : QVariant(QString()));
-    st.sql += kDetailOrder;
-    return st;
+    Pick pick;
+    pick.empty = !year;
+    pick.key = name;
+    pick.year = year ? QVariant(*year) : QVariant();
+    return detailOf(detailKind(s == Summary::SalesmanYear ? DetailKey::SalesmanYear : DetailKey::CustomerYear), f,
+                    pick);
 }
 
 Detail dayDetail(const Filter &f, std::optional<QDate> day)
 {
-    Detail st{{kDetailSelect, {}}, std::nullopt};
-    if (day) {
-        st.sql += f.stateClause();
-        addDays(st, *day, day->addDays(1));
-    } else {
-        // An empty list that still has every column.
-        st.sql += QStringLiteral(" and 1 = 0");
-    }
-    st.sql += kDetailOrder;
-    return st;
+    Pick pick;
+    pick.empty = !day;
+    pick.key = day ? day->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return detailOf(detailKind(DetailKey::Day), f, pick);
 }
 
 Detail monthDetail(const Filter &f, std::optional<QDate> month)
 {
-    if (!month)
-        return dayDetail(f, std::nullopt);
-    Detail st{{kDetailSelect + f.stateClause(), {}}, std::nullopt};
-    const QDate first(month->year(), month->month(), 1);
-    st.days = DaySpan{first, first.addMonths(1)};
-    addDays(st, first, first.addMonths(1));
-    st.sql += kDetailOrder;
-    return st;
+    Pick pick;
+    pick.empty = !month;
+    pick.key = month ? monthKey(*month) : QString();
+    return detailOf(detailKind(DetailKey::Month), f, pick);
 }
 
 namespace {

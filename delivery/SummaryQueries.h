@@ -5,8 +5,8 @@
 #include <QVariantList>
 #include <optional>
 
-// Every statement of the reports window as text plus bound values: the eight summaries, the note list of
-// a customer, the detail list behind each summary row, the customer statement and the export of all
+// Every statement of the reports window as text plus bound values: the summaries, the note list of a
+// customer, the detail list behind each summary row, the customer statement and the export of all
 // details. Nothing read from a row or typed by the user is ever spliced into the text.
 //
 // Dates are stored as 'yyyy-MM-dd HH:mm:ss' text; a period covers whole days, so a note of the last day
@@ -50,7 +50,7 @@ QList<Summary> allSummaries();
 // Commission schemes of the salesman pick list.
 inline const QString kTurnoverScheme = QStringLiteral("营业额");
 
-// The note list of one customer (tab 0).
+// The note list of one customer (beside the customer summary).
 Statement noteList(const Filter &f, const QVariant &clientCode);
 
 // A detail list's statement, with the delivery days its notes lie in where a pass over it can be cut by
@@ -67,12 +67,52 @@ struct Detail : Statement
     std::optional<DaySpan> days;
 };
 
-// The detail list for one key of a summary row within the period: tabs 0 to 3 and the note list.
-enum class DetailKey { Customer, Note, Product, Salesman, Vehicle };
+// How a summary row picks the lines of the detail list: one row of detailKinds() per kind.
+enum class DetailKey { Customer, Note, Product, Salesman, Vehicle, CustomerYear, SalesmanYear, Day, Month };
 // What the product's lines are found through: the product's own lines of every date (the period then
 // filters them), or the notes of the period (the product then filters their lines). Lines carry no date,
 // so no index reads only one product's lines of one period; the narrower of the two is read instead.
 enum class Drive { Key, Period };
+
+// What a summary row hands its detail kind.
+struct Pick
+{
+    bool empty = true; // the summary has no rows: the kind picks by an empty value
+    QVariant key;      // the row's value of the entry's detail field
+    QVariant year;     // the row's value of the kind's yearField (the year kinds)
+    Drive drive = Drive::Key;
+};
+
+// One detail kind. Everything that goes through the kinds (the summary-tab table's "detail.by", the
+// window's detail refresh, the statements) reads this row and nothing else.
+struct DetailKind
+{
+    QString name;  // as the summary-tab table's "detail.by" spells it
+    DetailKey key; // as code names it
+    // The column of the lines the row's value is matched with; empty where the value is a day or month.
+    QString column;
+    // The row's field that holds the year, for the kinds that list a whole year of one name.
+    QString yearField;
+    // The pass that counts and adds the lines may be cut by day into parts that read separate notes (not
+    // where every part would read the same note, nor for a product's lines, which notes cannot count).
+    bool cutByDay = false;
+    // The product's kind: whether the product's lines or the period's notes are read first is chosen by
+    // counting both (the window does: TFSaleXSD_Report::productDrive).
+    bool choosesDrive = false;
+    // The statement: the lines the row picks.
+    Detail (*statement)(const DetailKind &kind, const Filter &f, const Pick &pick) = nullptr;
+};
+
+const QList<DetailKind> &detailKinds();
+const DetailKind &detailKind(DetailKey key);
+const DetailKind *detailKindNamed(const QString &name);
+// The lines `pick` chooses by `kind`.
+Detail detailOf(const DetailKind &kind, const Filter &f, const Pick &pick);
+// An empty detail list that still has every column (a summary whose rows pick no lines).
+Detail noDetail();
+
+// The detail list for one key of a summary row within the period: the kinds that match a column within
+// the period (customer, note, product, salesman, vehicle).
 Detail detail(DetailKey key, const Filter &f, const QVariant &value, Drive drive = Drive::Key);
 // The product's lines of every date (one row: the count), and the notes of the period, counted up to `cap`.
 Statement productLineCount(const QVariant &itemCode);
@@ -81,12 +121,12 @@ Statement periodNoteCount(const Filter &f, qint64 cap);
 // period costs its row and its lines, a line of the product its row and its note.
 Drive narrower(qint64 productLines, qint64 periodNotes);
 inline qint64 periodNoteCap(qint64 productLines) { return productLines / 2; }
-// The year tabs: all notes of that name and year in the chosen state, whatever the period. `year`
+// The year summaries: all notes of that name and year in the chosen state, whatever the period. `year`
 // empty: the summary is empty (no year limit, an empty name).
 Detail yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name);
-// The daily tab: the lines of one day in the chosen state; nothing when the summary is empty.
+// The daily summary: the lines of one day in the chosen state; nothing when the summary is empty.
 Detail dayDetail(const Filter &f, std::optional<QDate> day);
-// The monthly tab: the lines of one month (its key "2014年05月") in the chosen state.
+// The monthly summary: the lines of one month (its key "2014年05月") in the chosen state.
 Detail monthDetail(const Filter &f, std::optional<QDate> month);
 
 // One pass over the lines of a detail statement of the functions above, one row: the line count, the
@@ -111,7 +151,7 @@ Statement statement(const Filter &f, const QVariant &clientCode);
 // Every line of the period and state (the export of all customers' details).
 Statement allDetails(const Filter &f);
 
-// The month key of tab 7 and back; the key is read in code, never through a locale.
+// The month key of the monthly summary and back; the key is read in code, never through a locale.
 QString monthKey(const QDate &d);
 std::optional<QDate> monthOfKey(const QString &key); // the first day of that month
 

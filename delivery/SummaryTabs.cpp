@@ -37,18 +37,6 @@ std::optional<Foot> footerNamed(const QString &name)
     return std::nullopt;
 }
 
-std::optional<DetailBy> detailNamed(const QString &name)
-{
-    static const QList<QPair<QString, DetailBy>> names = {
-        {"customer", DetailBy::Customer}, {"note", DetailBy::Note},       {"product", DetailBy::Product},
-        {"salesman", DetailBy::Salesman}, {"vehicle", DetailBy::Vehicle}, {"year", DetailBy::Year},
-        {"day", DetailBy::Day},           {"month", DetailBy::Month}};
-    for (const auto &[n, d] : names)
-        if (n == name)
-            return d;
-    return std::nullopt;
-}
-
 QStringList texts(const QJsonValue &v)
 {
     QStringList out;
@@ -89,11 +77,12 @@ Tab readTab(const QJsonObject &o, QStringList &problems)
 
     const QJsonObject detail = o.value("detail").toObject();
     if (!detail.isEmpty()) {
-        const std::optional<DetailBy> by = detailNamed(detail.value("by").toString());
-        if (!by)
+        t.detail = SummaryQueries::detailKindNamed(detail.value("by").toString());
+        if (!t.detail)
             fault(QStringLiteral("unknown detail ") + detail.value("by").toString());
-        t.detailBy = by.value_or(DetailBy::None);
         t.detailField = detail.value("field").toString();
+        if (t.detail && t.detailField.isEmpty())
+            fault(QStringLiteral("detail without a field"));
         t.opensNoteList = detail.value("noteList").toBool();
     }
     const QJsonObject filter = o.value("filter").toObject();
@@ -145,6 +134,16 @@ Table read(const QByteArray &json)
             t.columns = NoteDescription::reportNoteList();
         else if (t.name == "details")
             t.columns = NoteDescription::reportDetails();
+    }
+    // A row picks its lines by values of its own columns.
+    for (const Tab &t : std::as_const(table.tabs)) {
+        if (!t.detail)
+            continue;
+        const QStringList fields = t.fields();
+        for (const QString &field : {t.detailField, t.detail->yearField})
+            if (!field.isEmpty() && !fields.contains(field, Qt::CaseInsensitive))
+                problems << t.name
+                                + QStringLiteral(": the detail reads %1, which is not one of its columns").arg(field);
     }
     for (const QString &n : named)
         if (std::none_of(table.tabs.cbegin(), table.tabs.cend(), [&](const Tab &t) { return t.name == n; }))

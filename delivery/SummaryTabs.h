@@ -22,9 +22,11 @@
 //   reportData  the data set's name for layouts ("FSaleXSD_Report." + reportData)
 //   columns     grid columns [field, title, width, footer], footer one of none, total ("合计："), count,
 //               sum, money; the note list and the detail list take theirs from the note description
-//   detail      how a row picks the detail list: {"by": customer | note | product | salesman | vehicle |
-//               year | day | month, "field": the row's value, "noteList": the row also opens the note list,
-//               which the tab then shows beside its grid}
+//   detail      how a row picks the detail list: {"by": the name of a detail kind
+//               (SummaryQueries::detailKinds(): customer, note, product, salesman, vehicle, customerYear,
+//               salesmanYear, day, month), "field": the row's value it picks by, "noteList": the row also
+//               opens the note list, which the tab then shows beside its grid}; without "detail" the tab's
+//               rows pick no lines and the detail list stands empty while it shows
 //   filter      the fields the tab's "过滤" offers and its default field
 //   buttons     objectNames of the preview, print, design and (when there is a chart) chart buttons
 //   layout, chart
@@ -40,12 +42,10 @@
 //               words as the note description says (GridColumn::termed), not from here
 //
 // Adding a summary tab: one entry here in the place the tab should take and, for a new statement, the
-// statement in SummaryQueries (a Summary, its name, its statement); for a delivered layout, its printed
-// design in the entry (then run the tool).
+// statement in SummaryQueries (a Summary, its name, its statement); for a new way of picking the detail
+// list, one row in SummaryQueries::detailKinds(); for a delivered layout, its printed design in the entry
+// (then run the tool). README's "What to touch" has the whole recipe.
 namespace SummaryTabs {
-
-// How the current row of an entry chooses the lines of the detail list.
-enum class DetailBy { None, Customer, Note, Product, Salesman, Vehicle, Year, Day, Month };
 
 struct CostRow
 {
@@ -70,7 +70,7 @@ struct Tab
     QString grid;
     QString reportData;
     QList<NoteDescription::GridColumn> columns;
-    DetailBy detailBy = DetailBy::None;
+    const SummaryQueries::DetailKind *detail = nullptr; // nullptr: the rows pick no lines
     QString detailField;
     bool opensNoteList = false;
     QStringList filterFields;

@@ -11,6 +11,7 @@
 #include "platform/widgets/MessageService.h"
 #include "shell/DisplayFormats.h"
 #include "tests/common/GridCells.h"
+#include "tests/common/SummaryTabTrial.h"
 #include "tests/common/TestFixture.h"
 
 #include <QComboBox>
@@ -107,6 +108,7 @@ class TestFiguresShown : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void noteWindowShowsWhatWasTyped();
     void reportsWindowGrids();
 };
@@ -195,6 +197,9 @@ void TestFiguresShown::reportsWindowGrids()
     for (const char *text : {"￥4,166.6667", "￥3,638.50", "￥0.0045", "￥0.0036"})
         QVERIFY2(g_pricesShown.contains(QString::fromUtf8(text)), text);
 }
+
+// Run once over the delivered summary-tab table, and once more with tabs added (SummaryTabTrial).
+void TestFiguresShown::initTestCase() { QCOMPARE(SummaryTabTrial::install(), QString()); }
 
 QTEST_MAIN(TestFiguresShown)
 #include "tst_figuresshown.moc"

@@ -18,6 +18,8 @@
 #include "shell/LoginContext.h"
 #include "shell/MainWindow.h"
 #include "tests/common/ListLayoutRows.h"
+#include "tests/common/SummaryTabTrial.h"
+#include "tests/common/TabClicks.h"
 #include "tests/common/TestFixture.h"
 
 #include <QCheckBox>
@@ -123,6 +125,7 @@ class TestSaleReport : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void summaries_data();
     void summaries();
     void stateClauseTakesOneBoxInOrder();
@@ -628,7 +631,7 @@ void TestSaleReport::windowRunsTabsAndFollowsRows()
     // The statement is the customer's lines in the period of the figures.
     w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(SummaryTabs::tabOf(Summary::Salesman));
     w.PrepareStatementReport();
-    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), 0);
+    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), SummaryTabs::tabOf(Summary::Customer));
     QCOMPARE(w.statementData()->recordCount(), 2);
     QCOMPARE(ReportVariables::global().value("截止时间").toString(), QStringLiteral("2026-12-31"));
 }
@@ -651,8 +654,9 @@ void TestSaleReport::detailsReadPageByPage()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTabBar *tabs = w.findChild<QTabWidget *>("RzPageControl2")->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(7).center());
-    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), 7);
+    const int monthly = SummaryTabs::tabOf(Summary::Monthly);
+    TabClicks::click(tabs, monthly);
+    QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), monthly);
     QCOMPARE(w.summaryData(SummaryTabs::tabOf(Summary::Monthly))->value("月份").toString(),
              QStringLiteral("2026年03月"));
 
@@ -878,7 +882,7 @@ void TestSaleReport::statements()
             return int(QDialog::Rejected);
         });
         w.action("Act_yl")->trigger();
-        QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), 0);
+        QCOMPARE(w.findChild<QTabWidget *>("RzPageControl2")->currentIndex(), SummaryTabs::tabOf(Summary::Customer));
         QCOMPARE(LoginContext::instance().PrintName, QStringLiteral("[对账单]"));
         QVERIFY2(shown.join("").contains(QStringLiteral("螺母")), qPrintable(shown.join('|')));
         QVERIFY(!shown.join("").contains(QStringLiteral("乙's")));
@@ -977,6 +981,9 @@ void TestSaleReport::closingLogsAndSavesLayouts()
     TFSaleXSD_Report again(nullptr);
     QCOMPARE(again.summaryGrid(SummaryTabs::tabOf(Summary::Customer))->columnAt(1).width, 333);
 }
+
+// Run once over the delivered summary-tab table, and once more with tabs added (SummaryTabTrial).
+void TestSaleReport::initTestCase() { QCOMPARE(SummaryTabTrial::install(), QString()); }
 
 QTEST_MAIN(TestSaleReport)
 #include "tst_salereport.moc"

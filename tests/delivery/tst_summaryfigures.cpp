@@ -4,6 +4,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageService.h"
 #include "shell/Money.h"
+#include "tests/common/SummaryTabTrial.h"
 #include "tests/common/TestFixture.h"
 
 #include <QAbstractButton>
@@ -149,6 +150,7 @@ class TestSummaryFigures : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void fixtureIsConsistent();
     void summaries_data();
     void summaries();
@@ -541,6 +543,9 @@ void TestSummaryFigures::emptyPeriod()
     QCOMPARE(win.dataSet("qry_fhrbb_code").recordCount(), 0);
     QVERIFY(win.quiet());
 }
+
+// Run once over the delivered summary-tab table, and once more with tabs added (SummaryTabTrial).
+void TestSummaryFigures::initTestCase() { QCOMPARE(SummaryTabTrial::install(), QString()); }
 
 QTEST_MAIN(TestSummaryFigures)
 #include "tst_summaryfigures.moc"

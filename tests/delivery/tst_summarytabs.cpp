@@ -3,6 +3,9 @@
 #include "delivery/SummaryTabs.h"
 #include "platform/db/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageService.h"
+#include "tests/common/SummaryTabTrial.h"
+#include "tests/common/TabClicks.h"
 #include "tests/common/TestFixture.h"
 
 #include <QDateEdit>
@@ -13,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -23,6 +27,7 @@ class TestSummaryTabs : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void tableReadsWhole();
     void windowHasEveryEntry();
     void columnsAreReturnedByTheStatement();
@@ -30,7 +35,11 @@ private slots:
     void costRowsAreDelivered();
     void namesAreTheirOwnColumns();
     void addedTabTakesItsPlace();
+    void addedTabsWithAndWithoutDetail();
     void tabOfUnknownSummaryIsRefused();
+    void faultyDetailIsRefused_data();
+    void faultyDetailIsRefused();
+    void detailKindsAreOneTable();
     void cleanup();
 };
 
@@ -166,7 +175,12 @@ void TestSummaryTabs::layoutsAreDelivered()
                 QCOMPARE(f.scalar(QStringLiteral("Select Count(*) From tReportInfo Where A_Code = ?"), {code}).toInt(),
                          1);
             }
-    QCOMPARE(codes.size(), 15);
+    // And every summary layout delivered is one an entry names.
+    QSqlQuery q(f.db());
+    QVERIFY(q.exec(QStringLiteral("Select A_Code, A_Report From tReportInfo")));
+    while (q.next())
+        if (q.value(1).toByteArray().contains("\"FSaleXSD_Report."))
+            QVERIFY2(codes.contains(q.value(0).toString()), qPrintable(q.value(0).toString()));
     // What each layout prints is the entry's report data set.
     for (const Tab &tab : SummaryTabs::all())
         for (const QString &code : {tab.layoutCode, tab.chartCode})
@@ -181,15 +195,14 @@ void TestSummaryTabs::costRowsAreDelivered()
 {
     TestFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.errorString()));
-    int rows = 0;
+    // Each row is delivered, showing its column, and takes out a column of its own entry.
     for (const Tab &tab : SummaryTabs::all())
         for (const SummaryTabs::CostRow &c : tab.costRows) {
-            ++rows;
-            QVERIFY2(f.scalar(QStringLiteral("Select Count(*) From DataBaseInfo Where ID = ?"), {c.row}).toInt() == 1,
+            QVERIFY2(f.scalar(QStringLiteral("Select A_Value From DataBaseInfo Where ID = ?"), {c.row}).toString()
+                         == QStringLiteral("Y"),
                      qPrintable(QString::number(c.row)));
             QVERIFY2(hasName(tab.fields(), c.field), qPrintable(tab.name + u' ' + c.field));
         }
-    QCOMPARE(rows, 17);
 }
 
 void TestSummaryTabs::namesAreTheirOwnColumns()
@@ -205,8 +218,11 @@ void TestSummaryTabs::namesAreTheirOwnColumns()
             QVERIFY2(hasName(fields, r.field), qPrintable(tab.name + u' ' + r.field));
             QVERIFY(int(r.term) >= 1 && int(r.term) <= int(Settings::Term::ProductCategory));
         }
-        if (tab.detailBy != SummaryTabs::DetailBy::None)
+        if (tab.detail) {
             QVERIFY2(hasName(fields, tab.detailField), qPrintable(tab.name + u' ' + tab.detailField));
+            if (!tab.detail->yearField.isEmpty())
+                QVERIFY2(hasName(fields, tab.detail->yearField), qPrintable(tab.name + u' ' + tab.detail->yearField));
+        }
         if (tab.monthColours)
             for (const QString &m : SummaryQueries::monthNames())
                 QVERIFY2(fields.contains(m), qPrintable(tab.name + u' ' + m));
@@ -215,37 +231,30 @@ void TestSummaryTabs::namesAreTheirOwnColumns()
 }
 
 namespace {
-// The delivered table with one more summary tab, `added`, put before the entry named `before`.
-QByteArray tableWith(const QJsonObject &added, const QString &before)
-{
-    QJsonObject root = QJsonDocument::fromJson(SummaryTabs::deliveredTable()).object();
-    QJsonArray tabs = root.value("tabs").toArray();
-    qsizetype at = 0;
-    while (at < tabs.size() && tabs.at(at).toObject().value("name").toString() != before)
-        ++at;
-    tabs.insert(at, added);
-    root.insert("tabs", tabs);
-    return QJsonDocument(root).toJson();
-}
+using SummaryTabTrial::tableWith;
 
-// A ninth tab over the daily statement, with names of its own and no delivered layout.
+QByteArray tableWith(const QJsonObject &added, const QString &before) { return tableWith({{added, before}}); }
+
+// A tab over the daily statement (or `statement`), with the daily tab's detail.
 QJsonObject scratchTab(const QString &statement)
 {
-    QJsonObject daily;
-    for (const QJsonValue &v : QJsonDocument::fromJson(SummaryTabs::deliveredTable()).object().value("tabs").toArray())
-        if (v.toObject().value("name").toString() == "daily")
-            daily = v.toObject();
-    QJsonObject t;
-    t.insert("name", "dailyOnTrial");
-    t.insert("summary", statement);
-    t.insert("sheet", "TabSheet_Trial");
-    t.insert("caption", QStringLiteral("试用每日利润汇总表"));
-    t.insert("query", "qry_fhrbb_trial");
-    t.insert("grid", "DBGridEh_Trial");
-    t.insert("reportData", "fhrbb_trial");
-    for (const char *key : {"columns", "detail", "filter", "costRows"})
-        t.insert(key, daily.value(key));
-    return t;
+    return SummaryTabTrial::tab(QStringLiteral("dailyOnTrial"), QStringLiteral("daily"), statement, true);
+}
+
+// Two notes of March 2026, a trader's figures.
+bool addMarchNotes(TestFixture &f)
+{
+    return f.exec("Insert Into xsfh (code, orderdate, clientcode, clientname, handman, CarNumber, Total, cbtotal, "
+                  "lrtotal, dy, zf) Values "
+                  "('XS2026030100001', '2026-03-01 08:15:00', 'KH-0001', '广州市白云区永兴五金机电批发商行', "
+                  "'张三', '粤A·12345', 12345678.90, 9876543.21, 2469135.69, 0, 0), "
+                  "('XS2026031500002', '2026-03-15 16:40:00', 'KH-0002', '佛山市南海区大沥镇恒通铝材经营部', "
+                  "'李四', null, 1500075.25, 1200060.20, 300015.05, 0, 0)")
+           && f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, countt, price, zk, money, cbj, "
+                     "cb, lr) Values ('XS2026030100001', 'P-0001', '不锈钢六角螺栓', 'M12×80 304 全牙 GB5783', "
+                     "150000.5, 82.3045, 100, 12345678.90, 65.8436, 9876543.21, 2469135.69), "
+                     "('XS2026031500002', 'P-0002', '铝合金型材', '6063-T5 60×40×1.2 银白', 22060, 68.0034, 100, "
+                     "1500075.25, 54.4003, 1200060.20, 300015.05)");
 }
 
 qint64 rowsOf(QSqlDatabase db, const SummaryQueries::Statement &st)
@@ -258,12 +267,16 @@ qint64 rowsOf(QSqlDatabase db, const SummaryQueries::Statement &st)
 }
 } // namespace
 
-void TestSummaryTabs::cleanup() { SummaryTabs::useDeliveredTable(); }
+void TestSummaryTabs::initTestCase() { QCOMPARE(SummaryTabTrial::install(), QString()); }
+
+// Each test that tries a table of its own leaves this run's table as it found it.
+void TestSummaryTabs::cleanup() { SummaryTabTrial::install(); }
 
 void TestSummaryTabs::addedTabTakesItsPlace()
 {
     // A tab added to the table in the place it should take: the window shows it there, runs its statement
     // and runs every other tab's own statement, the customer summary keeping its note list beside it.
+    SummaryTabs::useDeliveredTable();
     const qsizetype delivered = SummaryTabs::summaries().size();
     QCOMPARE(SummaryTabs::useTable(tableWith(scratchTab("daily"), "vehicle")), QString());
     QCOMPARE(SummaryTabs::summaries().size(), delivered + 1);
@@ -273,17 +286,7 @@ void TestSummaryTabs::addedTabTakesItsPlace()
     TestFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.errorString()));
     QVERIFY(f.loginAdmin());
-    QVERIFY(f.exec("Insert Into xsfh (code, orderdate, clientcode, clientname, handman, CarNumber, Total, cbtotal, "
-                   "lrtotal, dy, zf) Values "
-                   "('XS2026030100001', '2026-03-01 08:15:00', 'KH-0001', '广州市白云区永兴五金机电批发商行', "
-                   "'张三', '粤A·12345', 12345678.90, 9876543.21, 2469135.69, 0, 0), "
-                   "('XS2026031500002', '2026-03-15 16:40:00', 'KH-0002', '佛山市南海区大沥镇恒通铝材经营部', "
-                   "'李四', null, 1500075.25, 1200060.20, 300015.05, 0, 0)"));
-    QVERIFY(f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, spec, countt, price, zk, money, cbj, cb, "
-                   "lr) Values ('XS2026030100001', 'P-0001', '不锈钢六角螺栓', 'M12×80 304 全牙 GB5783', "
-                   "150000.5, 82.3045, 100, 12345678.90, 65.8436, 9876543.21, 2469135.69), "
-                   "('XS2026031500002', 'P-0002', '铝合金型材', '6063-T5 60×40×1.2 银白', 22060, 68.0034, 100, "
-                   "1500075.25, 54.4003, 1200060.20, 300015.05)"));
+    QVERIFY(addMarchNotes(f));
     TFSaleXSD_Report w(nullptr);
     w.resize(1200, 800);
     w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
@@ -293,7 +296,7 @@ void TestSummaryTabs::addedTabTakesItsPlace()
     auto *tabs = w.findChild<QTabWidget *>("RzPageControl2");
     QCOMPARE(tabs->count(), int(delivered + 1));
     QCOMPARE(tabs->tabText(trial), QStringLiteral("试用每日利润汇总表"));
-    QCOMPARE(tabs->widget(trial)->objectName(), QStringLiteral("TabSheet_Trial"));
+    QCOMPARE(tabs->widget(trial)->objectName(), QStringLiteral("TabSheet_dailyOnTrial"));
 
     SummaryQueries::Filter march;
     march.from = QDate(2026, 3, 1);
@@ -317,6 +320,73 @@ void TestSummaryTabs::addedTabTakesItsPlace()
     QCOMPARE(w.summaryData(trial + 1)->valueAt(0, QStringLiteral("CarNumber")).toString(), QString());
 }
 
+void TestSummaryTabs::addedTabsWithAndWithoutDetail()
+{
+    // Two tabs added as a maintainer adds them: one whose rows pick no lines, one that picks them as the
+    // daily tab does. Clicked through like every delivered tab, each shows its summary and the detail
+    // list follows its rows (the first stands empty), without an error box.
+    QCOMPARE(SummaryTabs::useTable(SummaryTabTrial::withAddedTabs()), QString());
+    const SummaryTabs::Tab *bare = SummaryTabs::named("vehicleWithoutDetail");
+    QVERIFY(bare && !bare->detail);
+    QVERIFY(SummaryTabs::named("dailyWithDetail")->detail);
+
+    TestFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.errorString()));
+    QVERIFY(f.loginAdmin());
+    QVERIFY(addMarchNotes(f));
+    TFSaleXSD_Report w(nullptr);
+    w.resize(1400, 800);
+    w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 3, 31));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTabBar *bar = w.findChild<QTabWidget *>("RzPageControl2")->tabBar();
+    QCOMPARE(bar->count(), int(SummaryTabs::summaries().size()));
+
+    // The lines a row of `tab` picks, as its detail kind reads them.
+    auto expectedLines = [&](const Tab &tab, DataSet *ds) -> qint64 {
+        if (!tab.detail)
+            return 0;
+        SummaryQueries::Pick pick;
+        pick.empty = ds->isEmpty();
+        pick.key = pick.empty ? QVariant(QString()) : ds->value(tab.detailField);
+        if (!pick.empty && !tab.detail->yearField.isEmpty())
+            pick.year = ds->value(tab.detail->yearField);
+        if (tab.detail->choosesDrive)
+            pick.drive = w.productDrive(pick.key);
+        return rowsOf(f.db(), SummaryQueries::detailOf(*tab.detail, w.reportFilter(), pick));
+    };
+    for (int i = 0; i < bar->count(); ++i) {
+        const Tab &tab = *SummaryTabs::summaries().at(i);
+        const QByteArray name = tab.name.toUtf8();
+        TabClicks::click(bar, i);
+        QCOMPARE(bar->currentIndex(), i);
+        DataSet *ds = w.summaryData(i);
+        QVERIFY2(ds->isActive(), name);
+        QCOMPARE(qint64(ds->recordCount()), rowsOf(f.db(), SummaryQueries::summary(*tab.summary, w.reportFilter())));
+        QVERIFY2(w.details()->isActive() && w.details()->fieldCount() > 0, name);
+        QCOMPARE(qint64(w.details()->recordCount()), expectedLines(tab, ds));
+        if (ds->recordCount() < 2)
+            continue;
+        // The next row, by the user's key in the summary's grid.
+        DBGrid *grid = w.summaryGrid(i);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(ds->currentRow(), 1);
+        QCOMPARE(qint64(w.details()->recordCount()), expectedLines(tab, ds));
+    }
+    const int bareTab = int(SummaryTabs::summaries().indexOf(bare));
+    QCOMPARE(w.summaryData(bareTab)->recordCount(), 2);
+    QVERIFY2(f.messages().boxes().isEmpty(), qPrintable(f.messages().texts().join(u'\n')));
+
+    // The tab without a detail leaves no other tab's lines under it.
+    TabClicks::click(bar, SummaryTabs::tabOf(SummaryQueries::Summary::Customer));
+    QVERIFY(w.details()->recordCount() > 0);
+    TabClicks::click(bar, bareTab);
+    QCOMPARE(w.details()->recordCount(), 0);
+    QCOMPARE(w.detailGrid()->columnCount(), int(SummaryTabs::details().columns.size()));
+}
+
 void TestSummaryTabs::tabOfUnknownSummaryIsRefused()
 {
     const QString problems = SummaryTabs::useTable(tableWith(scratchTab("weekly"), "vehicle"));
@@ -324,6 +394,51 @@ void TestSummaryTabs::tabOfUnknownSummaryIsRefused()
     SummaryTabs::useDeliveredTable();
     QCOMPARE(SummaryTabs::problems(), QString());
     QVERIFY(!SummaryTabs::named("dailyOnTrial"));
+}
+
+void TestSummaryTabs::faultyDetailIsRefused_data()
+{
+    // What "detail" says, and the words the table's problems name it by.
+    QTest::addColumn<QJsonObject>("detail");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown kind") << QJsonObject{{"by", "week"}, {"field", "日期"}} << "unknown detail week";
+    QTest::newRow("no field") << QJsonObject{{"by", "day"}} << "detail without a field";
+    QTest::newRow("not its column") << QJsonObject{{"by", "customer"}, {"field", "clientcode"}}
+                                    << "the detail reads clientcode, which is not one of its columns";
+}
+
+void TestSummaryTabs::faultyDetailIsRefused()
+{
+    QFETCH(QJsonObject, detail);
+    QFETCH(QString, named);
+    QJsonObject tab = scratchTab("daily");
+    tab.insert("detail", detail);
+    const QString problems = SummaryTabs::useTable(tableWith(tab, "vehicle"));
+    QVERIFY2(problems.contains(QStringLiteral("dailyOnTrial: ") + named), qPrintable(problems));
+}
+
+void TestSummaryTabs::detailKindsAreOneTable()
+{
+    // Each kind is one row, found by its name and by its key; every kind's statement runs, also for an
+    // empty summary, where it picks no line.
+    TestFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.errorString()));
+    QVERIFY(addMarchNotes(f));
+    SummaryQueries::Filter march;
+    march.from = QDate(2026, 3, 1);
+    march.to = QDate(2026, 3, 31);
+    QStringList names;
+    for (const SummaryQueries::DetailKind &kind : SummaryQueries::detailKinds()) {
+        const QByteArray name = kind.name.toUtf8();
+        QVERIFY2(!names.contains(kind.name), name);
+        names << kind.name;
+        QCOMPARE(SummaryQueries::detailKindNamed(kind.name), &kind);
+        QCOMPARE(&SummaryQueries::detailKind(kind.key), &kind);
+        QVERIFY2(kind.statement, name);
+        QCOMPARE(rowsOf(f.db(), SummaryQueries::detailOf(kind, march, SummaryQueries::Pick{})), 0);
+    }
+    QVERIFY(!SummaryQueries::detailKindNamed(QStringLiteral("year")));
+    QCOMPARE(rowsOf(f.db(), SummaryQueries::noDetail()), 0);
 }
 
 QTEST_MAIN(TestSummaryTabs)
