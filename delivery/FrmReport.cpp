@@ -8,8 +8,6 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataBinding.h"
 #include "platform/widgets/FileDialogs.h"
-#include "platform/widgets/FilterDialog.h"
-#include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/ReadOnlyGrid.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -30,8 +28,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSqlQuery>
-
-using C = RecordToolBar::Command;
 
 namespace {
 const QString kSystemInfo = QStringLiteral("系统信息");

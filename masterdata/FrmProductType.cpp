@@ -8,8 +8,6 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBGridModel.h"
 #include "platform/widgets/DataBinding.h"
-#include "platform/widgets/FilterDialog.h"
-#include "platform/widgets/LocateDialog.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/PendingInput.h"
 #include "platform/widgets/ReadOnlyGrid.h"
