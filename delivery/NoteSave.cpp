@@ -316,15 +316,16 @@ QString takeNumber(QSqlDatabase db, const Note &note, const QDate &today)
     return code;
 }
 
-// Another workstation may have signed back, voided or deleted the note since editing began.
-void requireStillEditable(QSqlDatabase db, const QString &editStartCode)
+// Another workstation may have deleted the note (`gone` says so), signed it back or voided it (`settled`)
+// since it was shown.
+void requireUnsettled(QSqlDatabase db, const QString &code, const QString &gone, const QString &settled)
 {
-    QSqlQuery q = prepared(db, QStringLiteral("Select sh, zf From xsfh Where code = ?"), {editStartCode});
+    QSqlQuery q = prepared(db, QStringLiteral("Select sh, zf From xsfh Where code = ?"), {code});
     run(q, QString());
     if (!q.next())
-        throw Failure{QStringLiteral("该送货单已被其他用户删除，不能保存修改！")};
+        throw Failure{gone};
     if (q.value(0).toInt() != 0 || q.value(1).toInt() != 0)
-        throw Failure{QStringLiteral("该送货单已被其他用户签回或作废，不能保存修改！")};
+        throw Failure{settled};
 }
 
 // The lines as entered under the number `code`; an edited note's stored lines are replaced. Each line's
@@ -500,7 +501,8 @@ Result write(QSqlDatabase db, const LoginContext &ctx, const Note &note, const O
         QVariantMap header = note.header;
         const QString code = takeNumber(db, note, today);
         if (!note.isNew)
-            requireStillEditable(db, note.editStartCode);
+            requireUnsettled(db, note.editStartCode, QStringLiteral("该送货单已被其他用户删除，不能保存修改！"),
+                             QStringLiteral("该送货单已被其他用户签回或作废，不能保存修改！"));
         header.insert(QStringLiteral("code"), code);
         writeLines(db, note, code, options, today);
         header.insert(QStringLiteral("clientcode"), keepClient(db, header, options, today));
@@ -524,12 +526,8 @@ bool remove(QSqlDatabase db, const LoginContext &ctx, const QString &code, const
     try {
         if (!tr.isActive())
             throw Failure{tr.errorText()};
-        QSqlQuery q = prepared(db, QStringLiteral("Select sh, zf From xsfh Where code = ?"), {code});
-        run(q, QString());
-        if (!q.next())
-            throw Failure{QStringLiteral("该送货单已被其他用户删除！")};
-        if (q.value(0).toInt() != 0 || q.value(1).toInt() != 0)
-            throw Failure{QStringLiteral("该送货单已被其他用户签回或作废，不能删除！")};
+        requireUnsettled(db, code, QStringLiteral("该送货单已被其他用户删除！"),
+                         QStringLiteral("该送货单已被其他用户签回或作废，不能删除！"));
         QSqlQuery lines = prepared(db, QStringLiteral("Delete From xsfh_content Where mainform = ?"), {code});
         run(lines, QStringLiteral("lines"));
         QString logError;
