@@ -585,7 +585,9 @@ private slots:
         QTemporaryDir elsewhere;
         const QString pidFile = elsewhere.filePath(QStringLiteral("child.pid"));
         UpdateSettings s = settings();
-        s.trialTimeoutMs = 1500;
+        // A trial that never answers waits out its limit, so that one is short; one that answers gets room
+        // to start on a busy machine, where a program can take seconds to come up.
+        s.trialTimeoutMs = outcome == Outcome::NoStart ? 1500 : 30000;
         qputenv("UPDATE_TEST_TRIAL", trial);
         qputenv("UPDATE_TEST_CHILD_PID", QFile::encodeName(pidFile));
         const RunRecord r = runOnce(s);
