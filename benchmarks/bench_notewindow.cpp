@@ -18,6 +18,7 @@
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/GrowingBlock.h"
 #include "platform/db/RowStore.h"
 #include "platform/os/Clock.h"
 #include "platform/widgets/DBGrid.h"
@@ -114,11 +115,12 @@ QWidget *focused(QWidget *window)
     return f ? f : window;
 }
 
-// Bytes the program's heap has handed out and not taken back (small blocks and mapped ones).
+// Bytes the program's heap has handed out and not taken back (small blocks and mapped ones), and the
+// mappings the row stores' large blocks have of their own.
 double heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd);
+    return double(m.uordblks + m.hblkhd) + double(GrowingBlockMemory::mappedBytes());
 }
 
 // Pages the kernel gave the process for the first time so far (minor faults, every thread).
