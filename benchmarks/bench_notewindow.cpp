@@ -18,6 +18,7 @@
 #include "delivery/SaleXSD.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/GrowingBlock.h"
 #include "platform/db/RowStore.h"
 #include "platform/os/Clock.h"
 #include "platform/widgets/DBGrid.h"
@@ -114,11 +115,20 @@ QWidget *focused(QWidget *window)
     return f ? f : window;
 }
 
-// Bytes the program's heap has handed out and not taken back (small blocks and mapped ones).
+// Bytes the program's heap has handed out and not taken back (small blocks and mapped ones), and the
+// mappings the row stores' large blocks have of their own.
 double heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd);
+    return double(m.uordblks + m.hblkhd) + double(GrowingBlockMemory::mappedBytes());
+}
+
+// Pages the kernel gave the process for the first time so far (minor faults, every thread).
+long pageFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
 }
 
 double residentBytes()
@@ -190,6 +200,7 @@ int main(int argc, char **argv)
     const QString loadBefore = MachineLoad::text();
     const double heapBefore = heapInUse(), residentBefore = residentBytes();
     const double cpuBefore = RawSqlite::processCpuMs();
+    const long faultsBefore = pageFaults();
     const auto opening = Timer::now();
     auto *window = new TFSaleXSD(nullptr);
     window->show();
@@ -199,6 +210,7 @@ int main(int argc, char **argv)
     const double open = msSince(opening);
     // Every thread of the process: the products are read on a thread of their own.
     const double openCpu = RawSqlite::processCpuMs() - cpuBefore;
+    const long openFaults = pageFaults() - faultsBefore;
     const double heapKept = heapInUse() - heapBefore, residentKept = residentBytes() - residentBefore;
     // The clerk starts typing a moment after the window shows; the work it leaves for idle time (the
     // drop-downs' indexes, the cell editors made ahead) is done by then, as the event loop runs.
@@ -229,14 +241,18 @@ int main(int argc, char **argv)
     }
     double boundCpu = 1e12, boundWall = 1e12, bySqliteCpu = 1e12;
     qint64 openRows = 0;
+    long boundFaults = 0;
     for (int pass = 0; pass < 3; ++pass) {
         double cpu = 0, wall = 0, sqliteCpu = 0;
         openRows = 0;
         for (const Statement &st : statements) {
             qint64 checksum = 0, rows = 0;
             const double c = RawSqlite::processCpuMs();
+            const long f = pageFaults();
             wall += RawSqlite::passDecoding(program.file(), st.sql, st.params, &checksum, &rows);
             cpu += RawSqlite::processCpuMs() - c;
+            if (pass == 0)
+                boundFaults += pageFaults() - f;
             openRows += rows;
             // The same with SQLite converting each text to UTF-16 itself (information: it costs more).
             const double u = RawSqlite::processCpuMs();
@@ -472,8 +488,9 @@ int main(int argc, char **argv)
                 kLines, median(filled), oneKey / median(filled));
     std::printf("  the whole code typed, Enter, until the line is filled, median of %d %8.2f ms (information)\n",
                 kLines, median(typed));
-    std::printf("  opening the window (created, shown): processor time of the process %8.2f ms, wall clock %.2f ms\n",
-                openCpu, open);
+    std::printf("  opening the window (created, shown): processor time of the process %8.2f ms, wall clock %.2f ms; "
+                "pages given by the kernel %ld (the bound's first pass %ld; information)\n",
+                openCpu, open, openFaults, boundFaults);
     std::printf("  bound: its %lld rows (list, customers, products) stepped with SQLite's interface, every value read, "
                 "text decoded to UTF-16, best of 3: processor time %8.2f ms, wall clock %.2f ms\n",
                 openRows, boundCpu, boundWall);

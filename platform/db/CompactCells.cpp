@@ -102,10 +102,10 @@ void CompactCells::reset(int columns)
 {
     m_columns = columns;
     m_rows = 0;
-    m_cells = QList<quint32>();
-    m_wide = QList<quint64>();
-    m_text = QString();
-    m_later = QString();
+    m_cells.clear();
+    m_wide.clear();
+    m_text.clear();
+    m_later.clear();
     m_squeezed = false;
     m_others.clear();
 }
@@ -119,21 +119,21 @@ int CompactCells::appendRow()
 
 template <typename Write> quint32 CompactCells::putText(qsizetype room, Write write)
 {
-    QString &buffer = m_squeezed ? m_later : m_text;
+    GrowingBlock<char16_t> &buffer = m_squeezed ? m_later : m_text;
     const qsizetype at = buffer.size();
     const quint32 place = placeOf(at, kTextPlaces);
-    buffer.resize(at + 2 + room);
-    QChar *start = buffer.data() + at + 1;
+    buffer.resize(at + 2 + room, false);
+    QChar *start = reinterpret_cast<QChar *>(buffer.data()) + at + 1;
     const qsizetype size = write(start);
     // One unit for the length of a short text; a long one moves up to make room for a second.
     if (size < kShortLength) {
         start[-1] = QChar(char16_t(size));
-        buffer.truncate(at + 1 + size);
+        buffer.resize(at + 1 + size);
     } else {
         std::memmove(start + 1, start, size_t(size) * sizeof(QChar));
         start[-1] = QChar(char16_t(0x8000 | (size >> 16)));
         start[0] = QChar(char16_t(size & 0xffff));
-        buffer.truncate(at + 2 + size);
+        buffer.resize(at + 2 + size);
     }
     return cellOfKind(Text, place | (m_squeezed ? kLaterText : 0));
 }
@@ -361,7 +361,8 @@ void CompactCells::squeeze()
 QStringView CompactCells::textOf(quint32 cell) const
 {
     const quint32 place = payloadOf(cell);
-    const QChar *at = (place & kLaterText ? m_later : m_text).constData() + (place & kTextPlaces);
+    const QChar *at =
+        reinterpret_cast<const QChar *>((place & kLaterText ? m_later : m_text).constData()) + (place & kTextPlaces);
     const char16_t first = at->unicode();
     if (first < kShortLength)
         return QStringView(at + 1, qsizetype(first));

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/GrowingBlock.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -58,11 +60,11 @@ private:
 
     int m_columns = 0;
     int m_rows = 0;
-    // Lists that grow and shrink in place where the allocator can (a large block is remapped, not copied).
-    QList<quint32> m_cells; // row by row: the kind in the top bits, the value or where it lies below
-    QList<quint64> m_wide;  // whole numbers too large for a cell, and real numbers, as their bits
-    QString m_text;         // the texts of the rows read before squeeze(), each after its length
-    QString m_later;        // the texts put in since
+    // Blocks that grow and shrink in place where the allocator can (a large block is remapped, not copied).
+    GrowingBlock<quint32> m_cells;  // row by row: the kind in the top bits, the value or where it lies below
+    GrowingBlock<quint64> m_wide;   // whole numbers too large for a cell, and real numbers, as their bits
+    GrowingBlock<char16_t> m_text;  // the texts of the rows read before squeeze(), each after its length
+    GrowingBlock<char16_t> m_later; // the texts put in since
     bool m_squeezed = false;
     QList<QVariant> m_others; // values of no kind above (a blob), as they came
 };

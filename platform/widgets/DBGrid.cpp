@@ -185,6 +185,7 @@ void DBGrid::setSourceModel(QAbstractItemModel *model)
         });
     }
     m_selectionOrder.clear();
+    m_selectedRows.clear();
     m_model->setSourceModel(model);
     if (model) {
         // Columns are bound by their titles: when a title arrives or changes, bind again.
@@ -604,18 +605,41 @@ QList<int> DBGrid::selectedSourceRows() const
 
 void DBGrid::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    for (const QModelIndex &i : deselected.indexes()) {
-        if (selectionModel()->isRowSelected(i.row(), QModelIndex()))
-            continue;
-        const QPersistentModelIndex src(m_model->mapToSource(i).siblingAtColumn(0));
-        m_selectionOrder.removeAll(src);
+    // Row by row, not cell by cell (a row is as many indexes as the grid has columns), and whether a row is
+    // already held is a look-up, not a scan of every row selected (a long list selected whole).
+    const auto sourceRow = [this](int row) {
+        return QPersistentModelIndex(m_model->mapToSource(m_model->index(row, 0)).siblingAtColumn(0));
+    };
+    QSet<QPersistentModelIndex> gone;
+    for (const QItemSelectionRange &range : deselected) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (selectionModel()->isRowSelected(row, QModelIndex()))
+                continue;
+            const QPersistentModelIndex src = sourceRow(row);
+            if (m_selectedRows.remove(src))
+                gone.insert(src);
+        }
     }
-    for (const QModelIndex &i : selected.indexes()) {
-        const QPersistentModelIndex src(m_model->mapToSource(i).siblingAtColumn(0));
-        if (src.isValid() && !m_selectionOrder.contains(src))
-            m_selectionOrder.append(src);
+    if (!gone.isEmpty())
+        m_selectionOrder.removeIf([&gone](const QPersistentModelIndex &i) { return gone.contains(i); });
+    for (const QItemSelectionRange &range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QPersistentModelIndex src = sourceRow(row);
+            if (src.isValid() && !m_selectedRows.contains(src)) {
+                m_selectedRows.insert(src);
+                m_selectionOrder.append(src);
+            }
+        }
     }
-    m_selectionOrder.removeAll(QPersistentModelIndex()); // rows removed from the model
+    forgetRemovedRows();
+}
+
+void DBGrid::forgetRemovedRows()
+{
+    // A row removed from the model leaves an index that no longer points anywhere.
+    if (m_selectionOrder.removeIf([](const QPersistentModelIndex &i) { return !i.isValid(); }) == 0)
+        return;
+    m_selectedRows = QSet<QPersistentModelIndex>(m_selectionOrder.cbegin(), m_selectionOrder.cend());
 }
 
 void DBGrid::setMultiSelect(bool on)
@@ -733,7 +757,7 @@ void DBGrid::modelStructureChanged()
         m_columns = cols;
         m_model->forgetColumnMatch();
     }
-    m_selectionOrder.removeAll(QPersistentModelIndex());
+    forgetRemovedRows();
     fitRows(0, m_model->rowCount() - 1, true);
     applyColumnsToHeader();
     updateFooter();

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -146,6 +147,7 @@ private:
     void onSectionMoved();
     void onSectionResized(int logical, int oldSize, int newSize);
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void forgetRemovedRows();
     void applyRowHeight();
     void syncFrozenView();
     void placeFooter();
@@ -176,7 +178,8 @@ private:
     int m_rowLines = 1;
     std::function<void(int, QColor *, QColor *)> m_rowColors;
     std::function<bool(int, const QString &, bool)> m_checkBoxHandler;
-    QList<QPersistentModelIndex> m_selectionOrder;
+    QList<QPersistentModelIndex> m_selectionOrder; // the rows selected, in the order they were selected
+    QSet<QPersistentModelIndex> m_selectedRows;    // the same rows, to tell quickly whether one is among them
     QPointer<DataSet> m_dataSet; // the data set behind a DataSetModel, whose current row the grid follows
     bool m_syncingRow = false;
     bool m_enterMoves = false;

@@ -26,6 +26,7 @@ private slots:
     void valueSetAgainKeepsItsCell();
     void rowsKeptComeBackAsTheyWere();
     void queryReadThroughTheDriverAlike();
+    void largeReadKeepsEveryRowThroughGrowthAndSqueeze();
 
 private:
     QSqlDatabase m_db;
@@ -324,6 +325,61 @@ void TestCompactCells::queryReadThroughTheDriverAlike()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestCompactCells::largeReadKeepsEveryRowThroughGrowthAndSqueeze()
+{
+    // Enough rows that the cells and the text grow many times and past some megabytes before they are
+    // given back their unused room: every row still reads as SQLite gives it, before and after, and rows
+    // added or kept afterwards leave the others as they were.
+    constexpr int kRows = 150'000;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString sql =
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "SELECT printf('KH%06d', i), '深圳市南山区科技园北区' || i || '号厂房三楼', i * 1000003, "
+            "(i % 977) * 12.3456, CASE WHEN i % 7 = 0 THEN NULL ELSE printf('DN%d×%d.%d×4000', 100 + i % 60, "
+            "i % 9, i % 10) END FROM n")
+            .arg(kRows - 1);
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    CompactCells cells;
+    cells.reset(5);
+    QSqlError error;
+    QCOMPARE(cells.appendRows(q, &error), 0);
+    QVERIFY(!error.isValid());
+    QCOMPARE(cells.rowCount(), kRows);
+    const auto expected = [](int i) {
+        return QList<QVariant>{
+            QString::asprintf("KH%06d", i),
+            QStringLiteral("深圳市南山区科技园北区%1号厂房三楼").arg(i),
+            QVariant(qlonglong(i) * 1000003),
+            QVariant((i % 977) * 12.3456),
+            i % 7 == 0 ? QVariant(QMetaType::fromType<QString>())
+                       : QVariant(QStringLiteral("DN%1×%2.%3×4000").arg(100 + i % 60).arg(i % 9).arg(i % 10)),
+        };
+    };
+    const QList<int> probes = {0, 1, 4095, 4096, 65535, 65536, 99999, 123457, kRows - 1};
+    const auto check = [&](const CompactCells &c, int row, int as) {
+        const QList<QVariant> want = expected(as);
+        for (int col = 0; col < want.size(); ++col)
+            compareExactly(c.value(row, col), want.at(col));
+    };
+    for (const int row : probes)
+        check(cells, row, row);
+    cells.squeeze();
+    for (const int row : probes)
+        check(cells, row, row);
+    const int added = cells.appendRow();
+    cells.setValue(added, 1, QStringLiteral("广州市天河区体育西路一百零八号"));
+    QCOMPARE(cells.value(added, 1).toString(), QStringLiteral("广州市天河区体育西路一百零八号"));
+    for (const int row : probes)
+        check(cells, row, row);
+    cells.keepRows({kRows - 1, 4096, 0});
+    QCOMPARE(cells.rowCount(), 3);
+    check(cells, 0, kRows - 1);
+    check(cells, 1, 4096);
+    check(cells, 2, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCompactCells)

@@ -94,6 +94,7 @@ private slots:
     void footerKeepsTitlesAndRowNumbers();
     void titleClickSortsLocally();
     void selectionKeepsOrder();
+    void selectionFollowsMovesAndRowChanges();
     void checkBoxClick_data();
     void checkBoxClick();
     void rowColoursAndReadOnly();
@@ -367,6 +368,47 @@ void TestDBGrid::selectionKeepsOrder()
     QCOMPARE(m_grid->selectedSourceRows(), QList<int>({3, 2}));
     m_source->removeRow(3);
     QCOMPARE(m_grid->selectedSourceRows(), QList<int>({2}));
+}
+
+void TestDBGrid::selectionFollowsMovesAndRowChanges()
+{
+    // One row at a time: each move by key leaves the row moved to as the only one selected.
+    const auto sourceRowOf = [&](int gridRow) {
+        return m_grid->gridModel()->mapToSource(m_grid->gridModel()->index(gridRow, 0)).row();
+    };
+    m_grid->setFocus();
+    m_grid->selectRow(0);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}) {
+        QTest::keyClick(m_grid.get(), key);
+        QCOMPARE(m_grid->selectedSourceRows(), QList<int>({sourceRowOf(m_grid->currentIndex().row())}));
+    }
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    // Many rows: selected whole, then one and another row let go; the rest keep their order.
+    m_grid->setMultiSelect(true);
+    m_grid->selectAll();
+    QCOMPARE(m_grid->selectedSourceRows().size(), m_source->rowCount());
+    QItemSelectionModel *sel = m_grid->selectionModel();
+    const auto let = [&](int sourceRow, QItemSelectionModel::SelectionFlags how) {
+        sel->select(m_grid->gridModel()->mapFromSource(m_source->index(sourceRow, 0)), how | QItemSelectionModel::Rows);
+    };
+    let(1, QItemSelectionModel::Deselect);
+    let(1, QItemSelectionModel::Deselect); // twice: nothing more goes
+    QList<int> kept = m_grid->selectedSourceRows();
+    QCOMPARE(kept.size(), m_source->rowCount() - 1);
+    QVERIFY(!kept.contains(1));
+    // A row taken out of the model above the selected ones: they keep their place in the order under
+    // their new numbers, and the row that took number 1 can be let go and picked again.
+    m_source->removeRow(0);
+    QList<int> shifted;
+    for (const int row : kept)
+        if (row != 0)
+            shifted << row - 1;
+    QCOMPARE(m_grid->selectedSourceRows(), shifted);
+    let(1, QItemSelectionModel::Deselect);
+    shifted.removeAll(1);
+    QCOMPARE(m_grid->selectedSourceRows(), shifted);
+    let(1, QItemSelectionModel::Select);
+    QCOMPARE(m_grid->selectedSourceRows(), shifted << 1);
 }
 
 void TestDBGrid::checkBoxClick_data()
