@@ -1200,11 +1200,12 @@ void TestSaleXSDEntry::columnAddedToTheDescription()
     // A column added as README says, each in the place it should take: a quality-check number before the
     // header's remark and a batch number before the line remark, in a copy of the description. The window
     // shows them there, the remark after the new box, lists and searches the header's, and saves
-    // what the clerk types into both.
+    // what the clerk types into both. Their names are the trial's own, so that a maintainer who really
+    // adds a quality-check or batch number does not meet them here.
     using NoteDescription::Column;
     using NoteDescription::Table;
-    QVERIFY(m_fx->exec("Alter Table xsfh Add Column qcno Text Collate NoCase"));
-    QVERIFY(m_fx->exec("Alter Table xsfh_content Add Column batchno Text Collate NoCase"));
+    QVERIFY(m_fx->exec("Alter Table xsfh Add Column trialqcno Text Collate NoCase"));
+    QVERIFY(m_fx->exec("Alter Table xsfh_content Add Column trialbatchno Text Collate NoCase"));
     QList<Column> copy = NoteDescription::columns();
     auto before = [&copy](Table table, const QString &field) {
         for (qsizetype i = 0; i < copy.size(); ++i)
@@ -1213,19 +1214,19 @@ void TestSaleXSDEntry::columnAddedToTheDescription()
         return copy.size();
     };
     copy.insert(before(Table::Header, "bz"), Column{.table = Table::Header,
-                                                    .field = "qcno",
-                                                    .caption = "质检单号",
+                                                    .field = "trialqcno",
+                                                    .caption = "试加单号",
                                                     .value = NoteDescription::Value::Text,
                                                     .size = 50,
                                                     .written = NoteDescription::Written::Entry,
                                                     .editor = NoteDescription::Editor::Text,
-                                                    .label = "质检单号：",
+                                                    .label = "试加单号：",
                                                     .copied = true,
                                                     .printed = true,
                                                     .search = NoteDescription::Search::Text});
     copy.insert(before(Table::Line, "bz"), Column{.table = Table::Line,
-                                                  .field = "batchno",
-                                                  .caption = "生产批号",
+                                                  .field = "trialbatchno",
+                                                  .caption = "试加批号",
                                                   .value = NoteDescription::Value::Text,
                                                   .size = 50,
                                                   .written = NoteDescription::Written::Entry,
@@ -1238,14 +1239,14 @@ void TestSaleXSDEntry::columnAddedToTheDescription()
     auto w = open();
     auto *group = w->findChild<QGroupBox *>(QStringLiteral("GroupBox_Note"));
     auto *layout = qobject_cast<QGridLayout *>(group->layout());
-    auto *qcBox = group->findChild<QLineEdit *>(QStringLiteral("Edit_qcno"));
+    auto *qcBox = group->findChild<QLineEdit *>(QStringLiteral("Edit_trialqcno"));
     QVERIFY(qcBox);
     // The boxes stand where the header's layout rule puts them for the description as it is now: the new
     // box just after the box before it, then the remark, which reaches the right edge.
     const QList<const Column *> boxes = NoteDescription::entered(Table::Header);
     const NoteHeaderLayout::Layout places = NoteHeaderLayout::noteWindowPlaces();
     qsizetype qc = 0;
-    while (qc < boxes.size() && boxes.at(qc)->field != QLatin1String("qcno"))
+    while (qc < boxes.size() && boxes.at(qc)->field != QLatin1String("trialqcno"))
         ++qc;
     QVERIFY(qc > 0 && qc + 1 < boxes.size());
     QCOMPARE(boxes.at(qc + 1)->field, QStringLiteral("bz"));
@@ -1260,29 +1261,29 @@ void TestSaleXSDEntry::columnAddedToTheDescription()
     QVERIFY(follows(places.boxes.at(qc), places.boxes.at(qc + 1)));
     QCOMPARE(places.boxes.at(qc + 1).column + places.boxes.at(qc + 1).columns, NoteHeaderLayout::kGridColumns);
     QVERIFY(placeOf(layout, qcBox) == places.boxes.at(qc));
-    QCOMPARE(w->lineGrid()->findColumn("batchno") + 1, w->lineGrid()->findColumn("bz"));
-    QVERIFY(w->listGrid()->findColumn("qcno") >= 0);
-    QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("Search_qcno")));
-    QVERIFY(NotePrintData::xsReportFields().contains("qcno"));
-    QVERIFY(NoteHeaderRules::copiedHeaderFields().contains("qcno"));
+    QCOMPARE(w->lineGrid()->findColumn("trialbatchno") + 1, w->lineGrid()->findColumn("bz"));
+    QVERIFY(w->listGrid()->findColumn("trialqcno") >= 0);
+    QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("Search_trialqcno")));
+    QVERIFY(NotePrintData::xsReportFields().contains("trialqcno"));
+    QVERIFY(NoteHeaderRules::copiedHeaderFields().contains("trialqcno"));
 
     startNewNote(*w);
     qcBox->setFocus();
     type(w.get(), QStringLiteral("QC-2026-12-0001复检"));
-    goToCell(*w, 0, "batchno");
+    goToCell(*w, 0, "trialbatchno");
     type(w.get(), QStringLiteral("B20261214-07甲班"));
     press(w.get(), Qt::Key_F6);
     QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
-    const QString saved = m_fx->scalar("Select code From xsfh Where qcno Is Not Null").toString();
+    const QString saved = m_fx->scalar("Select code From xsfh Where trialqcno Is Not Null").toString();
     QVERIFY(!saved.isEmpty());
-    QCOMPARE(m_fx->scalar("Select qcno From xsfh Where code = ?", {saved}).toString(),
+    QCOMPARE(m_fx->scalar("Select trialqcno From xsfh Where code = ?", {saved}).toString(),
              QStringLiteral("QC-2026-12-0001复检"));
-    QCOMPARE(m_fx->scalar("Select batchno From xsfh_content Where mainform = ?", {saved}).toString(),
+    QCOMPARE(m_fx->scalar("Select trialbatchno From xsfh_content Where mainform = ?", {saved}).toString(),
              QStringLiteral("B20261214-07甲班"));
 
     // The quick search finds the note by what its box holds. The clerk clicks into it: the window is
     // active again (the offscreen platform leaves the customer list's pop-up the active window).
-    auto *search = w->findChild<QLineEdit *>(QStringLiteral("Search_qcno"));
+    auto *search = w->findChild<QLineEdit *>(QStringLiteral("Search_trialqcno"));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     search->setFocus();
