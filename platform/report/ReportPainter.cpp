@@ -157,6 +157,7 @@ public:
             if (g.style == Qt::SolidLine)
                 joinRuns(g.lines);
             QPainterPath path;
+            path.reserve(int(g.lines.size()) * 2);
             for (const QLineF &l : g.lines) {
                 path.moveTo(l.p1() * s);
                 path.lineTo(l.p2() * s);
@@ -230,6 +231,8 @@ private:
     {
         constexpr double kSame = 0.005; // mm
         std::vector<QLineF> across, down, other;
+        across.reserve(lines.size());
+        down.reserve(lines.size());
         for (const QLineF &l : lines) {
             if (qAbs(l.y1() - l.y2()) < kSame)
                 across.emplace_back(QPointF(qMin(l.x1(), l.x2()), l.y1()), QPointF(qMax(l.x1(), l.x2()), l.y1()));
@@ -244,6 +247,7 @@ private:
                 return qAbs(level(a) - level(b)) >= kSame ? level(a) < level(b) : from(a) < from(b);
             });
             std::vector<QLineF> out;
+            out.reserve(v.size());
             for (const QLineF &l : v) {
                 if (!out.empty() && qAbs(level(out.back()) - level(l)) < kSame && from(l) <= to(out.back()) + kSame)
                     out.back() = make(level(out.back()), from(out.back()), qMax(to(out.back()), to(l)));
@@ -433,7 +437,8 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             // A memo's lines were chosen when the page was laid out: drawn as they are, never broken again by
             // this device's own metrics.
             const bool laidOut = !t->lines.isEmpty();
-            const QString text = laidOut ? t->lines.join(u'\n') : t->text;
+            // One line (most cells) is drawn as it is kept, not copied by a join.
+            const QString text = !laidOut ? t->text : t->lines.size() == 1 ? t->lines.front() : t->lines.join(u'\n');
             const bool wrap = t->wordWrap && !laidOut;
             if (t->hAlign == ReportHAlign::Justify) {
                 drawDistributed(p, r, text, t->vAlign, wrap);
