@@ -144,6 +144,10 @@ double roundHalfAway(double value, int decimals)
     static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals >= 0) {
+        // From 10^(14 - decimals) on, the fifteen digits end before the decimal rounded to: nothing to round
+        // (ten decimals of an amount of 10,000 or more).
+        if (decimals <= 14 && std::fabs(value) >= kTens[14 - decimals])
+            return value;
         const double x = std::fabs(value) * kTens[decimals];
         if (x < 1e9) {
             const double whole = std::floor(x);

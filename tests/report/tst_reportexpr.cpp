@@ -283,7 +283,7 @@ private slots:
     void roundsTheWrittenDecimal_data()
     {
         QTest::addColumn<int>("decimals");
-        for (int d : {0, 1, 2, 3, 4, 10})
+        for (int d : {0, 1, 2, 3, 4, 10, 14, 15})
             QTest::addRow("%d places", d) << d;
     }
     void roundsTheWrittenDecimal()
