@@ -1,9 +1,11 @@
 #include "delivery/NotePrintData.h"
 
 #include "delivery/NoteDescription.h"
+#include "platform/db/DataSetRowReader.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportData.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -55,12 +57,14 @@ std::shared_ptr<ReportMemoryRows> noteRows(QSqlDatabase db, const QStringList &c
                 *error = Database::describeError(q.lastError());
             return nullptr;
         }
-        while (q.next()) {
-            QVariantList values;
-            values.reserve(width);
-            for (int i = 0; i < width; ++i)
-                values << q.value(i);
-            rows->addRow(values);
+        // Straight from the statement: a batch reads some ten lines for each of a thousand notes.
+        QSqlError failed;
+        DataSetRowReader::read(
+            q, width, [&rows](QVariantList &&values) { rows->addRow(values); }, &failed);
+        if (failed.type() != QSqlError::NoError) {
+            if (error)
+                *error = Database::describeError(failed);
+            return nullptr;
         }
     }
     return rows;

@@ -136,6 +136,27 @@ double roundHalfAway(double value, int decimals)
     if (!std::isfinite(value) || value == 0)
         return value;
     decimals = qBound(-15, decimals, 15);
+    // Most values a page shows (amounts, prices, counts) are settled without going through text, every
+    // number of every page being rounded here. With |value| * 10^decimals below 1e9 the fifteen digits
+    // below stand for the value to within 5e-6 of a unit of the last decimal kept, and the product is
+    // exact to within 1e-6: away from a half by more than that, the digits round as the product does, and
+    // the integer kept divided by the exact power of ten is the correctly rounded double the text gives.
+    static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= 0) {
+        // From 10^(14 - decimals) on, the fifteen digits end before the decimal rounded to: nothing to round
+        // (ten decimals of an amount of 10,000 or more).
+        if (decimals <= 14 && std::fabs(value) >= kTens[14 - decimals])
+            return value;
+        const double x = std::fabs(value) * kTens[decimals];
+        if (x < 1e9) {
+            const double whole = std::floor(x);
+            if (std::fabs(x - whole - 0.5) > 1e-5) {
+                const double rounded = (x - whole > 0.5 ? whole + 1 : whole) / kTens[decimals];
+                return value < 0 ? -rounded : rounded;
+            }
+        }
+    }
     // The value as the decimal it stands for: 15 significant digits drop the binary noise (1.005 is stored as
     // 1.00499999999999989...), then the digits are rounded as written, half away from zero.
     const QString e = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX

@@ -157,6 +157,7 @@ public:
             if (g.style == Qt::SolidLine)
                 joinRuns(g.lines);
             QPainterPath path;
+            path.reserve(int(g.lines.size()) * 2);
             for (const QLineF &l : g.lines) {
                 path.moveTo(l.p1() * s);
                 path.lineTo(l.p2() * s);
@@ -184,38 +185,45 @@ private:
         return g;
     }
     // A rule added twice (the side two neighbouring cells share) is stroked once: lines that meet the same
-    // points to a hundredth of a millimetre, either way round, are one. The first of them stays.
+    // points to a hundredth of a millimetre, either way round, are one. The first of them stays, the order
+    // of the others kept. Found by a small open table of the lines' points rather than by sorting them: a
+    // page's few hundred sides each cost one look-up.
     static void dropRepeats(std::vector<QLineF> &lines)
     {
         struct Key
         {
             qint64 x1, y1, x2, y2;
-            size_t index;
+            bool operator==(const Key &) const = default;
         };
         auto at = [](double mm) { return qRound64(mm * 100); };
-        std::vector<Key> keys;
-        keys.reserve(lines.size());
+        size_t tableSize = 16;
+        while (tableSize < lines.size() * 2)
+            tableSize *= 2;
+        thread_local std::vector<Key> table;
+        thread_local std::vector<bool> used;
+        table.resize(tableSize);
+        used.assign(tableSize, false);
+        size_t out = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
-            const QLineF &l = lines[i];
-            Key k{at(l.x1()), at(l.y1()), at(l.x2()), at(l.y2()), i};
+            const QLineF l = lines[i];
+            Key k{at(l.x1()), at(l.y1()), at(l.x2()), at(l.y2())};
             if (std::tie(k.x2, k.y2) < std::tie(k.x1, k.y1)) {
                 std::swap(k.x1, k.x2);
                 std::swap(k.y1, k.y2);
             }
-            keys.push_back(k);
+            quint64 h = quint64(k.x1) * 0x9E3779B97F4A7C15ull;
+            h = (h ^ quint64(k.y1)) * 0xC2B2AE3D27D4EB4Full;
+            h = (h ^ quint64(k.x2)) * 0x165667B19E3779F9ull;
+            h = (h ^ quint64(k.y2)) * 0x9E3779B97F4A7C15ull;
+            size_t slot = size_t(h >> 32) & (tableSize - 1);
+            while (used[slot] && !(table[slot] == k))
+                slot = (slot + 1) & (tableSize - 1);
+            if (used[slot])
+                continue; // a repeat of a line kept before it
+            used[slot] = true;
+            table[slot] = k;
+            lines[out++] = l;
         }
-        auto points = [](const Key &k) { return std::tie(k.x1, k.y1, k.x2, k.y2); };
-        std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
-            return points(a) != points(b) ? points(a) < points(b) : a.index < b.index;
-        });
-        std::vector<bool> keep(lines.size(), false);
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (i == 0 || points(keys[i]) != points(keys[i - 1]))
-                keep[keys[i].index] = true;
-        size_t out = 0;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (keep[i])
-                lines[out++] = lines[i];
         lines.resize(out);
     }
     // Horizontal and vertical lines that touch end to end on one level become one; others stay as they are.
@@ -223,6 +231,8 @@ private:
     {
         constexpr double kSame = 0.005; // mm
         std::vector<QLineF> across, down, other;
+        across.reserve(lines.size());
+        down.reserve(lines.size());
         for (const QLineF &l : lines) {
             if (qAbs(l.y1() - l.y2()) < kSame)
                 across.emplace_back(QPointF(qMin(l.x1(), l.x2()), l.y1()), QPointF(qMax(l.x1(), l.x2()), l.y1()));
@@ -237,6 +247,7 @@ private:
                 return qAbs(level(a) - level(b)) >= kSame ? level(a) < level(b) : from(a) < from(b);
             });
             std::vector<QLineF> out;
+            out.reserve(v.size());
             for (const QLineF &l : v) {
                 if (!out.empty() && qAbs(level(out.back()) - level(l)) < kSame && from(l) <= to(out.back()) + kSame)
                     out.back() = make(level(out.back()), from(out.back()), qMax(to(out.back()), to(l)));
@@ -426,7 +437,8 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, int highlight, b
             // A memo's lines were chosen when the page was laid out: drawn as they are, never broken again by
             // this device's own metrics.
             const bool laidOut = !t->lines.isEmpty();
-            const QString text = laidOut ? t->lines.join(u'\n') : t->text;
+            // One line (most cells) is drawn as it is kept, not copied by a join.
+            const QString text = !laidOut ? t->text : t->lines.size() == 1 ? t->lines.front() : t->lines.join(u'\n');
             const bool wrap = t->wordWrap && !laidOut;
             if (t->hAlign == ReportHAlign::Justify) {
                 drawDistributed(p, r, text, t->vAlign, wrap);

@@ -5,8 +5,12 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
+#include <bit>
+#include <cmath>
+#include <vector>
 
 namespace {
 // A small context: one data set "FSaleXSD.XSReport" row, variables, PAGE# = 3 and a registered function.
@@ -271,6 +275,51 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(ReportFormatter::formatNumber(value, pattern), expected);
+    }
+
+    // Rounding goes by the value's fifteen-digit decimal (1.005 is 1.01 at two places). Checked against
+    // that decimal rounded as written, over the kinds of figures a page shows: prices of three and four
+    // decimals, ten-digit amounts, exact halves, values a hair off a half, sums with binary noise.
+    void roundsTheWrittenDecimal_data()
+    {
+        QTest::addColumn<int>("decimals");
+        for (int d : {0, 1, 2, 3, 4, 10, 14, 15})
+            QTest::addRow("%d places", d) << d;
+    }
+    void roundsTheWrittenDecimal()
+    {
+        QFETCH(int, decimals);
+        auto written = [](double value, int places) {
+            const QString e = QString::number(std::fabs(value), 'e', 14);
+            const int ePos = e.indexOf(u'e');
+            const QString digits = e.left(1) + e.mid(2, ePos - 2);
+            const int keep = e.mid(ePos + 1).toInt() + 1 + places;
+            if (keep >= digits.size())
+                return value;
+            qint64 kept = keep > 0 ? digits.left(keep).toLongLong() : 0;
+            if (keep >= 0 && digits[keep] >= u'5')
+                ++kept;
+            const double r = QStringLiteral("%1e%2").arg(kept).arg(-places).toDouble();
+            return value < 0 ? -r : r;
+        };
+        std::vector<double> values{1.005,     2.675,          -2.675,        0.125,
+                                   0.5,       -0.5,           1.15 * 3,      0.1 + 0.2,
+                                   4567.0125, 1234567890.125, 9876543210.55, 0.0049999,
+                                   0.005,     12.34449999999, 12.3450000001, 7.7,
+                                   160.0,     -0.0001,        99999.995,     0.29999999999999996,
+                                   1e-12,     123456789.0125, 5e8 + 0.5,     2.5};
+        QRandomGenerator random(20261215);
+        for (int i = 0; i < 20000; ++i) {
+            const double price = random.bounded(1, 100000000) / 10000.0; // four decimals
+            values.push_back(price);
+            values.push_back(-price * random.bounded(1, 5000));           // an amount
+            values.push_back(random.bounded(1, 2000000) / 1000.0 * 0.95); // a discounted price, noise and all
+            values.push_back((random.bounded(0, 20000000) + 0.5) / std::pow(10.0, decimals)); // an exact-ish half
+        }
+        for (const double v : values) // the very same double, not one close to it
+            QVERIFY2(std::bit_cast<quint64>(ReportFormatter::roundHalfAway(v, decimals))
+                         == std::bit_cast<quint64>(written(v, decimals)),
+                     qPrintable(QString::number(v, 'g', 17)));
     }
 
     void datePatterns_data()
