@@ -1,10 +1,13 @@
 #pragma once
+#include "delivery/SaleReportSums.h"
 #include "delivery/SummaryQueries.h"
 #include "delivery/SummaryTabs.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <optional>
+#include <thread>
 
 class DBGrid;
 class DataSet;
@@ -118,17 +121,26 @@ private:
 
     // running (SaleReportRun.cpp)
     void runTab(int tab);
-    void refreshDetails(int tab);
+    // A detail pass made while the summary ran, and the detail statement it was made for.
+    struct DetailsAhead
+    {
+        SummaryQueries::Detail detail;
+        SaleReportSums::Totals totals;
+    };
+    // Reads, alongside the summary of `entry` that is about to run, the totals of the lines its first row
+    // will pick, where that row can be told without the summary (the year summaries); into `out`, left
+    // empty when it cannot be told or read. An empty thread where there is nothing to read.
+    std::jthread passAhead(const SummaryTabs::Tab &entry, std::optional<DetailsAhead> *out) const;
+    void refreshDetails(int tab, const DetailsAhead *ahead = nullptr);
     void refreshNoteDetails();
     // What the current row of `ds`, the data set of `entry`, hands the entry's detail kind.
     SummaryQueries::Pick pickOf(const DataSet &ds, const SummaryTabs::Tab &entry) const;
-    void openDetails(const SummaryQueries::Detail &st);
+    // `ahead`: a pass already made, used when it was made for `st`.
+    void openDetails(const SummaryQueries::Detail &st, const DetailsAhead *ahead = nullptr);
     void openData(DataSet *ds, const SummaryQueries::Statement &st);
     void formatFields(DataSet *ds);
-    // The totals of the detail `st` from its pass cut into `parts` (one part: the whole pass); sets the
-    // line count and sums and gives the first page's line numbers.
-    QList<qint64> readDetailTotals(const SummaryQueries::Detail &st, const QList<SummaryQueries::Statement> &parts,
-                                   int pageRows);
+    // Keeps the line count and sums of the detail list's totals and gives the first page's line numbers.
+    QList<qint64> keepDetailTotals(const SaleReportSums::Totals &totals);
     // A footer figure of the detail list: total -1 the line count, 0..3 the sums of countt, money, cb
     // and lr (over every line, also those not read yet); and how it is shown.
     double detailFigure(const DBGrid &grid, int total, const QString &field) const;

@@ -80,7 +80,10 @@ void TFSaleXSD_Report::runTab(int tab)
     const SummaryTabs::Tab &entry = *SummaryTabs::summaries().at(tab);
     BuildReportFilter();
     DataSet *ds = m_summaries.value(tab);
+    std::optional<DetailsAhead> ahead;
     {
+        // Joined before the details are refreshed, whichever way the summary ends.
+        const std::jthread aheadPass = passAhead(entry, &ahead);
         // The row-change refreshes wait while the summary reopens; they are attached again on every way
         // out, an error included, so the next row change refreshes the details again.
         ScrollHandlerGuard summaryGuard(*ds, ScrollHandlerGuard::AttachOnly);
@@ -92,7 +95,7 @@ void TFSaleXSD_Report::runTab(int tab)
             MessageService::error(this, e.message());
         }
     }
-    refreshDetails(tab);
+    refreshDetails(tab, ahead ? &*ahead : nullptr);
     if (DBGrid *grid = m_summaryGrids.value(tab); grid && isVisible())
         grid->setFocus();
 
@@ -114,7 +117,7 @@ void TFSaleXSD_Report::runTab(int tab)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
-void TFSaleXSD_Report::refreshDetails(int tab)
+void TFSaleXSD_Report::refreshDetails(int tab, const DetailsAhead *ahead)
 {
     DataSet *ds = m_summaries.value(tab);
     if (!ds)
@@ -128,8 +131,8 @@ void TFSaleXSD_Report::refreshDetails(int tab)
             openData(m_noteList, SummaryQueries::noteList(m_filter, pick.key));
         }
         // A summary whose rows pick no lines leaves no other summary's lines under it.
-        openDetails(entry.detail ? SummaryQueries::detailOf(*entry.detail, m_filter, pick)
-                                 : SummaryQueries::noDetail());
+        openDetails(entry.detail ? SummaryQueries::detailOf(*entry.detail, m_filter, pick) : SummaryQueries::noDetail(),
+                    ahead);
     } catch (const DataSetError &e) {
         MessageService::error(this, e.message());
     }
@@ -169,7 +172,45 @@ QSqlQuery oneRow(QSqlDatabase db, const SummaryQueries::Statement &st)
     return q;
 }
 
-qint64 countOf(const SummaryQueries::Statement &st) { return oneRow(Database::con1(), st).value(0).toLongLong(); }
+qint64 countOf(const SummaryQueries::Statement &st, QSqlDatabase db = Database::con1())
+{
+    return oneRow(std::move(db), st).value(0).toLongLong();
+}
+
+// The totals of the detail `st` from its pass cut into `parts` (one part: the whole pass) over `db`, the
+// program's connection or one of its own to `file`. Tens of thousands of lines are counted and added in
+// parts read at once on connections of their own when `mayCut`; else, or when a part cannot be read, the
+// one pass runs on `db`.
+SaleReportSums::Totals passTotals(QSqlDatabase db, const QString &file, bool mayCut, const SummaryQueries::Detail &st,
+                                  const QList<SummaryQueries::Statement> &parts, int pageRows)
+{
+    if (!SaleReportSums::install(db))
+        throw DataSetError(QStringLiteral("明细合计无法计算：数据库连接不可用"));
+    std::optional<QList<QVariantList>> rows;
+    if (parts.size() > 1 && mayCut
+        && countOf(SummaryQueries::detailNoteCount(st, SummaryQueries::kNotesWorthCutting), db)
+               >= SummaryQueries::kNotesWorthCutting) {
+        QList<ParallelReads::Read> reads;
+        for (const SummaryQueries::Statement &part : parts)
+            reads << ParallelReads::Read{part.sql, part.binds};
+        rows = ParallelReads::firstRows(file, reads, &SaleReportSums::install);
+    }
+    if (!rows) {
+        const QSqlQuery q = oneRow(db, parts.size() == 1 ? parts.first() : SummaryQueries::detailTotals(st, pageRows));
+        QVariantList row;
+        for (int i = 0; i < 6; ++i)
+            row << q.value(i);
+        rows = QList<QVariantList>{row};
+    }
+    SaleReportSums::Totals all;
+    for (const QVariantList &row : *rows) {
+        const auto part = SaleReportSums::totalsOf(row);
+        if (!part)
+            throw DataSetError(QStringLiteral("明细列表无法读取：合计无效"));
+        all.add(*part, pageRows);
+    }
+    return all;
+}
 } // namespace
 
 SummaryQueries::Drive TFSaleXSD_Report::productDrive(const QVariant &itemCode) const
@@ -206,7 +247,46 @@ int TFSaleXSD_Report::detailParts() { return g_detailParts > 0 ? g_detailParts :
 
 void TFSaleXSD_Report::setDetailParts(int parts) { g_detailParts = std::max(0, parts); }
 
-void TFSaleXSD_Report::openDetails(const SummaryQueries::Detail &st)
+std::jthread TFSaleXSD_Report::passAhead(const SummaryTabs::Tab &entry, std::optional<DetailsAhead> *out) const
+{
+    // A year summary's first row is its earliest year and the first name in it, which the notes' indexes
+    // give at once; the summary itself adds up every note of the period before it shows a row. Its lines
+    // are read meanwhile on a connection of the pass's own, unless the program's connection holds
+    // changes of an open transaction that only it sees.
+    if (!entry.detail || entry.detail->yearField.isEmpty() || entry.detail->choosesDrive
+        || Database::inTransaction(Database::con1()))
+        return {};
+    const SummaryQueries::DetailKind &kind = *entry.detail;
+    const SummaryQueries::Filter filter = m_filter;
+    const QString file = Database::fileName(Database::kCon1);
+    const int pageRows = g_detailPageRows + 1;
+    const int parts = detailParts();
+    return ParallelReads::alongside(
+        file,
+        [=, &kind](const QSqlDatabase &db) {
+            try {
+                const QString date = oneRow(db, SummaryQueries::firstDateOf(filter)).value(0).toString();
+                bool ok = false;
+                const int year = date.left(4).toInt(&ok);
+                if (!ok)
+                    return;
+                SummaryQueries::Pick pick;
+                pick.empty = false;
+                pick.key = oneRow(db, SummaryQueries::firstNameIn(kind, filter, year)).value(0);
+                pick.year = year;
+                const SummaryQueries::Detail detail = SummaryQueries::detailOf(kind, filter, pick);
+                const QList<SummaryQueries::Statement> cut =
+                    SummaryQueries::detailTotalsByDays(detail, pageRows, parts);
+                if (!cut.isEmpty())
+                    *out = DetailsAhead{detail, passTotals(db, file, true, detail, cut, pageRows)};
+            } catch (const DataSetError &) {
+                // No rows, or a read that failed: the details are read after the summary as always.
+            }
+        },
+        nullptr);
+}
+
+void TFSaleXSD_Report::openDetails(const SummaryQueries::Detail &st, const DetailsAhead *ahead)
 {
     m_detailStatement = st;
     m_detailsPartial = false;
@@ -219,50 +299,26 @@ void TFSaleXSD_Report::openDetails(const SummaryQueries::Detail &st)
     }
     // One pass over the lines gives the footer totals and the first page's line numbers; the page itself
     // is then read by number.
-    openData(m_details, SummaryQueries::linesByNumber(readDetailTotals(st, parts, pageRows)));
+    // A pass made ahead for this very statement stands for it (the summary's first row was as told).
+    const bool made = ahead && ahead->detail.sql == st.sql && ahead->detail.binds == st.binds;
+    QSqlDatabase db = Database::con1();
+    const QList<qint64> page = keepDetailTotals(
+        made ? ahead->totals
+             : passTotals(db, Database::fileName(Database::kCon1), !Database::inTransaction(db), st, parts, pageRows));
+    openData(m_details, SummaryQueries::linesByNumber(page));
     if (m_detailRows <= g_detailPageRows)
         return;
     m_detailsPartial = true;
     m_detailGrid->updateFooter();
 }
 
-QList<qint64> TFSaleXSD_Report::readDetailTotals(const SummaryQueries::Detail &st,
-                                                 const QList<SummaryQueries::Statement> &parts, int pageRows)
+QList<qint64> TFSaleXSD_Report::keepDetailTotals(const SaleReportSums::Totals &totals)
 {
-    QSqlDatabase db = Database::con1();
-    if (!SaleReportSums::install(db))
-        throw DataSetError(QStringLiteral("明细合计无法计算：数据库连接不可用"));
-    // Tens of thousands of lines are counted and added in parts read at once on connections of their own;
-    // a transaction open on the program's connection holds changes only that connection sees, so then the
-    // one pass runs there, as it also does when a part cannot be read.
-    std::optional<QList<QVariantList>> rows;
-    if (parts.size() > 1 && !Database::inTransaction(db)
-        && countOf(SummaryQueries::detailNoteCount(st, SummaryQueries::kNotesWorthCutting))
-               >= SummaryQueries::kNotesWorthCutting) {
-        QList<ParallelReads::Read> reads;
-        for (const SummaryQueries::Statement &part : parts)
-            reads << ParallelReads::Read{part.sql, part.binds};
-        rows = ParallelReads::firstRows(Database::fileName(Database::kCon1), reads, &SaleReportSums::install);
-    }
-    if (!rows) {
-        const QSqlQuery q = oneRow(db, parts.size() == 1 ? parts.first() : SummaryQueries::detailTotals(st, pageRows));
-        QVariantList row;
-        for (int i = 0; i < 6; ++i)
-            row << q.value(i);
-        rows = QList<QVariantList>{row};
-    }
-    SaleReportSums::Totals all;
-    for (const QVariantList &row : *rows) {
-        const auto part = SaleReportSums::totalsOf(row);
-        if (!part)
-            throw DataSetError(QStringLiteral("明细列表无法读取：合计无效"));
-        all.add(*part, pageRows);
-    }
-    m_detailRows = int(all.lines);
+    m_detailRows = int(totals.lines);
     m_detailSums.clear();
     for (int i = 0; i < 4; ++i)
-        m_detailSums << all.sum(i);
-    return all.firstNumbers;
+        m_detailSums << totals.sum(i);
+    return totals.firstNumbers;
 }
 
 double TFSaleXSD_Report::detailFigure(const DBGrid &grid, int total, const QString &field) const

@@ -346,6 +346,26 @@ Detail yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVa
                     pick);
 }
 
+Statement firstDateOf(const Filter &f)
+{
+    return withFilter(QStringLiteral("select a.orderdate") + kFromNotes, f,
+                      QStringLiteral(" order by a.orderdate limit 1"));
+}
+
+Statement firstNameIn(const DetailKind &kind, const Filter &f, int year)
+{
+    // The unary pluses take the date index out of the planner's choice: the index of the name gives the
+    // names in order and the first note that passes ends the read, where the date index would sort the
+    // whole year's notes by name first.
+    Statement st{QStringLiteral("select %1").arg(kind.column) + kFromNotes
+                     + QStringLiteral(" and +a.orderdate >= ? and +a.orderdate < ? and +a.orderdate >= ? and "
+                                      "+a.orderdate < ?")
+                     + f.stateClause() + QStringLiteral(" order by %1 limit 1").arg(kind.column),
+                 f.binds()};
+    st.binds << Sql::dateText(QDate(year, 1, 1)) << Sql::dateText(QDate(year + 1, 1, 1));
+    return st;
+}
+
 Detail dayDetail(const Filter &f, std::optional<QDate> day)
 {
     Pick pick;

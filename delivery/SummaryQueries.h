@@ -124,6 +124,11 @@ inline qint64 periodNoteCap(qint64 productLines) { return productLines / 2; }
 // The year summaries: all notes of that name and year in the chosen state, whatever the period. `year`
 // empty: the summary is empty (no year limit, an empty name).
 Detail yearDetail(Summary s, const Filter &f, std::optional<int> year, const QVariant &name);
+// The first row of a year summary told without running it, so that its lines can be read meanwhile: the
+// earliest delivery date of the period and state (its year is the first row's year), then the first value
+// of `kind`'s column, in the summary's order, among that year's notes of the period and state.
+Statement firstDateOf(const Filter &f);
+Statement firstNameIn(const DetailKind &kind, const Filter &f, int year);
 // The daily summary: the lines of one day in the chosen state; nothing when the summary is empty.
 Detail dayDetail(const Filter &f, std::optional<QDate> day);
 // The monthly summary: the lines of one month (its key "2014年05月") in the chosen state.

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QHash>
+#include <QSet>
 #include <QStyle>
 
 #include <cmath>
@@ -89,12 +90,18 @@ int widestShown(const QAbstractItemModel *model, int column, int first, int last
         others << largest.second;
     int widest = 0;
     qsizetype longest = 0;
+    // Laying a text out costs far more than looking it up: a text that recurs (a unit, a colour) is
+    // measured once.
+    QSet<QString> measured;
     for (const int row : std::as_const(others)) {
         const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
         // Digits are as wide as each other and wider than the separators between them: a figure two
         // characters shorter than the longest cannot be the wider one ("￥999.999" may outdo "￥1,000.00").
         if (text.size() < longest - 1)
             continue;
+        if (measured.contains(text))
+            continue;
+        measured.insert(text);
         longest = qMax(longest, text.size());
         widest = qMax(widest, fm.horizontalAdvance(text));
     }

@@ -31,6 +31,8 @@ private slots:
     void partsAddUpToTheWhole();
     void windowShowsTheSameEitherWay();
     void openTransactionReadsOnItsOwnConnection();
+    void yearTabReadAheadShowsTheSame_data();
+    void yearTabReadAheadShowsTheSame();
 };
 
 namespace {
@@ -197,6 +199,74 @@ void TestDetailParts::openTransactionReadsOnItsOwnConnection()
     DBGrid *grid = w.detailGrid();
     QCOMPARE(grid->footerText(0, grid->findColumn("OrderDate")), QStringLiteral("585"));
     QCOMPARE(grid->footerText(0, grid->findColumn("money")), QStringLiteral("￥1,512.60"));
+}
+
+void TestDetailParts::yearTabReadAheadShowsTheSame_data()
+{
+    QTest::addColumn<int>("summary");
+    QTest::addColumn<QString>("firstName");
+    QTest::newRow("salesman by year") << int(Summary::SalesmanYear) << QStringLiteral("业务员9");
+    QTest::newRow("customer by year") << int(Summary::CustomerYear) << QStringLiteral("客户9");
+}
+
+// A year tab's lines read while its summary runs are those of the row it then shows first: the earliest
+// year of the period, and in it the first name with a note in the state chosen, past names whose notes
+// all lie in a later year and names with void notes only. The window shows what it shows when the open
+// transaction on its connection keeps everything there.
+void TestDetailParts::yearTabReadAheadShowsTheSame()
+{
+    QFETCH(int, summary);
+    QFETCH(QString, firstName);
+    TestFixture f;
+    QVERIFY(addMarch(f)); // 2026: names ending in 0 and 1
+    QVERIFY(f.exec("Insert Into xsfh (code, orderdate, clientcode, clientname, handman, zf) "
+                   "With Recursive n(i) As (Select 0 Union All Select i + 1 From n Where i < 519) "
+                   "Select 'Y' || i, date('2025-01-01', '+' || (i % 365) || ' days') || ' 08:30:00', "
+                   "Case When i < 20 Then 'C5' Else 'C9' End, Case When i < 20 Then '客户5' Else '客户9' End, "
+                   "Case When i < 20 Then '业务员5' Else '业务员9' End, Case When i < 20 Then -1 Else 0 End "
+                   "From n"));
+    QVERIFY(f.exec("Insert Into xsfh_content (mainform, itemcode, itemname, countt, money, cb, lr) "
+                   "Select code, 'P4', 'DN160×7.7×4000', 2.5, 1234.5678, 987.6543, 246.9135 From xsfh "
+                   "Where code Like 'Y%' Union All "
+                   "Select code, 'P5', '热熔对接管件', 0.1, 0.1, 0.2, -0.1 From xsfh Where code Like 'Y%'"));
+    const int tab = SummaryTabs::tabOf(Summary(summary));
+    QVERIFY(tab >= 0);
+    const int pageRows = TFSaleXSD_Report::detailPageRows();
+    TFSaleXSD_Report::setDetailPageRows(10);
+    TFSaleXSD_Report::setDetailParts(4);
+    auto restore = qScopeGuard([pageRows] {
+        TFSaleXSD_Report::setDetailPageRows(pageRows);
+        TFSaleXSD_Report::setDetailParts(0);
+    });
+    QStringList shown[2];
+    for (const bool inTransaction : {true, false}) {
+        if (inTransaction)
+            QVERIFY(Database::con1().transaction());
+        auto rollback = qScopeGuard([inTransaction] {
+            if (inTransaction)
+                Database::con1().rollback();
+        });
+        TFSaleXSD_Report w(nullptr);
+        w.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2025, 1, 1));
+        w.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 12, 31));
+        w.findChild<QTabWidget *>("RzPageControl2")->setCurrentIndex(tab);
+        QVERIFY(!w.detailsComplete());
+        DBGrid *grid = w.detailGrid();
+        QStringList &out = shown[inTransaction ? 0 : 1];
+        for (const char *field : {"OrderDate", "countt", "money", "cb", "lr"})
+            out << grid->footerText(0, grid->findColumn(QString::fromLatin1(field)));
+        for (int r = 0; r < w.details()->recordCount(); ++r) {
+            w.details()->setCurrentRow(r);
+            out << w.details()->value("b.Sid").toString() + u' '
+                       + w.details()
+                             ->value(summary == int(Summary::SalesmanYear) ? "handman" : "clientname")
+                             .toString();
+        }
+    }
+    QCOMPARE(shown[1], shown[0]);
+    QCOMPARE(shown[0].mid(0, 5), (QStringList{"1000", "1300", "￥617,333.90", "￥493,927.15", "￥123,406.75"}));
+    QCOMPARE(shown[0].size(), 5 + 11);
+    QVERIFY(shown[0].at(5).endsWith(firstName));
 }
 
 QTEST_MAIN(TestDetailParts)
