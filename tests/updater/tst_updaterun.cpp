@@ -1,8 +1,6 @@
 // The update steps against an HTTP server on this machine: what is fetched, what is installed, what is
 // refused, and that a refused or failed run leaves the installed program exactly as it was and runnable.
-#include "LocalUpdateServer.h"
-#include "TestPrograms.h"
-#include "TestSigning.h"
+#include "UpdateTestBase.h"
 
 #include "platform/os/Launcher.h"
 #include "platform/os/VersionMarker.h"
@@ -27,108 +25,29 @@ using File = LocalUpdateServer::File;
 using Mode = LocalUpdateServer::Mode;
 Q_DECLARE_METATYPE(LocalUpdateServer::File)
 
+using namespace UpdateTest;
+
 namespace {
-const QString kOld = QStringLiteral("2.0.1.4001");
-const QString kNew = QStringLiteral("2.0.1.5000");
 
 // The maker's signature of `data`, as the server offers it beside the program.
 LocalUpdateServer::File signatureOf(const QByteArray &data) { return LocalUpdateServer::ok(TestSigning::sign(data)); }
 
-// Real programs of this machine (copies of this test executable) marked with the old and the new version.
-const QByteArray &oldProgram()
-{
-    static const QByteArray p = TestPrograms::program(kOld);
-    return p;
-}
-const QByteArray &newProgram()
-{
-    static const QByteArray p = TestPrograms::program(kNew);
-    return p;
-}
 constexpr auto ok = &LocalUpdateServer::ok;
 const File kNoSignature{"not found", 404, Mode::Normal, {}, -1, -1};
 const File kSignTheBody{{}, 0, Mode::Normal, {}, -1, -1}; // stands for the maker's signature of the program served
 
-struct RunRecord
-{
-    Outcome outcome = Outcome::Running;
-    QStringList lines;
-    QList<UpdateRun::Icon> icons;
-    QString detail;
-};
 } // namespace
 
-class TestUpdateRun : public QObject
+class TestUpdateRun : public UpdateTestBase
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir *m_dir = nullptr;
-    RecordingLauncher *m_launcher = nullptr;
-    LocalUpdateServer *m_server = nullptr;
-
-    QString programDir() const { return m_dir->path() + QLatin1Char('/'); }
-    QString program() const { return programDir() + QStringLiteral("Sale"); }
-
-    UpdateSettings settings(int httpTimeoutMs = 3000) const
-    {
-        UpdateSettings s;
-        s.baseUrl = m_server->baseUrl();
-        s.probeSites = {QUrl(m_server->baseUrl())};
-        s.probeTimeoutMs = 2000;
-        s.httpTimeoutMs = httpTimeoutMs;
-        s.smallFileLimitMs = 10000;
-        s.rateWindowMs = 10000;
-        s.sizeLimitFloor = 0; // the limit is a few times the installed program
-        s.trialTimeoutMs = 5000;
-        s.publisherKey = TestSigning::publicKey();
-        return s;
-    }
-
     // The server offers `sale` as the program, with the maker's signature of it.
     void serveProgram(const File &sale)
     {
         m_server->files.insert("/Sale", sale);
         m_server->files.insert("/Sale.sig", signatureOf(sale.body));
-    }
-
-    RunRecord runOnce(UpdateRun &run, bool start = true)
-    {
-        RunRecord r;
-        connect(&run, &UpdateRun::stepAdded, this, [&r](const QString &text, UpdateRun::Icon icon) {
-            r.lines << text;
-            r.icons << icon;
-        });
-        QSignalSpy done(&run, &UpdateRun::finished);
-        if (start)
-            run.start();
-        if (done.isEmpty())
-            done.wait(20000);
-        r.outcome = run.outcome();
-        r.detail = run.detail();
-        return r;
-    }
-
-    RunRecord runOnce(const UpdateSettings &s)
-    {
-        UpdateRun run(s, programDir());
-        return runOnce(run);
-    }
-
-    void writeOldProgram(QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                    | QFile::ReadGroup | QFile::ExeGroup)
-    {
-        QFile f(program());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(oldProgram());
-        f.close();
-        QVERIFY(f.setPermissions(perms));
-    }
-
-    QByteArray installedBytes() const
-    {
-        QFile f(program());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // The old program is there, unchanged and runnable, and nothing was left behind or started.
@@ -141,22 +60,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-        m_launcher = &RecordingLauncher::installNew();
-        m_server = new LocalUpdateServer;
-        writeOldProgram();
-    }
-
-    void cleanup()
-    {
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        delete m_server;
-        delete m_dir;
-        Launcher::install(nullptr);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void protocol_data()
     {

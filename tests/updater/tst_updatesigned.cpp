@@ -1,8 +1,6 @@
 // Only a program its maker has signed is installed: the signature file beside the program on the server,
 // the maker's public key in the update program, and the signing script the maker uses.
-#include "LocalUpdateServer.h"
-#include "TestPrograms.h"
-#include "TestSigning.h"
+#include "UpdateTestBase.h"
 
 #include "platform/os/Launcher.h"
 #include "updater/ReleaseSignature.h"
@@ -20,9 +18,9 @@
 using Outcome = UpdateRun::Outcome;
 using File = LocalUpdateServer::File;
 
+using namespace UpdateTest;
+
 namespace {
-const QString kOld = QStringLiteral("2.0.1.4001");
-const QString kNew = QStringLiteral("2.0.1.5000");
 const QString kUnsigned = QStringLiteral("升级文件没有发布者签名，更新中止！");
 const QString kBadSignature = QStringLiteral("升级文件的签名无效，更新中止！");
 const QString kNoKey = QStringLiteral("无法验证升级文件的发布者，更新中止！");
@@ -33,16 +31,6 @@ const QByteArray kEcKey = "-----BEGIN PUBLIC KEY-----\n"
                           "UcDcsPzN7yELCxfbGeRR8bVCq7edRVes3TTisYqm27qdDeGR2xmj1BBvBQ==\n"
                           "-----END PUBLIC KEY-----\n";
 
-const QByteArray &oldProgram()
-{
-    static const QByteArray p = TestPrograms::program(kOld);
-    return p;
-}
-const QByteArray &newProgram()
-{
-    static const QByteArray p = TestPrograms::program(kNew);
-    return p;
-}
 QByteArray sha512(const QByteArray &data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha512); }
 QByteArray flipped(QByteArray data, qsizetype at)
 {
@@ -51,77 +39,19 @@ QByteArray flipped(QByteArray data, qsizetype at)
 }
 } // namespace
 
-class TestUpdateSigned : public QObject
+class TestUpdateSigned : public UpdateTestBase
 {
     Q_OBJECT
-
-private:
-    QTemporaryDir *m_dir = nullptr;
-    RecordingLauncher *m_launcher = nullptr;
-    LocalUpdateServer *m_server = nullptr;
-
-    QString programDir() const { return m_dir->path() + QLatin1Char('/'); }
-    QString program() const { return programDir() + QStringLiteral("Sale"); }
-
-    UpdateSettings settings() const
-    {
-        UpdateSettings s;
-        s.baseUrl = m_server->baseUrl();
-        s.probeSites = {QUrl(m_server->baseUrl())};
-        s.httpTimeoutMs = 3000;
-        s.sizeLimitFloor = 0;
-        s.publisherKey = TestSigning::publicKey();
-        return s;
-    }
-
-    struct Result
-    {
-        Outcome outcome = Outcome::Running;
-        QString lastLine;
-        QString detail;
-    };
-    Result run(const UpdateSettings &s)
-    {
-        UpdateRun run(s, programDir());
-        Result r;
-        connect(&run, &UpdateRun::stepAdded, this, [&r](const QString &text) { r.lastLine = text; });
-        QSignalSpy done(&run, &UpdateRun::finished);
-        run.start();
-        if (done.isEmpty())
-            done.wait(20000);
-        r.outcome = run.outcome();
-        r.detail = run.detail();
-        return r;
-    }
-
-    QByteArray installedBytes() const
-    {
-        QFile f(program());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-        m_launcher = &RecordingLauncher::installNew();
-        m_server = new LocalUpdateServer;
-        QFile f(program());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(oldProgram());
-        f.close();
-        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        setUp(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_server->files.insert("/Version.ini", LocalUpdateServer::ok(kNew.toLatin1()));
         m_server->files.insert("/Sale", LocalUpdateServer::ok(newProgram()));
     }
 
-    void cleanup()
-    {
-        delete m_server;
-        delete m_dir;
-        Launcher::install(nullptr);
-    }
+    void cleanup() { tearDown(); }
 
     // An unsigned or wrongly signed program is refused with the reason, and it is never run, not even for
     // the trial start: the old program stays, exactly as it was. What cannot be checked is not downloaded.
@@ -183,12 +113,12 @@ private slots:
         const QString pidFile = elsewhere.filePath(QStringLiteral("started"));
         qputenv("UPDATE_TEST_TRIAL", "fork-answer");
         qputenv("UPDATE_TEST_CHILD_PID", QFile::encodeName(pidFile));
-        const Result r = run(s);
+        const RunRecord r = runOnce(s);
         qunsetenv("UPDATE_TEST_TRIAL");
         qunsetenv("UPDATE_TEST_CHILD_PID");
 
         QCOMPARE(r.outcome, outcome);
-        QCOMPARE(r.lastLine, lastLine);
+        QCOMPARE(r.lines.value(r.lines.size() - 1), lastLine);
         QCOMPARE(r.detail, detail);
         QCOMPARE(m_server->count("GET /Sale"), downloaded ? 1 : 0);
         QCOMPARE(m_server->count("GET /Sale.sig"), outcome == Outcome::NoKey ? 0 : 1);
@@ -231,7 +161,7 @@ private slots:
         QVERIFY(!ReleaseSignature::verify(sha512(flipped(newProgram(), 100)), signature, TestSigning::publicKey(),
                                           QStringLiteral("Sale"), &why));
         m_server->files.insert("/Sale.sig", LocalUpdateServer::ok(signature));
-        QCOMPARE(run(settings()).outcome, Outcome::Installed);
+        QCOMPARE(runOnce(settings()).outcome, Outcome::Installed);
         QCOMPARE(installedBytes(), newProgram());
     }
 

@@ -1,8 +1,6 @@
 // The update window: the server address it reads, what it shows for each way a run ends, the question
 // when it is closed during a download, and "开始" after a failure.
-#include "LocalUpdateServer.h"
-#include "TestPrograms.h"
-#include "TestSigning.h"
+#include "UpdateTestBase.h"
 
 #include "platform/os/AppPaths.h"
 #include "platform/os/Launcher.h"
@@ -28,21 +26,9 @@ using Answer = MessageService::Answer;
 using File = LocalUpdateServer::File;
 using Mode = LocalUpdateServer::Mode;
 
-namespace {
-const QString kOld = QStringLiteral("2.0.1.4001");
-const QString kNew = QStringLiteral("2.0.1.5000");
+using namespace UpdateTest;
 
-// Real programs of this machine (copies of this test executable), as the update insists on.
-const QByteArray &oldProgram()
-{
-    static const QByteArray p = TestPrograms::program(kOld);
-    return p;
-}
-const QByteArray &newProgram()
-{
-    static const QByteArray p = TestPrograms::program(kNew);
-    return p;
-}
+namespace {
 constexpr auto ok = &LocalUpdateServer::ok;
 } // namespace
 
