@@ -101,14 +101,14 @@ void TFrmMaster::build()
         if (m_list->isEditing() && m_list->value(m_d.spellField).toString().trimmed().isEmpty())
             m_list->setValue(m_d.spellField, Pinyin::initials(m_list->value(QStringLiteral("name")).toString()));
     });
-    for (const MasterDescription::Field &f : m_d.fields)
+    for (const MasterDescription::Row &f : m_d.fields)
         if (f.kind == Kind::PickList)
             m_list->setFieldChangeHandler(f.field, [this, name = f.field](DataSetField &) { learnField(name); });
 
     // Limits read as money, prices with their own decimals, in the list and in the detail page while
     // browsing.
     connect(m_list, &DataSet::rowsReset, this, [this] {
-        for (const MasterDescription::Field &f : m_d.fields) {
+        for (const MasterDescription::Row &f : m_d.fields) {
             DataSetField *field = m_list->findField(f.field);
             if (field && f.kind == Kind::Money)
                 field->setFormatter(DisplayFormats::money);
@@ -222,7 +222,7 @@ QWidget *TFrmMaster::buildDetail()
         m_pages->addTab(page, title);
     }
     const QSqlDatabase db = Database::con1();
-    for (const MasterDescription::Field &f : m_d.fields) {
+    for (const MasterDescription::Row &f : m_d.fields) {
         QWidget *page = m_pages->widget(f.page);
         auto *label = new QLabel(f.label, page);
         label->setObjectName(QStringLiteral("Label_") + f.field);
@@ -303,7 +303,7 @@ void TFrmMaster::reloadPickList(const QString &field)
     if (!c)
         return;
     QString type;
-    for (const MasterDescription::Field &f : m_d.fields)
+    for (const MasterDescription::Row &f : m_d.fields)
         if (f.field == field)
             type = f.pickType;
     QStringList items;
@@ -327,7 +327,7 @@ void TFrmMaster::learnField(const QString &field)
     if (!m_list->isEditing())
         return;
     QString type;
-    for (const MasterDescription::Field &f : m_d.fields)
+    for (const MasterDescription::Row &f : m_d.fields)
         if (f.field == field)
             type = f.pickType;
     const QString text = m_list->value(field).toString();
@@ -356,10 +356,10 @@ void TFrmMaster::buildGrid()
     m_grid->setMultiSelect(true);
     const QStringList withheld = withheldColumns();
     QList<DBGridColumn> cols;
-    for (const MasterDescription::Column &c : m_d.columns) {
+    for (const MasterDescription::Row &c : m_d.columns) {
         if (withheld.contains(c.field, Qt::CaseInsensitive))
             continue;
-        DBGridColumn col = DBGridColumn::make(c.field, c.title, c.width, !c.hidden);
+        DBGridColumn col = DBGridColumn::make(c.field, c.title, c.width, !c.gridHidden);
         col.checkBox = c.field == QLatin1String("Flags");
         col.fitValues = m_d.kindOf(c.field) == Kind::Money || m_d.kindOf(c.field) == Kind::Price;
         if (c.field == QLatin1String("code"))
@@ -369,7 +369,7 @@ void TFrmMaster::buildGrid()
         cols << col;
     }
     m_grid->setColumns(cols);
-    for (const MasterDescription::Column &c : m_d.columns)
+    for (const MasterDescription::Row &c : m_d.columns)
         if (!c.widest.isEmpty())
             ColumnFit::widen(m_grid, {c.field}, c.widest);
     installStandardTitleMenu(m_grid, m_d.formName);
@@ -489,7 +489,7 @@ void TFrmMaster::focusEntry(bool adding)
 QHash<QString, QString> TFrmMaster::currentValues() const
 {
     QHash<QString, QString> values;
-    for (const MasterDescription::Field &f : m_d.fields)
+    for (const MasterDescription::Row &f : m_d.fields)
         values.insert(f.field, m_list->value(f.field).toString());
     return values;
 }

@@ -33,9 +33,9 @@ MasterDescription completed(MasterDescription d)
 {
     for (const R &r : std::as_const(d.rows))
         if (!r.label.isEmpty())
-            d.fields << MasterDescription::Field{r.field, r.label, r.kind, r.pickType, r.maxLength, r.page};
+            d.fields << r;
     for (const R *r : ordered(d.rows, d.gridOrder, [](const R &r) { return !r.title.isEmpty(); }))
-        d.columns << MasterDescription::Column{r->field, r->title, r->width, r->gridHidden, r->widest};
+        d.columns << *r;
     for (const R *r : ordered(d.rows, d.importOrder, [](const R &r) { return !r.importLabel.isEmpty(); }))
         d.importFields << MasterDescription::ImportField{r->importLabel, r->field,
                                                          r->kind == K::Money || r->kind == K::Price};
@@ -207,7 +207,7 @@ const MasterDescription &MasterDescription::products()
 
 bool MasterDescription::holdsLines(const QString &column) const
 {
-    for (const Field &f : fields)
+    for (const Row &f : fields)
         if (f.field.compare(column, Qt::CaseInsensitive) == 0)
             return f.kind == Kind::Memo;
     return false;
@@ -215,7 +215,7 @@ bool MasterDescription::holdsLines(const QString &column) const
 
 int MasterDescription::typedWidth(const QString &column) const
 {
-    for (const Field &f : fields)
+    for (const Row &f : fields)
         if (f.field.compare(column, Qt::CaseInsensitive) == 0)
             return f.kind == Kind::Text || f.kind == Kind::PickList ? f.maxLength : 0;
     return 0;
@@ -223,7 +223,7 @@ int MasterDescription::typedWidth(const QString &column) const
 
 MasterDescription::Kind MasterDescription::kindOf(const QString &column) const
 {
-    for (const Field &f : fields)
+    for (const Row &f : fields)
         if (f.field.compare(column, Qt::CaseInsensitive) == 0)
             return f.kind;
     return Kind::Text;

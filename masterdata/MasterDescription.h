@@ -53,23 +53,6 @@ struct MasterDescription
         Row widestValue(const QString &value) const;
         Row imported(const char *caption = nullptr) const; // the import's label; default: the editor's
     };
-    struct Field
-    {
-        QString field;
-        QString label;
-        Kind kind = Kind::Text;
-        QString pickType;
-        int maxLength = 50;
-        int page = 0;
-    };
-    struct Column
-    {
-        QString field;
-        QString title;
-        int width = 80;
-        bool hidden = false;
-        QString widest;
-    };
     struct ImportField
     {
         QString label;  // "产品编号：", "地    址：" ...
@@ -111,10 +94,10 @@ struct MasterDescription
     QStringList importOrder;
     QString dataSetName; // the designer's name of the list: formName + "." + dataSetName
 
-    // Derived from the rows (never listed by hand): the detail editors, the grid columns, the import's
-    // mapping lists and the designer's fields of the list.
-    QList<Field> fields;
-    QList<Column> columns;
+    // Derived from the rows (never listed by hand): the rows with a detail editor, the rows with a grid
+    // column in the grid's order, the import's mapping lists and the designer's fields of the list.
+    QList<Row> fields;
+    QList<Row> columns;
     QList<ImportField> importFields;
     ListDataSets::Entry dataSet;
     QList<Cascade> cascades;

@@ -23,10 +23,10 @@ QString shown(const DBGrid *grid, int row, const QString &field)
 QWidget *focus(QWidget *window) { return QApplication::focusWidget() ? QApplication::focusWidget() : window; }
 
 // The list columns the product description shows as prices or amounts.
-QList<MasterDescription::Column> figureColumns(const MasterDescription &d)
+QList<MasterDescription::Row> figureColumns(const MasterDescription &d)
 {
-    QList<MasterDescription::Column> out;
-    for (const MasterDescription::Column &c : d.columns)
+    QList<MasterDescription::Row> out;
+    for (const MasterDescription::Row &c : d.columns)
         if (d.kindOf(c.field) == MasterDescription::Kind::Price || d.kindOf(c.field) == MasterDescription::Kind::Money)
             out << c;
     return out;
@@ -74,11 +74,11 @@ void TestPricesShown::productList()
     TFrmProduct w;
     w.show();
     const MasterDescription &d = MasterDescription::products();
-    const QList<MasterDescription::Column> figures = figureColumns(d);
+    const QList<MasterDescription::Row> figures = figureColumns(d);
     QVERIFY(figures.size() >= 2);
     DBGrid *grid = w.grid();
     for (int row = 0; row < w.list()->recordCount(); ++row)
-        for (const MasterDescription::Column &c : figures) {
+        for (const MasterDescription::Row &c : figures) {
             const int pos = grid->findColumn(c.field);
             if (pos < 0)
                 continue; // withheld by the firm's settings
