@@ -202,6 +202,8 @@ int main(int argc, char **argv)
     const double cpuBefore = RawSqlite::processCpuMs();
     const long faultsBefore = pageFaults();
     const auto opening = Timer::now();
+    timespec openedAt{};
+    clock_gettime(CLOCK_MONOTONIC, &openedAt);
     auto *window = new TFSaleXSD(nullptr);
     window->show();
     window->activateWindow();
@@ -262,6 +264,16 @@ int main(int argc, char **argv)
         boundCpu = std::min(boundCpu, cpu);
         boundWall = std::min(boundWall, wall);
         bySqliteCpu = std::min(bySqliteCpu, sqliteCpu);
+    }
+    // "--opening-only": the opening and its bound, nothing else (for a profiler's record: the opening
+    // starts at the time printed).
+    if (app.arguments().contains(QStringLiteral("--opening-only"))) {
+        // The monotonic clock at the start, as a profiler's time filter takes it (seconds.microseconds).
+        std::printf("opening from %ld.%06ld: processor time %.2f ms, wall clock %.2f ms, heap +%.1f MB, after "
+                    "indexing +%.1f MB; bound %.2f ms; ratio %.2f\n",
+                    long(openedAt.tv_sec), long(openedAt.tv_nsec / 1000), openCpu, open, heapKept / kMB,
+                    heapIdle / kMB, boundCpu, openCpu / boundCpu);
+        return 0;
     }
     double queryRead = 0, openDataSets = 0, rowsText = 0;
     for (const Statement &st : statements) {

@@ -3,18 +3,26 @@
 void DropListRows::reset(int sourceRows, FirstOf firstOf)
 {
     m_firstOf = std::move(firstOf);
+    m_indexStale = true;
+    // Both lists at their full length at once: a hundred thousand appends would grow them step by step.
     m_at.clear();
     m_source.clear();
-    m_indexStale = true;
     m_at.reserve(sourceRows);
+    m_source.reserve(sourceRows);
+    m_at.resize(sourceRows);
+    m_source.resize(sourceRows);
+    int *at = m_at.data();
+    int *source = m_source.data();
+    int records = 0;
     for (int r = 0; r < sourceRows; ++r) {
         if (m_firstOf(r).isEmpty()) {
-            m_at << -1;
+            at[r] = -1;
             continue;
         }
-        m_at << int(m_source.size());
-        m_source << r;
+        at[r] = records;
+        source[records++] = r;
     }
+    m_source.resize(records);
 }
 
 FirstTextIndex::TextOf DropListRows::firstOfRecords() const

@@ -117,6 +117,12 @@ int CompactCells::appendRow()
     return m_rows++;
 }
 
+int CompactCells::appendRowUnset()
+{
+    m_cells.resize(m_cells.size() + m_columns, false);
+    return m_rows++;
+}
+
 template <typename Write> quint32 CompactCells::putText(qsizetype room, Write write)
 {
     GrowingBlock<char16_t> &buffer = m_squeezed ? m_later : m_text;
@@ -181,53 +187,55 @@ int CompactCells::appendRows(QSqlQuery &query, QSqlError *error)
     // Each text is decoded on its own, as QString::fromUtf8 decodes it: nothing carries over from one to the next
     // and a byte order mark at the start is dropped.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    int row = -1;
-    quint32 *cells = nullptr; // the cells of the row being read
     const bool direct = DataSetRowReader::readCells(
         query, m_columns,
-        [&](int column, const DataSetRowReader::Cell &c) {
-            if (column == 0) {
-                row = appendRow();
-                cells = m_cells.data() + cellOf(row, 0);
-            }
-            quint32 &cell = cells[column];
-            using CellKind = DataSetRowReader::Cell::Kind;
-            switch (c.kind) {
-            case CellKind::Null:
-                break;
-            case CellKind::Whole:
-                cell = addWhole(c.whole);
-                break;
-            case CellKind::Real:
-                cell = addReal(c.real);
-                break;
-            case CellKind::Blob:
-                setValue(row, column, QVariant(QByteArray(c.data, c.size)));
-                break;
-            case CellKind::Text: {
-                const std::string_view bytes(c.data, size_t(c.size));
-                if (bytes.empty()) {
-                    cell = cellOfKind(EmptyText, 0);
+        [&](const DataSetRowReader::Cell *row) {
+            // Every cell of the row is written below, so it is not cleared first.
+            const int added = appendRowUnset();
+            quint32 *cells = m_cells.data() + cellOf(added, 0);
+            for (int column = 0; column < m_columns; ++column) {
+                const DataSetRowReader::Cell &c = row[column];
+                quint32 &cell = cells[column];
+                using CellKind = DataSetRowReader::Cell::Kind;
+                switch (c.kind) {
+                case CellKind::Null:
+                    cell = cellOfKind(Null, 0);
                     break;
-                }
-                SharedTexts &seen = shared[size_t(column)];
-                if (const quint32 known = seen.find(bytes)) {
-                    cell = known;
+                case CellKind::Whole:
+                    cell = addWhole(c.whole);
                     break;
-                }
-                // A broken text is decoded as QString::fromUtf8 does, a replacement for what is broken.
-                if (!QByteArrayView(c.data, c.size).isValidUtf8()) {
-                    cell = addText(QString::fromUtf8(c.data, c.size));
+                case CellKind::Real:
+                    cell = addReal(c.real);
+                    break;
+                case CellKind::Blob:
+                    cell = cellOfKind(Null, 0);
+                    setValue(added, column, QVariant(QByteArray(c.data, c.size)));
+                    break;
+                case CellKind::Text: {
+                    const std::string_view bytes(c.data, size_t(c.size));
+                    if (bytes.empty()) {
+                        cell = cellOfKind(EmptyText, 0);
+                        break;
+                    }
+                    SharedTexts &seen = shared[size_t(column)];
+                    if (const quint32 known = seen.find(bytes)) {
+                        cell = known;
+                        break;
+                    }
+                    // A broken text is decoded as QString::fromUtf8 does, a replacement for what is broken.
+                    if (!QByteArrayView(c.data, c.size).isValidUtf8()) {
+                        cell = addText(QString::fromUtf8(c.data, c.size));
+                        seen.keep(bytes, cell);
+                        break;
+                    }
+                    // Decoded straight into the buffer (never more UTF-16 units than UTF-8 bytes).
+                    cell = putText(c.size, [&utf8, &c](QChar *to) {
+                        return utf8.appendToBuffer(to, QByteArrayView(c.data, c.size)) - to;
+                    });
                     seen.keep(bytes, cell);
                     break;
                 }
-                // Decoded straight into the buffer (never more UTF-16 units than UTF-8 bytes).
-                cell = putText(c.size, [&utf8, &c](QChar *to) {
-                    return utf8.appendToBuffer(to, QByteArrayView(c.data, c.size)) - to;
-                });
-                seen.keep(bytes, cell);
-                break;
-            }
+                }
             }
         },
         error);

@@ -48,6 +48,8 @@ public:
 
 private:
     qsizetype cellOf(int row, int column) const { return qsizetype(row) * m_columns + column; }
+    // Adds a row whose cells the caller writes, every one of them.
+    int appendRowUnset();
     // Puts a text of at most `room` units after its length in the text buffer: `write` writes it where it
     // is given and returns how many units it wrote. Returns the text's cell.
     template <typename Write> quint32 putText(qsizetype room, Write write);

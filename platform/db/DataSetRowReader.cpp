@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace DataSetRowReader {
@@ -99,17 +100,17 @@ void read(QSqlQuery &query, int columns, const std::function<void(QList<QVariant
         error);
 }
 
-bool readCells(QSqlQuery &query, int columns, const std::function<void(int column, const Cell &cell)> &cell,
-               QSqlError *error)
+bool readCells(QSqlQuery &query, int columns, const std::function<void(const Cell *cells)> &row, QSqlError *error)
 {
     sqlite3_stmt *stmt = statementOf(query, columns);
     if (!stmt)
         return false;
+    QVarLengthArray<Cell, 32> cells(columns);
     stepRows(
         stmt,
         [&] {
             for (int i = 0; i < columns; ++i) {
-                Cell c;
+                Cell &c = cells[i];
                 switch (sqlite3_column_type(stmt, i)) {
                 case SQLITE_INTEGER:
                     c.kind = Cell::Kind::Whole;
@@ -120,6 +121,7 @@ bool readCells(QSqlQuery &query, int columns, const std::function<void(int colum
                     c.real = sqlite3_column_double(stmt, i);
                     break;
                 case SQLITE_NULL:
+                    c.kind = Cell::Kind::Null;
                     break;
                 case SQLITE_BLOB:
                     c.kind = Cell::Kind::Blob;
@@ -131,8 +133,8 @@ bool readCells(QSqlQuery &query, int columns, const std::function<void(int colum
                     c.data = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
                     c.size = sqlite3_column_bytes(stmt, i);
                 }
-                cell(i, c);
             }
+            row(cells.constData());
         },
         error);
     return true;

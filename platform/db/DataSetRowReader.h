@@ -27,9 +27,8 @@ struct Cell
     int size = 0;
 };
 
-// The same rows cell by cell, without a value made for each: `cell` is called with each cell's column and
-// contents, row after row. False, as read() is, when the query cannot be read this way.
-bool readCells(QSqlQuery &query, int columns, const std::function<void(int column, const Cell &cell)> &cell,
-               QSqlError *error);
+// The same rows without a value made for each: `row` is called with each row's `columns` cells, row
+// after row. False, as read() is, when the query cannot be read this way.
+bool readCells(QSqlQuery &query, int columns, const std::function<void(const Cell *cells)> &row, QSqlError *error);
 
 } // namespace DataSetRowReader

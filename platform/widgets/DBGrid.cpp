@@ -123,12 +123,10 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
                 }
                 redraw();
             });
+    // A reset and added or removed columns are read again by modelStructureChanged.
     auto readAgain = [this] { updateFooter(); };
     connect(m_model, &QAbstractItemModel::layoutChanged, this, readAgain);
-    connect(m_model, &QAbstractItemModel::modelReset, this, readAgain);
     connect(m_model, &QAbstractItemModel::rowsMoved, this, readAgain);
-    for (auto sig : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
-        connect(m_model, sig, this, readAgain);
     connect(m_model, &QAbstractItemModel::columnsMoved, this, readAgain);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DBGrid::onSelectionChanged);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -758,9 +756,12 @@ void DBGrid::modelStructureChanged()
         m_model->forgetColumnMatch();
     }
     forgetRemovedRows();
+    // The sums read again once, before the widths that depend on them.
+    m_sums->clear();
     fitRows(0, m_model->rowCount() - 1, true);
     applyColumnsToHeader();
-    updateFooter();
+    placeFooter();
+    m_footer->update();
     followDataSetRow();
 }
 

@@ -79,11 +79,27 @@ void LookupRows::prepare() const
 int LookupRows::find(const QString &text) const
 {
     prepare();
-    if (!m_indexed) {
-        m_first.build(m_count, firstTexts());
-        m_indexed = true;
+    if (m_indexed)
+        return m_first.find(text, firstTexts());
+    if (!m_indexAsked) {
+        // After the window that asked has been shown and painted, as the idle indexing for typing.
+        constexpr int kBuildAfterMs = 500;
+        m_indexAsked = true;
+        QTimer::singleShot(kBuildAfterMs, this, [this] { buildFirstIndex(); });
     }
-    return m_first.find(text, firstTexts());
+    for (int r = 0; r < m_count; ++r)
+        if (this->text(r, 0) == text)
+            return r;
+    return -1;
+}
+
+void LookupRows::buildFirstIndex() const
+{
+    m_indexAsked = false;
+    if (m_indexed || m_fill)
+        return;
+    m_first.build(m_count, firstTexts());
+    m_indexed = true;
 }
 
 QList<int> LookupRows::containing(const QString &part) const

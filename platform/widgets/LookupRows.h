@@ -15,9 +15,11 @@
 // of a hundred thousand customers then costs no copy of its texts.
 //
 // The exact, case-sensitive look-up of a first-column text (what a bound box does through findText every
-// time its value changes) goes through an index instead of reading every record. Records added at the
-// end or changed in place keep their place in the index; a record inserted before others or removed has
-// it built again at the next look-up.
+// time its value changes) goes through an index instead of reading every record. The index is built
+// while the program is idle after the first look-up: a box shows its first values as its window opens,
+// and reading a hundred thousand records costs a fraction of ordering them. Records added at the end or
+// changed in place keep their place in the index; a record inserted before others or removed has it
+// built again after the next look-up.
 class LookupRows : public QAbstractTableModel
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
     void removeRecord(int index);
     // The first record whose first text is `text` (exact, case-sensitive), -1 when none.
     int find(const QString &text) const;
+    // Whether find() goes through the index now.
+    bool indexedForFinding() const { return m_indexed; }
     // The records whose first text contains `part` ignoring case, in order (what typing into a box
     // offers), found through an index built at the first call after a change of a first text.
     QList<int> containing(const QString &part) const;
@@ -71,6 +75,7 @@ private:
     void indexFirstTexts(int upTo) const;
     void forgetContainsIndex() const;
     void indexSomeWhileIdle();
+    void buildFirstIndex() const;
     FirstTextIndex::TextOf firstTexts() const;
 
     QStringList m_titles;
@@ -79,6 +84,7 @@ private:
     int m_count = 0;
     mutable FirstTextIndex m_first;
     mutable bool m_indexed = false;
+    mutable bool m_indexAsked = false; // the index is to be built when the program is idle
     mutable ContainsIndex m_contains;
     mutable int m_containsUpTo = 0; // the records in the contains index: the first ones
     bool m_idleIndexing = false;

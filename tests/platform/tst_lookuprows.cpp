@@ -104,41 +104,46 @@ private:
     }
 
 private slots:
-    // The first record of a text is found, also after changes the index cannot follow in place.
+    // The first record of a text is found, also after changes the index cannot follow in place, by reading
+    // the records and through the index.
     void findsTheFirstRecordOfAText_data()
     {
+        QTest::addColumn<bool>("indexed");
         QTest::addColumn<bool>("readThrough");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("row");
+        for (const bool indexed : {false, true})
         for (const bool readThrough : {false, true}) {
-            const char *mode = readThrough ? ", read where kept" : ", held";
-            QTest::newRow(qPrintable(QStringLiteral("as read") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("") << QStringLiteral("CP001") << 0;
-            QTest::newRow(qPrintable(QStringLiteral("unknown") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("") << QStringLiteral("CP009") << -1;
-            QTest::newRow(qPrintable(QStringLiteral("case counts") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("") << QStringLiteral("cp001") << -1;
-            QTest::newRow(qPrintable(QStringLiteral("added at the end") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("append") << QStringLiteral("CP004") << 4;
-            QTest::newRow(qPrintable(QStringLiteral("added at the end, same text as an earlier") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("append") << QStringLiteral("CP002") << 1;
-            QTest::newRow(qPrintable(QStringLiteral("inserted before the first") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("insert") << QStringLiteral("CP004") << 0;
-            QTest::newRow(qPrintable(QStringLiteral("inserted moves the others") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("insert") << QStringLiteral("CP003") << 4;
-            QTest::newRow(qPrintable(QStringLiteral("first renamed: the second of its text") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("rename") << QStringLiteral("CP001") << 2;
-            QTest::newRow(qPrintable(QStringLiteral("first renamed: its new text") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("rename") << QStringLiteral("CP010") << 0;
-            QTest::newRow(qPrintable(QStringLiteral("first removed") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("remove") << QStringLiteral("CP001") << 1;
-            QTest::newRow(qPrintable(QStringLiteral("first removed moves the others") + QLatin1String(mode)))
-                << readThrough << QStringLiteral("remove") << QStringLiteral("CP003") << 2;
+            const QString mode = QLatin1String(readThrough ? ", read where kept" : ", held")
+                                 + QLatin1String(indexed ? ", indexed" : ", read");
+            QTest::newRow(qPrintable(QStringLiteral("as read") + mode))
+                << indexed << readThrough << QStringLiteral("") << QStringLiteral("CP001") << 0;
+            QTest::newRow(qPrintable(QStringLiteral("unknown") + mode))
+                << indexed << readThrough << QStringLiteral("") << QStringLiteral("CP009") << -1;
+            QTest::newRow(qPrintable(QStringLiteral("case counts") + mode))
+                << indexed << readThrough << QStringLiteral("") << QStringLiteral("cp001") << -1;
+            QTest::newRow(qPrintable(QStringLiteral("added at the end") + mode))
+                << indexed << readThrough << QStringLiteral("append") << QStringLiteral("CP004") << 4;
+            QTest::newRow(qPrintable(QStringLiteral("added at the end, same text as an earlier") + mode))
+                << indexed << readThrough << QStringLiteral("append") << QStringLiteral("CP002") << 1;
+            QTest::newRow(qPrintable(QStringLiteral("inserted before the first") + mode))
+                << indexed << readThrough << QStringLiteral("insert") << QStringLiteral("CP004") << 0;
+            QTest::newRow(qPrintable(QStringLiteral("inserted moves the others") + mode))
+                << indexed << readThrough << QStringLiteral("insert") << QStringLiteral("CP003") << 4;
+            QTest::newRow(qPrintable(QStringLiteral("first renamed: the second of its text") + mode))
+                << indexed << readThrough << QStringLiteral("rename") << QStringLiteral("CP001") << 2;
+            QTest::newRow(qPrintable(QStringLiteral("first renamed: its new text") + mode))
+                << indexed << readThrough << QStringLiteral("rename") << QStringLiteral("CP010") << 0;
+            QTest::newRow(qPrintable(QStringLiteral("first removed") + mode))
+                << indexed << readThrough << QStringLiteral("remove") << QStringLiteral("CP001") << 1;
+            QTest::newRow(qPrintable(QStringLiteral("first removed moves the others") + mode))
+                << indexed << readThrough << QStringLiteral("remove") << QStringLiteral("CP003") << 2;
         }
     }
     void findsTheFirstRecordOfAText()
     {
+        QFETCH(bool, indexed);
         QFETCH(bool, readThrough);
         QFETCH(QString, change);
         QFETCH(QString, text);
@@ -151,7 +156,12 @@ private slots:
             tester.emplace(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
         Kept kept{sample()};
         kept.show(rows, readThrough);
-        QCOMPARE(rows.find("CP003"), 3); // the index is built
+        // Indexed: looked up and left idle until the index is built, before the change. Else the
+        // look-ups after the change read the records.
+        if (indexed) {
+            QCOMPARE(rows.find("CP003"), 3);
+            QTRY_VERIFY(rows.indexedForFinding());
+        }
         if (change == "append")
             kept.insert(rows, rows.rowCount(), {"CP004", "弹簧"});
         else if (change == "insert")
