@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace RawSqlite {
+// A connection used by one thread at a time, as the program's are (Qt's driver opens its connections
+// without SQLite's mutexes): every call on it would otherwise take and give back the connection's lock.
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
 namespace {
 struct Api
 {
@@ -100,7 +103,7 @@ double insertAll(const QString &file, const QString &sql, const QList<QVariantLi
 {
     Api &s = api();
     sqlite3 *db = nullptr;
-    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
     const auto t = Clock::now();
     s.exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
@@ -163,7 +166,7 @@ double run(const QString &file, const QString &sql, const QList<QVariantList> &b
 {
     Api &s = api();
     sqlite3 *db = nullptr;
-    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | kOneThread, nullptr);
     const auto t = Clock::now();
     sqlite3_stmt *st = nullptr;
     s.prepare16_v2(db, sql.utf16(), -1, &st, nullptr);
@@ -200,7 +203,7 @@ void readEach(const QString &file, const QString &sql, const QList<QVariantList>
 {
     Api &s = api();
     sqlite3 *db = nullptr;
-    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | kOneThread, nullptr);
     sqlite3_stmt *st = nullptr;
     s.prepare16_v2(db, sql.utf16(), -1, &st, nullptr);
     const int n = s.column_count(st);

@@ -33,9 +33,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdio>
@@ -197,6 +200,18 @@ int main(int argc, char **argv)
         return 1;
 
     // --- opening the window ---------------------------------------------------------------------------
+    // In the program the login and main windows are up before the note window opens, so Qt's fonts, style
+    // and window system are made by then: a small window shown first makes them here, and the opening
+    // timed below is the note window's own.
+    {
+        QWidget before;
+        auto *layout = new QVBoxLayout(&before);
+        layout->addWidget(new QLabel(QStringLiteral("送货单 客户 产品名称 规格 DN110×5.3×6000 ￥1,234,567.89")));
+        layout->addWidget(new QLineEdit(QStringLiteral("KH00001 基准客户 0755-00000001")));
+        before.show();
+        if (!QTest::qWaitForWindowExposed(&before))
+            std::fprintf(stderr, "the first window is not shown\n");
+    }
     const QString loadBefore = MachineLoad::text();
     const double heapBefore = heapInUse(), residentBefore = residentBytes();
     const double cpuBefore = RawSqlite::processCpuMs();

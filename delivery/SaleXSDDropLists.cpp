@@ -4,30 +4,39 @@ void DropListRows::reset(int sourceRows, FirstOf firstOf)
 {
     m_firstOf = std::move(firstOf);
     m_indexStale = true;
-    // Both lists at their full length at once: a hundred thousand appends would grow them step by step.
     m_at.clear();
     m_source.clear();
-    m_at.reserve(sourceRows);
-    m_source.reserve(sourceRows);
-    m_at.resize(sourceRows);
-    m_source.resize(sourceRows);
-    int *at = m_at.data();
-    int *source = m_source.data();
-    int records = 0;
-    for (int r = 0; r < sourceRows; ++r) {
+    m_allOffered = true;
+    m_rows = 0;
+    while (m_rows < sourceRows && !m_firstOf(m_rows).isEmpty())
+        ++m_rows;
+    if (m_rows == sourceRows)
+        return;
+    listRecords();
+    for (int r = m_rows; r < sourceRows; ++r) {
         if (m_firstOf(r).isEmpty()) {
-            at[r] = -1;
+            m_at << -1;
             continue;
         }
-        at[r] = records;
-        source[records++] = r;
+        m_at << int(m_source.size());
+        m_source << r;
     }
-    m_source.resize(records);
+}
+
+void DropListRows::listRecords()
+{
+    if (!m_allOffered)
+        return;
+    m_allOffered = false;
+    m_at.resize(m_rows);
+    m_source.resize(m_rows);
+    for (int r = 0; r < m_rows; ++r)
+        m_at[r] = m_source[r] = r;
 }
 
 FirstTextIndex::TextOf DropListRows::firstOfRecords() const
 {
-    return [this](int record) { return m_firstOf(m_source.at(record)); };
+    return [this](int record) { return m_firstOf(sourceRow(record)); };
 }
 
 DropListRows::Change DropListRows::put(int sourceRow)
@@ -35,6 +44,17 @@ DropListRows::Change DropListRows::put(int sourceRow)
     if (sourceRow < 0 || !m_firstOf)
         return {};
     const bool offered = !m_firstOf(sourceRow).isEmpty();
+    if (m_allOffered && offered && sourceRow <= m_rows) {
+        // Changed in place, or the next row after the last: still every row offered.
+        const Change::Kind kind = sourceRow < m_rows ? Change::Replaced : Change::Inserted;
+        if (kind == Change::Inserted)
+            ++m_rows;
+        if (!m_indexStale)
+            kind == Change::Inserted ? m_index.add(sourceRow, firstOfRecords())
+                                     : m_index.update(sourceRow, firstOfRecords());
+        return {kind, sourceRow};
+    }
+    listRecords();
     if (sourceRow >= m_at.size()) {
         // A row added after the last: its record, if any, comes after every other.
         while (m_at.size() <= sourceRow)
@@ -91,5 +111,5 @@ int DropListRows::sourceRowOf(QStringView text) const
         m_indexStale = false;
     }
     const int record = m_index.find(text, firstOfRecords());
-    return record < 0 ? -1 : m_source.value(record, -1);
+    return record < 0 ? -1 : sourceRow(record);
 }

@@ -28,21 +28,33 @@ public:
     // Source row `sourceRow` (one held, or the next after the last) holds new texts now.
     Change put(int sourceRow);
 
-    int records() const { return int(m_source.size()); }
+    int records() const { return m_allOffered ? m_rows : int(m_source.size()); }
     // The source row of a record.
-    int sourceRow(int record) const { return m_source.value(record, -1); }
+    int sourceRow(int record) const
+    {
+        return m_allOffered ? (record >= 0 && record < m_rows ? record : -1) : m_source.value(record, -1);
+    }
     // The record of a source row, -1 when it is not offered.
-    int indexOf(int sourceRow) const { return m_at.value(sourceRow, -1); }
-    int sourceRows() const { return int(m_at.size()); }
+    int indexOf(int sourceRow) const
+    {
+        return m_allOffered ? (sourceRow >= 0 && sourceRow < m_rows ? sourceRow : -1) : m_at.value(sourceRow, -1);
+    }
+    int sourceRows() const { return m_allOffered ? m_rows : int(m_at.size()); }
     // The source row of the first record whose first text is `text` (exact, case-sensitive), -1 when
     // none: what typing a code or name finds, without reading every record.
     int sourceRowOf(QStringView text) const;
 
 private:
     FirstTextIndex::TextOf firstOfRecords() const;
+    // From rows that are all offered to the lists below.
+    void listRecords();
 
     FirstOf m_firstOf;
-    QList<int> m_at;     // source row -> record, -1 when not offered
+    // While every row is offered (as a list of customers or products mostly is), a record is its row and
+    // nothing more is kept: `m_rows` rows.
+    bool m_allOffered = true;
+    int m_rows = 0;
+    QList<int> m_at;     // else: source row -> record, -1 when not offered
     QList<int> m_source; // record -> source row
     // First texts -> record; built at the first look-up after a change it cannot follow.
     mutable FirstTextIndex m_index;

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -53,15 +52,10 @@ quint32 placeOf(qsizetype at, quint32 limit = kPayload)
     return quint32(at);
 }
 
-struct Utf8Hash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // The texts met in one column while rows are read. A text that comes again down the column (a unit, a
 // payment method, a category) points to where it was kept the first time; a column whose texts hardly
-// repeat stops being looked at.
+// repeat stops being looked at. Every text of such a column is looked up, so the table is a flat one of
+// its own: no node, no allocation and no division a look-up.
 class SharedTexts
 {
 public:
@@ -70,29 +64,74 @@ public:
     {
         if (m_off)
             return 0;
+        if (m_slots.empty())
+            m_slots.resize(kSlots);
         ++m_lookups;
-        if (const auto it = m_seen.find(utf8); it != m_seen.end()) {
-            ++m_hits;
-            return it->second;
+        const quint64 hash = hashOf(utf8);
+        for (size_t i = size_t(hash) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            const Slot &slot = m_slots[i];
+            if (slot.cell == 0) {
+                m_free = i;
+                m_freeHash = quint32(hash >> 32);
+                return 0;
+            }
+            if (slot.hash == quint32(hash >> 32) && slot.size == utf8.size()
+                && std::memcmp(m_bytes.data() + slot.at, utf8.data(), utf8.size()) == 0) {
+                ++m_hits;
+                return slot.cell;
+            }
         }
-        return 0;
     }
+    // Keeps the text the last find() did not know.
     void keep(std::string_view utf8, quint32 cell)
     {
         if (m_off)
             return;
-        if (m_seen.size() < kKept)
-            m_seen.emplace(std::string(utf8), cell);
+        if (m_kept < kKept && m_bytes.size() + utf8.size() <= kMaxBytes) {
+            m_slots[m_free] = {m_freeHash, cell, quint32(m_bytes.size()), quint32(utf8.size())};
+            m_bytes.append(utf8);
+            ++m_kept;
+        }
         if (m_lookups >= kTrial && m_hits * 2 < m_lookups) {
             m_off = true;
-            m_seen.clear();
+            m_slots = {};
+            m_bytes = {};
         }
     }
 
 private:
     static constexpr size_t kKept = 256;
+    static constexpr size_t kSlots = 2 * kKept; // at most half full: a look-up ends soon on a free slot
+    static constexpr size_t kMaxBytes = size_t(1) << 24;
     static constexpr int kTrial = 512;
-    std::unordered_map<std::string, quint32, Utf8Hash, std::equal_to<>> m_seen;
+    struct Slot
+    {
+        quint32 hash = 0; // the top half of the text's hash
+        quint32 cell = 0; // 0: free
+        quint32 at = 0;   // the text's bytes in m_bytes
+        quint32 size = 0;
+    };
+    static quint64 hashOf(std::string_view s)
+    {
+        quint64 h = 0x9e3779b97f4a7c15ull ^ s.size();
+        const char *p = s.data();
+        size_t n = s.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        quint64 w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+        return h ^ (h >> 29);
+    }
+    std::vector<Slot> m_slots;
+    std::string m_bytes;
+    size_t m_free = 0;
+    quint32 m_freeHash = 0;
+    size_t m_kept = 0;
     int m_lookups = 0, m_hits = 0;
     bool m_off = false;
 };

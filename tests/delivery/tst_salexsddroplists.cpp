@@ -72,6 +72,14 @@ void TestSaleXSDDropLists::put_data()
     QTest::newRow("still empty: nothing") << source << 1 << "|22" << int(C::None) << -1 << "a|1,c|3,d|4";
     QTest::newRow("added at the end") << source << 4 << "e|5" << int(C::Inserted) << 3 << "a|1,c|3,d|4,e|5";
     QTest::newRow("added empty: nothing") << source << 4 << "|5" << int(C::None) << -1 << "a|1,c|3,d|4";
+    // Every row offered, as lists of customers and products mostly are.
+    const QString full = QStringLiteral("a|1,b|2,c|3");
+    QTest::newRow("all offered, renamed") << full << 1 << "bb|2" << int(C::Replaced) << 1 << "a|1,bb|2,c|3";
+    QTest::newRow("all offered, emptied") << full << 0 << "|1" << int(C::Removed) << 0 << "b|2,c|3";
+    QTest::newRow("all offered, added") << full << 3 << "d|4" << int(C::Inserted) << 3 << "a|1,b|2,c|3,d|4";
+    QTest::newRow("all offered, added empty") << full << 3 << "|4" << int(C::None) << -1 << "a|1,b|2,c|3";
+    QTest::newRow("all offered, added after a row never read")
+        << full << 4 << "e|5" << int(C::Inserted) << 3 << "a|1,b|2,c|3,e|5";
 }
 
 void TestSaleXSDDropLists::put()
