@@ -38,6 +38,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -200,14 +202,17 @@ int main(int argc, char **argv)
         return 1;
 
     // --- opening the window ---------------------------------------------------------------------------
-    // In the program the login and main windows are up before the note window opens, so Qt's fonts, style
-    // and window system are made by then: a small window shown first makes them here, and the opening
+    // In the program the login and main windows are up before the note window opens, so Qt's fonts, style,
+    // picture readers and window system are made by then: a small window shown first makes them here, and the opening
     // timed below is the note window's own.
     {
         QWidget before;
         auto *layout = new QVBoxLayout(&before);
         layout->addWidget(new QLabel(QStringLiteral("送货单 客户 产品名称 规格 DN110×5.3×6000 ￥1,234,567.89")));
         layout->addWidget(new QLineEdit(QStringLiteral("KH00001 基准客户 0755-00000001")));
+        auto *button = new QToolButton;
+        button->setIcon(before.style()->standardIcon(QStyle::SP_DialogSaveButton)); // the picture readers
+        layout->addWidget(button);
         before.show();
         if (!QTest::qWaitForWindowExposed(&before))
             std::fprintf(stderr, "the first window is not shown\n");
@@ -286,8 +291,8 @@ int main(int argc, char **argv)
         // The monotonic clock at the start, as a profiler's time filter takes it (seconds.microseconds).
         std::printf("opening from %ld.%06ld: processor time %.2f ms, wall clock %.2f ms, heap +%.1f MB, after "
                     "indexing +%.1f MB; bound %.2f ms; ratio %.2f\n",
-                    long(openedAt.tv_sec), long(openedAt.tv_nsec / 1000), openCpu, open, heapKept / kMB,
-                    heapIdle / kMB, boundCpu, openCpu / boundCpu);
+                    long(openedAt.tv_sec), long(openedAt.tv_nsec / 1000), openCpu, open, heapKept / kMB, heapIdle / kMB,
+                    boundCpu, openCpu / boundCpu);
         return 0;
     }
     double queryRead = 0, openDataSets = 0, rowsText = 0;
