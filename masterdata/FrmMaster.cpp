@@ -176,11 +176,11 @@ void TFrmMaster::buildActions(QVBoxLayout *v)
         ListLayoutRun::run(request);
     };
     connect(command("Act_yl"), &QAction::triggered, this,
-            [=] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Preview); });
+            [=, this] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Preview); });
     connect(command("act_dy"), &QAction::triggered, this,
-            [=] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Print); });
+            [=, this] { layoutRun(m_d.rightPrint, ListLayoutRun::Mode::Print); });
     connect(command("act_sz"), &QAction::triggered, this,
-            [=] { layoutRun(m_d.rightDesign, ListLayoutRun::Mode::Design); });
+            [=, this] { layoutRun(m_d.rightDesign, ListLayoutRun::Mode::Design); });
     connect(command("Act_esc"), &QAction::triggered, this, &QWidget::close);
     v->addWidget(bar);
 }
