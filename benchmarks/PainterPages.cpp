@@ -167,14 +167,23 @@ void PainterPages::barcode(const BarcodeObject &barcode, double top, const QStri
         textHeight = qMin(f->height, r.height() / 2);
     }
     const double unit = r.width() / modules;
+    // The bars in one fill: a fill a bar would cost each a state change of its own.
+    std::vector<QRectF> bars;
+    bars.reserve(widths.size() / 2 + 1);
     double x = r.left();
     bool bar = true;
     for (int w : widths) {
         if (bar)
-            m_p.fillRect(QRectF(x, r.top(), w * unit, r.height() - textHeight), Qt::black);
+            bars.emplace_back(x, r.top(), w * unit, r.height() - textHeight);
         x += w * unit;
         bar = !bar;
     }
+    const QPen pen = m_p.pen();
+    m_p.setPen(Qt::NoPen);
+    m_p.setBrush(Qt::black);
+    m_p.drawRects(bars.data(), int(bars.size()));
+    m_p.setBrush(Qt::NoBrush);
+    m_p.setPen(pen);
     if (f) {
         setFont(*f);
         m_p.drawText(QRectF(r.left(), r.bottom() - textHeight, r.width(), textHeight), Qt::AlignCenter,
