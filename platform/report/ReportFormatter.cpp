@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -137,10 +138,12 @@ double roundHalfAway(double value, int decimals)
         return value;
     decimals = qBound(-15, decimals, 15);
     // Most values a page shows (amounts, prices, counts) are settled without going through text, every
-    // number of every page being rounded here. With |value| * 10^decimals below 1e9 the fifteen digits
-    // below stand for the value to within 5e-6 of a unit of the last decimal kept, and the product is
-    // exact to within 1e-6: away from a half by more than that, the digits round as the product does, and
-    // the integer kept divided by the exact power of ten is the correctly rounded double the text gives.
+    // number of every page being rounded here (a plain number to ten decimals). The fifteen digits below
+    // stand for the value to within half a unit of their last digit, at most 5e-15 of the value, and the
+    // product x = |value| * 10^decimals is exact to within 1.2e-16 of itself: the digits scaled lie within
+    // 5.2e-15 * x of x. Away from a half by more than 1e-14 * x (and at least 1e-5), the digits round as
+    // the product does, and the integer kept divided by the exact power of ten is the correctly rounded
+    // double the text gives. Below 1e13 that margin stays under a tenth.
     static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals >= 0) {
@@ -149,9 +152,9 @@ double roundHalfAway(double value, int decimals)
         if (decimals <= 14 && std::fabs(value) >= kTens[14 - decimals])
             return value;
         const double x = std::fabs(value) * kTens[decimals];
-        if (x < 1e9) {
+        if (x < 1e13) {
             const double whole = std::floor(x);
-            if (std::fabs(x - whole - 0.5) > 1e-5) {
+            if (std::fabs(x - whole - 0.5) > std::max(1e-5, x * 1e-14)) {
                 const double rounded = (x - whole > 0.5 ? whole + 1 : whole) / kTens[decimals];
                 return value < 0 ? -rounded : rounded;
             }

@@ -315,6 +315,12 @@ private slots:
             values.push_back(-price * random.bounded(1, 5000));           // an amount
             values.push_back(random.bounded(1, 2000000) / 1000.0 * 0.95); // a discounted price, noise and all
             values.push_back((random.bounded(0, 20000000) + 0.5) / std::pow(10.0, decimals)); // an exact-ish half
+            // a half, or a hair beside one, at the last place of a price of up to 4,000 with many decimals
+            const double places = std::pow(10.0, decimals);
+            const double half = (random.bounded(1, 1 << 30) * 37.0 + 0.5) / places;
+            values.push_back(half);
+            values.push_back(std::nextafter(half, 0.0));
+            values.push_back(half + random.bounded(-50, 50) * 1e-3 / places);
         }
         for (const double v : values) // the very same double, not one close to it
             QVERIFY2(std::bit_cast<quint64>(ReportFormatter::roundHalfAway(v, decimals))
