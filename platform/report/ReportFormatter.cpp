@@ -3,9 +3,11 @@
 #include "platform/report/ReportExpression.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -37,12 +39,25 @@ QStringList splitSections(const QString &pattern)
     return out;
 }
 
-QString formatSection(double absValue, const QString &section)
+// A section of a number pattern as read once: the literal text around the placeholders, and what they ask.
+struct SectionPattern
 {
-    // Scan placeholders, keeping literal text before the first and after the last.
+    bool blank = true;         // the section's text is empty
+    bool placeholders = false; // else the section is all literal: `prefix`
     QString prefix, suffix;
     int intZeros = 0, decZeros = 0, decHashes = 0;
-    bool thousands = false, seenDigit = false, inDecimals = false;
+    bool thousands = false;
+};
+
+SectionPattern parseSection(const QString &section)
+{
+    // Scan placeholders, keeping literal text before the first and after the last.
+    SectionPattern p;
+    p.blank = section.isEmpty();
+    QString &prefix = p.prefix;
+    int &intZeros = p.intZeros, &decZeros = p.decZeros, &decHashes = p.decHashes;
+    bool &thousands = p.thousands, &seenDigit = p.placeholders;
+    bool inDecimals = false;
     QChar quote;
     QString pendingLiteral;
     for (QChar c : section) {
@@ -92,9 +107,19 @@ QString formatSection(double absValue, const QString &section)
         pendingLiteral += c;
     }
     if (!seenDigit)
-        return pendingLiteral; // no placeholder: the section is all literal
-    suffix = pendingLiteral;
+        prefix = pendingLiteral; // no placeholder: the section is all literal
+    else
+        p.suffix = pendingLiteral;
+    return p;
+}
 
+QString formatSection(double absValue, const SectionPattern &p)
+{
+    if (!p.placeholders)
+        return p.prefix;
+    const QString &prefix = p.prefix, &suffix = p.suffix;
+    const int intZeros = p.intZeros, decZeros = p.decZeros, decHashes = p.decHashes;
+    const bool thousands = p.thousands;
     const int decimals = decZeros + decHashes;
     const double scaled = std::round(ReportFormatter::roundHalfAway(absValue, decimals) * std::pow(10.0, decimals));
     QString digits = QString::number(scaled, 'f', 0);
@@ -185,9 +210,20 @@ QString formatNumber(double value, const QString &pattern)
 {
     if (pattern.isEmpty())
         return plainNumber(value);
-    const QStringList sections = splitSections(pattern);
+    // A page formats every figure with one of a few patterns: each read once per thread.
+    thread_local QHash<QString, std::vector<SectionPattern>> read;
+    auto known = read.constFind(pattern);
+    if (known == read.constEnd()) {
+        if (read.size() >= 64)
+            read.clear();
+        std::vector<SectionPattern> parsed;
+        for (const QString &section : splitSections(pattern))
+            parsed.push_back(parseSection(section));
+        known = read.insert(pattern, std::move(parsed));
+    }
+    const std::vector<SectionPattern> &sections = *known;
     // Decide the section on the value as rounded by the positive section (so -0.001 with "0.00" is zero).
-    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty()) {
+    if (value < 0 && sections.size() >= 2 && !sections[1].blank) {
         QString probe = formatSection(-value, sections[0]);
         bool zeroAfterRounding = true;
         for (QChar c : probe)
@@ -197,7 +233,7 @@ QString formatNumber(double value, const QString &pattern)
             return formatSection(-value, sections[1]);
         value = 0;
     }
-    if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
+    if (value == 0 && sections.size() >= 3 && !sections[2].blank)
         return formatSection(0, sections[2]);
     QString out = formatSection(std::fabs(value), sections[0]);
     if (value < 0) {

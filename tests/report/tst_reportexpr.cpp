@@ -228,6 +228,17 @@ private slots:
                                    << "1,234,567.89";
         QTest::newRow("currency sections negative") << -1234.5 << "￥,0.00;-￥,0.00"
                                                     << "-￥1,234.50";
+        // A pattern is read once and kept: the same patterns again, with other values and sections.
+        QTest::newRow("currency sections positive") << 9876543210.555 << "￥,0.00;-￥,0.00"
+                                                    << "￥9,876,543,210.56";
+        QTest::newRow("negative section quoted empty") << -0.125 << "0.00;\"\""
+                                                       << "";
+        QTest::newRow("positive beside a quoted empty") << 12.3456 << "0.00;\"\""
+                                                        << "12.35";
+        QTest::newRow("zero section") << 0.0 << "#,##0.00##;-#,##0.00##;\"零\""
+                                      << "零";
+        QTest::newRow("price beside a zero section") << 1234.56785 << "#,##0.00##;-#,##0.00##;\"零\""
+                                                     << "1,234.5679";
         QTest::newRow("percent no scaling") << 5.0 << "0%"
                                             << "5%";
         QTest::newRow("optional decimals") << 3.1 << "0.##"
