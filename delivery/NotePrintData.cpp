@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/ReportData.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -43,6 +44,15 @@ std::shared_ptr<ReportMemoryRows> noteRows(QSqlDatabase db, const QStringList &c
 {
     auto rows = std::make_shared<ReportMemoryRows>(xsReportFields());
     const int width = int(xsReportFields().size());
+    // The notes are read under one read transaction of their own (a savepoint nests in one already open):
+    // otherwise each note's statement takes SQLite's shared lock, looks for a journal left behind and checks
+    // its page cache against the file again, which for a batch of short notes costs more than reading them.
+    QSqlQuery readAll(db);
+    const bool together = codes.size() > 1 && readAll.exec(QStringLiteral("SAVEPOINT note_print_rows"));
+    const auto release = qScopeGuard([&] {
+        if (together)
+            readAll.exec(QStringLiteral("RELEASE note_print_rows"));
+    });
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(noteRowsStatement())) {

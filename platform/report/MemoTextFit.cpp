@@ -35,6 +35,7 @@ struct MeasuredFont
     double size;
     QFont qfont;
     QFontMetricsF metrics;
+    double height = 0;               // of a line
     std::array<double, 128> ascii{}; // advances of the ASCII characters (digits, separators, codes)
     QHash<char16_t, double> others;  // of the other characters met so far (names, 规格)
 };
@@ -47,7 +48,8 @@ MeasuredFont &measured(const ReportFont &f, double size)
             && m.font.strikeOut == f.strikeOut && m.font.family == f.family)
             return m;
     const QFont q = layoutFont(f, size);
-    MeasuredFont &m = made.emplace_back(MeasuredFont{f, size, q, QFontMetricsF(q, layoutDevice()), {}});
+    MeasuredFont &m = made.emplace_back(MeasuredFont{f, size, q, QFontMetricsF(q, layoutDevice()), 0, {}, {}});
+    m.height = m.metrics.height();
     for (char16_t c = 0; c < 128; ++c)
         m.ascii[c] = m.metrics.horizontalAdvance(QChar(c));
     return m;
@@ -92,7 +94,7 @@ double lineWidth(const MemoObject &m, const QString &text, double size)
 
 double oneLineHeight(const MemoObject &m, const QString &text, double size)
 {
-    return metrics(m, size).height() * double(text.count(u'\n') + 1) + kHeightAllowancePx;
+    return measured(m.font, size).height * double(text.count(u'\n') + 1) + kHeightAllowancePx;
 }
 
 // The lines `text` wraps into at `size` and `width`, as [start, length] in `text`, with their heights.
@@ -295,7 +297,11 @@ int splitAt(const MemoObject &m, const QString &text, double maxHeightPx)
     return -1;
 }
 
-Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
+namespace {
+
+// fit() for a text that could not be settled from its characters' advances alone: laid out, perhaps at
+// several sizes.
+Fitted laidOutFit(const MemoObject &m, const QString &text, double boxHeightPx)
 {
     Fitted f;
     f.text = text;
@@ -388,6 +394,61 @@ Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
     const double smallest = smallestText(m);
     const QString cut = cutToHeight(m, text, smallest, width, boxHeightPx);
     return take(smallest, cut, wrapped(m, cut, smallest, width));
+}
+
+// What a fit depends on besides the layout device: the text, the memo's font (its colour aside), its box
+// and how it wraps or stretches.
+struct FitKey
+{
+    QString text;
+    QString family;
+    double pointSize, innerWidth, memoHeight, boxHeight;
+    int flags;
+    bool operator==(const FitKey &) const = default;
+};
+
+size_t qHash(const FitKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.family, k.pointSize, k.innerWidth, k.memoHeight, k.boxHeight, k.flags);
+}
+
+} // namespace
+
+Fitted fit(const MemoObject &m, const QString &text, double boxHeightPx)
+{
+    // Most cells hold one short line that surely fits at the memo's own size: settled from the advances
+    // alone, as laidOutFit() would settle it.
+    if (!text.isEmpty() && m.geometry.width() > 0 && !text.contains(u'\n')
+        && surelyFits(m, text, baseSize(m), innerWidthPx(m))) {
+        Fitted f;
+        f.text = text;
+        f.pointSize = baseSize(m);
+        f.heightPx = oneLineHeight(m, text, f.pointSize);
+        if (isNumber(text) || !m.wordWrap)
+            return f;
+        f.wrap = true;
+        if (f.heightPx <= boxHeightPx + 0.5 || m.stretch) {
+            f.lines = QStringList{text};
+            return f;
+        }
+    }
+    // A text that has to be laid out is mostly one printed on every page (a column's heading too wide for
+    // its narrow column, a firm's name): laid out once and its fit kept, per thread.
+    thread_local QHash<FitKey, Fitted> fitted;
+    const ReportFont &font = m.font;
+    const FitKey key{text,
+                     font.family,
+                     font.pointSize,
+                     m.geometry.width() > 0 ? innerWidthPx(m) : 0,
+                     m.geometry.height(),
+                     boxHeightPx,
+                     int(font.bold) | int(font.italic) << 1 | int(font.underline) << 2 | int(font.strikeOut) << 3
+                         | int(m.wordWrap) << 4 | int(m.stretch) << 5};
+    if (const auto known = fitted.constFind(key); known != fitted.constEnd())
+        return *known;
+    if (fitted.size() >= 512) // a report of ever new long texts
+        fitted.clear();
+    return *fitted.insert(key, laidOutFit(m, text, boxHeightPx));
 }
 
 } // namespace MemoTextFit

@@ -55,6 +55,7 @@ struct PdfPages::Open
     NewPrivateFile file; // made before the writer opens it, gone after it unless kept
     QPdfWriter writer;
     QPainter painter;
+    double paperWidthMm = 0, paperHeightMm = 0; // of the page the writer's layout was last set for
 };
 
 PdfPages::PdfPages(const QString &path, const QString &title) : m_path(path), m_title(title) {}
@@ -77,12 +78,20 @@ void PdfPages::add(const PreparedPage &page)
         w.setTitle(m_title);
         w.setCreator(QStringLiteral("送货单管理系统"));
         w.setPageLayout(ReportPrinting::pageLayout(page));
+        m_open->paperWidthMm = page.widthMm;
+        m_open->paperHeightMm = page.heightMm;
         if (!m_open->painter.begin(&w)) {
             m_error = writeFailed(m_path);
             return;
         }
     } else {
-        m_open->writer.setPageLayout(ReportPrinting::pageLayout(page));
+        // The layout follows from the paper alone: set again only when a page's paper differs (a batch's
+        // thousand pages share one).
+        if (m_open->paperWidthMm != page.widthMm || m_open->paperHeightMm != page.heightMm) {
+            m_open->writer.setPageLayout(ReportPrinting::pageLayout(page));
+            m_open->paperWidthMm = page.widthMm;
+            m_open->paperHeightMm = page.heightMm;
+        }
         if (!m_open->writer.newPage()) {
             m_open->painter.end();
             m_error = writeFailed(m_path);

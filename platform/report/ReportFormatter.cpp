@@ -3,8 +3,11 @@
 #include "platform/report/ReportExpression.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -36,12 +39,25 @@ QStringList splitSections(const QString &pattern)
     return out;
 }
 
-QString formatSection(double absValue, const QString &section)
+// A section of a number pattern as read once: the literal text around the placeholders, and what they ask.
+struct SectionPattern
 {
-    // Scan placeholders, keeping literal text before the first and after the last.
+    bool blank = true;         // the section's text is empty
+    bool placeholders = false; // else the section is all literal: `prefix`
     QString prefix, suffix;
     int intZeros = 0, decZeros = 0, decHashes = 0;
-    bool thousands = false, seenDigit = false, inDecimals = false;
+    bool thousands = false;
+};
+
+SectionPattern parseSection(const QString &section)
+{
+    // Scan placeholders, keeping literal text before the first and after the last.
+    SectionPattern p;
+    p.blank = section.isEmpty();
+    QString &prefix = p.prefix;
+    int &intZeros = p.intZeros, &decZeros = p.decZeros, &decHashes = p.decHashes;
+    bool &thousands = p.thousands, &seenDigit = p.placeholders;
+    bool inDecimals = false;
     QChar quote;
     QString pendingLiteral;
     for (QChar c : section) {
@@ -91,9 +107,19 @@ QString formatSection(double absValue, const QString &section)
         pendingLiteral += c;
     }
     if (!seenDigit)
-        return pendingLiteral; // no placeholder: the section is all literal
-    suffix = pendingLiteral;
+        prefix = pendingLiteral; // no placeholder: the section is all literal
+    else
+        p.suffix = pendingLiteral;
+    return p;
+}
 
+QString formatSection(double absValue, const SectionPattern &p)
+{
+    if (!p.placeholders)
+        return p.prefix;
+    const QString &prefix = p.prefix, &suffix = p.suffix;
+    const int intZeros = p.intZeros, decZeros = p.decZeros, decHashes = p.decHashes;
+    const bool thousands = p.thousands;
     const int decimals = decZeros + decHashes;
     const double scaled = std::round(ReportFormatter::roundHalfAway(absValue, decimals) * std::pow(10.0, decimals));
     QString digits = QString::number(scaled, 'f', 0);
@@ -137,10 +163,12 @@ double roundHalfAway(double value, int decimals)
         return value;
     decimals = qBound(-15, decimals, 15);
     // Most values a page shows (amounts, prices, counts) are settled without going through text, every
-    // number of every page being rounded here. With |value| * 10^decimals below 1e9 the fifteen digits
-    // below stand for the value to within 5e-6 of a unit of the last decimal kept, and the product is
-    // exact to within 1e-6: away from a half by more than that, the digits round as the product does, and
-    // the integer kept divided by the exact power of ten is the correctly rounded double the text gives.
+    // number of every page being rounded here (a plain number to ten decimals). The fifteen digits below
+    // stand for the value to within half a unit of their last digit, at most 5e-15 of the value, and the
+    // product x = |value| * 10^decimals is exact to within 1.2e-16 of itself: the digits scaled lie within
+    // 5.2e-15 * x of x. Away from a half by more than 1e-14 * x (and at least 1e-5), the digits round as
+    // the product does, and the integer kept divided by the exact power of ten is the correctly rounded
+    // double the text gives. Below 1e13 that margin stays under a tenth.
     static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals >= 0) {
@@ -149,9 +177,9 @@ double roundHalfAway(double value, int decimals)
         if (decimals <= 14 && std::fabs(value) >= kTens[14 - decimals])
             return value;
         const double x = std::fabs(value) * kTens[decimals];
-        if (x < 1e9) {
+        if (x < 1e13) {
             const double whole = std::floor(x);
-            if (std::fabs(x - whole - 0.5) > 1e-5) {
+            if (std::fabs(x - whole - 0.5) > std::max(1e-5, x * 1e-14)) {
                 const double rounded = (x - whole > 0.5 ? whole + 1 : whole) / kTens[decimals];
                 return value < 0 ? -rounded : rounded;
             }
@@ -182,9 +210,20 @@ QString formatNumber(double value, const QString &pattern)
 {
     if (pattern.isEmpty())
         return plainNumber(value);
-    const QStringList sections = splitSections(pattern);
+    // A page formats every figure with one of a few patterns: each read once per thread.
+    thread_local QHash<QString, std::vector<SectionPattern>> read;
+    auto known = read.constFind(pattern);
+    if (known == read.constEnd()) {
+        if (read.size() >= 64)
+            read.clear();
+        std::vector<SectionPattern> parsed;
+        for (const QString &section : splitSections(pattern))
+            parsed.push_back(parseSection(section));
+        known = read.insert(pattern, std::move(parsed));
+    }
+    const std::vector<SectionPattern> &sections = *known;
     // Decide the section on the value as rounded by the positive section (so -0.001 with "0.00" is zero).
-    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty()) {
+    if (value < 0 && sections.size() >= 2 && !sections[1].blank) {
         QString probe = formatSection(-value, sections[0]);
         bool zeroAfterRounding = true;
         for (QChar c : probe)
@@ -194,7 +233,7 @@ QString formatNumber(double value, const QString &pattern)
             return formatSection(-value, sections[1]);
         value = 0;
     }
-    if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
+    if (value == 0 && sections.size() >= 3 && !sections[2].blank)
         return formatSection(0, sections[2]);
     QString out = formatSection(std::fabs(value), sections[0]);
     if (value < 0) {

@@ -35,6 +35,8 @@ private slots:
     void variables_data();
     void variables();
     void printData();
+    void batchRowsLeaveTransactions_data();
+    void batchRowsLeaveTransactions();
     void deliveredNoteLayouts_data();
     void deliveredNoteLayouts();
     void deliveredStatement();
@@ -133,6 +135,44 @@ void TestNotePrinting::printData()
     QCOMPARE(NotePrintData::prepareNote(Database::con1(), registry, QStringLiteral("XS001' Or '1'='1"), &error), 0);
     QCOMPARE(NotePrintData::printName(QStringLiteral("送货单"), QStringLiteral("XS001")),
              QStringLiteral("[送货单] 单号：XS001"));
+}
+
+// A batch's rows are read under a read transaction of their own: the caller's transaction, when one is
+// open, stays open (and can still be rolled back); when none was, none is left behind.
+void TestNotePrinting::batchRowsLeaveTransactions_data()
+{
+    QTest::addColumn<bool>("callerTransaction");
+    QTest::newRow("none open") << false;
+    QTest::newRow("the caller's open") << true;
+}
+
+void TestNotePrinting::batchRowsLeaveTransactions()
+{
+    QFETCH(bool, callerTransaction);
+    TestFixture fx;
+    QVERIFY(addNotes(fx));
+    QSqlDatabase db = Database::con1();
+    if (callerTransaction) {
+        QVERIFY(db.transaction());
+        QVERIFY(fx.exec("Update xsfh_content Set itemname = '不锈钢六角螺栓 DN160×7.7×4000' Where mainform = 'XS002'"));
+    }
+    QString error;
+    const auto rows = NotePrintData::noteRows(db, {QStringLiteral("XS002"), QStringLiteral("XS001")}, &error);
+    QVERIFY2(rows, qPrintable(error));
+    QCOMPARE(rows->rowCount(), 4);
+    const int name = rows->fieldIndex(QStringLiteral("itemname"));
+    QCOMPARE(rows->value(0, name).toString(),
+             callerTransaction ? QStringLiteral("不锈钢六角螺栓 DN160×7.7×4000") : QStringLiteral("螺丝"));
+    QCOMPARE(rows->value(3, name).toString(), QStringLiteral("螺母"));
+    if (callerTransaction) {
+        QVERIFY(db.rollback()); // still the caller's to end
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("Select itemname From xsfh_content Where mainform = 'XS002'")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("螺丝"));
+    } else {
+        QVERIFY(db.transaction()); // none left open
+        QVERIFY(db.rollback());
+    }
 }
 
 void TestNotePrinting::deliveredNoteLayouts_data()

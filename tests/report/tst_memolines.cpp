@@ -1,6 +1,7 @@
 // The lines a memo prints are chosen once, when the page is laid out: a size breaks at its separators or
 // is made smaller, never inside a figure; the lines are kept with the page (and in a saved prepared report),
 // and every device draws exactly them.
+#include "platform/report/MemoTextFit.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreparer.h"
@@ -8,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QtTest>
+#include <thread>
 
 namespace {
 
@@ -110,6 +112,58 @@ private slots:
         QVERIFY(t);
         QCOMPARE(t->lines, r.pages[0].findText(QStringLiteral("Cell"))->lines);
         QVERIFY(t->lines.size() >= 2);
+    }
+
+    // A text that had to be laid out keeps its fit for the next memo that shows it, and only for one of the
+    // same font and box: a memo that differs in one thing is fitted as if it came first (as it is on a
+    // thread of its own, which keeps its own fits).
+    void keptFitsAreTheMemosOwn_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *c : {"wider", "higher", "box higher", "unframed", "not wrapping", "stretching", "not bold",
+                              "larger", "other family"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void keptFitsAreTheMemosOwn()
+    {
+        QFETCH(QString, change);
+        MemoObject narrow;
+        narrow.geometry = QRectF(0, 0, 32, 20);
+        narrow.font.pointSize = 10;
+        narrow.font.bold = true;
+        narrow.frame.sides = ReportFrame::All;
+        narrow.wordWrap = true;
+        MemoObject other = narrow;
+        double box = 20;
+        if (change == "wider")
+            other.geometry.setWidth(86);
+        else if (change == "higher")
+            other.geometry.setHeight(40);
+        else if (change == "box higher")
+            box = 40;
+        else if (change == "unframed")
+            other.frame.sides = 0;
+        else if (change == "not wrapping")
+            other.wordWrap = false;
+        else if (change == "stretching")
+            other.stretch = true;
+        else if (change == "not bold")
+            other.font.bold = false;
+        else if (change == "larger")
+            other.font.pointSize = 12;
+        else
+            other.font.family = QStringLiteral("DejaVu Sans");
+        const QString heading = QStringLiteral("序号及编码");
+        MemoTextFit::Fitted first;
+        std::thread([&] { first = MemoTextFit::fit(other, heading, box); }).join();
+        const MemoTextFit::Fitted narrowFit = MemoTextFit::fit(narrow, heading, 20);
+        QCOMPARE(MemoTextFit::fit(narrow, heading, 20).pointSize, narrowFit.pointSize); // kept, the same
+        const MemoTextFit::Fitted after = MemoTextFit::fit(other, heading, box);
+        QCOMPARE(after.text, first.text);
+        QCOMPARE(after.pointSize, first.pointSize);
+        QCOMPARE(after.wrap, first.wrap);
+        QCOMPARE(after.lines, first.lines);
+        QCOMPARE(after.heightPx, first.heightPx);
     }
 };
 

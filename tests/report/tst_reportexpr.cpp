@@ -228,6 +228,17 @@ private slots:
                                    << "1,234,567.89";
         QTest::newRow("currency sections negative") << -1234.5 << "￥,0.00;-￥,0.00"
                                                     << "-￥1,234.50";
+        // A pattern is read once and kept: the same patterns again, with other values and sections.
+        QTest::newRow("currency sections positive") << 9876543210.555 << "￥,0.00;-￥,0.00"
+                                                    << "￥9,876,543,210.56";
+        QTest::newRow("negative section quoted empty") << -0.125 << "0.00;\"\""
+                                                       << "";
+        QTest::newRow("positive beside a quoted empty") << 12.3456 << "0.00;\"\""
+                                                        << "12.35";
+        QTest::newRow("zero section") << 0.0 << "#,##0.00##;-#,##0.00##;\"零\""
+                                      << "零";
+        QTest::newRow("price beside a zero section") << 1234.56785 << "#,##0.00##;-#,##0.00##;\"零\""
+                                                     << "1,234.5679";
         QTest::newRow("percent no scaling") << 5.0 << "0%"
                                             << "5%";
         QTest::newRow("optional decimals") << 3.1 << "0.##"
@@ -315,6 +326,12 @@ private slots:
             values.push_back(-price * random.bounded(1, 5000));           // an amount
             values.push_back(random.bounded(1, 2000000) / 1000.0 * 0.95); // a discounted price, noise and all
             values.push_back((random.bounded(0, 20000000) + 0.5) / std::pow(10.0, decimals)); // an exact-ish half
+            // a half, or a hair beside one, at the last place of a price of up to 4,000 with many decimals
+            const double places = std::pow(10.0, decimals);
+            const double half = (random.bounded(1, 1 << 30) * 37.0 + 0.5) / places;
+            values.push_back(half);
+            values.push_back(std::nextafter(half, 0.0));
+            values.push_back(half + random.bounded(-50, 50) * 1e-3 / places);
         }
         for (const double v : values) // the very same double, not one close to it
             QVERIFY2(std::bit_cast<quint64>(ReportFormatter::roundHalfAway(v, decimals))

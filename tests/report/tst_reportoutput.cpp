@@ -89,6 +89,34 @@ private slots:
             qPrintable(out));
     }
 
+    // Each page keeps its own paper: runs of pages on one paper, then another, then the first again.
+    void pdfPagesKeepTheirPaper()
+    {
+        const QSizeF papers[] = {{241, 93}, {241, 93}, {210, 297}, {241, 140}, {241, 140}, {241, 93}};
+        // in points, rounded as pdfinfo prints them (241 x 140 mm is kept wide)
+        const QStringList sizes = {"683 x 264", "683 x 264", "595 x 842", "683 x 397", "683 x 397", "683 x 264"};
+        PreparedReport report = sample();
+        report.pages.resize(std::size(papers), report.pages.front());
+        for (size_t i = 0; i < report.pages.size(); ++i) {
+            report.pages[i].widthMm = papers[i].width();
+            report.pages[i].heightMm = papers[i].height();
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("papers.pdf");
+        QString error;
+        QVERIFY2(ReportExport::toPdf(report, path, &error), qPrintable(error));
+        QProcess info;
+        info.start("pdfinfo", {"-f", "1", "-l", QString::number(sizes.size()), path});
+        QVERIFY(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QRegularExpression size(QStringLiteral("Page +%1 size: +(\\d+)(\\.\\d+)? x (\\d+)").arg(i + 1));
+            const QRegularExpressionMatch m = size.match(out);
+            QVERIFY2(m.hasMatch(), qPrintable(out));
+            QCOMPARE(m.captured(1) + " x " + m.captured(3), sizes[i]);
+        }
+    }
+
     void unwritablePathFailsWithMessage()
     {
         QString error;
