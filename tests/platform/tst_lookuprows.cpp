@@ -114,32 +114,32 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("row");
         for (const bool indexed : {false, true})
-        for (const bool readThrough : {false, true}) {
-            const QString mode = QLatin1String(readThrough ? ", read where kept" : ", held")
-                                 + QLatin1String(indexed ? ", indexed" : ", read");
-            QTest::newRow(qPrintable(QStringLiteral("as read") + mode))
-                << indexed << readThrough << QStringLiteral("") << QStringLiteral("CP001") << 0;
-            QTest::newRow(qPrintable(QStringLiteral("unknown") + mode))
-                << indexed << readThrough << QStringLiteral("") << QStringLiteral("CP009") << -1;
-            QTest::newRow(qPrintable(QStringLiteral("case counts") + mode))
-                << indexed << readThrough << QStringLiteral("") << QStringLiteral("cp001") << -1;
-            QTest::newRow(qPrintable(QStringLiteral("added at the end") + mode))
-                << indexed << readThrough << QStringLiteral("append") << QStringLiteral("CP004") << 4;
-            QTest::newRow(qPrintable(QStringLiteral("added at the end, same text as an earlier") + mode))
-                << indexed << readThrough << QStringLiteral("append") << QStringLiteral("CP002") << 1;
-            QTest::newRow(qPrintable(QStringLiteral("inserted before the first") + mode))
-                << indexed << readThrough << QStringLiteral("insert") << QStringLiteral("CP004") << 0;
-            QTest::newRow(qPrintable(QStringLiteral("inserted moves the others") + mode))
-                << indexed << readThrough << QStringLiteral("insert") << QStringLiteral("CP003") << 4;
-            QTest::newRow(qPrintable(QStringLiteral("first renamed: the second of its text") + mode))
-                << indexed << readThrough << QStringLiteral("rename") << QStringLiteral("CP001") << 2;
-            QTest::newRow(qPrintable(QStringLiteral("first renamed: its new text") + mode))
-                << indexed << readThrough << QStringLiteral("rename") << QStringLiteral("CP010") << 0;
-            QTest::newRow(qPrintable(QStringLiteral("first removed") + mode))
-                << indexed << readThrough << QStringLiteral("remove") << QStringLiteral("CP001") << 1;
-            QTest::newRow(qPrintable(QStringLiteral("first removed moves the others") + mode))
-                << indexed << readThrough << QStringLiteral("remove") << QStringLiteral("CP003") << 2;
-        }
+            for (const bool readThrough : {false, true}) {
+                const QString mode = QLatin1String(readThrough ? ", read where kept" : ", held")
+                                     + QLatin1String(indexed ? ", indexed" : ", read");
+                QTest::newRow(qPrintable(QStringLiteral("as read") + mode))
+                    << indexed << readThrough << QStringLiteral("") << QStringLiteral("CP001") << 0;
+                QTest::newRow(qPrintable(QStringLiteral("unknown") + mode))
+                    << indexed << readThrough << QStringLiteral("") << QStringLiteral("CP009") << -1;
+                QTest::newRow(qPrintable(QStringLiteral("case counts") + mode))
+                    << indexed << readThrough << QStringLiteral("") << QStringLiteral("cp001") << -1;
+                QTest::newRow(qPrintable(QStringLiteral("added at the end") + mode))
+                    << indexed << readThrough << QStringLiteral("append") << QStringLiteral("CP004") << 4;
+                QTest::newRow(qPrintable(QStringLiteral("added at the end, same text as an earlier") + mode))
+                    << indexed << readThrough << QStringLiteral("append") << QStringLiteral("CP002") << 1;
+                QTest::newRow(qPrintable(QStringLiteral("inserted before the first") + mode))
+                    << indexed << readThrough << QStringLiteral("insert") << QStringLiteral("CP004") << 0;
+                QTest::newRow(qPrintable(QStringLiteral("inserted moves the others") + mode))
+                    << indexed << readThrough << QStringLiteral("insert") << QStringLiteral("CP003") << 4;
+                QTest::newRow(qPrintable(QStringLiteral("first renamed: the second of its text") + mode))
+                    << indexed << readThrough << QStringLiteral("rename") << QStringLiteral("CP001") << 2;
+                QTest::newRow(qPrintable(QStringLiteral("first renamed: its new text") + mode))
+                    << indexed << readThrough << QStringLiteral("rename") << QStringLiteral("CP010") << 0;
+                QTest::newRow(qPrintable(QStringLiteral("first removed") + mode))
+                    << indexed << readThrough << QStringLiteral("remove") << QStringLiteral("CP001") << 1;
+                QTest::newRow(qPrintable(QStringLiteral("first removed moves the others") + mode))
+                    << indexed << readThrough << QStringLiteral("remove") << QStringLiteral("CP003") << 2;
+            }
     }
     void findsTheFirstRecordOfAText()
     {
