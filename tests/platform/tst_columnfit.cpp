@@ -308,7 +308,8 @@ void TestColumnFit::keptWidthsFollowTheFont()
 
 void TestColumnFit::wideTextAfterLongerOneWidensItsColumn()
 {
-    Table t({{"PE100-DN160x9.5-SDR17-PN10-6m", 1.0, 1.0}, {"高密度聚乙烯双壁波纹管承插式橡胶密封圈专用配件", 2.0, 2.0}});
+    Table t(
+        {{"PE100-DN160x9.5-SDR17-PN10-6m", 1.0, 1.0}, {"高密度聚乙烯双壁波纹管承插式橡胶密封圈专用配件", 2.0, 2.0}});
     // The name column fitted to its texts, as a summary's text columns are.
     QList<DBGridColumn> columns;
     for (int pos = 0; pos < t.grid->columnCount(); ++pos)
