@@ -271,8 +271,8 @@ int main(int argc, char **argv)
         // The monotonic clock at the start, as a profiler's time filter takes it (seconds.microseconds).
         std::printf("opening from %ld.%06ld: processor time %.2f ms, wall clock %.2f ms, heap +%.1f MB, after "
                     "indexing +%.1f MB; bound %.2f ms; ratio %.2f\n",
-                    long(openedAt.tv_sec), long(openedAt.tv_nsec / 1000), openCpu, open, heapKept / kMB,
-                    heapIdle / kMB, boundCpu, openCpu / boundCpu);
+                    long(openedAt.tv_sec), long(openedAt.tv_nsec / 1000), openCpu, open, heapKept / kMB, heapIdle / kMB,
+                    boundCpu, openCpu / boundCpu);
         return 0;
     }
     double queryRead = 0, openDataSets = 0, rowsText = 0;
