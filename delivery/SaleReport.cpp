@@ -119,6 +119,8 @@ DBGrid *makeGrid(QWidget *parent, const SummaryTabs::Tab &tab, DataSet *ds, Data
     DBGrid *grid = ReadOnlyGrid::make(parent, tab.grid, model);
     model->setParent(grid);
     grid->setColumns(columns(tab));
+    // A summary is refilled with the same customers and products whenever it is chosen or its period moves.
+    grid->keepTextWidths();
     installStandardTitleMenu(grid, TFSaleXSD_Report::kSection);
     return grid;
 }

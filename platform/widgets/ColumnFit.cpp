@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QHash>
-#include <QSet>
 #include <QStyle>
 
 #include <cmath>
@@ -67,17 +66,38 @@ int figureShape(const QVariant &value, double *magnitude)
 }
 } // namespace
 
-int widestShown(const QAbstractItemModel *model, int column, int first, int last, const QFontMetrics &fm)
+int TextWidths::width(const QString &text, const QFont &font, const QFontMetrics &fm)
 {
+    if (m_widths.size() >= kMost || m_dpi != fm.fontDpi() || m_font != font) {
+        m_widths.clear();
+        m_font = font;
+        m_dpi = fm.fontDpi();
+    }
+    auto it = m_widths.constFind(text);
+    if (it == m_widths.constEnd())
+        it = m_widths.insert(text, fm.horizontalAdvance(text));
+    return *it;
+}
+
+int widestShown(const QAbstractItemModel *model, int column, int first, int last, const QFont &font,
+                const QFontMetrics &fm, TextWidths *widths)
+{
+    // Without widths kept, a text that recurs (a unit, a colour) is still laid out once.
+    TextWidths once;
+    if (!widths)
+        widths = &once;
     // Formatting every value of a long list costs more than reading it: numbers are sorted by the shape of
     // their text first, and only the largest of each shape is formatted and measured.
     QHash<int, QPair<double, int>> largestOfShape; // shape: magnitude, row
-    QList<int> others;
+    int widest = 0;
     for (int row = qMax(0, first); row <= last && row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, column);
         double magnitude = 0;
-        const int shape = figureShape(model->index(row, column).data(Qt::EditRole), &magnitude);
+        const int shape = figureShape(index.data(Qt::EditRole), &magnitude);
         if (shape < 0) {
-            others << row;
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (!text.isEmpty())
+                widest = qMax(widest, widths->width(text, font, fm));
             continue;
         }
         auto it = largestOfShape.find(shape);
@@ -86,22 +106,14 @@ int widestShown(const QAbstractItemModel *model, int column, int first, int last
         else if (magnitude > it->first)
             *it = {magnitude, row};
     }
-    for (const auto &largest : std::as_const(largestOfShape))
-        others << largest.second;
-    int widest = 0;
     qsizetype longest = 0;
-    // Laying a text out costs far more than looking it up: a text that recurs (a unit, a colour) is
-    // measured once.
-    QSet<QString> measured;
-    for (const int row : std::as_const(others)) {
-        const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
+    for (const auto &largest : std::as_const(largestOfShape)) {
+        const QString text = model->index(largest.second, column).data(Qt::DisplayRole).toString();
         // Digits are as wide as each other and wider than the separators between them: a figure two
-        // characters shorter than the longest cannot be the wider one ("￥999.999" may outdo "￥1,000.00").
+        // characters shorter than the longest figure cannot be the wider one ("￥999.999" may outdo
+        // "￥1,000.00"). Among texts at large it does not hold ("螺纹钢" is wider than "PE-DN20").
         if (text.size() < longest - 1)
             continue;
-        if (measured.contains(text))
-            continue;
-        measured.insert(text);
         longest = qMax(longest, text.size());
         widest = qMax(widest, fm.horizontalAdvance(text));
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +22,29 @@ int cellWidth(const QWidget *view, int advance);
 // Widens the columns of `grid` bound to `fields` that are narrower than `sample` needs.
 void widen(DBGrid *grid, const QStringList &fields, const QString &sample);
 
-// The widest text `model` shows in `column` over rows first..last, in `fm` (0 without rows). Made for
-// figures: of the numbers whose texts have the same sign, whole digits and decimals only the largest is
-// formatted, and of the texts only the longest are measured (a figure two characters shorter is never wider).
-int widestShown(const QAbstractItemModel *model, int column, int first, int last, const QFontMetrics &fm);
+// The widths of texts laid out in one font, kept: laying a text out costs far more than looking it up, and
+// a grid refilled with the rows it showed before (a tab chosen again, the period changed) lays out only the
+// texts it has not shown yet. Kept for one font at a time and forgotten past a few tens of thousands.
+class TextWidths
+{
+public:
+    // fm.horizontalAdvance(text); `font` is the font of `fm`.
+    int width(const QString &text, const QFont &font, const QFontMetrics &fm);
+    int size() const { return int(m_widths.size()); }
+
+private:
+    static constexpr int kMost = 50000;
+    QFont m_font;
+    qreal m_dpi = 0;
+    QHash<QString, int> m_widths;
+};
+
+// The widest text `model` shows in `column` over rows first..last, in `font` (whose metrics are `fm`; 0
+// without rows). Of the numbers whose texts have the same sign, whole digits and decimals only the largest is
+// formatted, and of those figures only the longest are measured (a figure two characters shorter is never
+// wider; a text of wide characters may well be wider than a longer one of narrow characters, so every other
+// text is measured, through `widths` when given).
+int widestShown(const QAbstractItemModel *model, int column, int first, int last, const QFont &font,
+                const QFontMetrics &fm, TextWidths *widths);
 
 } // namespace ColumnFit

@@ -410,6 +410,12 @@ int DBGrid::footerWidthNeeded(int pos) const
     return needed;
 }
 
+void DBGrid::keepTextWidths()
+{
+    if (!m_textWidths)
+        m_textWidths = std::make_unique<ColumnFit::TextWidths>();
+}
+
 void DBGrid::fitToValues() { fitRows(0, m_model->rowCount() - 1, true); }
 
 void DBGrid::fitRows(int first, int last, bool anew, const QString &onlyField)
@@ -426,7 +432,8 @@ void DBGrid::fitRows(int first, int last, bool anew, const QString &onlyField)
             const QString key = c.fieldName.toLower();
             int values = anew ? 0 : m_valueWidths.value(key);
             if (last >= first) {
-                const int widest = ColumnFit::widestShown(m_model, logical, first, last, fontMetrics());
+                const int widest =
+                    ColumnFit::widestShown(m_model, logical, first, last, font(), fontMetrics(), m_textWidths.get());
                 if (widest > 0)
                     values = qMax(values, ColumnFit::cellWidth(this, widest));
             }

@@ -16,6 +16,9 @@ class DBGridHeader;
 class DBGridDelegate;
 class DBGridFooterBar;
 class DBGridFooterSums;
+namespace ColumnFit {
+class TextWidths;
+}
 
 // The list grid of every window: a table over any item model with
 //  - columns bound to fields by name (title, width, visibility, order; "A|B" two-level titles),
@@ -68,6 +71,10 @@ public:
     // figure in its footer to that figure. The grid does it by itself when rows are read, added or changed
     // and when the footer is drawn anew (updateFooter).
     void fitToValues();
+    // Keeps the widths of the texts its fitted columns showed, so that a refill with the rows shown before
+    // (a summary chosen again, another period of the same customers) lays out only the texts new to it. For
+    // a grid refilled often with many texts; the widths take some memory for as long as the grid lives.
+    void keepTextWidths();
 
     // Does now the layout work a refill leaves for the next turn of the event loop (the rows' geometry,
     // showing or hiding the scroll bars for their new ranges), so that a window that has just refilled
@@ -185,4 +192,5 @@ private:
     bool m_enterMoves = false;
     std::function<bool()> m_appendRow;
     QHash<QString, int> m_valueWidths; // figure columns (by lower-case field): the width their values need
+    std::unique_ptr<ColumnFit::TextWidths> m_textWidths; // see keepTextWidths
 };

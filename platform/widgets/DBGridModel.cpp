@@ -5,6 +5,8 @@
 #include "platform/db/SqlConventions.h"
 #include "platform/widgets/DBGrid.h"
 
+#include <QHash>
+
 DBGridModel::DBGridModel(DBGrid *grid) : QSortFilterProxyModel(grid), m_grid(grid)
 {
     setSortRole(Qt::EditRole);
@@ -34,14 +36,35 @@ const DBGridModel::ColumnMatch &DBGridModel::columnMatch() const
 {
     if (m_match.known)
         return m_match;
+    // Each source column's name is read once: a refill matches some forty columns to as many grid columns,
+    // and asking column by column (fieldName, proxyColumnOfField) made it thousands of title look-ups.
+    const int sourceColumns = sourceModel() ? sourceModel()->columnCount() : 0;
+    QStringList names;
+    names.reserve(sourceColumns);
+    QList<int> accepted;              // the source columns the grid shows, in order (filterAcceptsColumn)
+    QHash<QString, int> proxyOfField; // case-folded name: the first column by that name
+    for (int c = 0; c < sourceColumns; ++c) {
+        names << sourceFieldName(c);
+        if (!m_grid->m_autoColumns && m_grid->columnIndexOfField(names.last()) < 0)
+            continue;
+        const QString key = names.last().toCaseFolded();
+        if (!proxyOfField.contains(key))
+            proxyOfField.insert(key, int(accepted.size()));
+        accepted << c;
+    }
     const int columns = columnCount();
-    const int positions = int(m_grid->m_columns.size());
     m_match.posOfColumn.fill(-1, columns);
-    for (int c = 0; c < columns; ++c)
-        m_match.posOfColumn[c] = m_grid->columnIndexOfField(fieldName(c));
+    for (int c = 0; c < columns; ++c) {
+        // As fieldName: through the rows, and without rows by the columns the grid shows.
+        const QModelIndex src = mapToSource(index(0, c));
+        const QString name =
+            src.isValid() ? names.value(src.column()) : (c < accepted.size() ? names.at(accepted.at(c)) : QString());
+        m_match.posOfColumn[c] = m_grid->columnIndexOfField(name);
+    }
+    const int positions = int(m_grid->m_columns.size());
     m_match.columnOfPos.fill(-1, positions);
     for (int pos = 0; pos < positions; ++pos)
-        m_match.columnOfPos[pos] = proxyColumnOfField(m_grid->m_columns.at(pos).fieldName);
+        m_match.columnOfPos[pos] = proxyOfField.value(m_grid->m_columns.at(pos).fieldName.toCaseFolded(), -1);
     m_match.known = true;
     return m_match;
 }

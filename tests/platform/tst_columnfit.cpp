@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QtTest>
 #include <cmath>
 
@@ -111,6 +112,10 @@ private slots:
     void layoutSavedNarrowerKeepsFigures();
     void textColumnsKeepTheirWidth();
     void longListFitsEveryRow();
+    void widestTextWhateverItsLength_data();
+    void widestTextWhateverItsLength();
+    void keptWidthsFollowTheFont();
+    void wideTextAfterLongerOneWidensItsColumn();
 };
 
 void TestColumnFit::widestValueWhenRowsAreRead_data()
@@ -234,6 +239,93 @@ void TestColumnFit::longListFitsEveryRow()
     for (int row = 0; row < t.grid->rowCountShown(); ++row)
         for (const char *field : {"amount", "price"})
             QVERIFY2(showsWhole(t.grid.get(), row, t.pos(field), &why), qPrintable(why));
+}
+
+namespace {
+QStandardItemModel *modelOf(const QVariantList &values, QObject *parent)
+{
+    auto *model = new QStandardItemModel(int(values.size()), 1, parent);
+    for (int row = 0; row < values.size(); ++row)
+        model->setData(model->index(row, 0), values.at(row), Qt::EditRole);
+    return model;
+}
+
+// The widest text the model shows, every text laid out.
+int widestLaidOut(const QAbstractItemModel *model, const QFontMetrics &fm)
+{
+    int widest = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        widest = qMax(widest, fm.horizontalAdvance(model->index(row, 0).data().toString()));
+    return widest;
+}
+} // namespace
+
+void TestColumnFit::widestTextWhateverItsLength_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    // A text of wide characters is wider than a longer one of narrow characters: only figures, whose digits
+    // are all as wide, can be passed over for being shorter.
+    QTest::newRow("wide text after a longer narrow one")
+        << QVariantList{"PE100-DN160x9.5-SDR17-PN10-6m", "高密度聚乙烯双壁波纹管承插式橡胶密封圈专用配件"};
+    QTest::newRow("text after a longer figure") << QVariantList{9876543210.1234, "不锈钢无缝钢管φ219×8"};
+    QTest::newRow("figure after a longer text") << QVariantList{"iiiiiiiiiiiiiiiiiiiiiiiiiiiiii", 8765432109.55};
+    QTest::newRow("narrow letters then wide ones")
+        << QVariantList{"il.il.il.il.il.il.il.il.il.il.", "WMWMWMWMWMWMWMWMWMWM", "ill"};
+    QTest::newRow("units that recur") << QVariantList{"米", "根", "米", "千克", "吨", "千克", "米"};
+    QTest::newRow("figures of every shape")
+        << QVariantList{-1234567890.5, 999999.9999, 1000000.0, 12.125, -0.0045, 4294967296LL, 7};
+}
+
+void TestColumnFit::widestTextWhateverItsLength()
+{
+    QFETCH(QVariantList, values);
+    QObject owner;
+    QStandardItemModel *model = modelOf(values, &owner);
+    const QFont font;
+    const QFontMetrics fm(font);
+    ColumnFit::TextWidths widths;
+    QCOMPARE(ColumnFit::widestShown(model, 0, 0, model->rowCount() - 1, font, fm, &widths), widestLaidOut(model, fm));
+    // Again from the widths kept, and in the reverse order.
+    QVariantList reversed(values.crbegin(), values.crend());
+    QStandardItemModel *back = modelOf(reversed, &owner);
+    QCOMPARE(ColumnFit::widestShown(back, 0, 0, back->rowCount() - 1, font, fm, &widths), widestLaidOut(model, fm));
+}
+
+void TestColumnFit::keptWidthsFollowTheFont()
+{
+    QObject owner;
+    QStandardItemModel *model = modelOf({"镀锌钢管DN50×3.5×6000", "球墨铸铁管K9 DN300", "PPR S3.2 dn63"}, &owner);
+    ColumnFit::TextWidths widths;
+    QFont font;
+    font.setPointSize(9);
+    const int small = ColumnFit::widestShown(model, 0, 0, 2, font, QFontMetrics(font), &widths);
+    QCOMPARE(small, widestLaidOut(model, QFontMetrics(font)));
+    font.setPointSize(18);
+    const int large = ColumnFit::widestShown(model, 0, 0, 2, font, QFontMetrics(font), &widths);
+    QCOMPARE(large, widestLaidOut(model, QFontMetrics(font)));
+    QVERIFY(large > small);
+}
+
+void TestColumnFit::wideTextAfterLongerOneWidensItsColumn()
+{
+    Table t(
+        {{"PE100-DN160x9.5-SDR17-PN10-6m", 1.0, 1.0}, {"高密度聚乙烯双壁波纹管承插式橡胶密封圈专用配件", 2.0, 2.0}});
+    // The name column fitted to its texts, as a summary's text columns are.
+    QList<DBGridColumn> columns;
+    for (int pos = 0; pos < t.grid->columnCount(); ++pos)
+        columns << t.grid->columnAt(pos);
+    columns[t.pos("name")].fitValues = true;
+    columns[t.pos("name")].width = 40;
+    t.grid->setColumns(columns);
+    // Read, then read again as a summary's refill does, with the texts' widths kept from the read before.
+    QString why;
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 1)
+            t.grid->keepTextWidths();
+        t.open();
+        for (int row = 0; row < t.grid->rowCountShown(); ++row)
+            QVERIFY2(showsWhole(t.grid.get(), row, t.pos("name"), &why), qPrintable(why));
+    }
 }
 
 QTEST_MAIN(TestColumnFit)
