@@ -148,23 +148,28 @@ int main(int argc, char **argv)
     std::printf("A tab as the clerk waits for it (chosen until painted: summary, note list, first page of the "
                 "detail list and its footer) against its summary statement alone in SQLite (best of %d):\n",
                 tabPasses);
-    std::printf("  %-18s %9s %14s %14s %7s %10s\n", "tab", "lines", "tab shown ms", "statement ms", "ratio",
-                "beyond ms");
+    // The first showing of a tab also lays out the texts its grids have not shown before (the widths of
+    // texts shown once are kept): for information beside the best.
+    std::printf("  %-18s %9s %14s %14s %7s %10s %10s\n", "tab", "lines", "tab shown ms", "statement ms", "ratio",
+                "beyond ms", "first ms");
     double worstTab = 0, mostBeyond = 0;
     for (int s = 0; s < tabCount; ++s) {
         // The tab and its statement alone take turns, so that a busy moment of the machine falls on both.
         const SummaryQueries::Statement st = SummaryQueries::summary(*tabs.at(s)->summary, year);
-        double shown = 1e12, raw = 1e12;
+        double shown = 1e12, raw = 1e12, first = 0;
         qint64 checksum = 0;
         for (int p = 0; p < tabPasses; ++p) {
             raw = std::min(raw, RawSqlite::pass(file, st.sql, st.binds, true, &checksum));
-            shown = std::min(shown, switchTo(s));
+            const double once = switchTo(s);
+            if (p == 0)
+                first = once;
+            shown = std::min(shown, once);
         }
         const QString lines = window.detailGrid()->footerText(0, window.detailGrid()->findColumn("OrderDate"));
         worstTab = std::max(worstTab, shown / raw);
         mostBeyond = std::max(mostBeyond, shown - raw);
-        std::printf("  %-18s %9s %14.1f %14.1f %7.2f %10.1f\n", name(s), qPrintable(lines), shown, raw, shown / raw,
-                    shown - raw);
+        std::printf("  %-18s %9s %14.1f %14.1f %7.2f %10.1f %10.1f\n", name(s), qPrintable(lines), shown, raw,
+                    shown / raw, shown - raw, first);
     }
     std::printf("  worst tab ratio %.2f; most beyond its statement %.1f ms (target: each tab within 1.2 times its "
                 "statement or within 60 ms of it; the 60 ms, and a ratio to a statement of a few ms: %s); %s\n",
