@@ -200,6 +200,8 @@ int main(int argc, char **argv)
 
     const int passes = 10;
     double bestAll = 1e300, bestStream = 1e300, bestBound = 1e300, bestData = 1e300, bestRaw = 1e300;
+    // The processor time of each, best of the passes too (information: what the clock adds is waiting).
+    double cpuAll = 1e300, cpuStream = 1e300, cpuBound = 1e300;
     int pages = 0, streamedPages = 0, dataRows = 0;
     auto loadEngine = [&](ReportEngine &engine) {
         engine.loadFromBytes(layout->content, &error);
@@ -213,7 +215,9 @@ int main(int argc, char **argv)
     for (int p = 0; p < passes; ++p) {
         // every page prepared first, then the PDF
         double data = 0, all = 0, stream = 0;
+        double allCpu = 0, streamCpu = 0;
         auto preparedFirst = [&] {
+            const double c0 = RawSqlite::processCpuMs();
             const auto t0 = Timer::now();
             ReportEngine engine;
             auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
@@ -224,11 +228,13 @@ int main(int argc, char **argv)
             if (!engine.prepare(&error) || !ReportExport::toPdf(engine.prepared(), output + "/batch.pdf", &error))
                 return false;
             all = msSince(t0);
+            allCpu = RawSqlite::processCpuMs() - c0;
             pages = engine.prepared().pageCount();
             return true;
         };
         // each note's pages to the PDF as soon as they are prepared
         auto asPrepared = [&] {
+            const double c0 = RawSqlite::processCpuMs();
             const auto t0 = Timer::now();
             auto rows = NotePrintData::noteRows(Database::con1(), codes, &error);
             ReportDataRegistry::global().registerSource(NotePrintData::kXSReport, rows);
@@ -238,6 +244,7 @@ int main(int argc, char **argv)
             if (!streamed.prepareInto([&pdf](PreparedPage &page) { pdf.add(page); }, &error) || !pdf.finish(&error))
                 return false;
             stream = msSince(t0);
+            streamCpu = RawSqlite::processCpuMs() - c0;
             streamedPages = pdf.pageCount();
             return true;
         };
@@ -253,6 +260,7 @@ int main(int argc, char **argv)
         {
             ReportEngine fixedUp; // the layout as it prints: the company name's box set by the fix-ups
             loadEngine(fixedUp);
+            const double c0 = RawSqlite::processCpuMs();
             const auto t0 = Timer::now();
             // The rows read with SQLite's own interface: the statement prepared once, stepped per note.
             ReportMemoryRows rows(NotePrintData::xsReportFields());
@@ -263,6 +271,7 @@ int main(int argc, char **argv)
                 return 1;
             }
             bound = msSince(t0);
+            cpuBound = std::min(cpuBound, RawSqlite::processCpuMs() - c0);
             if (rows.rowCount() != dataRows) {
                 std::fprintf(stderr, "the bound read %d rows, the program %d\n", rows.rowCount(), dataRows);
                 return 1;
@@ -274,6 +283,8 @@ int main(int argc, char **argv)
         const double raw = RawSqlite::passEach(file, NotePrintData::noteRowsStatement(), noteBinds, true, nullptr);
         bestAll = std::min(bestAll, all);
         bestStream = std::min(bestStream, stream);
+        cpuAll = std::min(cpuAll, allCpu);
+        cpuStream = std::min(cpuStream, streamCpu);
         bestBound = std::min(bestBound, bound);
         bestData = std::min(bestData, data);
         bestRaw = std::min(bestRaw, raw);
@@ -288,6 +299,9 @@ int main(int argc, char **argv)
                 pages, bestBound, pages * 1000.0 / bestBound);
     std::printf("  share of the bound (best times): prepared first %.2f, as prepared %.2f (target >= 0.80, %s)\n",
                 bestBound / bestAll, bestBound / bestStream, MachineLoad::kUnderLoad);
+    std::printf("  processor time of the process (information): prepared first %.0f ms, as prepared %.0f ms, the "
+                "bound %.0f ms; shares %.2f and %.2f\n",
+                cpuAll, cpuStream, cpuBound, cpuBound / cpuAll, cpuBound / cpuStream);
     std::printf("  print data read: %.0f ms; raw SQLite on one connection stepping the same rows: %.0f ms (%.2fx)\n",
                 bestData, bestRaw, bestData / bestRaw);
     return 0;
