@@ -3,6 +3,7 @@
 #include "platform/db/DataSetError.h"
 #include "platform/db/DataSetRowReader.h"
 
+#include <QHashFunctions>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -67,7 +68,7 @@ public:
         if (m_slots.empty())
             m_slots.resize(kSlots);
         ++m_lookups;
-        const quint64 hash = hashOf(utf8);
+        const quint64 hash = qHashBits(utf8.data(), utf8.size());
         for (size_t i = size_t(hash) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
             const Slot &slot = m_slots[i];
             if (slot.cell == 0) {
@@ -111,22 +112,6 @@ private:
         quint32 at = 0;   // the text's bytes in m_bytes
         quint32 size = 0;
     };
-    static quint64 hashOf(std::string_view s)
-    {
-        quint64 h = 0x9e3779b97f4a7c15ull ^ s.size();
-        const char *p = s.data();
-        size_t n = s.size();
-        for (; n >= 8; p += 8, n -= 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        quint64 w = 0;
-        std::memcpy(&w, p, n);
-        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
-        return h ^ (h >> 29);
-    }
     std::vector<Slot> m_slots;
     std::string m_bytes;
     size_t m_free = 0;

@@ -66,13 +66,19 @@ int figureShape(const QVariant &value, double *magnitude)
 }
 } // namespace
 
-int TextWidths::width(const QString &text, const QFont &font, const QFontMetrics &fm)
+void TextWidths::use(const QFont &font, const QFontMetrics &fm)
 {
-    if (m_widths.size() >= kMost || m_dpi != fm.fontDpi() || m_font != font) {
+    if (m_dpi != fm.fontDpi() || m_font != font) {
         m_widths.clear();
         m_font = font;
         m_dpi = fm.fontDpi();
     }
+}
+
+int TextWidths::width(const QString &text, const QFontMetrics &fm)
+{
+    if (m_widths.size() >= kMost)
+        m_widths.clear();
     auto it = m_widths.constFind(text);
     if (it == m_widths.constEnd())
         it = m_widths.insert(text, fm.horizontalAdvance(text));
@@ -86,6 +92,7 @@ int widestShown(const QAbstractItemModel *model, int column, int first, int last
     TextWidths once;
     if (!widths)
         widths = &once;
+    widths->use(font, fm);
     // Formatting every value of a long list costs more than reading it: numbers are sorted by the shape of
     // their text first, and only the largest of each shape is formatted and measured.
     QHash<int, QPair<double, int>> largestOfShape; // shape: magnitude, row
@@ -97,7 +104,7 @@ int widestShown(const QAbstractItemModel *model, int column, int first, int last
         if (shape < 0) {
             const QString text = index.data(Qt::DisplayRole).toString();
             if (!text.isEmpty())
-                widest = qMax(widest, widths->width(text, font, fm));
+                widest = qMax(widest, widths->width(text, fm));
             continue;
         }
         auto it = largestOfShape.find(shape);

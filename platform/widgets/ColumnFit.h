@@ -28,8 +28,10 @@ void widen(DBGrid *grid, const QStringList &fields, const QString &sample);
 class TextWidths
 {
 public:
-    // fm.horizontalAdvance(text); `font` is the font of `fm`.
-    int width(const QString &text, const QFont &font, const QFontMetrics &fm);
+    // The widths to come are of texts in `font` (the font of `fm`): those of another font are forgotten.
+    void use(const QFont &font, const QFontMetrics &fm);
+    // fm.horizontalAdvance(text), `fm` being the metrics given to use().
+    int width(const QString &text, const QFontMetrics &fm);
     int size() const { return int(m_widths.size()); }
 
 private:

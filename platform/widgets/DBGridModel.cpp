@@ -45,7 +45,7 @@ const DBGridModel::ColumnMatch &DBGridModel::columnMatch() const
     QHash<QString, int> proxyOfField; // case-folded name: the first column by that name
     for (int c = 0; c < sourceColumns; ++c) {
         names << sourceFieldName(c);
-        if (!m_grid->m_autoColumns && m_grid->columnIndexOfField(names.last()) < 0)
+        if (!showsField(names.last()))
             continue;
         const QString key = names.last().toCaseFolded();
         if (!proxyOfField.contains(key))
@@ -235,11 +235,14 @@ Qt::ItemFlags DBGridModel::flags(const QModelIndex &index) const
     return f;
 }
 
+bool DBGridModel::showsField(const QString &name) const
+{
+    return m_grid->m_autoColumns || m_grid->columnForField(name) != nullptr;
+}
+
 bool DBGridModel::filterAcceptsColumn(int sourceColumn, const QModelIndex &) const
 {
-    if (m_grid->m_autoColumns)
-        return true;
-    return m_grid->columnForField(sourceFieldName(sourceColumn)) != nullptr;
+    return showsField(sourceFieldName(sourceColumn));
 }
 
 bool DBGridModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const

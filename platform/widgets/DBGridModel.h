@@ -42,6 +42,8 @@ protected:
 
 private:
     const DBGridColumn *columnOf(int proxyColumn) const;
+    // Whether the grid shows the source field named `name` (every field, or the grid's columns only).
+    bool showsField(const QString &name) const;
 
     // Which grid column each model column shows and the other way round, matched by field name once per
     // change of either side: every cell drawn asks several times, and matching names each time cost more

@@ -82,10 +82,8 @@ int LookupRows::find(const QString &text) const
     if (m_indexed)
         return m_first.find(text, firstTexts());
     if (!m_indexAsked) {
-        // After the window that asked has been shown and painted, as the idle indexing for typing.
-        constexpr int kBuildAfterMs = 500;
         m_indexAsked = true;
-        QTimer::singleShot(kBuildAfterMs, this, [this] { buildFirstIndex(); });
+        QTimer::singleShot(kIdleAfterMs, this, [this] { buildFirstIndex(); });
     }
     for (int r = 0; r < m_count; ++r)
         if (this->text(r, 0) == text)
@@ -152,10 +150,8 @@ void LookupRows::indexWhenIdle()
     if (m_idleIndexing)
         return;
     m_idleIndexing = true;
-    // The first step waits until the window that asked has been shown and painted; the next ones follow
-    // as soon as the event loop has nothing else to do.
-    constexpr int kFirstStepAfterMs = 500;
-    QTimer::singleShot(m_containsUpTo == 0 ? kFirstStepAfterMs : 0, this, &LookupRows::indexSomeWhileIdle);
+    // The next steps follow the first as soon as the event loop has nothing else to do.
+    QTimer::singleShot(m_containsUpTo == 0 ? kIdleAfterMs : 0, this, &LookupRows::indexSomeWhileIdle);
 }
 
 void LookupRows::indexSomeWhileIdle()

@@ -76,6 +76,9 @@ private:
     void forgetContainsIndex() const;
     void indexSomeWhileIdle();
     void buildFirstIndex() const;
+    // Work left for idle time starts this long after it was asked for: the window that asked has been shown
+    // and painted by then.
+    static constexpr int kIdleAfterMs = 500;
     FirstTextIndex::TextOf firstTexts() const;
 
     QStringList m_titles;
