@@ -1,8 +1,11 @@
 #include "benchmarks/RawSqlite.h"
 
 #include <QStringDecoder>
+#include <cstring>
 #include <dlfcn.h>
+#include <new>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <vector>
 
@@ -196,6 +199,92 @@ double passEach(const QString &file, const QString &sql, const QList<QVariantLis
 double passDecoding(const QString &file, const QString &sql, const QVariantList &binds, qint64 *checksum, qint64 *rows)
 {
     return run(file, sql, {binds}, Values::Utf16Decoded, checksum, rows);
+}
+
+namespace {
+// Address room for each block of kept rows: reserved, not given, until written.
+constexpr size_t kKeptRoom = size_t(1) << 30;
+} // namespace
+
+KeptRows::KeptRows()
+{
+    for (Block *b : {&m_text, &m_cells, &m_wide}) {
+        void *room =
+            mmap(nullptr, kKeptRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (room == MAP_FAILED)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(room, kKeptRoom, MADV_HUGEPAGE);
+#endif
+        b->start = static_cast<char *>(room);
+    }
+}
+
+KeptRows::~KeptRows()
+{
+    for (Block *b : {&m_text, &m_cells, &m_wide})
+        munmap(b->start, kKeptRoom);
+}
+
+qint64 KeptRows::bytes() const { return qint64(m_text.used + m_cells.used + m_wide.used); }
+
+double passKept(const QString &file, const QString &sql, const QVariantList &binds, KeptRows &into, qint64 *rows)
+{
+    Api &s = api();
+    sqlite3 *db = nullptr;
+    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | kOneThread, nullptr);
+    const auto t = Clock::now();
+    sqlite3_stmt *st = nullptr;
+    s.prepare16_v2(db, sql.utf16(), -1, &st, nullptr);
+    bindAll(s, st, binds);
+    const int n = s.column_count(st);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    qint64 count = 0;
+    auto cell = [&into](quint32 value) {
+        std::memcpy(into.m_cells.start + into.m_cells.used, &value, sizeof value);
+        into.m_cells.used += sizeof value;
+    };
+    auto wide = [&into, &cell](const void *value) {
+        cell(quint32(into.m_wide.used));
+        std::memcpy(into.m_wide.start + into.m_wide.used, value, 8);
+        into.m_wide.used += 8;
+    };
+    while (s.step(st) == SQLITE_ROW) {
+        ++count;
+        for (int i = 0; i < n; ++i) {
+            switch (s.column_type(st, i)) {
+            case SQLITE_INTEGER: {
+                const qint64 whole = s.column_int64(st, i);
+                if (whole >= 0 && whole < (qint64(1) << 31))
+                    cell(quint32(whole));
+                else
+                    wide(&whole);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double real = s.column_double(st, i);
+                wide(&real);
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(s.column_text(st, i));
+                const int bytes = s.column_bytes(st, i);
+                cell(quint32(into.m_text.used));
+                auto *to = reinterpret_cast<QChar *>(into.m_text.start + into.m_text.used);
+                into.m_text.used += size_t(utf8.appendToBuffer(to, QByteArrayView(text, bytes)) - to) * sizeof(QChar);
+                break;
+            }
+            default:
+                cell(0);
+            }
+        }
+    }
+    s.finalize(st);
+    const double ms = msSince(t);
+    s.close(db);
+    if (rows)
+        *rows = count;
+    return ms;
 }
 
 void readEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun,

@@ -32,6 +32,34 @@ double pass(const QString &file, const QString &sql, const QVariantList &binds, 
 double passDecoding(const QString &file, const QString &sql, const QVariantList &binds, qint64 *checksum,
                     qint64 *rows = nullptr);
 
+// Rows kept by the least a reader that holds them must do: every text decoded to UTF-16 after the last one
+// in one block, a four-byte cell for every value (where its text starts, or a whole number that fits), and
+// eight bytes in a third block for any other number. Each block is a fresh mapping asking for large pages,
+// touched only where it is written (nothing grows or is copied); all three are given back when this goes.
+class KeptRows
+{
+public:
+    KeptRows();
+    ~KeptRows();
+    KeptRows(const KeptRows &) = delete;
+    KeptRows &operator=(const KeptRows &) = delete;
+    // The bytes written so far.
+    qint64 bytes() const;
+
+private:
+    friend double passKept(const QString &, const QString &, const QVariantList &, KeptRows &, qint64 *);
+    struct Block
+    {
+        char *start = nullptr;
+        size_t used = 0;
+    };
+    Block m_text, m_cells, m_wide;
+};
+
+// The same as passDecoding(), every row kept in `into` after the rows it holds.
+double passKept(const QString &file, const QString &sql, const QVariantList &binds, KeptRows &into,
+                qint64 *rows = nullptr);
+
 // Opens `file` read-only once, prepares `sql` once and steps it for each entry of `bindsPerRun` (bound,
 // stepped to the end, reset), as one connection serving many small reads does. Returns the milliseconds
 // from prepare to the last step of the last run; `rows` gets the row count of all runs.

@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -261,12 +262,16 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    double boundCpu = 1e12, boundWall = 1e12, bySqliteCpu = 1e12;
-    qint64 openRows = 0;
+    double boundCpu = 1e12, boundWall = 1e12, bySqliteCpu = 1e12, keptCpu = 1e12;
+    qint64 openRows = 0, keptBytes = 0;
     long boundFaults = 0;
+    // The rows kept by each pass stay until the last pass, so that each pass writes to memory as fresh as
+    // the window's (memory given back and asked for again at once is cheaper).
+    std::vector<std::unique_ptr<RawSqlite::KeptRows>> keptByPass;
     for (int pass = 0; pass < 3; ++pass) {
-        double cpu = 0, wall = 0, sqliteCpu = 0;
+        double cpu = 0, wall = 0, sqliteCpu = 0, keptPassCpu = 0;
         openRows = 0;
+        auto &kept = keptByPass.emplace_back(std::make_unique<RawSqlite::KeptRows>());
         for (const Statement &st : statements) {
             qint64 checksum = 0, rows = 0;
             const double c = RawSqlite::processCpuMs();
@@ -280,19 +285,26 @@ int main(int argc, char **argv)
             const double u = RawSqlite::processCpuMs();
             RawSqlite::pass(program.file(), st.sql, st.params, true, &checksum);
             sqliteCpu += RawSqlite::processCpuMs() - u;
+            // The same rows kept, as the window must (information: the least work for what it holds).
+            const double k = RawSqlite::processCpuMs();
+            RawSqlite::passKept(program.file(), st.sql, st.params, *kept);
+            keptPassCpu += RawSqlite::processCpuMs() - k;
         }
+        keptBytes = kept->bytes();
+        keptCpu = std::min(keptCpu, keptPassCpu);
         boundCpu = std::min(boundCpu, cpu);
         boundWall = std::min(boundWall, wall);
         bySqliteCpu = std::min(bySqliteCpu, sqliteCpu);
     }
+    keptByPass.clear();
     // "--opening-only": the opening and its bound, nothing else (for a profiler's record: the opening
     // starts at the time printed).
     if (app.arguments().contains(QStringLiteral("--opening-only"))) {
         // The monotonic clock at the start, as a profiler's time filter takes it (seconds.microseconds).
         std::printf("opening from %ld.%06ld: processor time %.2f ms, wall clock %.2f ms, heap +%.1f MB, after "
-                    "indexing +%.1f MB; bound %.2f ms; ratio %.2f\n",
+                    "indexing +%.1f MB; bound %.2f ms; ratio %.2f; the rows kept (%.1f MB) %.2f ms, ratio %.2f\n",
                     long(openedAt.tv_sec), long(openedAt.tv_nsec / 1000), openCpu, open, heapKept / kMB, heapIdle / kMB,
-                    boundCpu, openCpu / boundCpu);
+                    boundCpu, openCpu / boundCpu, double(keptBytes) / kMB, keptCpu, openCpu / keptCpu);
         return 0;
     }
     double queryRead = 0, openDataSets = 0, rowsText = 0;
@@ -529,6 +541,11 @@ int main(int argc, char **argv)
     std::printf("  ratio opening / bound in processor time      %8.2f (target <= 1.5, %s); wall clock %.2f "
                 "(information: the window's painting waits for the machine under load)\n",
                 openCpu / boundCpu, MachineLoad::kUnderLoad, open / boundWall);
+    std::printf(
+        "  the same rows kept as well (text in one UTF-16 block, a cell a value, %.1f MB in fresh memory), best "
+        "of 3: processor time %.2f ms; ratio opening / that %.2f (information: the bound above keeps nothing, "
+        "and memory written for the first time is what the window pays beyond it)\n",
+        double(keptBytes) / kMB, keptCpu, openCpu / keptCpu);
     std::printf("  the same rows with SQLite converting the text (sqlite3_column_text16) %.2f ms of processor time, "
                 "by a bare forward-only QSqlQuery %.2f ms, into data sets %.2f ms of wall clock (information)\n",
                 bySqliteCpu, queryRead, openDataSets);

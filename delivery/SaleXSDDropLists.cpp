@@ -1,13 +1,13 @@
 #include "delivery/SaleXSDDropLists.h"
 
-void DropListRows::reset(int sourceRows, FirstOf firstOf)
+void DropListRows::reset(int sourceRows, FirstOf firstOf, int offered)
 {
     m_firstOf = std::move(firstOf);
     m_indexStale = true;
     m_at.clear();
     m_source.clear();
     m_allOffered = true;
-    m_rows = 0;
+    m_rows = qBound(0, offered, sourceRows);
     while (m_rows < sourceRows && !m_firstOf(m_rows).isEmpty())
         ++m_rows;
     if (m_rows == sourceRows)

@@ -16,8 +16,10 @@ public:
     // The first text of a source row, valid until the rows change.
     using FirstOf = std::function<QStringView(int sourceRow)>;
 
-    // Takes the records of `sourceRows` rows; `firstOf` reads the rows from now on.
-    void reset(int sourceRows, FirstOf firstOf);
+    // Takes the records of `sourceRows` rows; `firstOf` reads the rows from now on. The first `offered`
+    // rows are known to have a first text (the rows' store tells that without reading each one), so only
+    // the rows after them are read.
+    void reset(int sourceRows, FirstOf firstOf, int offered = 0);
 
     struct Change
     {

@@ -105,7 +105,9 @@ QStringList textsOf(const RowStore &rows, const QList<int> &fields, int row)
 void readRecords(const RowStore *rows, const QList<int> &fields, DropListRows &drop, LookupRows *records)
 {
     const int first = fields.value(0, -1);
-    drop.reset(rows->isActive() ? rows->recordCount() : 0, [rows, first](int row) { return rows->viewAt(row, first); });
+    drop.reset(
+        rows->isActive() ? rows->recordCount() : 0, [rows, first](int row) { return rows->viewAt(row, first); },
+        rows->isActive() ? rows->textRun(first) : 0);
     records->readFrom(drop.records(), [rows, fields, &drop](int record, int column) {
         return rows->viewAt(drop.sourceRow(record), fields.value(column, -1));
     });

@@ -155,6 +155,12 @@ template <typename Write> quint32 CompactCells::putText(qsizetype room, Write wr
     buffer.resize(at + 2 + room, false);
     QChar *start = reinterpret_cast<QChar *>(buffer.data()) + at + 1;
     const qsizetype size = write(start);
+    // Nothing written (a text that was only a byte order mark): an empty text, so that a text cell is
+    // never empty.
+    if (size == 0) {
+        buffer.resize(at);
+        return cellOfKind(EmptyText, 0);
+    }
     // One unit for the length of a short text; a long one moves up to make room for a second.
     if (size < kShortLength) {
         start[-1] = QChar(char16_t(size));
@@ -442,6 +448,17 @@ bool CompactCells::isText(int row, int column) const
         return false;
     const quint32 kind = kindOf(m_cells.at(cellOf(row, column)));
     return kind == Text || kind == EmptyText;
+}
+
+int CompactCells::textRun(int column, int from) const
+{
+    if (column < 0 || column >= m_columns || from < 0)
+        return 0;
+    // A text cell never holds an empty text (that is a kind of its own): the kinds alone tell.
+    int row = from;
+    while (row < m_rows && kindOf(m_cells.at(cellOf(row, column))) == Text)
+        ++row;
+    return row - from;
 }
 
 QStringView CompactCells::text(int row, int column) const

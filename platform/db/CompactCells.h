@@ -45,6 +45,8 @@ public:
     bool isText(int row, int column) const;
     // A text value where it lies, valid until the cells change; empty for any other kind of value.
     QStringView text(int row, int column) const;
+    // How many rows from `from` on hold a text that is not empty in `column`, up to the first that does not.
+    int textRun(int column, int from = 0) const;
 
 private:
     qsizetype cellOf(int row, int column) const { return qsizetype(row) * m_columns + column; }

@@ -91,6 +91,8 @@ QString RowStore::textAt(int row, int field) const
 
 QStringView RowStore::viewAt(int row, int field) const { return m_cells.text(row, field); }
 
+int RowStore::textRun(int field) const { return m_cells.textRun(field); }
+
 int RowStore::findText(int field, QStringView text) const
 {
     if (field < 0 || field >= m_names.size())

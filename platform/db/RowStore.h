@@ -41,6 +41,8 @@ public:
     QString textAt(int row, int field) const;
     // A text value where it lies, valid until the rows change; empty for any other kind of value.
     QStringView viewAt(int row, int field) const;
+    // How many rows from the first on hold a text that is not empty in `field`, up to the first that does not.
+    int textRun(int field) const;
     // The first row whose value of `field` is the text `text` (exact, case-sensitive), -1 when none.
     int findText(int field, QStringView text) const;
 

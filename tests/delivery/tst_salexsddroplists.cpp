@@ -50,6 +50,7 @@ private slots:
     void put();
     void laterRowsFollowTheirRecords();
     void typedTextFindsFirstRow();
+    void rowsKnownOfferedAreNotReadAgain();
 };
 
 void TestSaleXSDDropLists::put_data()
@@ -138,6 +139,45 @@ void TestSaleXSDDropLists::typedTextFindsFirstRow()
     s.put(d, 5, "new|6"); // added at the end
     QCOMPARE(d.sourceRowOf(QStringLiteral("new")), 5);
     QCOMPARE(d.sourceRowOf(QStringLiteral("A")), 4);
+}
+
+// The rows' store tells how many rows from the first on are offered; those are not read, the rest are,
+// and the records come out as when every row is read.
+void TestSaleXSDDropLists::rowsKnownOfferedAreNotReadAgain()
+{
+    const QList<QStringList> rows = parse(QStringLiteral("a|1,b|2,|3,d|4"));
+    for (int known = 0; known <= 2; ++known) {
+        QList<int> read;
+        DropListRows d;
+        d.reset(
+            int(rows.size()),
+            [&rows, &read](int r) {
+                read << r;
+                return QStringView(rows.at(r).at(0));
+            },
+            known);
+        QCOMPARE(shown(d, rows), QStringLiteral("a|1,b|2,d|4"));
+        QCOMPARE(read.value(0, -1), known);
+        QVERIFY(!read.contains(known - 1));
+        QCOMPARE(d.indexOf(3), 2);
+    }
+    // Every row known offered: none is read, and every one is a record.
+    const QList<QStringList> full = parse(QStringLiteral("a|1,b|2,c|3"));
+    bool anyRead = false;
+    DropListRows d;
+    d.reset(
+        int(full.size()),
+        [&](int r) {
+            anyRead = true;
+            return QStringView(full.at(r).at(0));
+        },
+        3);
+    QVERIFY(!anyRead);
+    QCOMPARE(shown(d, full), QStringLiteral("a|1,b|2,c|3"));
+    // More than there are rows is taken as every row.
+    d.reset(
+        2, [&](int r) { return QStringView(full.at(r).at(0)); }, 5);
+    QCOMPARE(d.records(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestSaleXSDDropLists)

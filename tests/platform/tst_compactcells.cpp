@@ -22,6 +22,8 @@ private slots:
     void textsReadAsEachIsDecoded_data();
     void textsReadAsEachIsDecoded();
     void rowsAddedAfterSqueezeKeepTheOthers();
+    void textRunStopsAtTheFirstRowWithoutText_data();
+    void textRunStopsAtTheFirstRowWithoutText();
     void valueSetAgainKeepsItsCell_data();
     void valueSetAgainKeepsItsCell();
     void rowsKeptComeBackAsTheyWere();
@@ -143,6 +145,7 @@ void TestCompactCells::textsReadAsEachIsDecoded_data()
     QTest::newRow("latin") << QByteArray("CP000138");
     QTest::newRow("chinese") << QStringLiteral("东莞市长安镇精密模具配件有限公司").toUtf8();
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf\xe7\x94\xb2");
+    QTest::newRow("only a byte order mark") << QByteArray("\xef\xbb\xbf");
     QTest::newRow("cut at the end") << QByteArray("AB\xe7\x94");
     QTest::newRow("bad byte inside") << QByteArray("A\xff\x42");
     QTest::newRow("outside the basic plane") << QByteArray("\xf0\x9f\x93\xa6 box");
@@ -181,6 +184,51 @@ void TestCompactCells::textsReadAsEachIsDecoded()
         QVERIFY(!cells.value(r, 2).toString().isNull());
         QCOMPARE(cells.value(r, 2).toString(), QString());
     }
+}
+
+// A drop-down offers the rows whose first text is not empty; the run of such rows is told from the
+// cells alone, so it must stop where reading the text would find it empty, whatever the kind of value.
+void TestCompactCells::textRunStopsAtTheFirstRowWithoutText_data()
+{
+    QTest::addColumn<QString>("stopper"); // the SQL of the value in row 2
+    QTest::addColumn<int>("run");
+    QTest::newRow("a text: no stop") << "'KH00003'" << 4;
+    QTest::newRow("empty text") << "''" << 2;
+    QTest::newRow("NULL") << "NULL" << 2;
+    QTest::newRow("whole number") << "20260615" << 2;
+    QTest::newRow("real number") << "12.375" << 2;
+    QTest::newRow("only a byte order mark") << "CAST(X'EFBBBF' AS TEXT)" << 2;
+}
+
+void TestCompactCells::textRunStopsAtTheFirstRowWithoutText()
+{
+    QFETCH(QString, stopper);
+    QFETCH(int, run);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // The driver reads the first row itself; the rest come straight from SQLite's cells.
+    QVERIFY2(q.exec(QStringLiteral("SELECT 1, '基准客户1' UNION ALL SELECT 2, 'DN110×5.3×6000' UNION ALL SELECT 3, %1 "
+                                   "UNION ALL SELECT 4, '深圳市南山区科技园' ORDER BY 1")
+                        .arg(stopper)),
+             qPrintable(q.lastError().text()));
+    CompactCells cells;
+    cells.reset(2);
+    QSqlError error;
+    cells.appendRows(q, &error);
+    QVERIFY(!error.isValid());
+    QCOMPARE(cells.rowCount(), 4);
+    QCOMPARE(cells.textRun(1), run);
+    int read = 0; // the run as reading each row's text finds it
+    while (read < cells.rowCount() && !cells.text(read, 1).isEmpty())
+        ++read;
+    QCOMPARE(read, run);
+    QCOMPARE(cells.textRun(1, 3), 1);
+    QCOMPARE(cells.textRun(1, 4), 0);
+    QCOMPARE(cells.textRun(0), 0); // numbers
+    QCOMPARE(cells.textRun(2), 0); // no such column
+    // A row put later holds a value like one read.
+    cells.setValue(3, 1, QVariant(QString()));
+    QCOMPARE(cells.textRun(1, 3), 0);
 }
 
 void TestCompactCells::rowsAddedAfterSqueezeKeepTheOthers()
