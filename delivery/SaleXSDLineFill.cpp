@@ -96,13 +96,16 @@ NoteLineMath::Sums SaleXSDLineEditor::sums() const
     NoteLineMath::SumList s;
     if (!m_lines->isActive())
         return s.sums();
-    const int cur = m_lines->currentRow();
+    // The fields are found once: the footers ask for the sums on every change and every paint.
+    const int code = m_lines->fieldIndex(QStringLiteral("itemcode")),
+              quantity = m_lines->fieldIndex(QStringLiteral("countt")),
+              money = m_lines->fieldIndex(QStringLiteral("money")), cost = m_lines->fieldIndex(QStringLiteral("cb")),
+              profit = m_lines->fieldIndex(QStringLiteral("lr"));
+    const int edited = m_lines->isEditing() ? m_lines->currentRow() : -1;
     for (int r = 0; r < m_lines->recordCount(); ++r) {
-        auto v = [&](const char *f) {
-            const QString name = QString::fromLatin1(f);
-            return r == cur && m_lines->isEditing() ? m_lines->value(name) : m_lines->valueAt(r, name);
-        };
-        s.add(v("itemcode"), v("countt"), v("money"), v("cb"), v("lr"));
+        // The line being typed counts as it stands in its editors.
+        auto v = [&](int field) { return r == edited ? m_lines->value(field) : m_lines->valueAt(r, field); };
+        s.add(v(code), v(quantity), v(money), v(cost), v(profit));
     }
     return s.sums();
 }

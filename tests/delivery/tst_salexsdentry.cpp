@@ -234,6 +234,7 @@ private slots:
     void numericCellsKeepDecimals_data();
     void numericCellsKeepDecimals();
     void lineFiguresShownWhole();
+    void lineFootersCountTheLineBeingTyped();
     void enterWalksTheLine_data();
     void enterWalksTheLine();
     void enterPicksTheCompletion_data();
@@ -437,6 +438,34 @@ void TestSaleXSDEntry::lineFiguresShownWhole()
     press(w.get(), Qt::Key_F6);
     QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
     QVERIFY2(showsWhole(g, 0, g->findColumn("price"), &why), qPrintable(why));
+}
+
+// The line grid's footers add up every line, the one still being typed as it stands in its cells: what
+// they show while typing is what they show once the note is saved.
+void TestSaleXSDEntry::lineFootersCountTheLineBeingTyped()
+{
+    auto w = open();
+    startNewNote(*w, QVariant());
+    DBGrid *g = w->lineGrid();
+    auto footers = [g] {
+        QStringList out;
+        for (const char *field : {"itemcode", "countt", "money"})
+            out << g->footerText(0, g->findColumn(field));
+        return out;
+    };
+    const QStringList empty = footers();
+    goToCell(*w, 0, "countt");
+    type(w.get(), "8800.25");
+    press(w.get(), Qt::Key_Return);
+    type(w.get(), "1250.125");
+    press(w.get(), Qt::Key_Return);
+    QVERIFY(w->qry_xsfh_content()->isEditing());
+    const QStringList typing = footers();
+    QVERIFY2(typing.at(1) != empty.at(1) && typing.at(2) != empty.at(2), qPrintable(typing.join('|')));
+    QVERIFY2(typing.at(2).contains(QStringLiteral("11,001,412.53")), qPrintable(typing.at(2)));
+    press(w.get(), Qt::Key_F6);
+    QVERIFY2(!w->isEditing(), qPrintable(m_fx->messages().texts().join('|')));
+    QCOMPARE(footers(), typing);
 }
 
 void TestSaleXSDEntry::closeQuestionKeepsTypedValue()
