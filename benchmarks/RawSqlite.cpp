@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <new>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <sys/mman.h>
 #include <time.h>
 #include <vector>
@@ -240,11 +241,18 @@ double passKept(const QString &file, const QString &sql, const QVariantList &bin
     const int n = s.column_count(st);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     qint64 count = 0;
-    auto cell = [&into](quint32 value) {
+    // Past the room reserved a write would fault: stop there instead, saying why.
+    auto room = [](const KeptRows::Block &b, size_t bytes) {
+        if (b.used + bytes > kKeptRoom)
+            throw std::length_error("the rows kept pass the room reserved for them (RawSqlite::kKeptRoom)");
+    };
+    auto cell = [&into, &room](quint32 value) {
+        room(into.m_cells, sizeof value);
         std::memcpy(into.m_cells.start + into.m_cells.used, &value, sizeof value);
         into.m_cells.used += sizeof value;
     };
-    auto wide = [&into, &cell](const void *value) {
+    auto wide = [&into, &cell, &room](const void *value) {
+        room(into.m_wide, 8);
         cell(quint32(into.m_wide.used));
         std::memcpy(into.m_wide.start + into.m_wide.used, value, 8);
         into.m_wide.used += 8;
@@ -269,6 +277,8 @@ double passKept(const QString &file, const QString &sql, const QVariantList &bin
             case SQLITE_TEXT: {
                 const auto *text = reinterpret_cast<const char *>(s.column_text(st, i));
                 const int bytes = s.column_bytes(st, i);
+                // A text never has more UTF-16 units than UTF-8 bytes.
+                room(into.m_text, size_t(bytes) * sizeof(QChar));
                 cell(quint32(into.m_text.used));
                 auto *to = reinterpret_cast<QChar *>(into.m_text.start + into.m_text.used);
                 into.m_text.used += size_t(utf8.appendToBuffer(to, QByteArrayView(text, bytes)) - to) * sizeof(QChar);
