@@ -125,10 +125,10 @@ double insertAll(const QString &file, const QString &sql, const QList<QVariantLi
 }
 
 namespace {
-enum class Values { Skip, Utf16BySqlite, Utf16Decoded };
+enum class Values { Skip, Utf16BySqlite, Utf16Decoded, Utf16Kept };
 
-// Steps `st` to its end, reading every column as `values` says.
-void stepAll(Api &s, sqlite3_stmt *st, Values values, qint64 &sum, qint64 &count)
+// Steps `st` to its end, reading every column as `values` says (into `kept` for Utf16Kept).
+void stepAll(Api &s, sqlite3_stmt *st, Values values, qint64 &sum, qint64 &count, KeptRows *kept)
 {
     const int n = s.column_count(st);
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -137,6 +137,24 @@ void stepAll(Api &s, sqlite3_stmt *st, Values values, qint64 &sum, qint64 &count
         ++count;
         if (values == Values::Skip)
             continue;
+        if (values == Values::Utf16Kept) {
+            for (int i = 0; i < n; ++i) {
+                switch (s.column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    kept->addWhole(s.column_int64(st, i));
+                    break;
+                case SQLITE_FLOAT:
+                    kept->addReal(s.column_double(st, i));
+                    break;
+                case SQLITE_TEXT:
+                    kept->addText(reinterpret_cast<const char *>(s.column_text(st, i)), s.column_bytes(st, i));
+                    break;
+                default:
+                    kept->addNull();
+                }
+            }
+            continue;
+        }
         for (int i = 0; i < n; ++i) {
             switch (s.column_type(st, i)) {
             case SQLITE_INTEGER:
@@ -166,7 +184,7 @@ void stepAll(Api &s, sqlite3_stmt *st, Values values, qint64 &sum, qint64 &count
 }
 
 double run(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun, Values values,
-           qint64 *checksum, qint64 *rows)
+           qint64 *checksum, qint64 *rows, KeptRows *kept = nullptr)
 {
     Api &s = api();
     sqlite3 *db = nullptr;
@@ -177,7 +195,7 @@ double run(const QString &file, const QString &sql, const QList<QVariantList> &b
     qint64 sum = 0, count = 0;
     for (const QVariantList &binds : bindsPerRun) {
         bindAll(s, st, binds);
-        stepAll(s, st, values, sum, count);
+        stepAll(s, st, values, sum, count, kept);
         s.reset(st);
     }
     s.finalize(st);
@@ -229,72 +247,45 @@ KeptRows::~KeptRows()
 
 qint64 KeptRows::bytes() const { return qint64(m_text.used + m_cells.used + m_wide.used); }
 
+void KeptRows::addWhole(qint64 whole)
+{
+    if (whole >= 0 && whole < (qint64(1) << 31))
+        addCell(quint32(whole));
+    else
+        addWide(&whole);
+}
+
+void KeptRows::addReal(double real) { addWide(&real); }
+
+void KeptRows::addText(const char *utf8, int bytes)
+{
+    addCell(quint32(m_text.used));
+    // A text never has more UTF-16 units than UTF-8 bytes: room for that, and only what was written kept.
+    auto *to = reinterpret_cast<QChar *>(take(m_text, size_t(bytes) * sizeof(QChar)));
+    const size_t written = size_t(m_utf8.appendToBuffer(to, QByteArrayView(utf8, bytes)) - to) * sizeof(QChar);
+    m_text.used -= size_t(bytes) * sizeof(QChar) - written;
+}
+
+char *KeptRows::take(Block &b, size_t bytes)
+{
+    if (b.used + bytes > kKeptRoom)
+        throw std::length_error("the rows kept pass the room reserved for them (RawSqlite::kKeptRoom)");
+    char *at = b.start + b.used;
+    b.used += bytes;
+    return at;
+}
+
+void KeptRows::addCell(quint32 value) { std::memcpy(take(m_cells, sizeof value), &value, sizeof value); }
+
+void KeptRows::addWide(const void *value)
+{
+    addCell(quint32(m_wide.used));
+    std::memcpy(take(m_wide, 8), value, 8);
+}
+
 double passKept(const QString &file, const QString &sql, const QVariantList &binds, KeptRows &into, qint64 *rows)
 {
-    Api &s = api();
-    sqlite3 *db = nullptr;
-    s.open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | kOneThread, nullptr);
-    const auto t = Clock::now();
-    sqlite3_stmt *st = nullptr;
-    s.prepare16_v2(db, sql.utf16(), -1, &st, nullptr);
-    bindAll(s, st, binds);
-    const int n = s.column_count(st);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    qint64 count = 0;
-    // Past the room reserved a write would fault: stop there instead, saying why.
-    auto room = [](const KeptRows::Block &b, size_t bytes) {
-        if (b.used + bytes > kKeptRoom)
-            throw std::length_error("the rows kept pass the room reserved for them (RawSqlite::kKeptRoom)");
-    };
-    auto cell = [&into, &room](quint32 value) {
-        room(into.m_cells, sizeof value);
-        std::memcpy(into.m_cells.start + into.m_cells.used, &value, sizeof value);
-        into.m_cells.used += sizeof value;
-    };
-    auto wide = [&into, &cell, &room](const void *value) {
-        room(into.m_wide, 8);
-        cell(quint32(into.m_wide.used));
-        std::memcpy(into.m_wide.start + into.m_wide.used, value, 8);
-        into.m_wide.used += 8;
-    };
-    while (s.step(st) == SQLITE_ROW) {
-        ++count;
-        for (int i = 0; i < n; ++i) {
-            switch (s.column_type(st, i)) {
-            case SQLITE_INTEGER: {
-                const qint64 whole = s.column_int64(st, i);
-                if (whole >= 0 && whole < (qint64(1) << 31))
-                    cell(quint32(whole));
-                else
-                    wide(&whole);
-                break;
-            }
-            case SQLITE_FLOAT: {
-                const double real = s.column_double(st, i);
-                wide(&real);
-                break;
-            }
-            case SQLITE_TEXT: {
-                const auto *text = reinterpret_cast<const char *>(s.column_text(st, i));
-                const int bytes = s.column_bytes(st, i);
-                // A text never has more UTF-16 units than UTF-8 bytes.
-                room(into.m_text, size_t(bytes) * sizeof(QChar));
-                cell(quint32(into.m_text.used));
-                auto *to = reinterpret_cast<QChar *>(into.m_text.start + into.m_text.used);
-                into.m_text.used += size_t(utf8.appendToBuffer(to, QByteArrayView(text, bytes)) - to) * sizeof(QChar);
-                break;
-            }
-            default:
-                cell(0);
-            }
-        }
-    }
-    s.finalize(st);
-    const double ms = msSince(t);
-    s.close(db);
-    if (rows)
-        *rows = count;
-    return ms;
+    return run(file, sql, {binds}, Values::Utf16Kept, nullptr, rows, &into);
 }
 
 void readEach(const QString &file, const QString &sql, const QList<QVariantList> &bindsPerRun,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringDecoder>
 #include <QVariantList>
 #include <chrono>
 #include <functional>
@@ -46,14 +47,25 @@ public:
     // The bytes written so far.
     qint64 bytes() const;
 
+    // One value more, after the last.
+    void addWhole(qint64 whole);
+    void addReal(double real);
+    void addText(const char *utf8, int bytes);
+    void addNull() { addCell(0); }
+
 private:
-    friend double passKept(const QString &, const QString &, const QVariantList &, KeptRows &, qint64 *);
     struct Block
     {
         char *start = nullptr;
         size_t used = 0;
     };
+    // `bytes` more at the end of `b`; past the room reserved a write would fault, so it stops there, saying why.
+    static char *take(Block &b, size_t bytes);
+    void addCell(quint32 value);
+    void addWide(const void *value);
+
     Block m_text, m_cells, m_wide;
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless}; // each text on its own
 };
 
 // The same as passDecoding(), every row kept in `into` after the rows it holds.
